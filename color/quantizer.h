@@ -1,0 +1,34 @@
+// The one colour quantizer: a 32x32x32 histogram, median cut, an inverse colour map
+// filled lazily, and direct or serpentine Floyd-Steinberg mapping of rows. Not
+// reentrant: one conversion at a time. Colour-map entries are in colour-table layout
+// (blue, green, red, reserved).
+#pragma once
+#include "platform/win_types.h"
+#include <cstdint>
+
+bool InitQuantizer();
+void FreeQuantizer();
+void BuildClampTable();
+// Clamp table indexed -256 ... 511 (pointer to entry 0).
+const uint8_t* ClampTable();
+
+void ClearHistogram();
+void AddRgbRow(const uint8_t* bgrRow, int width);
+void SetSourcePalette(const RGBQUAD* colors, int n);
+void AddIndexRow(const uint8_t* indexRow, int width);
+void SelectColors(int n);
+int UseVga16Palette();
+void InstallColorMap(const RGBQUAD* colors, int n);
+const RGBQUAD* ColorMap();
+int ColorCount();
+void ResetDither();
+void MapRgbRow(const uint8_t* bgrRow, uint8_t* indexRow, int width);
+void DitherRgbRow(const uint8_t* bgrRow, uint8_t* indexRow, int width);
+void MapIndexRow(const uint8_t* src, uint8_t* dst, int width);
+void DitherIndexRow(const uint8_t* src, uint8_t* dst, int width);
+void SetRemapTable(const uint8_t* table256);
+void RemapRow(const uint8_t* src, uint8_t* dst, int width);
+int MapColor(int red, int green, int blue);
+
+// The fixed 16-colour palette in colour-table layout.
+const RGBQUAD* Vga16Palette();

@@ -1,0 +1,222 @@
+// DIBImage: the one container for a picture. One packed DIB per image in one memory
+// block: a 40-byte BITMAPINFOHEADER, a 1024-byte colour-table slot (256 entries blue,
+// green, red, 0), then bottom-up rows of ((width * bits + 31) / 32) * 4 bytes, 24 or 8
+// bits per pixel, with 16 spare bytes per row at the end of the block.
+//
+// Colour values handed to this class are 0x00RRGGBB (blue in the low byte, the layout of
+// a colour-table entry read as a little-endian word). Rectangles are inclusive.
+#pragma once
+#include "platform/win_types.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class DIBImage {
+public:
+    DIBImage();
+    ~DIBImage();
+    DIBImage(const DIBImage&) = delete;
+    DIBImage& operator=(const DIBImage&) = delete;
+
+    // --- Lifetime and locking ---
+    bool Lock();
+    void Unlock();
+    void ForceUnlock();
+    bool IsLocked() const { return lockCount > 0; }
+    int LockCount() const { return lockCount; }
+    uint8_t* DibPtr() const { return lockCount > 0 ? lpDib : nullptr; }
+    BITMAPINFOHEADER* HeaderPtr() const { return lockCount > 0 ? lpHeader : nullptr; }
+    RGBQUAD* ColorsPtr() const { return lockCount > 0 ? lpColors : nullptr; }
+    uint8_t* BitsPtr() const { return lockCount > 0 ? lpBits : nullptr; }
+
+    // --- Description (each returns 0 without an image) ---
+    bool GetSize(int& width, int& height) const;
+    int Width() const;
+    int Height() const;
+    int NumColors() const;
+    bool IsTrueColor() const { return NumColors() == 0; }
+    int BitCount() const;
+    uint64_t ColorTableBytes(bool fourBytes) const;
+    uint64_t ColorSlotBytes() const { return 1024; }
+    uint64_t RowBytes() const;
+    uint64_t BitsBytes() const;
+    uint64_t PackedBytes() const;
+    int SaveBitCount() const;
+    uint64_t SaveRowBytes() const;
+    uint64_t SaveBitsBytes() const;
+    uint64_t SavePackedBytes(bool fourBytes) const;
+    bool GetBounds(RECT* r) const;
+    bool ClipToBounds(RECT* r) const;
+    bool HasImage() const { return hDib != nullptr && ioMode != 1 && !composing; }
+    bool IsIdle() const { return ioMode == 0; }
+    bool HasBlock() const { return hDib != nullptr; }
+
+    // --- Handles and ownership ---
+    void Attach(HGLOBAL handle);
+    HGLOBAL Detach();
+    void Clear();
+    HGLOBAL DuplicateDib() const;
+    bool CopyFrom(const DIBImage& other);
+    HGLOBAL CreateClipboardDib() const;
+    HGLOBAL DibHandle() const { return hDib; }
+
+    // --- Colour table and palette ---
+    void GetColorTable(RGBQUAD* dest) const;
+    void SetColorTable(const RGBQUAD* src);
+    bool FillLogPalette(LOGPALETTE* lp) const;
+    HPALETTE CreatePaletteHandle() const;
+    HPALETTE PaletteHandle() const { return hPalette; }
+    void RebuildPalette(bool realize = true);
+    // Nearest palette index for a 0x00RRGGBB colour (deterministic, ties to the lowest).
+    int NearestIndex(uint32_t rgb) const;
+
+    // --- Creation and filling ---
+    bool Create(const int size[2], bool trueColor, const RGBQUAD* colors, int numColors,
+                int bgIndex);
+    bool Create(int width, int height, bool trueColor, const RGBQUAD* colors = nullptr,
+                int numColors = 0, int bgIndex = 0) {
+        int s[2] = {width, height};
+        return Create(s, trueColor, colors, numColors, bgIndex);
+    }
+    bool CreateFilled(const int size[2], bool trueColor, const RGBQUAD* colors, int numColors,
+                      int bgIndex);
+    void FillBackground(const RECT* r);
+    void FillRectIndex(const RECT* r, int index);
+    void FillRectRgb(const RECT* r, uint32_t rgb);
+    void SetBackgroundRgb(uint32_t rgb);
+    uint32_t BackgroundRgb() const { return backgroundRgb; }
+    void SetBackgroundIndex(int i) { backgroundIndex = i; }
+    int BackgroundIndex() const { return backgroundIndex; }
+
+    // --- Codec support ---
+    bool AllocRowBuffer(int width, bool trueColor);
+    void FreeRowBuffer();
+    uint8_t* RowBuffer() const { return lpRowBuffer; }
+    void SetIoMode(int m) { ioMode = m; }
+    int IoMode() const { return ioMode; }
+    void SetFileType(int t) { fileType = t; }
+    int FileType() const { return fileType; }
+    void GetFileSize(int& w, int& h) const {
+        w = fileWidth;
+        h = fileHeight;
+    }
+    void SetFileSize(int w, int h) {
+        fileWidth = w;
+        fileHeight = h;
+    }
+    void SetNaturalSize(int w, int h) {
+        naturalWidth = w;
+        naturalHeight = h;
+    }
+    void GetNaturalSize(int& w, int& h) const {
+        w = naturalWidth;
+        h = naturalHeight;
+    }
+    void SetComposing(bool c) { composing = c; }
+    void EnableUndo(bool e) { undoEnabled = e; }
+    bool UndoEnabled() const { return undoEnabled; }
+    // Row y of the picture (0 = top); only while locked.
+    uint8_t* RowPtr(int y) const;
+
+    // --- Undo (Part of the undo module; DiscardUndo is needed by Clear and Detach) ---
+    void DiscardUndo();
+
+    // --- Open and save dispatch (document/dib_io.cpp) ---
+    // `fileName` is the name the user gave (shown in messages); `ioPath` is the file the
+    // codec actually opens: the same for reads, a temporary file beside the target while
+    // a save runs, so that only a complete write replaces the target.
+    bool OpenForRead(bool closeAfter);
+    bool OpenForWrite(bool closeAfter);
+    void CloseFile();
+    int DetectType();
+    int ProbeFile(const char* name, int& width, int& height);
+    bool Load(const char* name);
+    bool Save(const char* name);
+    int LoadFitted(const char* name, int maxWidth, int maxHeight);
+    void AbortIo();
+    void SetFileName(const std::string& name) {
+        fileName = name;
+        ioPath = name;
+    }
+    const std::string& FileName() const { return fileName; }
+    const char* IoPath() const { return ioPath.c_str(); }
+    int FileHandle() const { return hFile; }
+
+    // --- Geometry (document/geometry.cpp) ---
+    bool FlipVertical();
+    bool FlipHorizontal();
+    bool Rotate90(bool clockwise);
+    bool RotateLeft() { return Rotate90(false); }
+    bool RotateRight() { return Rotate90(true); }
+    bool StretchFrom(int dstLeft, int dstTop, int dstRight, int dstBottom, const DIBImage& src,
+                     int srcLeft, int srcTop, int srcRight, int srcBottom);
+    bool Resize(int width, int height);
+    bool PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, int srcTop,
+                   int srcRight, int srcBottom);
+    bool CopyRegion(const DIBImage& src, int left, int top, int right, int bottom);
+    bool CropTo(const RECT* r);
+    bool Redimension(int width, int height);
+    void ShrinkToFit(int maxWidth, int maxHeight);
+
+    // --- Colour depth (color/color_depth.cpp) ---
+    bool MapToColorTable(int n, bool dither, const RGBQUAD* colors);
+    int QuantizeToVga16(bool progress);
+    int QuantizeTrueColor(int n, bool progress);
+    int RequantizeToVga16(bool progress);
+    int RequantizePalette(int n, bool progress);
+    int QuantizeForDisplay(bool progress);
+    bool ChangeColorDepth(int n, bool dither, bool vga16);
+    bool QuantizeFrom(const DIBImage& source, int n, bool dither, bool vga16);
+
+    // Hook through which RebuildPalette asks the view to realise the document's palette.
+    static void (*paletteChangedHook)(DIBImage& image);
+
+private:
+    void SetPointers();
+
+    HGLOBAL hDib = nullptr;
+    HGLOBAL hUndoDib = nullptr;
+    RGBQUAD undoColors[256]{};
+    RGBQUAD swapColors[256]{};
+    HPALETTE hPalette = nullptr;
+    int lockCount = 0;
+    int undoKind = 0;
+    uint8_t* lpDib = nullptr;
+    BITMAPINFOHEADER* lpHeader = nullptr;
+    RGBQUAD* lpColors = nullptr;
+    uint8_t* lpBits = nullptr;
+    uint32_t backgroundRgb = 0xFFFFFF;
+    int backgroundIndex = 0;
+    int fileType = 0;
+    int hFile = -1;
+    int fileWidth = 0, fileHeight = 0;
+    int ioMode = 0;
+    std::string fileName;
+    std::string ioPath;
+    HGLOBAL hRowBuffer = nullptr;
+    uint8_t* lpRowBuffer = nullptr;
+    bool exactColorTable = false;
+    bool undoEnabled = true;
+    bool composing = false;
+    int naturalWidth = 0, naturalHeight = 0;
+
+    friend struct DibImageAccess; // modules of the document layer that need the fields
+};
+
+// The largest side a picture may have, and the size checks every allocation of pixel
+// memory goes through (64-bit arithmetic; false when the block cannot exist).
+constexpr int kMaxImageSide = 65535;
+uint64_t DibStride(int width, int bitCount);
+bool DibSizeAcceptable(int width, int height, int bitCount);
+// 40 + 1024 + height * stride + 16 * height, or 0 when the size is not acceptable.
+uint64_t DibBlockBytes(int width, int height, int bitCount);
+
+// The uniform colour cube for n colours: writes up to 256 entries into table and
+// returns the number of cube entries (which may exceed n for n < 8).
+int BuildUniformCube(int n, RGBQUAD* table, int levels[3] = nullptr);
+
+// The three images that live for the whole run.
+extern DIBImage currentImage;
+extern DIBImage selectionImage;
+extern DIBImage previewImage;

@@ -1,0 +1,118 @@
+// Global memory blocks with lock counts, a size ceiling and failure injection.
+#include "platform/kernel.h"
+#include "platform/steering.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <unistd.h>
+
+struct HGLOBAL__ {
+    uint64_t magic;
+    uint64_t size;
+    int lockCount;
+    void* bytes;
+};
+
+namespace {
+constexpr uint64_t kMagic = 0x7461'6d73'6f42'6c6bULL;
+uint64_t ceilingOverride = 0;
+int failNext = 0;
+uint64_t failFrom = 0;
+
+uint64_t DefaultCeiling() {
+    // Physical memory less a quarter, capped at 8 GiB a block: enough for a
+    // 65535 x 32768 true-colour picture, never more than the machine can back.
+    long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    uint64_t phys = (pages > 0 && pageSize > 0) ? uint64_t(pages) * uint64_t(pageSize)
+                                                : (uint64_t(2) << 30);
+    uint64_t ceiling = phys - phys / 4;
+    const uint64_t cap = uint64_t(8) << 30;
+    return ceiling < cap ? ceiling : cap;
+}
+
+bool Refused(uint64_t bytes) {
+    if (failNext > 0) {
+        --failNext;
+        return true;
+    }
+    if (failFrom && bytes >= failFrom) return true;
+    return bytes > AllocationCeiling();
+}
+
+HGLOBAL__* Valid(HGLOBAL h) {
+    return (h && h->magic == kMagic) ? h : nullptr;
+}
+} // namespace
+
+uint64_t AllocationCeiling() {
+    static const uint64_t computed = DefaultCeiling();
+    return ceilingOverride ? ceilingOverride : computed;
+}
+void SetAllocationCeiling(uint64_t bytes) { ceilingOverride = bytes; }
+
+HGLOBAL GlobalAlloc(UINT flags, uint64_t bytes) {
+    if (Refused(bytes)) return nullptr;
+    size_t n = bytes ? size_t(bytes) : 1;
+    void* p = (flags & GMEM_ZEROINIT) ? std::calloc(1, n) : std::malloc(n);
+    if (!p) return nullptr;
+    auto* h = new (std::nothrow) HGLOBAL__{kMagic, bytes, 0, p};
+    if (!h) std::free(p);
+    return h;
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL block, uint64_t bytes, UINT flags) {
+    HGLOBAL__* h = Valid(block);
+    if (!h || Refused(bytes)) return nullptr;
+    size_t n = bytes ? size_t(bytes) : 1;
+    void* p = std::realloc(h->bytes, n);
+    if (!p) return nullptr;
+    if ((flags & GMEM_ZEROINIT) && bytes > h->size)
+        std::memset(static_cast<char*>(p) + h->size, 0, size_t(bytes - h->size));
+    h->bytes = p;
+    h->size = bytes;
+    return h;
+}
+
+void* GlobalLock(HGLOBAL block) {
+    HGLOBAL__* h = Valid(block);
+    if (!h) return nullptr;
+    if (h->lockCount < 255) ++h->lockCount;
+    return h->bytes;
+}
+
+BOOL GlobalUnlock(HGLOBAL block) {
+    HGLOBAL__* h = Valid(block);
+    if (!h || h->lockCount == 0) return FALSE;
+    --h->lockCount;
+    return h->lockCount > 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL block) {
+    HGLOBAL__* h = Valid(block);
+    if (!h) return block;
+    h->magic = 0;
+    std::free(h->bytes);
+    delete h;
+    return nullptr;
+}
+
+uint64_t GlobalSize(HGLOBAL block) {
+    HGLOBAL__* h = Valid(block);
+    return h ? h->size : 0;
+}
+
+UINT GlobalFlags(HGLOBAL block) {
+    HGLOBAL__* h = Valid(block);
+    return h ? UINT(h->lockCount) & GMEM_LOCKCOUNT : 0;
+}
+
+namespace steering {
+void FailNextAllocations(int n) { failNext = n; }
+void FailAllocationsFrom(uint64_t bytes) { failFrom = bytes; }
+void ResetAllocationFailures() {
+    failNext = 0;
+    failFrom = 0;
+    ceilingOverride = 0;
+}
+} // namespace steering

@@ -1,0 +1,61 @@
+// The in-memory settings record. Every persistent option is a field named exactly as
+// its key in tamso.ini; flags and integers are int, strings are std::string (cut to
+// their capacity when read). The store (settings_store.cpp) reads and writes the file.
+#pragma once
+#include <string>
+
+struct Settings {
+    // Written at every exit (the first seventeen keys of [Options]).
+    int DlgX = 60, DlgY = 60, BigDlgX = 40, BigDlgY = 40;
+    int LockRGBGamma = 1;
+    int TBarCaption = 0, TBarRight = 1;
+    int CBackR = 255, CBackG = 255, CBackB = 255;
+    int AutoQuantize = 1;
+    int ImagePreview = 1, ImagePreviewGray = 1;
+    int OpenType = 1, SaveType = 1;
+    int C8Mask = 0, C8Black = 1;
+    // The rest of [Options].
+    int AutoResize = 1;
+    int PosMode = 105;
+    int ShowSBars = 1;
+    int ResizeOnLoad = 101;
+    int DropTo = 111;
+    int WarnAllSaves = 1;
+    int PopupIcon = 0;
+    int ThickAreaFrame = 1, AnimateAreaFrame = 1;
+    int CopyClipbdFmt = 140;
+    int ShowToolBarLegend = 1;
+    int ShowThumbsIcon = 1;
+    int CombineMode = 502;
+    int NColorsCreatePal = 256;
+    int UseDithering = 1;
+    int NeedQuantizeRead = 0; // default depends on the display class
+    int UseSysPalette = 0;    // default depends on the display class
+    int JpegQuality = 75;
+    int SaveJpegGS = 0;
+    int JpegEntOpt = 1;
+    int WarnJpegGsSave = 1;
+    int JpegDecompressionSetup = 0;
+    int LoadJpegGSNormal = 0, JpegDenomNormal = 1, JpegFastUpNormal = 0, JpegDCTTypeNormal = 0;
+    int JpegOptionFastQuantNormal = 0, JpegOption1PassNormal = 0;
+    int LoadJpegGSPreview = 0, JpegDenomPreview = 1, JpegFastUpPreview = 1,
+        JpegDCTTypePreview = 1;
+    int JpegOptionFastQuantPreview = 1, JpegOption1PassPreview = 1;
+    int SSCycle = 0, SSFullScreen = 1, SSAuto = 1, SSNSecondsDelay = 5;
+    int UseTmpFiles = 1;
+    std::string TmpPath = "./";
+    int EnableUndo = 1;
+    int CenterPrinterPage = 1, FitPrinterPage = 1;
+    int PercentColsPrint = 100, PercentRowsPrint = 100;
+    int ContaDim = 1;
+    int ContaBackR = 0, ContaBackG = 0, ContaBackB = 0;
+    int SaveGifInterlaced = 1;
+    std::string CTL3D32 = "CTL3D32.DLL";
+    std::string CTL3DV2 = "CTL3DV2.DLL";
+};
+
+extern Settings settings;
+
+// The configured background colour as a DIBImage colour value (0x00RRGGBB).
+unsigned DefaultBackgroundRgb();
+void SetDefaultBackgroundRgb(unsigned rgb);

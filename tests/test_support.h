@@ -1,0 +1,21 @@
+// Helpers shared by the tests: temporary folders, running other tools, reading files.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+// A fresh folder under the build's temporary area, removed at exit.
+std::string TempDir(const std::string& tag);
+// Runs a shell command; returns its exit status. Output goes to `output` when given.
+int Run(const std::string& command, std::string* output = nullptr);
+// ImageMagick's convert, or "" when it is not installed.
+std::string ImConvert();
+bool HaveTool(const std::string& name);
+std::string DataPath(const std::string& name);
+std::vector<uint8_t> ReadFile(const std::string& path);
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+bool WriteFile(const std::string& path, const std::string& bytes);
+// Pixels of a picture as RGB bytes, decoded by ImageMagick (convert FILE rgb:-).
+bool ImPixels(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb);
+} // namespace testsupport
