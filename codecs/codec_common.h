@@ -14,6 +14,8 @@
 // dispatch renames it over the target only after a successful write and removes it
 // otherwise.
 #pragma once
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 enum FileTypeCode {
@@ -37,3 +39,58 @@ const char* FileTypeName(int type);
 // The error exit: thrown by a codec's CodecError/AbortRead/AbortWrite after its clean-up,
 // caught at the codec's own entry point. It never leaves a codec.
 struct CodecAbort {};
+
+// --- Helpers shared by the codecs (codecs/codec_common.cpp) ---
+// The copy of a file name that messages show where they give it "in lower case" (ASCII
+// letters only). The file itself is always opened by its exact name.
+std::string LowerCaseName(const std::string& name);
+
+// Little-endian fields of file headers.
+inline uint16_t GetLE16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t GetLE32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
+           (uint32_t(p[3]) << 24);
+}
+inline void PutLE16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+inline void PutLE32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+// A binary stdio stream owned by one codec call. The destructor closes it without
+// checks; Close() reports whether everything written reached the file.
+class CodecFile {
+public:
+    CodecFile() = default;
+    ~CodecFile() { Discard(); }
+    CodecFile(const CodecFile&) = delete;
+    CodecFile& operator=(const CodecFile&) = delete;
+
+    bool OpenRead(const char* path);
+    bool OpenWrite(const char* path); // creates or truncates
+    bool IsOpen() const { return file != nullptr; }
+    FILE* Stream() const { return file; }
+    // Reads up to n bytes, as many as the file holds; returns the count.
+    uint64_t Read(void* dst, uint64_t n);
+    bool ReadExact(void* dst, uint64_t n) { return Read(dst, n) == n; }
+    bool Write(const void* src, uint64_t n);
+    bool Seek(uint64_t offset);
+    bool Close();   // flush and close; false when a write error happened at any point
+    void Discard(); // close, ignoring errors
+
+private:
+    FILE* file = nullptr;
+    bool failed = false;
+};
+
+// printf-style message through ShowWarning unless quiet (a 300-character buffer, as the
+// codecs' error reports use).
+void CodecShowWarning(bool quiet, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The size check every reader makes before Create and before sizing a work buffer from
+// header fields: a side below 1 is an invalid file; a side above 65535 or a pixel block
+// beyond the allocation ceiling is "Not enough memory !".
+enum class PictureSize { Ok, Invalid, TooLarge };
+PictureSize CheckPictureSize(int64_t width, int64_t height, int bitCount);

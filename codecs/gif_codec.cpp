@@ -1,18 +1,553 @@
-// Placeholder until the GifCodec module lands: recognises nothing, writes nothing.
+// GIF files: the first image of a GIF87a or GIF89a file read into an 8-bit palette
+// image, and a palette image written as a single-image GIF, optionally interlaced.
+// The LZW coder itself is in gif_lzw.cpp.
 #include "codecs/gif_codec.h"
+
+#include "codecs/gif_lzw.h"
+#include "color/quantizer.h"
+#include "settings/settings.h"
+#include "shell/busy.h"
 #include "ui/utilities.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace GifCodec {
-int Probe(DIBImage&) { return kTypeUnknown; }
+
+namespace {
+
+constexpr int kProgressPeriod = 32;
+constexpr size_t kStreamBuffer = 64 * 1024;
+
+// State of the one read in progress.
+struct ReadState {
+    DIBImage* image = nullptr;
+    FILE* file = nullptr;
+    bool active = false;
+    bool quiet = false;
+    bool ownsFile = false;
+    bool locked = false;
+    bool progress = false;
+    // A question the user has answered with OK is not asked again in the same file:
+    // a damaged file can hold thousands of bad bytes or codes.
+    bool askedBogusChar = false;
+    bool askedCorruptData = false;
+};
+
+// State of the one write in progress.
+struct WriteState {
+    DIBImage* image = nullptr;
+    std::unique_ptr<DIBImage> temp; // palette copy of a true-colour picture
+    FILE* file = nullptr;
+    std::string path;
+    bool active = false;
+    bool imageLocked = false;
+    bool tempLocked = false;
+    bool progress = false;
+};
+
+ReadState reading;
+WriteState writing;
+RGBQUAD staging[256]; // the file's colours before the image exists
+giflzw::Decoder decoder;
+giflzw::Encoder encoder;
+uint8_t rowScratch[kMaxImageSide + 16];
+std::vector<char> streamBuffer;
+
+// Pictures that came from a GIF without a transparent colour: saving them as GIF89a
+// must not make their background colour transparent. Keyed by image; a later GIF read
+// into the same image, or ForgetPictureOrigin, replaces the entry. An image wrongly left
+// here is only written without transparency, never with a false one.
+std::vector<const DIBImage*> opaqueGifImages;
+
+void NoteGifOrigin(const DIBImage& image, bool transparent) {
+    opaqueGifImages.erase(std::remove(opaqueGifImages.begin(), opaqueGifImages.end(), &image),
+                          opaqueGifImages.end());
+    if (transparent) return;
+    opaqueGifImages.push_back(&image);
+    if (opaqueGifImages.size() > 8) opaqueGifImages.erase(opaqueGifImages.begin());
+}
+
+bool CameFromOpaqueGif(const DIBImage& image) {
+    return std::find(opaqueGifImages.begin(), opaqueGifImages.end(), &image) !=
+           opaqueGifImages.end();
+}
+
+int Le16(const uint8_t* p) { return p[0] | p[1] << 8; }
+
+void PutLe16(uint8_t* p, int v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+// Picture row of output or input row i of an interlaced image (passes of rows 8k, 8k+4,
+// 4k+2 and 2k+1).
+int InterlacedRow(int i, int height) {
+    int r1 = (height + 7) / 8;
+    int r2 = r1 + (height + 3) / 8;
+    int r3 = r2 + (height + 1) / 4;
+    if (i < r1) return 8 * i;
+    if (i < r2) return 8 * (i - r1) + 4;
+    if (i < r3) return 4 * (i - r2) + 2;
+    return 2 * (i - r3) + 1;
+}
+
+// --- Error exit --------------------------------------------------------------------
+
+[[noreturn]] void Unwind() {
+    if (reading.active) AbortRead(*reading.image);
+    if (writing.active) AbortWrite(*writing.image);
+    throw CodecAbort{};
+}
+
+[[noreturn]] __attribute__((format(printf, 1, 2))) void CodecError(const char* format, ...) {
+    bool quiet = reading.active && reading.quiet;
+    if (!quiet) {
+        char text[300];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        ShowWarning("%s", text);
+    }
+    Unwind();
+}
+
+[[noreturn]] void OutOfMemory() {
+    if (!(reading.active && reading.quiet)) ShowOutOfMemory();
+    Unwind();
+}
+
+// A question during a read: OK goes on, Cancel ends the read without another message.
+__attribute__((format(printf, 2, 3))) void CodecWarning(bool& asked, const char* format, ...) {
+    if (reading.quiet || asked) return;
+    char text[300];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (!AskOkCancel("%s\n\nDo you want to continue ?", text)) AbortRead(*reading.image);
+    asked = true;
+}
+
+void LzwFault(void*, giflzw::Fault fault) {
+    switch (fault) {
+    case giflzw::Fault::PrematureEof: CodecError("Premature EOF in GIF file");
+    case giflzw::Fault::CorruptCode:
+        CodecWarning(reading.askedCorruptData, "Corrupt data in GIF file");
+        return;
+    case giflzw::Fault::BrokenChain: CodecError("Corrupt data in GIF file");
+    case giflzw::Fault::WriteError: CodecError("Output file write error");
+    }
+}
+
+// --- Reading -----------------------------------------------------------------------
+
+int ReadByte() {
+    int c = std::getc(reading.file);
+    if (c == EOF) CodecError("Premature EOF in GIF file");
+    return c;
+}
+
+void ReadBytes(uint8_t* dst, size_t n) {
+    if (std::fread(dst, 1, n, reading.file) != n) CodecError("Premature EOF in GIF file");
+}
+
+void ReadColorTable(int n) {
+    uint8_t rgb[3 * 256];
+    ReadBytes(rgb, size_t(3 * n));
+    for (int i = 0; i < n; ++i)
+        staging[i] = RGBQUAD{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
+}
+
+// Files without any colour table show a grey ramp, never the colours of the file
+// read before.
+void FillGreyRamp(int n) {
+    for (int i = 0; i < n; ++i) {
+        uint8_t v = uint8_t(n > 1 ? i * 255 / (n - 1) : 0);
+        staging[i] = RGBQUAD{v, v, v, 0};
+    }
+}
+
+// A graphic control extension: its index byte is the transparent colour only when the
+// packed byte says so.
+void ReadControlExtension(int& background, bool& transparent) {
+    uint8_t block[256];
+    int count;
+    while ((count = giflzw::Decoder::ReadSubBlock(reading.file, block, LzwFault, nullptr)) != 0) {
+        if (count == 4 && (block[0] & 0x01)) {
+            background = block[3];
+            transparent = true;
+        }
+    }
+}
+
+void ReadImage(DIBImage& image) {
+    FILE* f = reading.file;
+    uint8_t signature[6];
+    if (std::fread(signature, 1, 6, f) != 6 || std::memcmp(signature, "GIF", 3) != 0)
+        CodecError("Not a GIF file");
+    if (std::memcmp(signature + 3, "87a", 3) != 0 && std::memcmp(signature + 3, "89a", 3) != 0) {
+        bool once = false;
+        CodecWarning(once, "Unexpected GIF version number '%c%c%c'", signature[3], signature[4],
+                     signature[5]);
+    }
+    bool is89a = signature[4] != '7';
+
+    uint8_t screen[7];
+    if (std::fread(screen, 1, 7, f) != 7) CodecError("Short file");
+    int screenWidth = Le16(screen), screenHeight = Le16(screen + 2);
+    int colors = 2 << (screen[4] & 7);
+    FillGreyRamp(colors);
+    if (screen[4] & 0x80) ReadColorTable(colors);
+    int background = screen[5];
+    bool transparent = false;
+
+    for (;;) {
+        int c = ReadByte();
+        if (c == ';') CodecError("Too few images in GIF file");
+        if (c == ',') break;
+        if (c == '!') {
+            int label = ReadByte();
+            if (label == 0xF9 && is89a) ReadControlExtension(background, transparent);
+            else giflzw::Decoder::SkipSubBlocks(f, LzwFault, nullptr);
+            continue;
+        }
+        CodecWarning(reading.askedBogusChar, "Bogus input char 0x%02x, ignoring", c);
+    }
+
+    uint8_t descriptor[9];
+    ReadBytes(descriptor, 9);
+    int width = Le16(descriptor + 4), height = Le16(descriptor + 6);
+    bool interlaced = descriptor[8] & 0x40;
+    if (width < 1 || height < 1) CodecError("Not a GIF file");
+    // An image that does not fit its own logical screen is a damaged or hostile file.
+    if (width > screenWidth || height > screenHeight) CodecError("Corrupt data in GIF file");
+    if (descriptor[8] & 0x80) {
+        colors = 2 << (descriptor[8] & 7);
+        ReadColorTable(colors);
+    }
+    int codeSize = ReadByte();
+    if (codeSize < 2 || codeSize > 11) CodecError("Bogus codesize %d", codeSize);
+
+    // Reduction to the fixed 16-colour palette while reading.
+    bool quantize = settings.NeedQuantizeRead && settings.UseSysPalette;
+    bool dither = quantize && settings.UseDithering;
+    int imageColors = colors;
+    if (quantize) imageColors = UseVga16Palette();
+    if (imageColors < 1 || imageColors > 256) imageColors = 16;
+
+    image.SetNaturalSize(width, height);
+    if (!DibSizeAcceptable(width, height, 8)) OutOfMemory();
+    if (!image.Create(width, height, false, quantize ? ColorMap() : staging, imageColors, 0))
+        OutOfMemory();
+    if (quantize) {
+        if (!image.AllocRowBuffer(width, false)) OutOfMemory();
+        SetSourcePalette(staging, colors);
+        if (dither) {
+            if (!PrepareDither(width)) OutOfMemory();
+            ResetDither();
+        }
+    }
+    image.SetFileType(is89a ? kTypeGif89 : kTypeGif87);
+    image.SetBackgroundIndex(background);
+    NoteGifOrigin(image, transparent);
+
+    if (!image.Lock()) OutOfMemory();
+    reading.locked = true;
+    uint8_t* bits = image.BitsPtr();
+    uint64_t stride = image.RowBytes();
+    if (!reading.quiet) {
+        BeginProgress();
+        reading.progress = true;
+    }
+    decoder.Start(f, codeSize, colors, LzwFault, nullptr);
+    uint8_t* rowBuffer = image.RowBuffer();
+    for (int i = 0; i < height; ++i) {
+        if (!reading.quiet) {
+            if (i % kProgressPeriod == 0) {
+                if (!ProgressStep(i, height)) AbortRead(image);
+            } else if (!PollMessages()) {
+                AbortRead(image);
+            }
+        }
+        int y = interlaced ? InterlacedRow(i, height) : i;
+        uint8_t* dst = bits + uint64_t(height - 1 - y) * stride;
+        if (quantize) {
+            decoder.DecodePixels(rowBuffer, width);
+            if (dither) DitherIndexRow(rowBuffer, dst, width);
+            else MapIndexRow(rowBuffer, dst, width);
+        } else {
+            decoder.DecodePixels(dst, width);
+        }
+    }
+
+    image.FreeRowBuffer();
+    image.Unlock();
+    reading.locked = false;
+    if (reading.progress) EndProgress();
+    reading.progress = false;
+    if (reading.ownsFile) std::fclose(f);
+    reading.file = nullptr;
+    reading.active = false;
+}
+
+void BeginRead(DIBImage& image, FILE* file, bool quiet, bool ownsFile) {
+    reading = ReadState{};
+    reading.image = &image;
+    reading.file = file;
+    reading.quiet = quiet;
+    reading.ownsFile = ownsFile;
+    reading.active = true;
+}
+
+int ProbeStream(FILE* f, DIBImage& image) {
+    uint8_t signature[6], screen[7];
+    if (std::fread(signature, 1, 6, f) != 6 || std::memcmp(signature, "GIF", 3) != 0) return 0;
+    bool is89a = signature[4] == '9';
+    if (std::fread(screen, 1, 7, f) != 7) return 0;
+    image.SetFileSize(Le16(screen), Le16(screen + 2));
+    if ((screen[4] & 0x80) && std::fseek(f, 3L << (1 + (screen[4] & 7)), SEEK_CUR) != 0) return 0;
+    for (;;) {
+        int c = std::getc(f);
+        if (c == EOF || c == ';') return 0;
+        if (c == '!') {
+            if (std::getc(f) == EOF) return 0;
+            for (;;) {
+                int count = std::getc(f);
+                if (count == EOF) return 0;
+                if (count == 0) break;
+                if (std::fseek(f, count, SEEK_CUR) != 0) return 0;
+            }
+        } else if (c == ',') {
+            uint8_t descriptor[9];
+            if (std::fread(descriptor, 1, 9, f) != 9) return 0;
+            image.SetFileSize(Le16(descriptor + 4), Le16(descriptor + 6));
+            if ((descriptor[8] & 0x80) &&
+                std::fseek(f, 3L << (1 + (descriptor[8] & 7)), SEEK_CUR) != 0)
+                return 0;
+            int codeSize = std::getc(f);
+            if (codeSize < 2 || codeSize > 11) return 0;
+            return is89a ? kTypeGif89 : kTypeGif87;
+        }
+        // other bytes between blocks are passed over
+    }
+}
+
+// --- Writing -----------------------------------------------------------------------
+
+void Put(const void* bytes, size_t n) {
+    if (std::fwrite(bytes, 1, n, writing.file) != n) CodecError("Output file write error");
+}
+
+void WriteImage(DIBImage& image, DIBImage& written, bool converted) {
+    int width = 0, height = 0;
+    written.GetSize(width, height);
+    int numColors = written.NumColors();
+    int b = 1;
+    while ((1 << b) < numColors) ++b;
+    int tableSize = 1 << b;
+    int minCodeSize = b == 1 ? 2 : b;
+    int background = written.BackgroundIndex();
+
+    uint8_t header[13];
+    std::memcpy(header, image.FileType() == kTypeGif87 ? "GIF87a" : "GIF89a", 6);
+    PutLe16(header + 6, width);
+    PutLe16(header + 8, height);
+    header[10] = uint8_t(0x80 | (b - 1) << 4 | (b - 1));
+    header[11] = uint8_t(background);
+    header[12] = 0;
+    Put(header, sizeof header);
+
+    uint8_t table[3 * 256] = {};
+    const RGBQUAD* colors = written.ColorsPtr();
+    for (int i = 0; i < numColors; ++i) {
+        table[3 * i] = colors[i].rgbRed;
+        table[3 * i + 1] = colors[i].rgbGreen;
+        table[3 * i + 2] = colors[i].rgbBlue;
+    }
+    Put(table, size_t(3 * tableSize));
+
+    if (!converted && image.FileType() == kTypeGif89) {
+        // A picture read from a GIF without transparency stays opaque; any other palette
+        // picture saved as GIF89a gets its background colour as the transparent one.
+        bool opaque = CameFromOpaqueGif(image);
+        uint8_t control[8] = {0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, uint8_t(background), 0x00};
+        if (opaque) control[3] = control[6] = 0;
+        Put(control, sizeof control);
+    }
+
+    bool interlaced = settings.SaveGifInterlaced != 0;
+    uint8_t descriptor[11] = {0x2C, 0, 0, 0, 0};
+    PutLe16(descriptor + 5, width);
+    PutLe16(descriptor + 7, height);
+    descriptor[9] = interlaced ? 0x40 : 0x00;
+    descriptor[10] = uint8_t(minCodeSize);
+    Put(descriptor, sizeof descriptor);
+
+    encoder.StartEncoder(writing.file, minCodeSize + 1, LzwFault, nullptr);
+    const uint8_t* bits = written.BitsPtr();
+    uint64_t stride = written.RowBytes();
+    // Indices beyond the table would be codes of the string table.
+    uint8_t mask = uint8_t(tableSize - 1);
+    for (int i = 0; i < height; ++i) {
+        if (i % kProgressPeriod == 0) {
+            if (!ProgressStep(i, height)) AbortWrite(image);
+        } else if (!PollMessages()) {
+            AbortWrite(image);
+        }
+        int y = interlaced ? InterlacedRow(i, height) : i;
+        const uint8_t* row = bits + uint64_t(height - 1 - y) * stride;
+        if (tableSize < 256) {
+            for (int x = 0; x < width; ++x) rowScratch[x] = row[x] & mask;
+            row = rowScratch;
+        }
+        encoder.EncodePixels(row, width);
+    }
+    encoder.FinishEncoder();
+    const uint8_t trailer[2] = {0x00, 0x3B};
+    Put(trailer, sizeof trailer);
+    if (std::fflush(writing.file) != 0 || std::ferror(writing.file))
+        CodecError("Output file write error");
+
+    written.Unlock();
+    writing.tempLocked = false;
+    image.Unlock();
+    writing.imageLocked = false;
+    writing.temp.reset();
+    EndProgress();
+    writing.progress = false;
+    FILE* f = writing.file;
+    writing.file = nullptr;
+    // A full disk may show only when the last buffer is written at close.
+    if (std::fclose(f) != 0) CodecError("Output file write error");
+    writing.active = false;
+}
+
+} // namespace
+
+// --- Entry points --------------------------------------------------------------------
+
+int Probe(DIBImage& image) {
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return kTypeCannotOpen;
+    int type = ProbeStream(f, image);
+    std::fclose(f);
+    return type;
+}
+
 bool Read(DIBImage& image) {
-    ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-    return false;
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return false;
+    streamBuffer.resize(kStreamBuffer);
+    std::setvbuf(f, streamBuffer.data(), _IOFBF, streamBuffer.size());
+    BeginRead(image, f, false, true);
+    try {
+        ReadImage(image);
+    } catch (const CodecAbort&) {
+        return false;
+    }
+    return true;
 }
-int ReadPreview(DIBImage&, FILE*, int, int) { return 2; }
+
+int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
+    if (!stream) return 2;
+    BeginRead(image, stream, true, false);
+    try {
+        ReadImage(image);
+    } catch (const CodecAbort&) {
+        // "not read" in quiet mode, also when an image had been created
+        image.Clear();
+        return 2;
+    }
+    image.ShrinkToFit(boxWidth, boxHeight);
+    return 0;
+}
+
+void AbortRead(DIBImage& image) {
+    if (!reading.active) return;
+    DIBImage& target = reading.image ? *reading.image : image;
+    reading.active = false;
+    target.FreeRowBuffer();
+    if (reading.locked) target.Unlock();
+    reading.locked = false;
+    if (!reading.quiet) {
+        if (reading.progress) EndProgress();
+        if (reading.ownsFile && reading.file) std::fclose(reading.file);
+    }
+    reading.progress = false;
+    reading.file = nullptr;
+    throw CodecAbort{};
+}
+
 bool Write(DIBImage& image) {
-    ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-    return false;
+    image.CloseFile();
+    writing.temp.reset();
+    writing = WriteState{};
+    writing.image = &image;
+    writing.path = image.IoPath();
+    writing.file = std::fopen(writing.path.c_str(), "wb");
+    if (!writing.file) {
+        ShowWarning("Output file write error");
+        return false;
+    }
+    streamBuffer.resize(kStreamBuffer);
+    std::setvbuf(writing.file, streamBuffer.data(), _IOFBF, streamBuffer.size());
+
+    bool converted = image.IsTrueColor();
+    DIBImage* written = &image;
+    if (converted) {
+        writing.temp = std::make_unique<DIBImage>();
+        if (!writing.temp->QuantizeFrom(image, 256, settings.UseDithering != 0, false)) {
+            std::fclose(writing.file);
+            writing.file = nullptr;
+            std::remove(writing.path.c_str());
+            writing.temp.reset();
+            ShowOutOfMemory();
+            return false;
+        }
+        written = writing.temp.get();
+    }
+
+    writing.active = true;
+    try {
+        if (!image.Lock()) OutOfMemory();
+        writing.imageLocked = true;
+        if (!written->Lock()) OutOfMemory();
+        writing.tempLocked = true;
+        BeginProgress();
+        writing.progress = true;
+        WriteImage(image, *written, converted);
+    } catch (const CodecAbort&) {
+        return false;
+    }
+    return true;
 }
-void AbortRead(DIBImage&) {}
-void AbortWrite(DIBImage&) {}
+
+void ForgetPictureOrigin(const DIBImage& image) { NoteGifOrigin(image, true); }
+
+void AbortWrite(DIBImage& image) {
+    if (!writing.active) return;
+    DIBImage& target = writing.image ? *writing.image : image;
+    writing.active = false;
+    if (writing.tempLocked) {
+        if (writing.temp) writing.temp->Unlock();
+        else target.Unlock();
+    }
+    writing.tempLocked = false;
+    if (writing.imageLocked) target.Unlock();
+    writing.imageLocked = false;
+    writing.temp.reset();
+    if (writing.progress) EndProgress();
+    writing.progress = false;
+    if (writing.file) std::fclose(writing.file);
+    writing.file = nullptr;
+    std::remove(writing.path.c_str());
+    throw CodecAbort{};
+}
+
 } // namespace GifCodec

@@ -1,19 +1,400 @@
-// Placeholder until the JpegCodec module lands: recognises nothing, writes nothing.
+// JPEG reading: the probes, the normal read with its progress monitor and warning
+// questions, and the quiet preview read.
 #include "codecs/jpeg_codec.h"
+
+#include "codecs/jpeg_internal.h"
+#include "codecs/jpeg_options.h"
+#include "color/quantizer.h"
+#include "platform/kernel.h"
+#include "settings/settings.h"
+#include "shell/busy.h"
 #include "ui/utilities.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
 namespace JpegCodec {
-int Probe(DIBImage&) { return kTypeUnknown; }
-int ProbeWithSize(DIBImage&) { return kTypeUnknown; }
+
+void (*captionHook)(const char* text) = nullptr;
+
+namespace detail {
+long LibraryMemoryLimit() {
+    uint64_t ceiling = AllocationCeiling();
+    return long(std::min<uint64_t>(ceiling, uint64_t(LONG_MAX)));
+}
+
+void ShowCaption(const char* text) {
+    if (captionHook) captionHook(text);
+}
+} // namespace detail
+
+namespace {
+using namespace detail;
+
+// A progressive file may hold any number of scans, and each one walks the whole
+// coefficient buffer again; real encoders write a few dozen at most.
+constexpr int kMaxScans = 500;
+constexpr int kStripRows = 16;
+
+// The one read in progress. Plain data only: it is touched on both sides of a longjmp.
+struct ReadState {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    jpeg_progress_mgr progress;
+    DIBImage* image;
+    FILE* file;
+    bool active;
+    bool quiet;
+    bool objectCreated;
+    bool locked;
+    bool cancelled;
+    bool warningAnswered; // the user chose to go on after a warning: ask no more
+    bool warned;          // quiet read: the library issued a warning
+    bool twoPass;         // two-pass quantizing: each pass is half of the progress
+    int lastShown;
+    int boxWidth, boxHeight;
+};
+ReadState rs;
+
+[[noreturn]] void Unwind() { std::longjmp(rs.err.jump, 1); }
+
+[[noreturn]] void CancelRead() {
+    rs.cancelled = true;
+    Unwind();
+}
+
+[[noreturn]] void ReadError(const char* text) {
+    if (!rs.quiet) ShowWarning("%s", text);
+    Unwind();
+}
+
+void ReadErrorExit(j_common_ptr cinfo) { ReadError(FormatLibraryMessage(cinfo)); }
+
+void ReadEmitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return; // trace messages
+    cinfo->err->num_warnings++;
+    if (rs.quiet) {
+        rs.warned = true;
+        return;
+    }
+    // A damaged file can warn once per block; one question per file is enough.
+    if (rs.warningAnswered) return;
+    FormatLibraryMessage(cinfo);
+    if (AskYesNo("%s.\nAbort decompression?", rs.err.text) == IDYES) Unwind();
+    rs.warningAnswered = true;
+}
+
+void ProgressMonitor(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxScans) {
+        std::snprintf(rs.err.text, sizeof rs.err.text, "Scan number %d exceeds maximum scans (%d)",
+                      d->input_scan_number, kMaxScans);
+        ReadError(rs.err.text);
+    }
+    if (rs.quiet) return;
+    const jpeg_progress_mgr* p = cinfo->progress;
+    if (p->pass_limit <= 0) return;
+    int percent;
+    if (rs.twoPass)
+        percent = int(p->pass_counter * 50 / p->pass_limit) + (p->completed_passes > 0 ? 50 : 0);
+    else
+        percent = int(p->pass_counter * 100 / p->pass_limit);
+    int step = percent - rs.lastShown;
+    if (step > 16) {
+        if (!ProgressPercent(percent)) CancelRead();
+        rs.lastShown = percent;
+    } else if (step % 4 == 0) {
+        if (!PollMessages()) CancelRead();
+    }
+}
+
+[[noreturn]] void ReadOutOfMemory() {
+    if (!rs.quiet) ShowOutOfMemory();
+    Unwind();
+}
+
+// The fixed 16-colour palette as the library's colour map (one row per component, in
+// the red, green, blue order of JCS_RGB output).
+void UseFixedPalette(j_decompress_ptr c) {
+    const RGBQUAD* vga = Vga16Palette();
+    c->colormap = (*c->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE, 16, 3);
+    for (int i = 0; i < 16; ++i) {
+        c->colormap[0][i] = vga[i].rgbRed;
+        c->colormap[1][i] = vga[i].rgbGreen;
+        c->colormap[2][i] = vga[i].rgbBlue;
+    }
+    c->actual_number_of_colors = 16;
+    c->desired_number_of_colors = 16;
+    c->two_pass_quantize = FALSE;
+}
+
+J_DCT_METHOD DctMethod(int m) {
+    switch (m) {
+    case 1: return JDCT_IFAST;
+    case 2: return JDCT_FLOAT;
+    default: return JDCT_ISLOW;
+    }
+}
+
+// Output colour space: indices come out of the quantizer, so the order of its colour
+// map (red, green, blue) is what matters there; unquantized colour comes out in the
+// blue, green, red order of the image rows.
+J_COLOR_SPACE OutputSpace(bool gray, bool quantize) {
+    return gray ? JCS_GRAYSCALE : quantize ? JCS_RGB : JCS_EXT_BGR;
+}
+
+void SetNormalParameters(j_decompress_ptr c) {
+    const JpegDecodeSet s = ActiveJpegDecodeSet();
+    bool quantize = settings.NeedQuantizeRead != 0;
+    c->quantize_colors = quantize ? TRUE : FALSE;
+    if (quantize) {
+        if (settings.UseSysPalette) {
+            UseFixedPalette(c);
+        } else {
+            c->colormap = nullptr;
+            c->desired_number_of_colors = std::clamp(settings.NColorsCreatePal, 2, 256);
+            c->two_pass_quantize = s.onePass ? FALSE : TRUE;
+        }
+        c->dither_mode = !settings.UseDithering ? JDITHER_NONE
+                         : s.fastDither        ? JDITHER_ORDERED
+                                               : JDITHER_FS;
+    }
+    c->scale_num = 1;
+    c->scale_denom = unsigned(s.denom);
+    c->do_fancy_upsampling = s.fastUpsampling ? FALSE : TRUE;
+    c->dct_method = DctMethod(s.dctMethod);
+    c->out_color_space = OutputSpace(s.loadGray != 0, quantize);
+}
+
+// The thumbnail read: a fixed set, scaled by the ratio of picture to box.
+void SetPreviewParameters(j_decompress_ptr c) {
+    bool quantize = settings.NeedQuantizeRead != 0;
+    c->quantize_colors = quantize ? TRUE : FALSE;
+    if (quantize) {
+        if (settings.UseSysPalette) {
+            UseFixedPalette(c);
+        } else {
+            c->colormap = nullptr;
+            c->desired_number_of_colors = 256;
+            c->two_pass_quantize = TRUE;
+        }
+        c->dither_mode = JDITHER_FS;
+    }
+    double r = std::max(double(c->image_width) / std::max(rs.boxWidth, 1),
+                        double(c->image_height) / std::max(rs.boxHeight, 1));
+    c->scale_num = 1;
+    c->scale_denom = r > 4.0 ? 8 : r > 2.0 ? 4 : r <= 1.0 ? 1 : 2;
+    c->do_fancy_upsampling = FALSE;
+    c->dct_method = JDCT_IFAST;
+    c->out_color_space = OutputSpace(settings.ImagePreviewGray != 0, quantize);
+}
+
+// Creates the image from the output size and, for quantized output, the library's map.
+void CreateImage(j_decompress_ptr c) {
+    DIBImage& image = *rs.image;
+    int w = int(c->output_width), h = int(c->output_height);
+    bool ok;
+    if (c->quantize_colors) {
+        RGBQUAD table[256]{};
+        int n = std::clamp(c->actual_number_of_colors, 1, 256);
+        for (int i = 0; i < n; ++i) {
+            if (c->out_color_components == 3)
+                table[i] = RGBQUAD{c->colormap[2][i], c->colormap[1][i], c->colormap[0][i], 0};
+            else
+                table[i] = RGBQUAD{c->colormap[0][i], c->colormap[0][i], c->colormap[0][i], 0};
+        }
+        ok = image.Create(w, h, false, table, n, 0);
+    } else {
+        ok = image.Create(w, h, true);
+    }
+    if (!ok) ReadOutOfMemory();
+    if (!image.Lock()) ReadOutOfMemory();
+    rs.locked = true;
+}
+
+// Strips of up to 16 rows straight into the image; only grey samples that must become
+// (s, s, s) pass through a strip buffer of the library's.
+void ReadRows(j_decompress_ptr c) {
+    DIBImage& image = *rs.image;
+    const int width = int(c->output_width), height = int(c->output_height);
+    const uint64_t stride = image.RowBytes();
+    uint8_t* top = image.BitsPtr() + uint64_t(height - 1) * stride;
+    const bool expandGray = !c->quantize_colors && c->out_color_components == 1;
+    JSAMPARRAY strip = nullptr;
+    if (expandGray)
+        strip = (*c->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE,
+                                        JDIMENSION(width), kStripRows);
+    JSAMPROW rows[kStripRows];
+    while (c->output_scanline < c->output_height) {
+        const int y = int(c->output_scanline);
+        const int want = std::min(kStripRows, height - y);
+        JDIMENSION got;
+        if (expandGray) {
+            got = jpeg_read_scanlines(c, strip, JDIMENSION(want));
+            for (JDIMENSION i = 0; i < got; ++i) {
+                uint8_t* dst = top - uint64_t(y + int(i)) * stride;
+                const JSAMPLE* src = strip[i];
+                for (int x = 0; x < width; ++x, dst += 3) dst[0] = dst[1] = dst[2] = src[x];
+            }
+        } else {
+            for (int i = 0; i < want; ++i) rows[i] = top - uint64_t(y + i) * stride;
+            got = jpeg_read_scanlines(c, rows, JDIMENSION(want));
+        }
+        if (got == 0) break; // a suspending source only; stdio never suspends
+    }
+}
+
+// Everything the library does for one read. Plain data only in this frame and the
+// ones it calls: the callbacks leave by longjmp to RunDecode.
+void DecodeBody() {
+    j_decompress_ptr c = &rs.cinfo;
+    c->err = jpeg_std_error(&rs.err.pub);
+    rs.err.pub.error_exit = ReadErrorExit;
+    rs.err.pub.emit_message = ReadEmitMessage;
+    rs.objectCreated = true;
+    jpeg_create_decompress(c);
+    // TmpPath has nothing to steer here: libjpeg-turbo keeps its work arrays in memory
+    // and never writes temporary files. The memory limit stands in for the backing store.
+    c->mem->max_memory_to_use = LibraryMemoryLimit();
+    jpeg_stdio_src(c, rs.file);
+    jpeg_read_header(c, TRUE);
+    rs.progress = jpeg_progress_mgr{};
+    rs.progress.progress_monitor = ProgressMonitor;
+    c->progress = &rs.progress;
+    rs.lastShown = -1;
+
+    if (rs.quiet) {
+        rs.image->SetNaturalSize(int(c->image_width), int(c->image_height));
+        SetPreviewParameters(c);
+    } else {
+        SetNormalParameters(c);
+    }
+    jpeg_calc_output_dimensions(c);
+    // Refuse a picture that cannot exist before the library allocates for it and, with
+    // two-pass quantizing, decodes it once.
+    if (!DibSizeAcceptable(int(std::min<JDIMENSION>(c->output_width, INT_MAX)),
+                           int(std::min<JDIMENSION>(c->output_height, INT_MAX)),
+                           c->quantize_colors ? 8 : 24))
+        ReadOutOfMemory();
+    rs.twoPass = c->quantize_colors && c->two_pass_quantize && c->colormap == nullptr &&
+                 c->out_color_components == 3;
+    if (!rs.quiet) ShowCaption("starting decompression...");
+    jpeg_start_decompress(c);
+    if (c->output_components != 1 && c->output_components != 3) {
+        std::snprintf(rs.err.text, sizeof rs.err.text, "%s",
+                      LibraryText(rs.err.pub, JERR_CONVERSION_NOTIMPL));
+        ReadError(rs.err.text);
+    }
+    if (!rs.quiet) rs.image->SetNaturalSize(int(c->output_width), int(c->output_height));
+    CreateImage(c);
+    ReadRows(c);
+    if (!rs.quiet) ShowCaption("finishing decompression...");
+    jpeg_finish_decompress(c);
+}
+
+bool RunDecode() {
+    if (setjmp(rs.err.jump)) return false;
+    DecodeBody();
+    return true;
+}
+
+// Runs one read; the library object, the lock and (when ours) the file are released on
+// every path. Returns true when the picture was read.
+bool DecodeFile(DIBImage& image, FILE* file, bool quiet, int boxWidth = 0, int boxHeight = 0) {
+    rs = ReadState{};
+    rs.boxWidth = boxWidth;
+    rs.boxHeight = boxHeight;
+    rs.image = &image;
+    rs.file = file;
+    rs.quiet = quiet;
+    rs.active = true;
+    bool ok = RunDecode();
+    if (rs.objectCreated) jpeg_destroy_decompress(&rs.cinfo);
+    if (rs.locked) image.Unlock();
+    rs.locked = false;
+    rs.active = false;
+    return ok;
+}
+} // namespace
+
+int Probe(DIBImage& image) {
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return kTypeCannotOpen;
+    uint8_t sig[2] = {0, 0};
+    size_t n = std::fread(sig, 1, 2, f);
+    std::fclose(f);
+    return n == 2 && sig[0] == 0xFF && sig[1] == 0xD8 ? kTypeJpeg : kTypeUnknown;
+}
+
+namespace {
+struct ProbeState {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+};
+
+void ProbeErrorExit(j_common_ptr cinfo) { std::longjmp(Errors(cinfo).jump, 1); }
+void IgnoreMessage(j_common_ptr, int) {}
+
+bool RunProbe(ProbeState& p, FILE* f) {
+    if (setjmp(p.err.jump)) return false;
+    p.cinfo.err = jpeg_std_error(&p.err.pub);
+    p.err.pub.error_exit = ProbeErrorExit;
+    p.err.pub.emit_message = IgnoreMessage;
+    jpeg_create_decompress(&p.cinfo);
+    jpeg_stdio_src(&p.cinfo, f);
+    jpeg_read_header(&p.cinfo, TRUE);
+    return true;
+}
+} // namespace
+
+int ProbeWithSize(DIBImage& image) {
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return kTypeCannotOpen;
+    static ProbeState p; // plain data, kept out of the frame that longjmp returns to
+    p = ProbeState{};
+    bool ok = RunProbe(p, f);
+    if (ok)
+        image.SetFileSize(int(std::min<JDIMENSION>(p.cinfo.image_width, INT_MAX)),
+                          int(std::min<JDIMENSION>(p.cinfo.image_height, INT_MAX)));
+    jpeg_destroy_decompress(&p.cinfo);
+    std::fclose(f);
+    return ok ? kTypeJpeg : kTypeUnknown;
+}
+
 bool Read(DIBImage& image) {
-    ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-    return false;
+    if (rs.active) return false;
+    image.SetFileType(kTypeJpeg);
+    if (!image.OpenForRead(true)) return false;
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) {
+        ShowWarning("Cannot open:\n\n%s", LowerCaseName(image.FileName()).c_str());
+        return false;
+    }
+    BeginProgress();
+    bool ok = DecodeFile(image, f, false);
+    std::fclose(f);
+    EndProgress();
+    // A cancelled load leaves no half picture behind; after a library error the rows
+    // decoded so far stay.
+    if (rs.cancelled) image.Clear();
+    return ok;
 }
-int ReadPreview(DIBImage&, FILE*, int, int) { return 2; }
-bool Write(DIBImage& image) {
-    ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-    return false;
+
+int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
+    if (!stream || rs.active) return 2;
+    bool ok = DecodeFile(image, stream, true, boxWidth, boxHeight);
+    if (!ok) {
+        image.Clear();
+        return 2;
+    }
+    image.SetFileType(kTypeJpeg);
+    image.ShrinkToFit(boxWidth, boxHeight);
+    return rs.warned ? 1 : 0;
 }
-void AbortRead(DIBImage&) {}
-void AbortWrite(DIBImage&) {}
+
+void AbortRead(DIBImage& image) {
+    if (rs.active && rs.image == &image) rs.cancelled = true;
+}
+
 } // namespace JpegCodec

@@ -1,18 +1,498 @@
-// Placeholder until the PcxCodec module lands: recognises nothing, writes nothing.
+// PCX files: run-length coded scanlines of 1 to 4 planes, read into 8-bit palette or
+// 24-bit images; written as version 5 files of 1 plane of 8 bits (more than 16
+// colours), 4 planes of 1 bit (up to 16 colours) or 3 planes of 8 bits (true colour).
 #include "codecs/pcx_codec.h"
+
+#include "codecs/pcx_pnm_tga_io.h"
+#include "shell/busy.h"
 #include "ui/utilities.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace PcxCodec {
-int Probe(DIBImage&) { return kTypeUnknown; }
+namespace {
+
+constexpr int kHeaderBytes = 128;
+constexpr int kTrailerBytes = 769; // 0x0C and 256 x (red, green, blue)
+constexpr int kProgressPeriod = 64;
+
+enum class Layout { Invalid, Mono, Nibble, Byte, Planar16, Rgb };
+
+struct Header {
+    int manufacturer, version, encoding, bits;
+    int xmin, ymin, xmax, ymax;
+    int planes, bytesPerLine;
+    uint8_t palette[48];
+};
+
+int Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+Header ParseHeader(const uint8_t* b) {
+    Header h;
+    h.manufacturer = b[0];
+    h.version = b[1];
+    h.encoding = b[2];
+    h.bits = b[3];
+    h.xmin = Word(b + 4);
+    h.ymin = Word(b + 6);
+    h.xmax = Word(b + 8);
+    h.ymax = Word(b + 10);
+    std::memcpy(h.palette, b + 16, 48);
+    h.planes = b[65];
+    h.bytesPerLine = Word(b + 66);
+    return h;
+}
+
+Layout LayoutOf(const Header& h) {
+    if (h.planes == 1 && h.bits == 1) return Layout::Mono;
+    if (h.planes == 1 && h.bits == 4) return Layout::Nibble;
+    if (h.planes == 1 && h.bits == 8) return Layout::Byte;
+    if (h.planes == 4 && h.bits == 1) return Layout::Planar16;
+    if (h.planes == 3 && h.bits == 8) return Layout::Rgb;
+    return Layout::Invalid;
+}
+
+// The checks both the probe and the reader make before trusting anything else; the
+// encoding byte and the layout keep Targa files with a 10-byte ID out of this codec.
+bool HeaderPlausible(const Header& h) {
+    return h.manufacturer == 10 && h.version <= 6 && h.planes <= 4 &&
+           (h.encoding == 0 || h.encoding == 1) && LayoutOf(h) != Layout::Invalid;
+}
+
+int ColorsOf(Layout l) {
+    switch (l) {
+    case Layout::Mono: return 2;
+    case Layout::Nibble:
+    case Layout::Planar16: return 16;
+    case Layout::Byte: return 256;
+    default: return 0;
+    }
+}
+
+// spread[v] holds in byte k the bit (7 - k) of v: eight 1-bit pixels in one load.
+struct SpreadTable {
+    uint64_t lane[256];
+    SpreadTable() {
+        for (int v = 0; v < 256; ++v) {
+            uint64_t s = 0;
+            for (int k = 0; k < 8; ++k)
+                if (v & (0x80 >> k)) s |= uint64_t(1) << (8 * k);
+            lane[v] = s;
+        }
+    }
+};
+const SpreadTable& Spread() {
+    static const SpreadTable table;
+    return table;
+}
+
+// --- Read state ------------------------------------------------------------------------
+
+struct ReadState : pptio::RunState {
+    pptio::InStream in;
+    pptio::WorkBlock scanline;
+    bool quantizing = false;
+    int runCount = 0;
+    uint8_t runValue = 0;
+};
+ReadState rs;
+
+void CleanupRead() {
+    rs.scanline.Free();
+    if (rs.image) rs.image->FreeRowBuffer();
+    rs.Release();
+    rs.in.Detach();
+    rs.active = false;
+}
+
+[[noreturn]] void Unwind() { throw CodecAbort{}; }
+
+[[noreturn]] __attribute__((format(printf, 1, 2))) void ReadError(const char* format, ...) {
+    char text[300];
+    va_list args;
+    va_start(args, format);
+    pptio::FormatMessage(text, format, args);
+    va_end(args);
+    if (!rs.quiet) ShowWarning("%s", text);
+    CleanupRead();
+    Unwind();
+}
+
+[[noreturn]] void ReadOutOfMemory() {
+    if (!rs.quiet) ShowOutOfMemory();
+    CleanupRead();
+    Unwind();
+}
+
+// Fills n bytes of run-length data; a run may carry over into the next scanline.
+void DecodeRun(uint8_t* dst, int n) {
+    int filled = 0;
+    while (filled < n) {
+        if (rs.runCount > 0) {
+            int k = std::min(rs.runCount, n - filled);
+            std::memset(dst + filled, rs.runValue, size_t(k));
+            filled += k;
+            rs.runCount -= k;
+            continue;
+        }
+        int c = rs.in.Get();
+        if (c < 0) ReadError("Unexpected EOF in PCX file");
+        if (c < 0xC0) {
+            dst[filled++] = uint8_t(c);
+            continue;
+        }
+        int v = rs.in.Get();
+        if (v < 0) ReadError("Unexpected EOF in PCX file");
+        rs.runCount = c & 0x3F;
+        rs.runValue = uint8_t(v);
+    }
+}
+
+void ReadRaw(uint8_t* dst, int n) {
+    if (rs.in.Read(dst, size_t(n)) < size_t(n)) ReadError("Unexpected EOF in PCX file");
+}
+
+void ConvertRow(Layout layout, const uint8_t* s, int bpl, int width, uint8_t* row) {
+    const uint64_t* spread = Spread().lane;
+    int whole = width / 8, rest = width % 8;
+    switch (layout) {
+    case Layout::Mono:
+    case Layout::Planar16: {
+        int planes = layout == Layout::Mono ? 1 : 4;
+        int groups = whole + (rest ? 1 : 0);
+        for (int i = 0; i < groups; ++i) {
+            uint64_t px = 0;
+            for (int p = 0; p < planes; ++p) px |= spread[s[p * bpl + i]] << p;
+            if (i < whole) std::memcpy(row + 8 * i, &px, 8);
+            else
+                for (int k = 0; k < rest; ++k) row[8 * i + k] = uint8_t(px >> (8 * k));
+        }
+        break;
+    }
+    case Layout::Nibble:
+        for (int x = 0; x < width; ++x) row[x] = (x & 1) ? (s[x >> 1] & 15) : (s[x >> 1] >> 4);
+        break;
+    case Layout::Byte: std::memcpy(row, s, size_t(width)); break;
+    case Layout::Rgb: {
+        const uint8_t *r = s, *g = s + bpl, *b = s + 2 * bpl;
+        for (int x = 0; x < width; ++x, row += 3) {
+            row[0] = b[x];
+            row[1] = g[x];
+            row[2] = r[x];
+        }
+        break;
+    }
+    case Layout::Invalid: break;
+    }
+}
+
+// The colour staging table: the trailing 256-colour palette of 8-bit files, the header
+// palette of 16-colour files, black and white for 1-bit files.
+void LoadColors(const Header& h, Layout layout, long long start, RGBQUAD* table) {
+    uint8_t rgb[768] = {};
+    if (layout == Layout::Mono) {
+        table[0] = RGBQUAD{0, 0, 0, 0};
+        table[1] = RGBQUAD{255, 255, 255, 0};
+        return;
+    }
+    if (layout == Layout::Byte) {
+        for (int i = 0; i < 256; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = uint8_t(i);
+        if (h.version >= 5 && rs.in.Seek(-kTrailerBytes, SEEK_END) &&
+            rs.in.Tell() >= start + kHeaderBytes && rs.in.Get() == 12) {
+            uint8_t trailer[768];
+            if (rs.in.Read(trailer, 768) == 768) std::memcpy(rgb, trailer, 768);
+        }
+        if (!rs.in.Seek(start + kHeaderBytes, SEEK_SET)) ReadError("Unexpected EOF in PCX file");
+    } else {
+        std::memcpy(rgb, h.palette, 48);
+    }
+    for (int i = 0; i < 256; ++i)
+        table[i] = RGBQUAD{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
+}
+
+// Header, colours, image and pixels; unwinds through ReadError on any failure.
+void Decode() {
+    DIBImage& image = *rs.image;
+    long long start = rs.in.Tell();
+    uint8_t bytes[kHeaderBytes];
+    if (rs.in.Read(bytes, kHeaderBytes) < size_t(kHeaderBytes))
+        ReadError("Unexpected EOF in PCX file");
+    Header h = ParseHeader(bytes);
+    if (!HeaderPlausible(h)) ReadError("Invalid or unsupported PCX file");
+    Layout layout = LayoutOf(h);
+    int width = h.xmax - h.xmin + 1, height = h.ymax - h.ymin + 1;
+    if (width < 1 || height < 1) ReadError("Invalid or unsupported PCX file");
+    // Every plane line must hold the row it claims; otherwise the conversion would read
+    // past the scanline.
+    long long needed = (static_cast<long long>(width) * h.bits + 7) / 8;
+    if (h.bytesPerLine < needed) ReadError("Invalid or unsupported PCX file");
+    bool trueColor = layout == Layout::Rgb;
+    if (!DibSizeAcceptable(width, height, trueColor ? 24 : 8)) ReadOutOfMemory();
+
+    RGBQUAD table[256] = {};
+    if (!trueColor) LoadColors(h, layout, start, table);
+
+    image.SetNaturalSize(width, height);
+    if (!image.Create(width, height, trueColor, trueColor ? nullptr : table, ColorsOf(layout), 0))
+        ReadOutOfMemory();
+    int lineBytes = h.planes * h.bytesPerLine;
+    // Eight spare bytes let the 1-bit conversion load whole groups at the line end.
+    if (!rs.scanline.Alloc(uint64_t(lineBytes) + 8)) ReadOutOfMemory();
+    if (!rs.LockImage()) ReadOutOfMemory();
+
+    rs.StartProgress();
+    uint8_t* line = rs.scanline.Data();
+    for (int y = 0; y < height; ++y) {
+        if (!rs.Tick(y, height, kProgressPeriod, true)) AbortRead(image);
+        if (h.encoding == 0) ReadRaw(line, lineBytes);
+        else DecodeRun(line, lineBytes);
+        ConvertRow(layout, line, h.bytesPerLine, width, image.RowPtr(y));
+    }
+    rs.scanline.Free();
+    image.Unlock();
+    rs.locked = false;
+
+    // A cancel during the reduction leaves the picture unreduced; that is still a load.
+    rs.quantizing = true;
+    int q = image.QuantizeForDisplay(!rs.quiet);
+    rs.quantizing = false;
+    if (q == 0 && !rs.quiet) ReadError("Not enough memory for quantization step");
+}
+
+void BeginRead(DIBImage& image, FILE* file, bool owns, bool quiet) {
+    rs.Begin(image, quiet);
+    rs.file = file;
+    rs.ownsFile = owns;
+    rs.in.Attach(file);
+    rs.runCount = 0;
+    rs.runValue = 0;
+    rs.quantizing = false;
+}
+
+// --- Write state -----------------------------------------------------------------------
+
+struct WriteState : pptio::RunState {
+    pptio::OutStream out;
+    pptio::WorkBlock scanline;
+    long row = 0, rows = 0;
+};
+WriteState ws;
+
+void CleanupWrite(bool removeFile) {
+    ws.scanline.Free();
+    ws.out.Abandon();
+    ws.Release();
+    if (removeFile && ws.image) pptio::RemoveFile(ws.image->IoPath());
+    ws.active = false;
+}
+
+[[noreturn]] __attribute__((format(printf, 1, 2))) void WriteError(const char* format, ...) {
+    char text[300];
+    va_list args;
+    va_start(args, format);
+    pptio::FormatMessage(text, format, args);
+    va_end(args);
+    ShowWarning("%s", text);
+    CleanupWrite(true);
+    Unwind();
+}
+
+void PutRun(uint8_t value, int count) {
+    if (count >= 2 || value >= 0xC0) ws.out.Put(uint8_t(0xC0 | count));
+    ws.out.Put(value);
+}
+
+void EncodeScanline(const uint8_t* s, int n) {
+    if (!ws.Tick(ws.row, ws.rows, kProgressPeriod, true)) AbortWrite(*ws.image);
+    ++ws.row;
+    int i = 0;
+    while (i < n) {
+        uint8_t v = s[i];
+        int j = i + 1;
+        while (j < n && s[j] == v && j - i < 63) ++j;
+        PutRun(v, j - i);
+        i = j;
+    }
+    if (ws.out.Failed()) WriteError("File write error");
+}
+
+void PutWord(uint8_t* p, int v) {
+    p[0] = uint8_t(v & 255);
+    p[1] = uint8_t((v >> 8) & 255);
+}
+
+void Encode() {
+    DIBImage& image = *ws.image;
+    int width = image.Width(), height = image.Height();
+    bool trueColor = image.IsTrueColor();
+    int n = image.NumColors();
+
+    // A safe copy of the colours: indices at or above the colour count are written as 0,
+    // as the readers take them, and never look beyond the table.
+    RGBQUAD colors[256] = {};
+    uint8_t remap[256];
+    if (!trueColor) {
+        std::memcpy(colors, image.ColorsPtr(), size_t(n) * 4);
+        for (int i = 0; i < 256; ++i) remap[i] = uint8_t(i < n ? i : 0);
+    }
+    // Up to 16 colours, including 1 and 2, go into the standard 16-colour layout, which
+    // every reader knows and which keeps the colours. 1-bit files would lose them: they
+    // are black and white by definition, and some readers even take 0 as white.
+    int planes, bits;
+    if (trueColor) planes = 3, bits = 8;
+    else if (n > 16) planes = 1, bits = 8;
+    else planes = 4, bits = 1;
+    int bpl = ((width * bits + 15) / 16) * 2;
+
+    uint8_t header[kHeaderBytes] = {};
+    header[0] = 10;
+    header[1] = 5;
+    header[2] = 1;
+    header[3] = uint8_t(bits);
+    PutWord(header + 8, width - 1);
+    PutWord(header + 10, height - 1);
+    PutWord(header + 12, 300);
+    PutWord(header + 14, 300);
+    if (!trueColor && n <= 16)
+        for (int i = 0; i < 16; ++i) {
+            header[16 + 3 * i] = colors[i].rgbRed;
+            header[17 + 3 * i] = colors[i].rgbGreen;
+            header[18 + 3 * i] = colors[i].rgbBlue;
+        }
+    header[65] = uint8_t(planes);
+    PutWord(header + 66, bpl);
+    PutWord(header + 68, 1);
+    PutWord(header + 70, 640);
+    PutWord(header + 72, 480);
+    ws.out.Write(header, kHeaderBytes);
+    if (ws.out.Failed()) WriteError("File write error");
+
+    int lineBytes = planes * bpl;
+    if (!ws.scanline.Alloc(uint64_t(lineBytes))) {
+        ShowOutOfMemory();
+        CleanupWrite(true);
+        Unwind();
+    }
+    uint8_t* line = ws.scanline.Data();
+    ws.rows = height;
+    ws.row = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = image.RowPtr(y);
+        if (trueColor) {
+            uint8_t *r = line, *g = line + bpl, *b = line + 2 * bpl;
+            for (int x = 0; x < width; ++x, src += 3) {
+                b[x] = src[0];
+                g[x] = src[1];
+                r[x] = src[2];
+            }
+        } else if (bits == 8) {
+            for (int x = 0; x < width; ++x) line[x] = remap[src[x]];
+        } else {
+            std::memset(line, 0, size_t(lineBytes));
+            for (int x = 0; x < width; ++x) {
+                int index = remap[src[x]];
+                uint8_t mask = uint8_t(0x80 >> (x & 7));
+                for (int p = 0; p < 4; ++p)
+                    if (index & (1 << p)) line[p * bpl + (x >> 3)] |= mask;
+            }
+        }
+        EncodeScanline(line, lineBytes);
+    }
+    if (bits == 8 && planes == 1) {
+        uint8_t trailer[kTrailerBytes];
+        trailer[0] = 12;
+        for (int i = 0; i < 256; ++i) {
+            trailer[1 + 3 * i] = colors[i].rgbRed;
+            trailer[2 + 3 * i] = colors[i].rgbGreen;
+            trailer[3 + 3 * i] = colors[i].rgbBlue;
+        }
+        ws.out.Write(trailer, kTrailerBytes);
+    }
+    ws.scanline.Free();
+    if (!ws.out.Finish()) WriteError("File write error");
+}
+
+} // namespace
+
+// --- Entry points ----------------------------------------------------------------------
+
+int Probe(DIBImage& image) {
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return kTypeCannotOpen;
+    uint8_t bytes[kHeaderBytes];
+    size_t got = std::fread(bytes, 1, kHeaderBytes, f);
+    std::fclose(f);
+    if (got < size_t(kHeaderBytes)) return kTypeUnknown;
+    Header h = ParseHeader(bytes);
+    if (!HeaderPlausible(h)) return kTypeUnknown;
+    image.SetFileSize(std::max(0, h.xmax - h.xmin + 1), std::max(0, h.ymax - h.ymin + 1));
+    return kTypePcx;
+}
+
 bool Read(DIBImage& image) {
-    ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-    return false;
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return false;
+    BeginRead(image, f, true, false);
+    try {
+        Decode();
+        CleanupRead();
+        return true;
+    } catch (const CodecAbort&) {
+        return false;
+    }
 }
-int ReadPreview(DIBImage&, FILE*, int, int) { return 2; }
+
+int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
+    if (!stream) return 2;
+    BeginRead(image, stream, false, true);
+    try {
+        Decode();
+        CleanupRead();
+    } catch (const CodecAbort&) {
+        if (!image.HasBlock()) return 2;
+        image.ShrinkToFit(boxWidth, boxHeight);
+        return 1;
+    }
+    image.ShrinkToFit(boxWidth, boxHeight);
+    return 0;
+}
+
 bool Write(DIBImage& image) {
-    ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-    return false;
+    image.CloseFile();
+    ws.Begin(image, false);
+    if (!image.HasBlock() || !ws.LockImage()) {
+        ShowOutOfMemory();
+        ws.active = false;
+        return false;
+    }
+    if (!ws.out.Open(image.IoPath())) {
+        ShowWarning("Cannot create:\n\n%s", image.FileName().c_str());
+        CleanupWrite(false);
+        return false;
+    }
+    try {
+        ws.StartProgress();
+        Encode();
+        CleanupWrite(false);
+        return true;
+    } catch (const CodecAbort&) {
+        return false;
+    }
 }
-void AbortRead(DIBImage&) {}
-void AbortWrite(DIBImage&) {}
+
+void AbortRead(DIBImage& image) {
+    // Only a read in progress can be unwound; a cancel during the reduction after the
+    // pixels were read is the quantizer's to report.
+    if (!rs.active || rs.image != &image || rs.quantizing) return;
+    CleanupRead();
+    Unwind();
+}
+
+void AbortWrite(DIBImage& image) {
+    if (!ws.active || ws.image != &image) return;
+    CleanupWrite(true);
+    Unwind();
+}
+
 } // namespace PcxCodec

@@ -1,18 +1,444 @@
-// Placeholder until the PnmCodec module lands: recognises nothing, writes nothing.
+// The portable anymap family: plain and raw bitmaps, greymaps and pixmaps (P1 to P6) are
+// read into 24-bit images; every image is written as a raw pixmap (P6, maxval 255).
 #include "codecs/pnm_codec.h"
+
+#include "codecs/pcx_pnm_tga_io.h"
+#include "shell/busy.h"
 #include "ui/utilities.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace PnmCodec {
-int Probe(DIBImage&) { return kTypeUnknown; }
+namespace {
+
+constexpr int kReadPeriod = 64;
+constexpr int kWritePeriod = 32;
+constexpr int kMaxMaxval = 65535;
+constexpr long kSaturation = 1L << 30; // digit strings stop growing here
+
+bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// --- Header parsing, shared by the probe and the reader ---------------------------------
+
+// Skips to just after the end of a comment line; false at end of file.
+bool SkipComment(pptio::InStream& in) {
+    for (;;) {
+        int c = in.Get();
+        if (c < 0) return false;
+        if (c == '\n' || c == '\r') return true;
+    }
+}
+
+enum class NumberResult { Ok, Eof, Junk };
+
+// A header number: white space and comments before it are skipped, the character that
+// ends it is left in the stream (the single delimiter before a raw raster is read after
+// it). Digits saturate instead of overflowing.
+NumberResult HeaderNumber(pptio::InStream& in, long& value) {
+    int c;
+    for (;;) {
+        c = in.Get();
+        if (c < 0) return NumberResult::Eof;
+        if (c == '#') {
+            if (!SkipComment(in)) return NumberResult::Eof;
+            continue;
+        }
+        if (!IsSpace(c)) break;
+    }
+    bool negative = false;
+    if (c == '-' || c == '+') {
+        negative = c == '-';
+        c = in.Get();
+    }
+    if (!IsDigit(c)) return c < 0 ? NumberResult::Eof : NumberResult::Junk;
+    long v = 0;
+    while (IsDigit(c)) {
+        v = std::min(v * 10 + (c - '0'), kSaturation);
+        c = in.Get();
+    }
+    if (c >= 0) in.Unget();
+    value = negative ? -v : v;
+    return NumberResult::Ok;
+}
+
+// --- Read state ------------------------------------------------------------------------
+
+struct ReadState : pptio::RunState {
+    pptio::InStream in;
+    pptio::WorkBlock raw;
+    bool quantizing = false;
+    int maxval = 255;
+};
+ReadState rs;
+
+void CleanupRead() {
+    rs.raw.Free();
+    if (rs.image) rs.image->FreeRowBuffer();
+    rs.Release();
+    rs.in.Detach();
+    rs.active = false;
+}
+
+[[noreturn]] void Unwind() { throw CodecAbort{}; }
+
+[[noreturn]] __attribute__((format(printf, 1, 2))) void ReadError(const char* format, ...) {
+    char text[300];
+    va_list args;
+    va_start(args, format);
+    pptio::FormatMessage(text, format, args);
+    va_end(args);
+    if (!rs.quiet) ShowWarning("%s", text);
+    CleanupRead();
+    Unwind();
+}
+
+[[noreturn]] void ReadOutOfMemory() {
+    if (!rs.quiet) ShowOutOfMemory();
+    CleanupRead();
+    Unwind();
+}
+
+[[noreturn]] void ShortFile() { ReadError("Unexpected EOF in PBM file"); }
+
+long NeedHeaderNumber() {
+    long v = 0;
+    // A missing number is reported as the end of the file, whatever stands there.
+    if (HeaderNumber(rs.in, v) != NumberResult::Ok) ShortFile();
+    return v;
+}
+
+// Next sample of a plain raster, limited to maxval. Anything but digits separates; a
+// comment may follow a number directly.
+long ReadNumber() {
+    int c;
+    for (;;) {
+        c = rs.in.Get();
+        if (c < 0) ShortFile();
+        if (c == '#') {
+            if (!SkipComment(rs.in)) ShortFile();
+            continue;
+        }
+        if (IsDigit(c)) break;
+    }
+    long v = 0;
+    while (IsDigit(c)) {
+        v = std::min(v * 10 + (c - '0'), kSaturation);
+        c = rs.in.Get();
+    }
+    if (c == '#') SkipComment(rs.in);
+    return std::min<long>(v, rs.maxval);
+}
+
+// Next pixel of a plain bitmap: every '0' or '1' is one pixel, with or without
+// separators; true for black.
+bool ReadPlainBit() {
+    for (;;) {
+        int c = rs.in.Get();
+        if (c < 0) ShortFile();
+        if (c == '1') return true;
+        if (c == '0') return false;
+        if (c == '#' && !SkipComment(rs.in)) ShortFile();
+    }
+}
+
+// Reads up to n raw bytes; returns how many arrived.
+size_t ReadRawRow(uint8_t* dst, size_t n) { return rs.in.Read(dst, n); }
+
+void Decode() {
+    DIBImage& image = *rs.image;
+    int m0 = rs.in.Get(), m1 = rs.in.Get();
+    if (m0 < 0 || m1 < 0) ShortFile();
+    if (m0 != 'P' || m1 < '1' || m1 > '6') ReadError("Invalid or unsupported PBM file");
+    int kind = m1 - '0';
+    long w = NeedHeaderNumber();
+    long h = NeedHeaderNumber();
+    rs.maxval = 1;
+    if (kind != 1 && kind != 4) {
+        long m = NeedHeaderNumber();
+        if (m <= 0 || m > kMaxMaxval) ReadError("Invalid MaxGray value: %d", int(m));
+        rs.maxval = int(m);
+    }
+    // One delimiter before the raster; a comment there counts as that delimiter.
+    int c = rs.in.Get();
+    if (c == '#') SkipComment(rs.in);
+    else if (c >= 0 && !IsSpace(c)) rs.in.Unget();
+
+    if (w < 1 || h < 1) ReadError("Invalid or unsupported PBM file");
+    if (w > kMaxImageSide || h > kMaxImageSide || !DibSizeAcceptable(int(w), int(h), 24))
+        ReadOutOfMemory();
+    int width = int(w), height = int(h);
+    bool wide = rs.maxval > 255; // raw samples of two bytes, most significant first
+
+    image.SetNaturalSize(width, height);
+    if (!image.Create(width, height, true)) ReadOutOfMemory();
+    uint64_t rawBytes = 0;
+    if (kind == 4) rawBytes = (uint64_t(width) + 7) / 8;
+    if (kind == 5) rawBytes = uint64_t(width) * (wide ? 2 : 1);
+    if (kind == 6 && (wide || rs.maxval != 255)) rawBytes = uint64_t(width) * 3 * (wide ? 2 : 1);
+    if (rawBytes && !rs.raw.Alloc(rawBytes)) ReadOutOfMemory();
+    if (!rs.LockImage()) ReadOutOfMemory();
+
+    // Raw samples are scaled like plain ones: min(v, maxval) * 255 / maxval.
+    pptio::WorkBlock scaleBlock;
+    uint8_t* scale = nullptr;
+    if ((kind == 5 || kind == 6) && rs.maxval != 255) {
+        int entries = wide ? 65536 : 256;
+        if (!scaleBlock.Alloc(uint64_t(entries))) ReadOutOfMemory();
+        scale = scaleBlock.Data();
+        for (int v = 0; v < entries; ++v) {
+            long s = std::min(v, rs.maxval);
+            scale[v] = uint8_t(s * 255 / rs.maxval);
+        }
+    }
+    const int maxval = rs.maxval;
+
+    rs.StartProgress();
+    uint8_t* raw = rs.raw.Data();
+    for (int y = 0; y < height; ++y) {
+        if (!rs.Tick(y, height, kReadPeriod, true)) AbortRead(image);
+        uint8_t* row = image.RowPtr(y);
+        switch (kind) {
+        case 1:
+            for (int x = 0; x < width; ++x, row += 3)
+                row[0] = row[1] = row[2] = ReadPlainBit() ? 0 : 255;
+            break;
+        case 2:
+            for (int x = 0; x < width; ++x, row += 3)
+                row[0] = row[1] = row[2] = uint8_t(ReadNumber() * 255 / maxval);
+            break;
+        case 3:
+            for (int x = 0; x < width; ++x, row += 3) {
+                row[2] = uint8_t(ReadNumber() * 255 / maxval);
+                row[1] = uint8_t(ReadNumber() * 255 / maxval);
+                row[0] = uint8_t(ReadNumber() * 255 / maxval);
+            }
+            break;
+        case 4: {
+            size_t got = ReadRawRow(raw, rawBytes);
+            int pixels = int(std::min<uint64_t>(uint64_t(got) * 8, uint64_t(width)));
+            for (int x = 0; x < pixels; ++x, row += 3)
+                row[0] = row[1] = row[2] = (raw[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
+            if (got < rawBytes) ShortFile();
+            break;
+        }
+        case 5: {
+            size_t got = ReadRawRow(raw, rawBytes);
+            int pixels = int(got / (wide ? 2 : 1));
+            for (int x = 0; x < pixels; ++x, row += 3) {
+                int v = wide ? (raw[2 * x] << 8 | raw[2 * x + 1]) : raw[x];
+                row[0] = row[1] = row[2] = scale ? scale[v] : uint8_t(v);
+            }
+            if (got < rawBytes) ShortFile();
+            break;
+        }
+        case 6: {
+            if (!raw) {
+                // The common case reads straight into the picture row and swaps in place.
+                size_t want = size_t(width) * 3;
+                size_t got = ReadRawRow(row, want);
+                for (size_t i = 0; i + 2 < got; i += 3) std::swap(row[i], row[i + 2]);
+                if (got < want) ShortFile();
+                break;
+            }
+            size_t got = ReadRawRow(raw, rawBytes);
+            int pixels = int(got / (wide ? 6 : 3));
+            if (wide)
+                for (int x = 0; x < pixels; ++x, row += 3) {
+                    const uint8_t* p = raw + 6 * x;
+                    row[2] = scale[p[0] << 8 | p[1]];
+                    row[1] = scale[p[2] << 8 | p[3]];
+                    row[0] = scale[p[4] << 8 | p[5]];
+                }
+            else
+                for (int x = 0; x < pixels; ++x, row += 3) {
+                    const uint8_t* p = raw + 3 * x;
+                    row[2] = scale[p[0]];
+                    row[1] = scale[p[1]];
+                    row[0] = scale[p[2]];
+                }
+            if (got < rawBytes) ShortFile();
+            break;
+        }
+        }
+    }
+    scaleBlock.Free();
+    rs.raw.Free();
+    image.Unlock();
+    rs.locked = false;
+
+    rs.quantizing = true;
+    int q = image.QuantizeForDisplay(!rs.quiet);
+    rs.quantizing = false;
+    if (q == 0 && !rs.quiet) ReadError("Not enough memory for quantization step");
+}
+
+void BeginRead(DIBImage& image, FILE* file, bool owns, bool quiet) {
+    rs.Begin(image, quiet);
+    rs.file = file;
+    rs.ownsFile = owns;
+    rs.in.Attach(file);
+    rs.quantizing = false;
+    rs.maxval = 255;
+}
+
+// --- Write state -----------------------------------------------------------------------
+
+struct WriteState : pptio::RunState {
+    pptio::OutStream out;
+    pptio::WorkBlock row;
+};
+WriteState ws;
+
+void CleanupWrite(bool removeFile) {
+    ws.row.Free();
+    ws.out.Abandon();
+    ws.Release();
+    if (removeFile && ws.image) pptio::RemoveFile(ws.image->IoPath());
+    ws.active = false;
+}
+
+[[noreturn]] __attribute__((format(printf, 1, 2))) void WriteError(const char* format, ...) {
+    char text[300];
+    va_list args;
+    va_start(args, format);
+    pptio::FormatMessage(text, format, args);
+    va_end(args);
+    ShowWarning("%s", text);
+    CleanupWrite(true);
+    Unwind();
+}
+
+void Encode() {
+    DIBImage& image = *ws.image;
+    int width = image.Width(), height = image.Height();
+    bool trueColor = image.IsTrueColor();
+    int n = image.NumColors();
+    RGBQUAD colors[256] = {}; // indices beyond the colour count read as colour 0
+    if (!trueColor) {
+        std::memcpy(colors, image.ColorsPtr(), size_t(n) * 4);
+        for (int i = n; i < 256; ++i) colors[i] = colors[0];
+    }
+
+    if (!ws.row.Alloc(uint64_t(width) * 3)) {
+        ShowOutOfMemory();
+        CleanupWrite(true);
+        Unwind();
+    }
+    char header[64];
+    int len = std::snprintf(header, sizeof header, "P6 %d %d 255\n", width, height);
+    ws.out.Write(header, size_t(len));
+    uint8_t* out = ws.row.Data();
+    for (int y = 0; y < height; ++y) {
+        if (!ws.Tick(y, height, kWritePeriod, true)) AbortWrite(image);
+        const uint8_t* src = image.RowPtr(y);
+        uint8_t* o = out;
+        if (trueColor)
+            for (int x = 0; x < width; ++x, src += 3, o += 3) {
+                o[0] = src[2];
+                o[1] = src[1];
+                o[2] = src[0];
+            }
+        else
+            for (int x = 0; x < width; ++x, o += 3) {
+                const RGBQUAD& c = colors[src[x]];
+                o[0] = c.rgbRed;
+                o[1] = c.rgbGreen;
+                o[2] = c.rgbBlue;
+            }
+        ws.out.Write(out, size_t(width) * 3);
+        if (ws.out.Failed()) WriteError("Error writing PBM file");
+    }
+    ws.row.Free();
+    if (!ws.out.Finish()) WriteError("Error writing PBM file");
+}
+
+} // namespace
+
+// --- Entry points ----------------------------------------------------------------------
+
+int Probe(DIBImage& image) {
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return kTypeCannotOpen;
+    // The probe needs only the first few header bytes: a small private stream.
+    static pptio::InStream in;
+    in.Attach(f);
+    int result = kTypeUnknown;
+    int m0 = in.Get(), m1 = in.Get();
+    long w = 0, h = 0;
+    if (m0 == 'P' && m1 >= '1' && m1 <= '6' && HeaderNumber(in, w) == NumberResult::Ok &&
+        HeaderNumber(in, h) == NumberResult::Ok) {
+        image.SetFileSize(int(std::clamp<long>(w, 0, kSaturation)),
+                          int(std::clamp<long>(h, 0, kSaturation)));
+        result = kTypePnm;
+    }
+    in.Detach();
+    std::fclose(f);
+    return result;
+}
+
 bool Read(DIBImage& image) {
-    ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-    return false;
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return false;
+    BeginRead(image, f, true, false);
+    try {
+        Decode();
+        CleanupRead();
+        return true;
+    } catch (const CodecAbort&) {
+        return false;
+    }
 }
-int ReadPreview(DIBImage&, FILE*, int, int) { return 2; }
+
+int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
+    if (!stream) return 2;
+    BeginRead(image, stream, false, true);
+    try {
+        Decode();
+        CleanupRead();
+    } catch (const CodecAbort&) {
+        if (!image.HasBlock()) return 2;
+        image.ShrinkToFit(boxWidth, boxHeight);
+        return 1;
+    }
+    image.ShrinkToFit(boxWidth, boxHeight);
+    return 0;
+}
+
 bool Write(DIBImage& image) {
-    ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-    return false;
+    image.CloseFile();
+    ws.Begin(image, false);
+    if (!image.HasBlock() || !ws.LockImage()) {
+        ShowOutOfMemory();
+        ws.active = false;
+        return false;
+    }
+    if (!ws.out.Open(image.IoPath())) {
+        ShowWarning("Cannot create:\n\n%s", image.FileName().c_str());
+        CleanupWrite(false);
+        return false;
+    }
+    try {
+        ws.StartProgress();
+        Encode();
+        CleanupWrite(false);
+        return true;
+    } catch (const CodecAbort&) {
+        return false;
+    }
 }
-void AbortRead(DIBImage&) {}
-void AbortWrite(DIBImage&) {}
+
+void AbortRead(DIBImage& image) {
+    if (!rs.active || rs.image != &image || rs.quantizing) return;
+    CleanupRead();
+    Unwind();
+}
+
+void AbortWrite(DIBImage& image) {
+    if (!ws.active || ws.image != &image) return;
+    CleanupWrite(true);
+    Unwind();
+}
+
 } // namespace PnmCodec

@@ -1,18 +1,512 @@
-// Placeholder until the TargaCodec module lands: recognises nothing, writes nothing.
+// Targa files: colour-mapped, true-colour and grey pictures, plain or run-length coded,
+// in either row order; written uncompressed, colour-mapped or 24-bit, top row first.
+// When the settings ask for palette images, true-colour files are mapped row by row
+// while they are decoded (two passes over the file for a built palette), so that no
+// full true-colour copy is held.
 #include "codecs/targa_codec.h"
+
+#include "codecs/pcx_pnm_tga_io.h"
+#include "color/quantizer.h"
+#include "settings/settings.h"
+#include "shell/busy.h"
 #include "ui/utilities.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace TargaCodec {
-int Probe(DIBImage&) { return kTypeUnknown; }
+namespace {
+
+constexpr int kHeaderBytes = 18;
+
+struct Header {
+    int idLength, mapType, imageType;
+    int mapFirst, mapLength, mapEntryBits;
+    int width, height, depth, descriptor;
+    int pixelBytes;
+    int baseType; // image type with the run-length flag removed: 1, 2 or 3
+    bool rle;
+};
+
+int Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+Header ParseHeader(const uint8_t* b) {
+    Header h;
+    h.idLength = b[0];
+    h.mapType = b[1];
+    h.imageType = b[2];
+    h.mapFirst = Word(b + 3);
+    h.mapLength = Word(b + 5);
+    h.mapEntryBits = b[7];
+    h.width = Word(b + 12);
+    h.height = Word(b + 14);
+    h.depth = b[16] == 15 ? 16 : b[16];
+    h.descriptor = b[17];
+    h.pixelBytes = h.depth / 8;
+    h.rle = h.imageType >= 9;
+    h.baseType = h.rle ? h.imageType - 8 : h.imageType;
+    return h;
+}
+
+// The structural checks of the header, shared by the probe and the reader.
+bool HeaderAcceptable(const Header& h) {
+    if (h.mapType > 1 || h.depth % 8 != 0 || h.pixelBytes < 1 || h.pixelBytes > 4) return false;
+    if (h.descriptor & 0xC0) return false;
+    switch (h.imageType) {
+    case 1:
+    case 9: return h.pixelBytes == 1 && h.mapType == 1;
+    case 2:
+    case 10: return h.pixelBytes >= 2;
+    case 3:
+    case 11: return h.pixelBytes == 1;
+    default: return false;
+    }
+}
+
+// --- Read state ------------------------------------------------------------------------
+
+struct ReadState : pptio::RunState {
+    pptio::InStream in;
+    pptio::WorkBlock raw; // one row of file pixels
+    Header h{};
+    int repeat = 0, literal = 0; // run-length packet state, carried across rows
+    uint8_t pixel[4] = {};
+};
+ReadState rs;
+
+void CleanupRead() {
+    rs.raw.Free();
+    if (rs.image) rs.image->FreeRowBuffer();
+    rs.Release();
+    rs.in.Detach();
+    // A failed or cancelled read leaves no picture behind.
+    if (rs.image && rs.image->HasBlock()) rs.image->Clear();
+    rs.active = false;
+}
+
+[[noreturn]] void Unwind() { throw CodecAbort{}; }
+
+[[noreturn]] __attribute__((format(printf, 1, 2))) void ReadError(const char* format, ...) {
+    char text[300];
+    va_list args;
+    va_start(args, format);
+    pptio::FormatMessage(text, format, args);
+    va_end(args);
+    if (!rs.quiet) ShowWarning("%s", text);
+    CleanupRead();
+    Unwind();
+}
+
+[[noreturn]] void ReadOutOfMemory() {
+    if (!rs.quiet) ShowOutOfMemory();
+    CleanupRead();
+    Unwind();
+}
+
+[[noreturn]] void PrematureEof() { ReadError("Premature EOF in Targa file"); }
+
+void Skip(long long bytes) {
+    uint8_t sink[4096];
+    while (bytes > 0) {
+        size_t k = size_t(std::min<long long>(bytes, sizeof sink));
+        if (rs.in.Read(sink, k) < k) PrematureEof();
+        bytes -= (long long)k;
+    }
+}
+
+// One row of file pixels (width x pixel size bytes) into the raw buffer. Packets may
+// span rows; the end of the file inside pixel data is an error, never white pixels.
+void ReadPixelRow(uint8_t* dst, int width) {
+    const int ps = rs.h.pixelBytes;
+    if (!rs.h.rle) {
+        size_t want = size_t(width) * size_t(ps);
+        if (rs.in.Read(dst, want) < want) PrematureEof();
+        return;
+    }
+    int x = 0;
+    while (x < width) {
+        if (rs.repeat > 0) {
+            int k = std::min(rs.repeat, width - x);
+            for (int i = 0; i < k; ++i, dst += ps) std::memcpy(dst, rs.pixel, size_t(ps));
+            x += k;
+            rs.repeat -= k;
+        } else if (rs.literal > 0) {
+            int k = std::min(rs.literal, width - x);
+            size_t want = size_t(k) * size_t(ps);
+            if (rs.in.Read(dst, want) < want) PrematureEof();
+            dst += want;
+            x += k;
+            rs.literal -= k;
+        } else {
+            int c = rs.in.Get();
+            if (c < 0) PrematureEof();
+            if (c & 0x80) {
+                if (rs.in.Read(rs.pixel, size_t(ps)) < size_t(ps)) PrematureEof();
+                rs.repeat = (c & 0x7F) + 1;
+            } else {
+                rs.literal = c + 1;
+            }
+        }
+    }
+}
+
+// File pixels to the image's form: indices (kept below the colour count) or blue,
+// green, red triples.
+void ConvertRow(const uint8_t* src, uint8_t* dst, int width, int colors) {
+    switch (rs.h.baseType) {
+    case 1:
+        for (int x = 0; x < width; ++x) dst[x] = src[x] < colors ? src[x] : 0;
+        return;
+    case 3:
+        for (int x = 0; x < width; ++x, dst += 3) dst[0] = dst[1] = dst[2] = src[x];
+        return;
+    default: break;
+    }
+    switch (rs.h.pixelBytes) {
+    case 2:
+        for (int x = 0; x < width; ++x, src += 2, dst += 3) {
+            int v = src[0] | (src[1] << 8);
+            dst[0] = uint8_t((v & 31) * 255 / 31);
+            dst[1] = uint8_t(((v >> 5) & 31) * 255 / 31);
+            dst[2] = uint8_t(((v >> 10) & 31) * 255 / 31);
+        }
+        break;
+    case 3:
+        if (src != dst) std::memcpy(dst, src, size_t(width) * 3);
+        break;
+    case 4:
+        for (int x = 0; x < width; ++x, src += 4, dst += 3) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+        break;
+    }
+}
+
+void MirrorRow(uint8_t* row, int width, int bytes) {
+    for (int a = 0, b = width - 1; a < b; ++a, --b)
+        for (int k = 0; k < bytes; ++k) std::swap(row[a * bytes + k], row[b * bytes + k]);
+}
+
+void Decode() {
+    DIBImage& image = *rs.image;
+    uint8_t bytes[kHeaderBytes];
+    if (rs.in.Read(bytes, kHeaderBytes) < size_t(kHeaderBytes)) ReadError("Unexpected end of file");
+    Header& h = rs.h;
+    h = ParseHeader(bytes);
+    if (!HeaderAcceptable(h)) ReadError("Invalid or unsupported Targa file");
+    rs.repeat = rs.literal = 0;
+    Skip(h.idLength);
+
+    RGBQUAD fileColors[256] = {};
+    int mapColors = 0;
+    bool mapped = h.baseType == 1;
+    if (h.mapType == 1) {
+        if (mapped) {
+            if (h.mapLength == 0) ReadError("Invalid or unsupported Targa file");
+            if (h.mapLength > 256 || h.mapFirst != 0) ReadError("Colormap too large");
+            if (h.mapEntryBits != 24) ReadError("Unsupported Targa colormap format");
+            uint8_t map[768];
+            if (rs.in.Read(map, size_t(h.mapLength) * 3) < size_t(h.mapLength) * 3)
+                PrematureEof();
+            for (int i = 0; i < h.mapLength; ++i)
+                fileColors[i] = RGBQUAD{map[3 * i], map[3 * i + 1], map[3 * i + 2], 0};
+            mapColors = h.mapLength;
+        } else {
+            // A true-colour or grey file may carry a map it does not use.
+            Skip((long long)h.mapLength * ((h.mapEntryBits + 7) / 8));
+        }
+    }
+    if (h.width < 1 || h.height < 1) ReadError("Invalid or unsupported Targa file");
+    const int width = h.width, height = h.height;
+
+    // Which image and how many passes.
+    bool quantize = settings.NeedQuantizeRead != 0;
+    bool vga16 = settings.UseSysPalette != 0;
+    bool dither = settings.UseDithering != 0;
+    bool mapRows = false; // rows go through the row buffer and the quantizer
+    int passes = 1;
+    bool trueImage = false;
+    int imageColors = 0;
+    RGBQUAD* imageTable = nullptr;
+    if (mapped) {
+        if (quantize && vga16) {
+            mapRows = true;
+            imageColors = 16;
+        } else {
+            imageColors = mapColors;
+            imageTable = fileColors;
+        }
+    } else if (quantize) {
+        mapRows = true;
+        if (vga16) {
+            imageColors = 16;
+        } else {
+            imageColors = std::clamp(settings.NColorsCreatePal, 2, 256);
+            passes = 2;
+        }
+    } else {
+        trueImage = true;
+    }
+    if (!DibSizeAcceptable(width, height, trueImage ? 24 : 8)) ReadOutOfMemory();
+    if (!image.AllocRowBuffer(width, !mapped)) ReadOutOfMemory();
+    if (!rs.raw.Alloc(uint64_t(width) * uint64_t(h.pixelBytes))) ReadOutOfMemory();
+
+    RGBQUAD map16[256] = {};
+    if (mapRows && vga16) {
+        UseVga16Palette();
+        std::memcpy(map16, ColorMap(), 16 * sizeof(RGBQUAD));
+        imageTable = map16;
+        if (mapped) SetSourcePalette(fileColors, mapColors);
+    }
+    image.SetNaturalSize(width, height);
+    if (!image.Create(width, height, trueImage, imageTable, imageColors, 0)) ReadOutOfMemory();
+    if (!rs.LockImage()) ReadOutOfMemory();
+    if (mapRows && dither && !PrepareDither(width)) ReadOutOfMemory();
+    if (mapRows && dither && passes == 1) ResetDither();
+    if (passes == 2) ClearHistogram();
+
+    const bool topFirst = (h.descriptor & 0x20) != 0;
+    const bool mirrored = (h.descriptor & 0x10) != 0;
+    const long long dataStart = rs.in.Tell();
+    uint8_t* rowBuffer = image.RowBuffer();
+    uint8_t* raw = rs.raw.Data();
+    const int outBytes = mapped ? 1 : 3;
+    const long total = long(height) * passes;
+
+    rs.StartProgress();
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass == 1) {
+            SelectColors(imageColors);
+            RGBQUAD table[256] = {};
+            std::memcpy(table, ColorMap(), size_t(std::clamp(ColorCount(), 0, 256)) * 4);
+            image.SetColorTable(table);
+            if (dither) ResetDither();
+            // The second pass starts from a clean packet state at the first pixel.
+            if (dataStart < 0 || !rs.in.Seek(dataStart, SEEK_SET)) PrematureEof();
+            rs.repeat = rs.literal = 0;
+        }
+        for (int i = 0; i < height; ++i) {
+            if (!rs.Tick(long(pass) * height + i, total, 1, false)) AbortRead(image);
+            int y = topFirst ? i : height - 1 - i;
+            uint8_t* dst = mapRows ? rowBuffer : image.RowPtr(y);
+            // 24-bit rows of the common layout are read straight into the picture.
+            bool direct = !h.rle && h.pixelBytes == 3 && !mapped;
+            if (direct) ReadPixelRow(dst, width);
+            else {
+                ReadPixelRow(raw, width);
+                ConvertRow(raw, dst, width, mapColors);
+            }
+            if (mirrored) MirrorRow(dst, width, outBytes);
+            if (!mapRows) continue;
+            if (passes == 2 && pass == 0) {
+                AddRgbRow(rowBuffer, width);
+                continue;
+            }
+            uint8_t* out = image.RowPtr(y);
+            if (mapped) {
+                if (dither) DitherIndexRow(rowBuffer, out, width);
+                else MapIndexRow(rowBuffer, out, width);
+            } else {
+                if (dither) DitherRgbRow(rowBuffer, out, width);
+                else MapRgbRow(rowBuffer, out, width);
+            }
+        }
+    }
+    image.FreeRowBuffer();
+    rs.raw.Free();
+}
+
+void BeginRead(DIBImage& image, FILE* file, bool owns, bool quiet) {
+    rs.Begin(image, quiet);
+    rs.file = file;
+    rs.ownsFile = owns;
+    rs.in.Attach(file);
+    rs.repeat = rs.literal = 0;
+}
+
+// Releases everything after a successful read, keeping the picture.
+void FinishRead() {
+    rs.raw.Free();
+    rs.image->FreeRowBuffer();
+    rs.Release();
+    rs.in.Detach();
+    rs.active = false;
+}
+
+// --- Write state -----------------------------------------------------------------------
+
+struct WriteState : pptio::RunState {
+    pptio::OutStream out;
+    pptio::WorkBlock row;
+};
+WriteState ws;
+
+void CleanupWrite(bool removeFile) {
+    ws.row.Free();
+    ws.out.Abandon();
+    ws.Release();
+    if (removeFile && ws.image) pptio::RemoveFile(ws.image->IoPath());
+    ws.active = false;
+}
+
+[[noreturn]] __attribute__((format(printf, 1, 2))) void WriteError(const char* format, ...) {
+    char text[300];
+    va_list args;
+    va_start(args, format);
+    pptio::FormatMessage(text, format, args);
+    va_end(args);
+    ShowWarning("%s", text);
+    CleanupWrite(true);
+    Unwind();
+}
+
+void PutWord(uint8_t* p, int v) {
+    p[0] = uint8_t(v & 255);
+    p[1] = uint8_t((v >> 8) & 255);
+}
+
+void Encode() {
+    DIBImage& image = *ws.image;
+    int width = image.Width(), height = image.Height();
+    bool trueColor = image.IsTrueColor();
+    int n = image.NumColors();
+
+    uint8_t header[kHeaderBytes] = {};
+    header[1] = trueColor ? 0 : 1;
+    header[2] = trueColor ? 2 : 1;
+    if (!trueColor) {
+        PutWord(header + 5, n);
+        header[7] = 24;
+    }
+    PutWord(header + 12, width);
+    PutWord(header + 14, height);
+    header[16] = trueColor ? 24 : 8;
+    header[17] = 0x20;
+    ws.out.Write(header, kHeaderBytes);
+    if (ws.out.Failed()) WriteError("Could not write Targa header");
+
+    uint8_t remap[256];
+    if (!trueColor) {
+        const RGBQUAD* colors = image.ColorsPtr();
+        uint8_t map[768];
+        for (int i = 0; i < n; ++i) {
+            map[3 * i] = colors[i].rgbBlue;
+            map[3 * i + 1] = colors[i].rgbGreen;
+            map[3 * i + 2] = colors[i].rgbRed;
+        }
+        ws.out.Write(map, size_t(n) * 3);
+        if (ws.out.Failed()) WriteError("Write error.");
+        // Indices beyond the map would point outside it in every reader.
+        for (int i = 0; i < 256; ++i) remap[i] = uint8_t(i < n ? i : 0);
+    }
+
+    size_t rowBytes = size_t(width) * (trueColor ? 3 : 1);
+    if (!trueColor && !ws.row.Alloc(rowBytes)) {
+        ShowOutOfMemory();
+        CleanupWrite(true);
+        Unwind();
+    }
+    for (int y = 0; y < height; ++y) {
+        if (!ws.Tick(y, height, 1, false)) AbortWrite(image);
+        const uint8_t* src = image.RowPtr(y);
+        if (trueColor) {
+            ws.out.Write(src, rowBytes);
+        } else {
+            uint8_t* o = ws.row.Data();
+            for (int x = 0; x < width; ++x) o[x] = remap[src[x]];
+            ws.out.Write(o, rowBytes);
+        }
+        if (ws.out.Failed()) WriteError("Write error.");
+    }
+    ws.row.Free();
+    if (!ws.out.Finish()) WriteError("Write error.");
+}
+
+} // namespace
+
+// --- Entry points ----------------------------------------------------------------------
+
+int Probe(DIBImage& image) {
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return kTypeCannotOpen;
+    uint8_t bytes[kHeaderBytes];
+    size_t got = std::fread(bytes, 1, kHeaderBytes, f);
+    int result = kTypeUnknown;
+    if (got == size_t(kHeaderBytes)) {
+        Header h = ParseHeader(bytes);
+        uint8_t id[255];
+        bool idPresent = std::fread(id, 1, size_t(h.idLength), f) == size_t(h.idLength);
+        if (HeaderAcceptable(h) && idPresent && h.width >= 1 && h.height >= 1 &&
+            !(h.mapType == 1 && h.mapLength == 0)) {
+            image.SetFileSize(h.width, h.height);
+            result = kTypeTarga;
+        }
+    }
+    std::fclose(f);
+    return result;
+}
+
 bool Read(DIBImage& image) {
-    ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-    return false;
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return false;
+    BeginRead(image, f, true, false);
+    try {
+        Decode();
+        FinishRead();
+        return true;
+    } catch (const CodecAbort&) {
+        return false;
+    }
 }
-int ReadPreview(DIBImage&, FILE*, int, int) { return 2; }
+
+int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
+    if (!stream) return 2;
+    BeginRead(image, stream, false, true);
+    try {
+        Decode();
+        FinishRead();
+    } catch (const CodecAbort&) {
+        return 2;
+    }
+    image.ShrinkToFit(boxWidth, boxHeight);
+    return 0;
+}
+
 bool Write(DIBImage& image) {
-    ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-    return false;
+    image.CloseFile();
+    ws.Begin(image, false);
+    if (!image.HasBlock() || !ws.LockImage()) {
+        ShowOutOfMemory();
+        ws.active = false;
+        return false;
+    }
+    if (!ws.out.Open(image.IoPath())) {
+        ShowWarning("Cannot create:\n\n%s", image.FileName().c_str());
+        CleanupWrite(false);
+        return false;
+    }
+    try {
+        ws.StartProgress();
+        Encode();
+        CleanupWrite(false);
+        return true;
+    } catch (const CodecAbort&) {
+        return false;
+    }
 }
-void AbortRead(DIBImage&) {}
-void AbortWrite(DIBImage&) {}
+
+void AbortRead(DIBImage& image) {
+    if (!rs.active || rs.image != &image) return;
+    CleanupRead();
+    Unwind();
+}
+
+void AbortWrite(DIBImage& image) {
+    if (!ws.active || ws.image != &image) return;
+    CleanupWrite(true);
+    Unwind();
+}
+
 } // namespace TargaCodec

@@ -1,18 +1,513 @@
-// Placeholder until the TiffCodec module lands: recognises nothing, writes nothing.
+// TIFF reading: our own probe, and the reader on top of libtiff. Palette, grey and
+// bilevel pictures and 8-bit RGB (strips or tiles, contiguous or planar) are converted
+// here; every other photometric interpretation (CMYK, YCbCr, CIELab, ...) goes through
+// libtiff's RGBA interface, which converts it or refuses it in its own words.
 #include "codecs/tiff_codec.h"
+
+#include "codecs/tiff_internal.h"
+#include "platform/kernel.h"
+#include "shell/busy.h"
 #include "ui/utilities.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+#include <limits>
+
 namespace TiffCodec {
-int Probe(DIBImage&) { return kTypeUnknown; }
+using namespace detail;
+
+namespace {
+
+// How the pixels reach the image.
+enum class Layout {
+    Indexed,   // one sample of 1, 4 or 8 bits: palette, black-is-zero, white-is-zero
+    Rgb,       // 8-bit RGB, samples of a pixel together (further samples skipped)
+    RgbPlanar, // 8-bit RGB, one plane per sample
+    Rgba,      // anything else, through libtiff's RGBA interface
+};
+
+struct ReadRun {
+    DIBImage* image = nullptr;
+    TIFF* tif = nullptr;
+    bool quiet = false;
+    bool active = false;
+    bool locked = false;
+    bool progress = false;
+    bool cancelled = false;
+    HGLOBAL block = nullptr;
+    LibraryMessages messages{};
+    // The picture.
+    uint32_t width = 0, height = 0;
+    uint16_t spp = 1, bps = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
+    uint64_t stride = 0;
+    uint8_t* top = nullptr; // picture row 0
+};
+ReadRun run;
+
+[[noreturn]] void Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void Fail(const char* format, ...) {
+    char text[300];
+    va_list a;
+    va_start(a, format);
+    std::vsnprintf(text, sizeof text, format, a);
+    va_end(a);
+    if (!run.quiet) ShowWarning("%s", text);
+    throw CodecAbort{};
+}
+
+// A library call failed: libtiff's own text, or ours when it gave none.
+[[noreturn]] void FailLibrary(const char* fallback) {
+    Fail("%s", run.messages.have ? run.messages.text : fallback);
+}
+
+[[noreturn]] void FailOutOfMemory() {
+    if (!run.quiet) ShowOutOfMemory();
+    throw CodecAbort{};
+}
+
+[[noreturn]] void Cancel() {
+    run.cancelled = true;
+    throw CodecAbort{};
+}
+
+// Progress on a period of 32 rows, polling in between (nothing in quiet mode).
+void RowProgress(uint32_t row) {
+    if (!run.progress) return;
+    if (row % 32 == 0) {
+        if (!ProgressStep(long(row), long(run.height))) Cancel();
+    } else if (!PollMessages()) {
+        Cancel();
+    }
+}
+
+uint8_t* WorkBuffer(uint64_t bytes) {
+    if (bytes == 0 || bytes > uint64_t(std::numeric_limits<tmsize_t>::max())) FailOutOfMemory();
+    uint8_t* p = static_cast<uint8_t*>(AllocLockedBlock(bytes, run.block));
+    if (!p) FailOutOfMemory();
+    return p;
+}
+
+uint8_t* PictureRow(uint32_t y) { return run.top - uint64_t(y) * run.stride; }
+
+// Bytes a row of n pixels needs in the file's layout.
+uint64_t PackedBytes(uint32_t n) {
+    if (run.spp >= 3) return uint64_t(n) * run.spp;
+    return (uint64_t(n) * run.bps + 7) / 8;
+}
+
+// n pixels of a file row (starting at its first pixel) into the image at dst.
+void ConvertPixels(const uint8_t* src, uint8_t* dst, uint32_t n) {
+    if (run.spp >= 3) {
+        const unsigned spp = run.spp;
+        for (uint32_t x = 0; x < n; ++x, src += spp, dst += 3) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+        }
+        return;
+    }
+    switch (run.bps) {
+    case 8: std::memcpy(dst, src, n); break;
+    case 4:
+        for (uint32_t x = 0; x < n; ++x) dst[x] = x & 1 ? src[x >> 1] & 15 : src[x >> 1] >> 4;
+        break;
+    default:
+        for (uint32_t x = 0; x < n; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
+        break;
+    }
+}
+
+// The colour staging table of a one-sample picture; false when its photometric
+// interpretation is not one of ours (the RGBA interface takes it then).
+bool StagingTable(RGBQUAD* table, int& count) {
+    count = 1 << run.bps;
+    switch (run.photometric) {
+    case PHOTOMETRIC_PALETTE: {
+        uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+        if (!TIFFGetField(run.tif, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b) return false;
+        // Old writers store 8-bit values in the 16-bit arrays.
+        bool eightBit = true;
+        for (int i = 0; i < count && eightBit; ++i)
+            eightBit = r[i] < 256 && g[i] < 256 && b[i] < 256;
+        int shift = eightBit ? 0 : 8;
+        for (int i = 0; i < count; ++i)
+            table[i] = RGBQUAD{uint8_t(b[i] >> shift), uint8_t(g[i] >> shift),
+                               uint8_t(r[i] >> shift), 0};
+        return true;
+    }
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE: {
+        const int top = count - 1;
+        for (int i = 0; i < count; ++i) {
+            int v = i * 255 / top; // 0, 17, ..., 255 for 4 bits
+            if (run.photometric == PHOTOMETRIC_MINISWHITE) v = 255 - v;
+            table[i] = RGBQUAD{uint8_t(v), uint8_t(v), uint8_t(v), 0};
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void ReadStrips() {
+    const uint64_t need = PackedBytes(run.width);
+    uint8_t* line = WorkBuffer(std::max<uint64_t>(uint64_t(TIFFScanlineSize64(run.tif)), need));
+    for (uint32_t y = 0; y < run.height; ++y) {
+        RowProgress(y);
+        if (TIFFReadScanline(run.tif, line, y, 0) < 0) FailLibrary("TIFF: Read error");
+        ConvertPixels(line, PictureRow(y), run.width);
+    }
+}
+
+void TileSize(uint32_t& tw, uint32_t& th) {
+    tw = th = 0;
+    TIFFGetField(run.tif, TIFFTAG_TILEWIDTH, &tw);
+    TIFFGetField(run.tif, TIFFTAG_TILELENGTH, &th);
+    if (tw < 1 || th < 1) Fail("TIFF: Invalid tile size %ux%u", tw, th);
+}
+
+void ReadTiles() {
+    uint32_t tw, th;
+    TileSize(tw, th);
+    const uint64_t rowBytes = uint64_t(TIFFTileRowSize64(run.tif));
+    uint8_t* tile = WorkBuffer(uint64_t(TIFFTileSize64(run.tif)));
+    const uint64_t across = (uint64_t(run.width) + tw - 1) / tw;
+    const uint64_t down = (uint64_t(run.height) + th - 1) / th;
+    const uint64_t total = across * down;
+    uint64_t done = 0;
+    for (uint32_t y0 = 0; y0 < run.height; y0 = th > run.height - y0 ? run.height : y0 + th) {
+        const uint32_t rows = std::min(th, run.height - y0);
+        for (uint32_t x0 = 0; x0 < run.width; x0 = tw > run.width - x0 ? run.width : x0 + tw) {
+            if (run.progress && !ProgressStep(long(done), long(total))) Cancel();
+            ++done;
+            if (TIFFReadTile(run.tif, tile, x0, y0, 0, 0) < 0) FailLibrary("TIFF: Read error");
+            const uint32_t cols = std::min(tw, run.width - x0);
+            const uint64_t dstOffset = uint64_t(x0) * (run.spp >= 3 ? 3 : 1);
+            for (uint32_t r = 0; r < rows; ++r)
+                ConvertPixels(tile + r * rowBytes, PictureRow(y0 + r) + dstOffset, cols);
+        }
+    }
+}
+
+// Separate planes: the red, green and blue planes of a strip or tile are read, then
+// interleaved.
+void InterleavePlanes(uint8_t* const planes[3], uint64_t planeRowBytes, uint32_t x0,
+                      uint32_t cols, uint32_t y0, uint32_t rows) {
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint8_t* red = planes[0] + r * planeRowBytes;
+        const uint8_t* green = planes[1] + r * planeRowBytes;
+        const uint8_t* blue = planes[2] + r * planeRowBytes;
+        uint8_t* dst = PictureRow(y0 + r) + uint64_t(x0) * 3;
+        for (uint32_t x = 0; x < cols; ++x, dst += 3) {
+            dst[0] = blue[x];
+            dst[1] = green[x];
+            dst[2] = red[x];
+        }
+    }
+}
+
+void ReadPlanarStrips() {
+    uint32_t rps = run.height;
+    TIFFGetFieldDefaulted(run.tif, TIFFTAG_ROWSPERSTRIP, &rps);
+    rps = std::clamp<uint32_t>(rps, 1, run.height);
+    const uint64_t planeBytes = uint64_t(rps) * run.width;
+    uint8_t* base = WorkBuffer(planeBytes * 3);
+    uint8_t* planes[3] = {base, base + planeBytes, base + 2 * planeBytes};
+    for (uint32_t y0 = 0; y0 < run.height; y0 += std::min(rps, run.height - y0)) {
+        const uint32_t rows = std::min(rps, run.height - y0);
+        for (uint16_t s = 0; s < 3; ++s) {
+            tmsize_t want = tmsize_t(uint64_t(rows) * run.width);
+            tmsize_t got =
+                TIFFReadEncodedStrip(run.tif, TIFFComputeStrip(run.tif, y0, s), planes[s], want);
+            if (got < want) FailLibrary("TIFF: Read error");
+        }
+        for (uint32_t r = 0; r < rows; ++r) RowProgress(y0 + r);
+        InterleavePlanes(planes, run.width, 0, run.width, y0, rows);
+    }
+}
+
+void ReadPlanarTiles() {
+    uint32_t tw, th;
+    TileSize(tw, th);
+    const uint64_t rowBytes = uint64_t(TIFFTileRowSize64(run.tif));
+    const uint64_t tileBytes = uint64_t(TIFFTileSize64(run.tif));
+    uint8_t* base = WorkBuffer(tileBytes * 3);
+    uint8_t* planes[3] = {base, base + tileBytes, base + 2 * tileBytes};
+    const uint64_t total =
+        ((uint64_t(run.width) + tw - 1) / tw) * ((uint64_t(run.height) + th - 1) / th);
+    uint64_t done = 0;
+    for (uint32_t y0 = 0; y0 < run.height; y0 = th > run.height - y0 ? run.height : y0 + th) {
+        const uint32_t rows = std::min(th, run.height - y0);
+        for (uint32_t x0 = 0; x0 < run.width; x0 = tw > run.width - x0 ? run.width : x0 + tw) {
+            if (run.progress && !ProgressStep(long(done), long(total))) Cancel();
+            ++done;
+            for (uint16_t s = 0; s < 3; ++s)
+                if (TIFFReadTile(run.tif, planes[s], x0, y0, 0, s) < 0)
+                    FailLibrary("TIFF: Read error");
+            InterleavePlanes(planes, rowBytes, x0, std::min(tw, run.width - x0), y0, rows);
+        }
+    }
+}
+
+// libtiff's RGBA interface in bands of whole strips or tile rows, top row first.
+void ReadThroughRgba() {
+    char why[1024] = "";
+    TIFFRGBAImage img;
+    if (!TIFFRGBAImageOK(run.tif, why) || !TIFFRGBAImageBegin(&img, run.tif, 1, why))
+        Fail("%s", why[0] ? why : "TIFF: Cannot convert this image");
+    img.req_orientation = ORIENTATION_TOPLEFT;
+    uint32_t band = run.height;
+    if (TIFFIsTiled(run.tif))
+        TIFFGetField(run.tif, TIFFTAG_TILELENGTH, &band);
+    else
+        TIFFGetFieldDefaulted(run.tif, TIFFTAG_ROWSPERSTRIP, &band);
+    // A whole-image strip is read in one band unless that would be huge.
+    const uint64_t rowBytes = uint64_t(run.width) * 4;
+    const uint64_t maxBand = std::max<uint64_t>(1, (uint64_t(64) << 20) / rowBytes);
+    band = uint32_t(std::clamp<uint64_t>(band, 1, std::min<uint64_t>(run.height, maxBand)));
+    uint32_t* raster = reinterpret_cast<uint32_t*>(WorkBuffer(rowBytes * band));
+    bool ok = true;
+    for (uint32_t y0 = 0; y0 < run.height && ok; y0 += std::min(band, run.height - y0)) {
+        const uint32_t rows = std::min(band, run.height - y0);
+        if (run.progress && !ProgressStep(long(y0), long(run.height))) {
+            TIFFRGBAImageEnd(&img);
+            Cancel();
+        }
+        img.row_offset = int(y0);
+        img.col_offset = 0;
+        ok = TIFFRGBAImageGet(&img, raster, run.width, rows) != 0;
+        if (!ok) break;
+        for (uint32_t r = 0; r < rows; ++r) {
+            const uint32_t* src = raster + uint64_t(r) * run.width;
+            uint8_t* dst = PictureRow(y0 + r);
+            for (uint32_t x = 0; x < run.width; ++x, dst += 3) {
+                dst[0] = uint8_t(TIFFGetB(src[x]));
+                dst[1] = uint8_t(TIFFGetG(src[x]));
+                dst[2] = uint8_t(TIFFGetR(src[x]));
+            }
+        }
+    }
+    TIFFRGBAImageEnd(&img);
+    if (!ok) FailLibrary("TIFF: Read error");
+}
+
+Layout ChooseLayout(uint16_t compression) {
+    if (run.spp == 1) {
+        if (run.photometric == PHOTOMETRIC_MINISBLACK ||
+            run.photometric == PHOTOMETRIC_MINISWHITE)
+            return Layout::Indexed;
+        if (run.photometric == PHOTOMETRIC_PALETTE) {
+            uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+            if (TIFFGetField(run.tif, TIFFTAG_COLORMAP, &r, &g, &b)) return Layout::Indexed;
+        }
+        return Layout::Rgba;
+    }
+    // Three or more samples of 8 bits.
+    if (run.photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG &&
+        run.planar == PLANARCONFIG_CONTIG) {
+        // The JPEG codec hands out RGB when asked: no subsampled layout to undo.
+        TIFFSetField(run.tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        return Layout::Rgb;
+    }
+    if (run.photometric != PHOTOMETRIC_RGB) return Layout::Rgba;
+    return run.planar == PLANARCONFIG_SEPARATE ? Layout::RgbPlanar : Layout::Rgb;
+}
+
+// The libtiff sizes must cover what the conversion reads; otherwise the RGBA
+// interface, which knows the layout, takes the file.
+Layout CheckSizes(Layout layout) {
+    if (layout == Layout::Rgba) return layout;
+    if (layout == Layout::RgbPlanar) {
+        const uint64_t line = uint64_t(TIFFScanlineSize64(run.tif));
+        if (TIFFIsTiled(run.tif)) {
+            uint32_t tw = 0, th = 0;
+            TIFFGetField(run.tif, TIFFTAG_TILEWIDTH, &tw);
+            TIFFGetField(run.tif, TIFFTAG_TILELENGTH, &th);
+            const uint64_t row = uint64_t(TIFFTileRowSize64(run.tif));
+            return row >= tw && uint64_t(TIFFTileSize64(run.tif)) >= row * th ? layout
+                                                                                : Layout::Rgba;
+        }
+        return line >= run.width ? layout : Layout::Rgba;
+    }
+    if (TIFFIsTiled(run.tif)) {
+        uint32_t tw = 0, th = 0;
+        TIFFGetField(run.tif, TIFFTAG_TILEWIDTH, &tw);
+        TIFFGetField(run.tif, TIFFTAG_TILELENGTH, &th);
+        const uint64_t row = uint64_t(TIFFTileRowSize64(run.tif));
+        return row >= PackedBytes(tw) && uint64_t(TIFFTileSize64(run.tif)) >= row * th
+                   ? layout
+                   : Layout::Rgba;
+    }
+    return uint64_t(TIFFScanlineSize64(run.tif)) >= PackedBytes(run.width) ? layout
+                                                                           : Layout::Rgba;
+}
+
+// Releases what the run holds. The image keeps the rows read so far.
+void EndRun() {
+    FreeLockedBlock(run.block);
+    CloseTiff(run.tif);
+    if (run.locked && run.image) run.image->Unlock();
+    run.locked = false;
+    if (run.progress) EndProgress();
+    run.progress = false;
+    run.active = false;
+}
+
+void ReadBody(DIBImage& image) {
+    run.tif = OpenTiff(image.IoPath(), "r", run.messages);
+    if (!run.tif) FailLibrary("TIFF: Cannot open file");
+    TIFF* tif = run.tif;
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &run.width) ||
+        !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &run.height))
+        FailLibrary("TIFF: Missing image size");
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &run.spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &run.bps);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &run.planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &run.photometric)) run.photometric = 0xFFFF;
+
+    if (run.bps != 1 && run.bps != 4 && run.bps != 8)
+        Fail("TIFF: Only 1/4/8/24 bits/pixel of color information are supported");
+    if (run.spp >= 3 && run.bps != 8)
+        Fail("TIFF: Samples per pixel must be 8 when multiple samples are present");
+    if (run.spp != 1 && run.spp < 3) Fail("TIFF: Samples per pixel = 2 is not supported");
+    if (run.width < 1 || run.height < 1) Fail("TIFF: Invalid image size %ux%u", run.width, run.height);
+
+    Layout layout = CheckSizes(ChooseLayout(compression));
+    const bool trueColor = layout != Layout::Indexed;
+    if (run.width > uint32_t(kMaxImageSide) || run.height > uint32_t(kMaxImageSide) ||
+        !DibSizeAcceptable(int(run.width), int(run.height), trueColor ? 24 : 8))
+        FailOutOfMemory();
+    image.SetNaturalSize(int(run.width), int(run.height));
+
+    RGBQUAD table[256]{};
+    int count = 0;
+    if (!trueColor) StagingTable(table, count);
+    if (!image.Create(int(run.width), int(run.height), trueColor, trueColor ? nullptr : table,
+                      count, 0))
+        FailOutOfMemory();
+    if (!image.Lock()) FailOutOfMemory();
+    run.locked = true;
+    run.stride = image.RowBytes();
+    run.top = image.BitsPtr() + uint64_t(run.height - 1) * run.stride;
+    if (!run.quiet) {
+        BeginProgress();
+        run.progress = true;
+    }
+
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    switch (layout) {
+    case Layout::Indexed:
+    case Layout::Rgb: tiled ? ReadTiles() : ReadStrips(); break;
+    case Layout::RgbPlanar: tiled ? ReadPlanarTiles() : ReadPlanarStrips(); break;
+    case Layout::Rgba: ReadThroughRgba(); break;
+    }
+
+    FreeLockedBlock(run.block);
+    CloseTiff(run.tif);
+    image.Unlock();
+    run.locked = false;
+    // QuantizeForDisplay may replace the block, so it runs on an unlocked image.
+    int q = image.QuantizeForDisplay(!run.quiet);
+    if (q == 0 && !run.quiet) Fail("Not enough memory for quantization step");
+}
+
+// 0 read; 1 failed with an image; 2 failed before an image existed.
+int ReadFile(DIBImage& image, bool quiet) {
+    if (run.active) return 2;
+    run = ReadRun{};
+    run.image = &image;
+    run.quiet = quiet;
+    if (!image.OpenForRead(true)) return 2;
+    run.active = true;
+    int result = 0;
+    try {
+        ReadBody(image);
+    } catch (const CodecAbort&) {
+        result = image.HasBlock() ? 1 : 2;
+    }
+    EndRun();
+    return result;
+}
+
+uint16_t Get16(const uint8_t* p, bool little) {
+    return little ? uint16_t(p[0] | p[1] << 8) : uint16_t(p[0] << 8 | p[1]);
+}
+uint32_t Get32(const uint8_t* p, bool little) {
+    return little ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                        uint32_t(p[3]) << 24
+                  : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 |
+                        uint32_t(p[3]);
+}
+
+// The header and first directory, as far as the picture size.
+int ProbeStream(FILE* f, DIBImage& image) {
+    uint8_t b[12];
+    if (std::fread(b, 1, 4, f) != 4) return kTypeUnknown;
+    bool little;
+    if (b[0] == 'I' && b[1] == 'I' && b[2] == '*' && b[3] == 0)
+        little = true;
+    else if (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == '*')
+        little = false;
+    else
+        return kTypeUnknown;
+    if (std::fread(b, 1, 4, f) != 4) return kTypeUnknown;
+    const uint32_t offset = Get32(b, little);
+    if (offset > uint32_t(LONG_MAX) || std::fseek(f, long(offset), SEEK_SET) != 0)
+        return kTypeUnknown;
+    if (std::fread(b, 1, 2, f) != 2) return kTypeUnknown;
+    const unsigned entries = Get16(b, little);
+    bool haveWidth = false, haveHeight = false;
+    uint32_t width = 0, height = 0;
+    for (unsigned i = 0; i < entries && !(haveWidth && haveHeight); ++i) {
+        if (std::fread(b, 1, 12, f) != 12) return kTypeUnknown;
+        const uint16_t tag = Get16(b, little), type = Get16(b + 2, little);
+        if (tag != TIFFTAG_IMAGEWIDTH && tag != TIFFTAG_IMAGELENGTH) continue;
+        uint32_t value = type == TIFF_SHORT  ? Get16(b + 8, little)
+                         : type == TIFF_LONG ? Get32(b + 8, little)
+                                             : 0;
+        if (tag == TIFFTAG_IMAGEWIDTH) {
+            haveWidth = true;
+            width = value;
+        } else {
+            haveHeight = true;
+            height = value;
+        }
+    }
+    if (!(haveWidth && haveHeight)) return kTypeUnknown;
+    image.SetFileSize(int(std::min<uint32_t>(width, INT_MAX)),
+                      int(std::min<uint32_t>(height, INT_MAX)));
+    return kTypeTiff;
+}
+} // namespace
+
+int Probe(DIBImage& image) {
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return kTypeCannotOpen;
+    int type = ProbeStream(f, image);
+    std::fclose(f);
+    return type;
+}
+
 bool Read(DIBImage& image) {
-    ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-    return false;
+    image.SetFileType(kTypeTiff);
+    return ReadFile(image, false) == 0;
 }
-int ReadPreview(DIBImage&, FILE*, int, int) { return 2; }
-bool Write(DIBImage& image) {
-    ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-    return false;
+
+int ReadPreview(DIBImage& image, FILE*, int boxWidth, int boxHeight) {
+    if (run.active || Probe(image) != kTypeTiff) return 2;
+    int result = ReadFile(image, true);
+    if (result == 2) return 2;
+    image.SetFileType(kTypeTiff);
+    image.ShrinkToFit(boxWidth, boxHeight);
+    return result;
 }
-void AbortRead(DIBImage&) {}
-void AbortWrite(DIBImage&) {}
+
+void AbortRead(DIBImage& image) {
+    if (run.active && run.image == &image) run.cancelled = true;
+}
+
 } // namespace TiffCodec

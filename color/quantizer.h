@@ -22,6 +22,12 @@ void InstallColorMap(const RGBQUAD* colors, int n);
 const RGBQUAD* ColorMap();
 int ColorCount();
 void ResetDither();
+// Makes room in the error buffer for rows of `width` pixels (width + 2 slots); false when
+// memory is short. Conversions call it before their first dithered row; a row that does
+// not fit is mapped without dithering rather than written past the buffer.
+bool PrepareDither(int width);
+// The error limit applied to accumulated errors (-255 ... 255) with more than 16 colours.
+int DitherErrorLimit(int error);
 void MapRgbRow(const uint8_t* bgrRow, uint8_t* indexRow, int width);
 void DitherRgbRow(const uint8_t* bgrRow, uint8_t* indexRow, int width);
 void MapIndexRow(const uint8_t* src, uint8_t* dst, int width);

@@ -141,6 +141,7 @@ public:
     }
     const std::string& FileName() const { return fileName; }
     const char* IoPath() const { return ioPath.c_str(); }
+    void SetIoPath(const std::string& path) { ioPath = path; }
     int FileHandle() const { return hFile; }
 
     // --- Geometry (document/geometry.cpp) ---

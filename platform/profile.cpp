@@ -7,11 +7,14 @@
 #include "platform/text.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -103,18 +106,33 @@ ProfileFile& Get(const std::string& path) {
     return pf;
 }
 
+// A file kept as a link (dotfile managers do that) is rewritten at its target, so
+// the link survives.
+std::string WriteTarget(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) return resolved;
+    return path;
+}
+
 bool Store(const std::string& path, ProfileFile& pf) {
     // Write to a temporary file beside the target and rename it over, so that a
     // failed write never leaves a half-written settings file.
-    std::string tmp = path + ".tmp";
+    std::string target = WriteTarget(path);
+    std::string tmp = target + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
+    if (!f) {
+        cache.erase(path);
+        return false;
+    }
+    struct stat old{};
+    if (stat(target.c_str(), &old) == 0) fchmod(fileno(f), old.st_mode & 07777);
     bool ok = true;
     for (const std::string& l : pf.lines) {
-        if (std::fputs(l.c_str(), f) < 0 || std::fputc('\n', f) == EOF) ok = false;
+        if (std::fwrite(l.data(), 1, l.size(), f) != l.size() || std::fputc('\n', f) == EOF)
+            ok = false;
     }
     if (std::fclose(f) != 0) ok = false;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
         std::remove(tmp.c_str());
         cache.erase(path);
         return false;
@@ -126,6 +144,15 @@ bool Store(const std::string& path, ProfileFile& pf) {
         pf.size = st.st_size;
     }
     return true;
+}
+
+// A line break inside a name or value would start a new line (or section) in the
+// file; it is written as a blank instead.
+std::string OneLine(const char* s) {
+    std::string out = s ? s : "";
+    for (char& c : out)
+        if (c == '\n' || c == '\r') c = ' ';
+    return out;
 }
 
 // Index range [begin, end) of the lines of a section's body; begin = -1 when missing.
@@ -245,11 +272,11 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
         pf.lines.erase(pf.lines.begin() + header, pf.lines.begin() + end);
         return Store(file, pf);
     }
-    std::string line = std::string(key) + "=" + (value ? value : "");
+    std::string line = OneLine(key) + "=" + OneLine(value);
     if (header < 0) {
         if (!value) return TRUE;
         if (!pf.lines.empty() && !Trim(pf.lines.back()).empty()) pf.lines.push_back("");
-        pf.lines.push_back(std::string("[") + section + "]");
+        pf.lines.push_back("[" + OneLine(section) + "]");
         pf.lines.push_back(line);
         return Store(file, pf);
     }

@@ -1,8 +1,14 @@
 // The in-memory settings record. Every persistent option is a field named exactly as
 // its key in tamso.ini; flags and integers are int, strings are std::string (cut to
-// their capacity when read). The store (settings_store.cpp) reads and writes the file.
+// their capacity when read). The store (settings_store.h) reads and writes the file;
+// the two text styles are in ui/text_style.h.
 #pragma once
+#include "settings/user_lists.h"
+
 #include <string>
+
+constexpr int kTmpPathBytes = 255;    // TmpPath
+constexpr int kLibraryNameBytes = 49; // CTL3D32, CTL3DV2
 
 struct Settings {
     // Written at every exit (the first seventeen keys of [Options]).
@@ -38,8 +44,7 @@ struct Settings {
     int JpegDecompressionSetup = 0;
     int LoadJpegGSNormal = 0, JpegDenomNormal = 1, JpegFastUpNormal = 0, JpegDCTTypeNormal = 0;
     int JpegOptionFastQuantNormal = 0, JpegOption1PassNormal = 0;
-    int LoadJpegGSPreview = 0, JpegDenomPreview = 1, JpegFastUpPreview = 1,
-        JpegDCTTypePreview = 1;
+    int LoadJpegGSPreview = 0, JpegDenomPreview = 1, JpegFastUpPreview = 1, JpegDCTTypePreview = 1;
     int JpegOptionFastQuantPreview = 1, JpegOption1PassPreview = 1;
     int SSCycle = 0, SSFullScreen = 1, SSAuto = 1, SSNSecondsDelay = 5;
     int UseTmpFiles = 1;
@@ -52,9 +57,41 @@ struct Settings {
     int SaveGifInterlaced = 1;
     std::string CTL3D32 = "CTL3D32.DLL";
     std::string CTL3DV2 = "CTL3DV2.DLL";
+
+    // [Functions]: the definitions y = f(x) and the function chosen per component.
+    FunctionList functions = DefaultFunctionList();
+    int FunctionR = 0, FunctionG = 0, FunctionB = 0;
+    int UseFunctionR = 1, UseFunctionG = 1, UseFunctionB = 1;
+    // [Filters]
+    FilterList filters = DefaultFilterList();
+    // [One keystroke retouch]: the sets and the current one (0 ... 16).
+    int KSCurrent = 0;
+    MacroSetList macroSets = DefaultMacroSets();
 };
 
 extern Settings settings;
+
+// The display's colour class (1 palette, 2 eight bits or more without a palette, 0
+// fewer bits). The shell sets it at start-up, before the settings are loaded; the
+// quantizing defaults depend on it.
+extern int displayClass;
+
+// Setters that correct their value: a type outside 1 ... 9 (open) or 1 ... 10 (save)
+// becomes 1.
+void SetOpenType(int type);
+void SetSaveType(int type);
+
+// The JPEG decompression options of one set (0 Normal, 1 Preview).
+struct JpegReadOptions {
+    int loadGrayscale = 0; // LoadJpegGS*
+    int denominator = 1;   // JpegDenom*: 1, 2, 4, 8
+    int fastUpsampling = 0;
+    int dctType = 0; // 0 integer accurate, 1 integer fast, 2 floating point
+    int fastQuantizing = 0;
+    int onePass = 0;
+};
+JpegReadOptions GetJpegReadOptions(int set);
+void SetJpegReadOptions(int set, const JpegReadOptions& options);
 
 // The configured background colour as a DIBImage colour value (0x00RRGGBB).
 unsigned DefaultBackgroundRgb();

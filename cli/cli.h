@@ -1,0 +1,52 @@
+// tamso-cli: the document, codec and colour modules without windows.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;    // a file could not be read, converted or written
+constexpr int kExitUsage = 2;     // unknown command, option or format
+constexpr int kExitCancelled = 130;
+
+// What the options of a command ask for; every option maps to a setting or an
+// operation on the picture.
+struct CliOptions {
+    std::vector<std::string> files;
+    std::string typeName;  // --type
+    int colors = 0;        // --colors N (2 ... 256); 0 = keep the depth
+    bool vga16 = false;    // --vga16
+    bool dither = true;    // --dither / --no-dither
+    int quality = -1;      // --quality N (1 ... 100); -1 = the setting
+    bool gray = false;     // --gray
+    int optimize = -1;     // --optimize / --no-optimize; -1 = the setting
+    int interlace = -1;    // --interlace / --no-interlace; -1 = the setting
+    std::string iniPath;   // --ini FILE
+    bool help = false;
+};
+
+// Parses the arguments after the command name. False after printing the reason.
+bool ParseOptions(const std::vector<std::string>& args, CliOptions& options);
+
+// File type code for a --type name, or for the extension of a file name; 0 when unknown.
+int TypeFromName(const std::string& name);
+int TypeFromExtension(const std::string& path);
+
+// Settings the tool starts from: no resize on load, no palette reduction on load.
+void ApplyOptionsToSettings(const CliOptions& options);
+// The settings file named by --ini ("" when none was given).
+const std::string& CliIniPath();
+
+int RunInfo(const CliOptions& options);
+int RunConvert(const CliOptions& options);
+void PrintUsage(FILE* out);
+
+// Messages for the user go to stderr as "tamso-cli: <text>"; this counts them so that a
+// command can tell whether a failure has already been explained.
+void InstallCliMessages();
+int CliMessageCount();
+void CliError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// From the command-line busy state (cli/busy_cli.cpp).
+void InstallCliCancelHandler(bool progressToStderr);
+void SimulateInterrupt();

@@ -1,0 +1,159 @@
+// Option parsing and the mapping of options to the settings record.
+#include "cli/cli.h"
+
+#include "codecs/codec_common.h"
+#include "settings/settings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+std::string iniPath;
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+bool ParseNumber(const std::string& text, int low, int high, int& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno || *end || v < low || v > high) return false;
+    out = int(v);
+    return true;
+}
+} // namespace
+
+int TypeFromName(const std::string& name) {
+    static const struct {
+        const char* name;
+        int type;
+    } kNames[] = {{"bmp", kTypeWindowsBmp}, {"os2bmp", kTypeOs2Bmp}, {"gif87", kTypeGif87},
+                  {"gif89", kTypeGif89},    {"gif", kTypeGif89},     {"jpeg", kTypeJpeg},
+                  {"jpg", kTypeJpeg},       {"tga", kTypeTarga},     {"pcx", kTypePcx},
+                  {"ppm", kTypePnm},        {"tiff", kTypeTiff},     {"tiff-lzw", kTypeTiffCompressed}};
+    std::string n = Lower(name);
+    for (const auto& entry : kNames)
+        if (n == entry.name) return entry.type;
+    return kTypeUnknown;
+}
+
+int TypeFromExtension(const std::string& path) {
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return 0;
+    std::string ext = Lower(path.substr(dot));
+    static const struct {
+        const char* ext;
+        int type;
+    } kExtensions[] = {{".bmp", kTypeWindowsBmp}, {".dib", kTypeWindowsBmp}, {".gif", kTypeGif89},
+                       {".jpg", kTypeJpeg},       {".jpeg", kTypeJpeg},      {".tga", kTypeTarga},
+                       {".pcx", kTypePcx},        {".ppm", kTypePnm},        {".pnm", kTypePnm},
+                       {".pgm", kTypePnm},        {".pbm", kTypePnm},        {".tif", kTypeTiff},
+                       {".tiff", kTypeTiff}};
+    for (const auto& entry : kExtensions)
+        if (ext == entry.ext) return entry.type;
+    return kTypeUnknown;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (arg.size() < 2 || arg[0] != '-' || arg == "--") {
+            if (arg == "--") {
+                o.files.insert(o.files.end(), args.begin() + long(i) + 1, args.end());
+                break;
+            }
+            o.files.push_back(arg);
+            continue;
+        }
+        std::string value;
+        bool hasValue = false;
+        size_t eq = arg.find('=');
+        if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasValue = true;
+        }
+        auto takeValue = [&]() {
+            if (hasValue) return true;
+            if (i + 1 >= args.size()) {
+                CliError("%s needs a value", arg.c_str());
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        auto noValue = [&]() {
+            if (!hasValue) return true;
+            CliError("%s takes no value", arg.c_str());
+            return false;
+        };
+        if (arg == "--help" || arg == "-h") {
+            if (!noValue()) return false;
+            o.help = true;
+        } else if (arg == "--type") {
+            if (!takeValue()) return false;
+            if (!TypeFromName(value)) {
+                CliError("unknown format '%s' (bmp, os2bmp, gif87, gif89, jpeg, tga, pcx, "
+                         "ppm, tiff, tiff-lzw)",
+                         value.c_str());
+                return false;
+            }
+            o.typeName = value;
+        } else if (arg == "--colors") {
+            if (!takeValue()) return false;
+            if (!ParseNumber(value, 2, 256, o.colors)) {
+                CliError("--colors takes a number from 2 to 256, not '%s'", value.c_str());
+                return false;
+            }
+        } else if (arg == "--quality") {
+            if (!takeValue()) return false;
+            if (!ParseNumber(value, 1, 100, o.quality)) {
+                CliError("--quality takes a number from 1 to 100, not '%s'", value.c_str());
+                return false;
+            }
+        } else if (arg == "--ini") {
+            if (!takeValue()) return false;
+            o.iniPath = value;
+        } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
+                   arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
+                   arg == "--interlace" || arg == "--no-interlace") {
+            if (!noValue()) return false;
+            if (arg == "--vga16") o.vga16 = true;
+            else if (arg == "--dither") o.dither = true;
+            else if (arg == "--no-dither") o.dither = false;
+            else if (arg == "--gray") o.gray = true;
+            else if (arg == "--optimize") o.optimize = 1;
+            else if (arg == "--no-optimize") o.optimize = 0;
+            else if (arg == "--interlace") o.interlace = 1;
+            else o.interlace = 0;
+        } else {
+            CliError("unknown option '%s' (try --help)", arg.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::string& CliIniPath() { return iniPath; }
+
+void ApplyOptionsToSettings(const CliOptions& o) {
+    // The settings file named by --ini is read by the settings store; the path is kept
+    // here for it.
+    iniPath = o.iniPath;
+    // The tool converts pictures as they are: no fitting to a screen, no reduction on
+    // load unless asked for below.
+    settings.ResizeOnLoad = 101;
+    settings.NeedQuantizeRead = 0;
+    settings.UseSysPalette = 0;
+    settings.UseDithering = o.dither ? 1 : 0;
+    if (o.quality > 0) settings.JpegQuality = o.quality;
+    if (o.gray) settings.SaveJpegGS = 1;
+    if (o.optimize >= 0) settings.JpegEntOpt = o.optimize;
+    if (o.interlace >= 0) settings.SaveGifInterlaced = o.interlace;
+}

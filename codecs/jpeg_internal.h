@@ -1,0 +1,50 @@
+// Shared by the JPEG reader and writer: the error manager that carries the way back to
+// the codec's catch point.
+//
+// libjpeg is C: its error exit must not return, and a C++ exception must never pass
+// through its frames. So every library call runs below a setjmp in a frame of ours
+// that holds only plain data, the callbacks longjmp back there, and all clean-up
+// (destroying the library object, closing the file) runs after the jump, outside the
+// library.
+#pragma once
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace JpegCodec::detail {
+
+struct ErrorManager {
+    jpeg_error_mgr pub; // first, so that cinfo->err can be cast back
+    std::jmp_buf jump;
+    char text[JMSG_LENGTH_MAX];
+};
+
+inline ErrorManager& Errors(j_common_ptr cinfo) {
+    return *reinterpret_cast<ErrorManager*>(cinfo->err);
+}
+
+// The library's message for the current error or warning, in Errors(cinfo).text.
+inline const char* FormatLibraryMessage(j_common_ptr cinfo) {
+    ErrorManager& e = Errors(cinfo);
+    e.text[0] = 0;
+    (*cinfo->err->format_message)(cinfo, e.text);
+    return e.text;
+}
+
+// The library's own text for a message code (e.g. JERR_FILE_WRITE).
+inline const char* LibraryText(const jpeg_error_mgr& err, int code) {
+    if (code >= 0 && code <= err.last_jpeg_message && err.jpeg_message_table[code])
+        return err.jpeg_message_table[code];
+    return "";
+}
+
+// How much memory the library may take for its work arrays: libjpeg-turbo has no
+// backing store, so an image whose arrays would not fit ends with its "Backing store
+// not supported" error instead of taking the machine's memory.
+long LibraryMemoryLimit();
+
+// Window captions during decompression and compression go through the caption hook.
+void ShowCaption(const char* text);
+
+} // namespace JpegCodec::detail

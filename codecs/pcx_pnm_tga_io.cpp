@@ -1,0 +1,200 @@
+#include "codecs/pcx_pnm_tga_io.h"
+
+#include "platform/kernel.h"
+#include "shell/busy.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pptio {
+
+bool WorkBlock::Alloc(uint64_t bytes) {
+    Free();
+    handle = GlobalAlloc(GHND, bytes ? bytes : 1);
+    if (!handle) return false;
+    data = static_cast<uint8_t*>(GlobalLock(handle));
+    if (!data) {
+        GlobalFree(handle);
+        handle = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void WorkBlock::Free() {
+    if (!handle) return;
+    GlobalUnlock(handle);
+    GlobalFree(handle);
+    handle = nullptr;
+    data = nullptr;
+}
+
+// --- InStream --------------------------------------------------------------------------
+
+void InStream::Attach(FILE* f) {
+    file = f;
+    pos = end = 0;
+}
+
+void InStream::Detach() {
+    file = nullptr;
+    pos = end = 0;
+}
+
+int InStream::Refill() {
+    if (!file) return -1;
+    pos = 0;
+    end = std::fread(buffer, 1, kCapacity, file);
+    if (end == 0) return -1;
+    return buffer[pos++];
+}
+
+size_t InStream::Read(uint8_t* dst, size_t n) {
+    size_t done = 0;
+    size_t have = end - pos;
+    if (have) {
+        size_t k = have < n ? have : n;
+        std::memcpy(dst, buffer + pos, k);
+        pos += k;
+        done = k;
+    }
+    if (done == n || !file) return done;
+    if (n - done >= kCapacity) {
+        // Large requests go straight into the caller's memory.
+        done += std::fread(dst + done, 1, n - done, file);
+        return done;
+    }
+    while (done < n) {
+        pos = 0;
+        end = std::fread(buffer, 1, kCapacity, file);
+        if (end == 0) break;
+        size_t k = end < n - done ? end : n - done;
+        std::memcpy(dst + done, buffer, k);
+        pos = k;
+        done += k;
+    }
+    return done;
+}
+
+bool InStream::Seek(long long offset, int whence) {
+    if (!file) return false;
+    if (whence == SEEK_CUR) offset -= (long long)(end - pos);
+    pos = end = 0;
+    return fseeko(file, off_t(offset), whence) == 0;
+}
+
+long long InStream::Tell() const {
+    if (!file) return -1;
+    long long at = ftello(file);
+    return at < 0 ? at : at - (long long)(end - pos);
+}
+
+// --- OutStream -------------------------------------------------------------------------
+
+bool OutStream::Open(const char* path) {
+    Abandon();
+    fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pos = 0;
+    failed = false;
+    return fd >= 0;
+}
+
+bool OutStream::WriteAll(const uint8_t* p, size_t n) {
+    while (n > 0) {
+        ssize_t k = ::write(fd, p, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        p += k;
+        n -= size_t(k);
+    }
+    return true;
+}
+
+void OutStream::Drain() {
+    if (fd >= 0 && !failed && pos > 0 && !WriteAll(buffer, pos)) failed = true;
+    if (fd < 0) failed = true;
+    pos = 0;
+}
+
+void OutStream::Write(const void* bytes, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    if (pos + n <= kCapacity) {
+        std::memcpy(buffer + pos, p, n);
+        pos += n;
+        return;
+    }
+    Drain();
+    if (n >= kCapacity) {
+        if (fd >= 0 && !failed && !WriteAll(p, n)) failed = true;
+        return;
+    }
+    std::memcpy(buffer, p, n);
+    pos = n;
+}
+
+bool OutStream::Finish() {
+    Drain();
+    bool ok = !failed && fd >= 0;
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    fd = -1;
+    failed = !ok;
+    return ok;
+}
+
+void OutStream::Abandon() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    pos = 0;
+}
+
+// --- RunState --------------------------------------------------------------------------
+
+void RunState::Begin(DIBImage& img, bool isQuiet) {
+    image = &img;
+    active = true;
+    quiet = isQuiet;
+    locked = false;
+    progress = false;
+    file = nullptr;
+    ownsFile = false;
+}
+
+void RunState::StartProgress() {
+    if (quiet || progress) return;
+    BeginProgress();
+    progress = true;
+}
+
+bool RunState::LockImage() {
+    if (locked) return true;
+    locked = image->Lock();
+    return locked;
+}
+
+void RunState::Release() {
+    if (locked) image->Unlock();
+    locked = false;
+    if (progress) EndProgress();
+    progress = false;
+    if (file && ownsFile) std::fclose(file);
+    file = nullptr;
+    ownsFile = false;
+}
+
+bool RunState::Tick(long row, long rows, int period, bool poll) {
+    if (quiet) return true;
+    if (period <= 1 || row % period == 0) return ProgressStep(row, rows);
+    return poll ? PollMessages() : true;
+}
+
+void FormatMessage(char (&out)[300], const char* format, va_list args) {
+    std::vsnprintf(out, sizeof out, format, args);
+}
+
+void RemoveFile(const char* path) {
+    if (path && *path) ::unlink(path);
+}
+
+} // namespace pptio

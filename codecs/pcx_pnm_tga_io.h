@@ -1,0 +1,114 @@
+// Byte streams, work blocks and run bookkeeping shared by the PCX, PNM and Targa codecs.
+//
+// The readers pull bytes through InStream, which keeps its own 64 KiB buffer over a stdio
+// stream so that the per-byte path is an inline compare-and-load; whole rows bypass the
+// buffer. The writers push bytes through OutStream, a plain descriptor with its own
+// buffer whose every write, flush and close is checked: a full disk must never pass for
+// a finished file.
+#pragma once
+#include "document/dib_image.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace pptio {
+
+// A picture-sized work buffer taken from the global allocator (which refuses sizes above
+// the ceiling); freed by Free or by the destructor, whichever comes first.
+class WorkBlock {
+public:
+    WorkBlock() = default;
+    WorkBlock(const WorkBlock&) = delete;
+    WorkBlock& operator=(const WorkBlock&) = delete;
+    ~WorkBlock() { Free(); }
+    bool Alloc(uint64_t bytes); // zero-filled; false when the allocator refuses
+    void Free();
+    uint8_t* Data() const { return data; }
+
+private:
+    HGLOBAL handle = nullptr;
+    uint8_t* data = nullptr;
+};
+
+class InStream {
+public:
+    // Reads from `file` from its current position; the stream is not owned.
+    void Attach(FILE* file);
+    void Detach();
+    int Get() { return pos < end ? buffer[pos++] : Refill(); } // -1 at end of file
+    void Unget() {
+        if (pos > 0) --pos;
+    }
+    // Up to n bytes; fewer only at end of file or on a read error.
+    size_t Read(uint8_t* dst, size_t n);
+    bool Seek(long long offset, int whence); // drops the buffer
+    long long Tell() const;                  // position of the next byte Get returns
+
+private:
+    int Refill();
+    static constexpr size_t kCapacity = 64 * 1024;
+    FILE* file = nullptr;
+    size_t pos = 0, end = 0;
+    uint8_t buffer[kCapacity];
+};
+
+class OutStream {
+public:
+    OutStream() = default;
+    OutStream(const OutStream&) = delete;
+    OutStream& operator=(const OutStream&) = delete;
+    ~OutStream() { Abandon(); }
+    bool Open(const char* path); // creates or truncates
+    bool IsOpen() const { return fd >= 0; }
+    void Put(uint8_t b) {
+        if (pos == kCapacity) Drain();
+        buffer[pos++] = b;
+    }
+    void Write(const void* bytes, size_t n);
+    // A write error is remembered; the codec checks it once per row and at the end.
+    bool Failed() const { return failed; }
+    // Writes what is buffered and closes; false when anything failed on the way.
+    bool Finish();
+    // Closes without writing the rest (error exits).
+    void Abandon();
+
+private:
+    void Drain();
+    bool WriteAll(const uint8_t* p, size_t n);
+    static constexpr size_t kCapacity = 64 * 1024;
+    int fd = -1;
+    size_t pos = 0;
+    bool failed = false;
+    uint8_t buffer[kCapacity];
+};
+
+// What every run of one of these codecs tracks so that each exit path can undo exactly
+// what was done: the image lock, the progress display and the file.
+struct RunState {
+    DIBImage* image = nullptr;
+    bool active = false;   // inside an entry point: the clean-up may unwind
+    bool quiet = false;    // preview: no boxes, no progress, no polling
+    bool locked = false;   // we hold one lock on the image
+    bool progress = false; // BeginProgress was called
+    FILE* file = nullptr;  // input stream
+    bool ownsFile = false; // false for a preview stream, which belongs to the caller
+
+    void Begin(DIBImage& img, bool isQuiet);
+    void StartProgress();
+    bool LockImage();
+    // Releases the lock, the progress display and (when owned) the file.
+    void Release();
+    // Progress rule: ProgressStep on every `period`-th row, PollMessages on the others
+    // when `poll`. False: the user cancelled. Always true in quiet mode.
+    bool Tick(long row, long rows, int period, bool poll);
+};
+
+// printf into the 300-character message buffer the codecs share.
+void FormatMessage(char (&out)[300], const char* format, va_list args);
+
+// A file of the given name is removed (the writers' failure path); errors are ignored.
+void RemoveFile(const char* path);
+
+} // namespace pptio

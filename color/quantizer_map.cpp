@@ -1,0 +1,278 @@
+// The inverse colour map (filled lazily, 4x4x4 cells at a time) and the mapping of rows
+// to colour-map indices, directly or with serpentine Floyd-Steinberg error diffusion.
+#include "color/quantizer_state.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+using namespace quantizer_detail;
+
+namespace {
+
+// Error limit for errors -255 ... 255 (index error + 255): small errors pass, medium
+// ones are halved above 16, large ones are capped at 32, which keeps dithering from
+// smearing edges across the picture.
+struct ErrorLimitTable {
+    int16_t values[511];
+    constexpr ErrorLimitTable() : values{} {
+        for (int e = -255; e <= 255; ++e) {
+            int a = e < 0 ? -e : e;
+            int l = a < 16 ? a : a < 48 ? 16 + (a - 16) / 2 : 32;
+            values[e + 255] = int16_t(e < 0 ? -l : l);
+        }
+    }
+};
+constexpr ErrorLimitTable errorLimit;
+
+inline int Sq(int v) { return v * v; }
+
+} // namespace
+
+namespace quantizer_detail {
+
+int FillInverseBlock(int cell) {
+    State& q = Q();
+    int r0 = (cell >> 10) & 0x1C, g0 = (cell >> 5) & 0x1C, b0 = cell & 0x1C;
+    if (q.count <= 0) {
+        // No colour map: everything maps to index 0.
+        for (int r = 0; r < 4; ++r)
+            for (int g = 0; g < 4; ++g)
+                for (int b = 0; b < 4; ++b) q.cells[((r0 + r) << 10) | ((g0 + g) << 5) | (b0 + b)] = 1;
+        return 1;
+    }
+    // Centre values of the block's first and last cells, per component.
+    const int minR = r0 * 8 + 4, minG = g0 * 8 + 4, minB = b0 * 8 + 4;
+    const int maxR = minR + 24, maxG = minG + 24, maxB = minB + 24;
+    auto terms = [](int x, int minc, int maxc, int& near, int& far) {
+        int centre = minc + 12;
+        if (x < minc) {
+            near = Sq(x - minc);
+            far = Sq(x - maxc);
+        } else if (x > maxc) {
+            near = Sq(x - maxc);
+            far = Sq(x - minc);
+        } else {
+            near = 0;
+            far = x <= centre ? Sq(x - maxc) : Sq(x - minc);
+        }
+    };
+    int nearest[256];
+    int minmax = INT_MAX;
+    for (int i = 0; i < q.count; ++i) {
+        int nr, fr, ng, fg, nb, fb;
+        terms(q.map[i].rgbRed, minR, maxR, nr, fr);
+        terms(q.map[i].rgbGreen, minG, maxG, ng, fg);
+        terms(q.map[i].rgbBlue, minB, maxB, nb, fb);
+        nearest[i] = nr + ng + nb;
+        minmax = std::min(minmax, fr + fg + fb);
+    }
+
+    int bestDist[64];
+    uint8_t bestIndex[64];
+    std::fill(std::begin(bestDist), std::end(bestDist), INT_MAX);
+    std::fill(std::begin(bestIndex), std::end(bestIndex), uint8_t(0));
+    for (int i = 0; i < q.count; ++i) {
+        if (nearest[i] > minmax) continue;
+        // Squared distances to the 64 cell centres, stepped by 8 along each axis:
+        // (a + 8)^2 = a^2 + 16a + 64, and the increment grows by 128 per step.
+        int dr = minR - q.map[i].rgbRed, dg = minG - q.map[i].rgbGreen, db = minB - q.map[i].rgbBlue;
+        int distR = dr * dr + dg * dg + db * db;
+        int incR = dr * 16 + 64;
+        int k = 0;
+        for (int r = 0; r < 4; ++r, distR += incR, incR += 128) {
+            int distG = distR, incG = dg * 16 + 64;
+            for (int g = 0; g < 4; ++g, distG += incG, incG += 128) {
+                int dist = distG, incB = db * 16 + 64;
+                for (int b = 0; b < 4; ++b, ++k, dist += incB, incB += 128)
+                    if (dist < bestDist[k]) {
+                        bestDist[k] = dist;
+                        bestIndex[k] = uint8_t(i);
+                    }
+            }
+        }
+    }
+    int k = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int g = 0; g < 4; ++g)
+            for (int b = 0; b < 4; ++b, ++k)
+                q.cells[((r0 + r) << 10) | ((g0 + g) << 5) | (b0 + b)] = uint16_t(bestIndex[k] + 1);
+    return q.cells[cell];
+}
+
+} // namespace quantizer_detail
+
+// --- Mapping without dithering ----------------------------------------------------------
+
+void MapRgbRow(const uint8_t* src, uint8_t* dst, int width) {
+    if (!src || !dst || width <= 0) return;
+    UseStoreAsCache();
+    const uint16_t* cells = Q().cells;
+    for (int x = 0; x < width; ++x, src += 3) {
+        int cell = CellOf(src[2], src[1], src[0]);
+        int v = cells[cell];
+        if (!v) v = FillInverseBlock(cell);
+        dst[x] = uint8_t(v - 1);
+    }
+}
+
+namespace {
+// Mapped index of a source-palette entry; each entry is looked up once per map.
+inline uint8_t SourceIndex(int k) {
+    State& q = Q();
+    int v = q.sourceIndex[k];
+    if (v < 0) {
+        v = LookupCell(q.sourceCell[k]) - 1;
+        q.sourceIndex[k] = int16_t(v);
+    }
+    return uint8_t(v);
+}
+} // namespace
+
+void MapIndexRow(const uint8_t* src, uint8_t* dst, int width) {
+    if (!src || !dst || width <= 0) return;
+    UseStoreAsCache();
+    for (int x = 0; x < width; ++x) dst[x] = SourceIndex(src[x]);
+}
+
+int MapColor(int red, int green, int blue) {
+    UseStoreAsCache();
+    return LookupCell(CellOf(std::clamp(red, 0, 255), std::clamp(green, 0, 255),
+                             std::clamp(blue, 0, 255))) -
+           1;
+}
+
+// --- Floyd-Steinberg ----------------------------------------------------------------------
+
+int DitherErrorLimit(int error) { return errorLimit.values[std::clamp(error, -255, 255) + 255]; }
+
+void ResetDither() {
+    State& q = Q();
+    if (q.errors) std::memset(q.errors, 0, size_t(q.errorSlots) * 3 * sizeof(int16_t));
+    q.rightToLeft = false;
+}
+
+bool PrepareDither(int width) {
+    State& q = Q();
+    if (width < 0) return false;
+    int slots = width + 2;
+    if (slots <= q.errorSlots && q.errors) return true;
+    auto* grown = static_cast<int16_t*>(std::realloc(q.errors, size_t(slots) * 3 * sizeof(int16_t)));
+    if (!grown) return false;
+    // New slots start without error, as after a reset.
+    std::memset(grown + size_t(q.errorSlots) * 3, 0,
+                size_t(slots - q.errorSlots) * 3 * sizeof(int16_t));
+    q.errors = grown;
+    q.errorSlots = slots;
+    return true;
+}
+
+namespace {
+
+inline int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// One dithered row. `Pixel` gives the red, green and blue of pixel x; each pixel is read
+// before its index is written, so source and destination may be the same row.
+template <bool kLimit, class Pixel>
+void DitherRow(uint8_t* dst, int width, Pixel pixel) {
+    State& q = Q();
+    int x, step, p;
+    if (!q.rightToLeft) {
+        x = 0;
+        step = 1;
+        p = 0;
+    } else {
+        x = width - 1;
+        step = -1;
+        p = width + 1;
+    }
+    q.rightToLeft = !q.rightToLeft;
+    int16_t* errors = q.errors;
+    const uint16_t* cells = q.cells;
+    const RGBQUAD* map = q.map;
+    const int16_t* limit = errorLimit.values + 255;
+    int curR = 0, curG = 0, curB = 0;
+    int belowR = 0, belowG = 0, belowB = 0;
+    int prevR = 0, prevG = 0, prevB = 0;
+    for (int n = width; n > 0; --n, x += step, p += step) {
+        int16_t* slot = errors + 3 * p;
+        const int16_t* ahead = slot + 3 * step;
+        curR = (curR + ahead[0] + 8) >> 4;
+        curG = (curG + ahead[1] + 8) >> 4;
+        curB = (curB + ahead[2] + 8) >> 4;
+        if constexpr (kLimit) {
+            curR = limit[curR];
+            curG = limit[curG];
+            curB = limit[curB];
+        }
+        int red, green, blue;
+        pixel(x, red, green, blue);
+        int vR = Clamp255(curR + red), vG = Clamp255(curG + green), vB = Clamp255(curB + blue);
+        int cell = CellOf(vR, vG, vB);
+        int v = cells[cell];
+        if (!v) v = FillInverseBlock(cell);
+        int index = v - 1;
+        dst[x] = uint8_t(index);
+        int eR = vR - map[index].rgbRed, eG = vG - map[index].rgbGreen, eB = vB - map[index].rgbBlue;
+        slot[0] = int16_t(prevR + 3 * eR);
+        slot[1] = int16_t(prevG + 3 * eG);
+        slot[2] = int16_t(prevB + 3 * eB);
+        prevR = belowR + 5 * eR;
+        prevG = belowG + 5 * eG;
+        prevB = belowB + 5 * eB;
+        belowR = eR;
+        belowG = eG;
+        belowB = eB;
+        curR = 7 * eR;
+        curG = 7 * eG;
+        curB = 7 * eB;
+    }
+    int16_t* slot = errors + 3 * p;
+    slot[0] = int16_t(prevR);
+    slot[1] = int16_t(prevG);
+    slot[2] = int16_t(prevB);
+}
+
+template <class Pixel>
+void Dither(uint8_t* dst, int width, Pixel pixel) {
+    if (Q().count > 16) DitherRow<true>(dst, width, pixel);
+    else DitherRow<false>(dst, width, pixel);
+}
+
+} // namespace
+
+void DitherRgbRow(const uint8_t* src, uint8_t* dst, int width) {
+    if (!src || !dst || width <= 0) return;
+    if (!PrepareDither(width)) {
+        // No room for the errors of so wide a row: map it plainly.
+        MapRgbRow(src, dst, width);
+        Q().rightToLeft = !Q().rightToLeft;
+        return;
+    }
+    UseStoreAsCache();
+    Dither(dst, width, [src](int x, int& r, int& g, int& b) {
+        const uint8_t* s = src + 3 * x;
+        b = s[0];
+        g = s[1];
+        r = s[2];
+    });
+}
+
+void DitherIndexRow(const uint8_t* src, uint8_t* dst, int width) {
+    if (!src || !dst || width <= 0) return;
+    if (!PrepareDither(width)) {
+        MapIndexRow(src, dst, width);
+        Q().rightToLeft = !Q().rightToLeft;
+        return;
+    }
+    UseStoreAsCache();
+    const RGBQUAD* palette = Q().sourcePalette;
+    Dither(dst, width, [src, palette](int x, int& r, int& g, int& b) {
+        const RGBQUAD& c = palette[src[x]];
+        b = c.rgbBlue;
+        g = c.rgbGreen;
+        r = c.rgbRed;
+    });
+}

@@ -1,0 +1,37 @@
+// The accelerator table "TamsoMainAccel". Character entries match the character
+// message, so Enter and Ctrl+M are both 13 and Ctrl+C is 3 (the centre position mode,
+// not copying); virtual-key entries need their modifiers exactly.
+#include "resources/tamso_resources.h"
+
+#include "platform/resources.h"
+
+void RegisterTamsoAccelerators() {
+    constexpr BYTE V = FVIRTKEY;
+    std::vector<AccelEntry> table = {
+        {V, VK_PRIOR, 131},
+        {V, VK_NEXT, 205},
+        {V, VK_HOME, 133},
+        {V, VK_END, 134},
+        {V, VK_UP, 135},
+        {V, VK_DOWN, 136},
+        {V, VK_LEFT, 137},
+        {V, VK_RIGHT, 138},
+        {BYTE(V | FALT), VK_BACK, 159},
+        {V, VK_F1, 998},
+        {BYTE(V | FCONTROL), VK_DELETE, 163},
+        {BYTE(V | FCONTROL), VK_INSERT, 161},
+        {BYTE(V | FSHIFT), VK_INSERT, 162},
+        {BYTE(V | FSHIFT), VK_DELETE, 160},
+        {0, 18, 164}, // Ctrl+R
+        {0, 6, 144},  // Ctrl+F
+        {0, 3, 110},  // Ctrl+C
+        {0, 19, 105}, // Ctrl+S
+        {0, 13, 200}, // Ctrl+M and Enter
+        {0, 11, 201}, // Ctrl+K
+        {BYTE(V | FCONTROL), VK_HOME, 106},
+        {BYTE(V | FCONTROL), VK_END, 107},
+        {BYTE(V | FCONTROL), VK_PRIOR, 108},
+        {BYTE(V | FCONTROL), VK_NEXT, 109},
+    };
+    RegisterAcceleratorResource(kMainAccelName, std::move(table));
+}

@@ -1,0 +1,488 @@
+// tamso.ini as a whole: its location, the [Options] keys with their defaults and
+// corrections, Load all, Save all and the keys written at every exit.
+#include "settings/settings_store.h"
+#include "settings/settings.h"
+#include "settings/settings_output.h"
+#include "platform/kernel.h"
+#include "platform/text.h"
+#include "ui/text_style.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+const char* const kSettingsAuthor = "The Tamso developers";
+const char* const kSettingsCopyright = "Tamso settings, format 1";
+const char* const kSettingsVersion = "1.A";
+
+void (*settingsBeginWait)() = nullptr;
+void (*settingsEndWait)() = nullptr;
+void (*settingsApplyThickFrame)(int thick) = nullptr;
+
+namespace {
+
+const char* kHeader = "Tamso for Windows";
+const char* kOptions = "Options";
+std::string settingsFileOverride;
+
+struct Wait {
+    Wait() {
+        if (settingsBeginWait) settingsBeginWait();
+    }
+    ~Wait() {
+        if (settingsEndWait) settingsEndWait();
+    }
+};
+
+// How a key of [Options] is read back and what its default is.
+enum class Kind {
+    Int,      // any value
+    Flag,     // anything but 0 reads as 1
+    Range,    // outside lo ... hi reads as `fallback`
+    Colour,   // 0 ... 255 (clamped); a missing key reads as 255
+    Denom,    // 1, 2, 4 or 8, else 1
+    OpenType, // through SetOpenType
+    SaveType, // through SetSaveType
+    TmpPath,  // through SetTmpPath
+    Style,    // the text style whose prefix is the key
+    Library,  // a library file name, default = the key plus ".DLL"
+};
+
+struct OptionKey {
+    const char* key;
+    Kind kind;
+    int Settings::*field = nullptr;
+    int def = 0;
+    int lo = 0, hi = 0, fallback = 0;
+    bool fullOnly = false; // reset by SetDefaultSettings(full) only
+};
+
+#define INT(k, d)                                                                                  \
+    { #k, Kind::Int, &Settings::k, d }
+#define FLAG(k, d)                                                                                 \
+    { #k, Kind::Flag, &Settings::k, d }
+#define RANGE(k, d, lo, hi, fb)                                                                    \
+    { #k, Kind::Range, &Settings::k, d, lo, hi, fb }
+#define COLOUR(k, d)                                                                               \
+    { #k, Kind::Colour, &Settings::k, d }
+#define FULL_INT(k, d)                                                                             \
+    { #k, Kind::Int, &Settings::k, d, 0, 0, 0, true }
+#define FULL_FLAG(k, d)                                                                            \
+    { #k, Kind::Flag, &Settings::k, d, 0, 0, 0, true }
+
+// In the order a complete save writes them; the first seventeen are the exit keys.
+const OptionKey kOptionKeys[] = {
+    FULL_INT(DlgX, 60),
+    FULL_INT(DlgY, 60),
+    FULL_INT(BigDlgX, 40),
+    FULL_INT(BigDlgY, 40),
+    FLAG(LockRGBGamma, 1),
+    FULL_FLAG(TBarCaption, 0),
+    FULL_FLAG(TBarRight, 1),
+    COLOUR(CBackR, 255),
+    COLOUR(CBackG, 255),
+    COLOUR(CBackB, 255),
+    FLAG(AutoQuantize, 1),
+    FLAG(ImagePreview, 1),
+    FLAG(ImagePreviewGray, 1),
+    {"OpenType", Kind::OpenType, &Settings::OpenType},
+    {"SaveType", Kind::SaveType, &Settings::SaveType},
+    FLAG(C8Mask, 0),
+    FLAG(C8Black, 1),
+    // End of the exit keys.
+    FLAG(AutoResize, 1),
+    RANGE(PosMode, 105, 105, 110, 105),
+    FLAG(ShowSBars, 1),
+    RANGE(ResizeOnLoad, 101, 101, 104, 101),
+    RANGE(DropTo, 111, 111, 114, 111),
+    FLAG(WarnAllSaves, 1),
+    FLAG(PopupIcon, 0),
+    FLAG(ThickAreaFrame, 1),
+    FLAG(AnimateAreaFrame, 1),
+    RANGE(CopyClipbdFmt, 140, 139, 140, 140),
+    FLAG(ShowToolBarLegend, 1),
+    FLAG(ShowThumbsIcon, 1),
+    RANGE(CombineMode, 502, 500, 502, 502),
+    RANGE(NColorsCreatePal, 256, 2, 256, 256),
+    FLAG(UseDithering, 1),
+    FLAG(NeedQuantizeRead, 0), // default from displayClass
+    FLAG(UseSysPalette, 0),    // default from displayClass
+    INT(JpegQuality, 75),
+    FLAG(SaveJpegGS, 0),
+    FLAG(JpegEntOpt, 1),
+    FLAG(WarnJpegGsSave, 1),
+    RANGE(JpegDecompressionSetup, 0, 0, 1, 0),
+    FLAG(LoadJpegGSNormal, 0),
+    {"JpegDenomNormal", Kind::Denom, &Settings::JpegDenomNormal, 1},
+    FLAG(JpegFastUpNormal, 0),
+    RANGE(JpegDCTTypeNormal, 0, 0, 2, 0),
+    FLAG(JpegOptionFastQuantNormal, 0),
+    FLAG(JpegOption1PassNormal, 0),
+    FLAG(LoadJpegGSPreview, 0),
+    {"JpegDenomPreview", Kind::Denom, &Settings::JpegDenomPreview, 1},
+    FLAG(JpegFastUpPreview, 1),
+    RANGE(JpegDCTTypePreview, 1, 0, 2, 0),
+    FLAG(JpegOptionFastQuantPreview, 1),
+    FLAG(JpegOption1PassPreview, 1),
+    FLAG(SSCycle, 0),
+    FLAG(SSFullScreen, 1),
+    FLAG(SSAuto, 1),
+    RANGE(SSNSecondsDelay, 5, 0, 32767, 5),
+    FLAG(UseTmpFiles, 1),
+    {"TmpPath", Kind::TmpPath},
+    FLAG(EnableUndo, 1),
+    {"Normal", Kind::Style},
+    {"Contact", Kind::Style},
+    FLAG(CenterPrinterPage, 1),
+    FLAG(FitPrinterPage, 1),
+    RANGE(PercentColsPrint, 100, 20, 900, 100),
+    RANGE(PercentRowsPrint, 100, 20, 900, 100),
+    RANGE(ContaDim, 1, 0, 3, 1),
+    COLOUR(ContaBackR, 0),
+    COLOUR(ContaBackG, 0),
+    COLOUR(ContaBackB, 0),
+    FLAG(SaveGifInterlaced, 1),
+    {"CTL3D32", Kind::Library},
+    {"CTL3DV2", Kind::Library},
+};
+constexpr int kExitKeyCount = 17;
+constexpr int kOptionKeyCount = int(sizeof kOptionKeys / sizeof kOptionKeys[0]);
+
+#undef INT
+#undef FLAG
+#undef RANGE
+#undef COLOUR
+#undef FULL_INT
+#undef FULL_FLAG
+
+bool IsNormalStyle(const OptionKey& k) {
+    return k.key[0] == 'N';
+}
+std::string& LibraryName(const OptionKey& k) {
+    return k.key[5] == '3' ? settings.CTL3D32 : settings.CTL3DV2;
+}
+std::string LibraryDefault(const OptionKey& k) {
+    return std::string(k.key) + ".DLL";
+}
+
+std::string ReadString(const char* section, const char* key, const std::string& def, int capacity,
+                       const std::string& file) {
+    std::vector<char> buf(size_t(capacity) + 1);
+    GetPrivateProfileString(section, key, def.c_str(), buf.data(), int(buf.size()), file.c_str());
+    return buf.data();
+}
+
+void ReadOption(const OptionKey& k, const std::string& file) {
+    Settings& s = settings;
+    auto readInt = [&](int def) {
+        return GetPrivateProfileInt(kOptions, k.key, def, file.c_str());
+    };
+    switch (k.kind) {
+    case Kind::Int:
+        s.*k.field = readInt(s.*k.field);
+        break;
+    case Kind::Flag:
+        s.*k.field = readInt(s.*k.field) != 0 ? 1 : 0;
+        break;
+    case Kind::Range: {
+        int v = readInt(s.*k.field);
+        s.*k.field = (v < k.lo || v > k.hi) ? k.fallback : v;
+        break;
+    }
+    case Kind::Colour: {
+        int v = readInt(255);
+        s.*k.field = v < 0 ? 0 : v > 255 ? 255 : v;
+        break;
+    }
+    case Kind::Denom: {
+        int v = readInt(s.*k.field);
+        s.*k.field = (v == 1 || v == 2 || v == 4 || v == 8) ? v : 1;
+        break;
+    }
+    case Kind::OpenType:
+        SetOpenType(readInt(s.OpenType));
+        break;
+    case Kind::SaveType:
+        SetSaveType(readInt(s.SaveType));
+        break;
+    case Kind::TmpPath:
+        SetTmpPath(ReadString(kOptions, k.key, "./", kTmpPathBytes, file));
+        break;
+    case Kind::Style:
+        if (IsNormalStyle(k))
+            LoadTextStyle(normalStyle, "Normal", true, file.c_str());
+        else
+            LoadTextStyle(contactStyle, "Contact", false, file.c_str());
+        break;
+    case Kind::Library:
+        LibraryName(k) = ReadString(kOptions, k.key, LibraryDefault(k), kLibraryNameBytes, file);
+        break;
+    }
+}
+
+bool WriteOption(const OptionKey& k, SettingsOutput& out) {
+    switch (k.kind) {
+    case Kind::TmpPath:
+        return out.Put(kOptions, k.key, settings.TmpPath);
+    case Kind::Style:
+        return IsNormalStyle(k) ? WriteTextStyle(normalStyle, "Normal", true, out)
+                                : WriteTextStyle(contactStyle, "Contact", false, out);
+    case Kind::Library:
+        return out.Put(kOptions, k.key, LibraryName(k));
+    default:
+        return out.PutInt(kOptions, k.key, settings.*k.field);
+    }
+}
+
+bool WriteHeaderAndExitKeys(SettingsOutput& out) {
+    bool ok = out.Put(kHeader, "Author", kSettingsAuthor) &&
+              out.Put(kHeader, "Copyright", kSettingsCopyright) &&
+              out.Put(kHeader, "Version", kSettingsVersion);
+    for (int i = 0; ok && i < kExitKeyCount; ++i)
+        ok = WriteOption(kOptionKeys[i], out);
+    return ok;
+}
+
+bool HeaderIsOurs(const std::string& file) {
+    std::string author = ReadString(kHeader, "Author", "", 49, file);
+    std::string copyright = ReadString(kHeader, "Copyright", "", 49, file);
+    return author == kSettingsAuthor && copyright == kSettingsCopyright;
+}
+
+void ReadAllOptions(const std::string& file) {
+    for (const OptionKey& k : kOptionKeys)
+        ReadOption(k, file);
+}
+
+void Flush(const std::string& file) {
+    WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str());
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// A settings file kept as a link (dotfile managers do that) is replaced at its target.
+std::string WriteTarget(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) return resolved;
+    return path;
+}
+
+void SyncFolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// Writes `text` as a complete file that is on the disk before the call returns.
+bool WriteWholeFile(const std::string& path, const std::string& text, const std::string& like) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat old {};
+    if (stat(like.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += size_t(n);
+    }
+    if (ok && fsync(fd) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
+    return ok;
+}
+
+// The whole file, built in memory, written beside the target and renamed over it. A
+// foreign file is kept as ".bak" first. Nothing is touched when the write fails.
+bool RewriteSettingsFile(const std::string& path, bool keepForeignCopy) {
+    ProfileBatch batch;
+    SettingsOutput out{nullptr, &batch};
+    WriteHeaderAndExitKeys(out);
+    for (int i = kExitKeyCount; i < kOptionKeyCount; ++i)
+        WriteOption(kOptionKeys[i], out);
+    WriteFunctionList(out);
+    WriteFilters(out);
+    WriteMacroSets(out);
+
+    std::string target = WriteTarget(path);
+    std::string fresh = target + ".new";
+    bool ok = WriteWholeFile(fresh, batch.Text(), target);
+    if (ok && keepForeignCopy && Exists(target))
+        ok = std::rename(target.c_str(), (target + ".bak").c_str()) == 0;
+    if (ok) ok = std::rename(fresh.c_str(), target.c_str()) == 0;
+    if (ok)
+        SyncFolderOf(target);
+    else
+        std::remove(fresh.c_str());
+    Flush(path);
+    return ok;
+}
+
+} // namespace
+
+void SetSettingsFile(const std::string& path) {
+    settingsFileOverride = path;
+}
+
+std::string LocateSettingsFile() {
+    if (!settingsFileOverride.empty()) return settingsFileOverride;
+    std::vector<char> buf(PATH_MAX + 1);
+    std::string dir;
+    if (GetWindowsDirectory(buf.data(), UINT(buf.size())) > 0) {
+        dir = buf.data();
+    } else {
+        // The folder could not be made. Writes will fail there, which beats writing
+        // into whatever folder the user works in; that is only the last resort.
+        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && *xdg == '/')
+            dir = std::string(xdg) + "/tamso";
+        else if (home && *home)
+            dir = std::string(home) + "/.config/tamso";
+        else
+            return "tamso.ini";
+    }
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir + "tamso.ini";
+}
+
+void ReadCtl3dNames() {
+    std::string file = LocateSettingsFile();
+    settings.CTL3D32 = ReadString(kOptions, "CTL3D32", "CTL3D32.DLL", kLibraryNameBytes, file);
+    settings.CTL3DV2 = ReadString(kOptions, "CTL3DV2", "CTL3DV2.DLL", kLibraryNameBytes, file);
+}
+
+void SetTmpPath(const std::string& path) {
+    if (path.empty()) {
+        settings.TmpPath = "./";
+        return;
+    }
+    std::string p = path;
+    while (!p.empty() && p.back() == '/')
+        p.pop_back();
+    // Room for the one '/' within the capacity.
+    settings.TmpPath = text::CutToBytes(p, kTmpPathBytes - 1) + "/";
+}
+
+void SetDefaultSettings(bool full) {
+    Settings& s = settings;
+    for (const OptionKey& k : kOptionKeys) {
+        if (!k.field || k.kind == Kind::OpenType || k.kind == Kind::SaveType) continue;
+        if (k.fullOnly && !full) continue;
+        s.*k.field = k.def;
+    }
+    s.NeedQuantizeRead = (displayClass == 0 || displayClass == 1) ? 1 : 0;
+    s.UseSysPalette = displayClass == 0 ? 1 : 0;
+    s.TmpPath = "./";
+    SetDefaultTextStyle(normalStyle);
+    SetDefaultTextStyle(contactStyle);
+    if (full) {
+        s.functions = DefaultFunctionList();
+        s.FunctionR = s.FunctionG = s.FunctionB = 0;
+        s.UseFunctionR = s.UseFunctionG = s.UseFunctionB = 1;
+        s.macroSets = DefaultMacroSets();
+        s.KSCurrent = 0;
+        s.filters = DefaultFilterList();
+        filtersReadFromFile = false;
+    }
+}
+
+void LoadAllSettings() {
+    Wait wait;
+    std::string file = LocateSettingsFile();
+    Flush(file);
+    bool ours = HeaderIsOurs(file);
+    SetDefaultSettings(true);
+    if (!ours) {
+        RewriteSettingsFile(file, Exists(file));
+        return;
+    }
+    ReadAllOptions(file);
+    if (settingsApplyThickFrame) settingsApplyThickFrame(settings.ThickAreaFrame);
+}
+
+bool LoadSettingsFrom(const std::string& iniPath) {
+    SetSettingsFile(iniPath);
+    Flush(iniPath);
+    SetDefaultSettings(true);
+    if (!Exists(iniPath) || !HeaderIsOurs(iniPath)) return false;
+    ReadAllOptions(iniPath);
+    return true;
+}
+
+bool SaveAllSettings(bool replace) {
+    Wait wait;
+    std::string file = LocateSettingsFile();
+    if (!replace) {
+        LoadFunctionListFrom(file.c_str());
+        LoadFiltersFrom(file.c_str());
+        LoadMacroSetsFrom(file.c_str());
+    }
+    return RewriteSettingsFile(file, false);
+}
+
+bool SaveInterfaceSettings() {
+    Wait wait;
+    std::string file = LocateSettingsFile();
+    SettingsOutput out = OutputTo(file.c_str());
+    return WriteHeaderAndExitKeys(out);
+}
+
+// --- Dialog offsets -------------------------------------------------------------------
+
+namespace {
+struct DialogUse {
+    int dialogId;
+    DialogOffsets offsets;
+};
+const DialogUse kDialogUses[] = {
+    {43, DialogOffsets::Small}, // gamma
+    {31, DialogOffsets::Small}, // colour balance, HSV, YCbCr
+    {44, DialogOffsets::Small}, // contrast and the enhancements
+    {51, DialogOffsets::Small}, // 24-bit colour
+    {50, DialogOffsets::Small}, // palette entry
+    {55, DialogOffsets::Small}, // Memory Options
+    {36, DialogOffsets::Small}, // New Image
+    {56, DialogOffsets::Small}, // Printer Options
+    {33, DialogOffsets::Small}, // Resize
+    {37, DialogOffsets::Small}, // Slideshow Options
+    {35, DialogOffsets::Small}, // Print
+    {66, DialogOffsets::Big},   // macro retouch setup
+    {54, DialogOffsets::Big},   // Add Text
+    {57, DialogOffsets::Big},   // Contact Sheet Options
+    {48, DialogOffsets::Big},   // interactive RGB
+    {52, DialogOffsets::Big},   // image filters
+    {60, DialogOffsets::Big},   // contact sheet preview
+    {39, DialogOffsets::Big},   // Device Caps
+    {38, DialogOffsets::Big},   // Color Depth, Quantizing Options
+    {59, DialogOffsets::Big},   // Interface Options
+    {40, DialogOffsets::Big},   // JPEG options
+};
+} // namespace
+
+DialogOffsets DialogOffsetsFor(int dialogId) {
+    for (const DialogUse& use : kDialogUses)
+        if (use.dialogId == dialogId) return use.offsets;
+    return DialogOffsets::None;
+}
+
+int& DialogOffsetX(DialogOffsets which) {
+    return which == DialogOffsets::Big ? settings.BigDlgX : settings.DlgX;
+}
+int& DialogOffsetY(DialogOffsets which) {
+    return which == DialogOffsets::Big ? settings.BigDlgY : settings.DlgY;
+}

@@ -1,0 +1,205 @@
+// The busy state of the desktop program: the hourglass, the one-item busy menus, the
+// progress title, the message pumps that keep the window alive during long operations,
+// and the cancel, sequence and quit flags.
+#include "shell/busy.h"
+
+#include "document/dib_image.h"
+#include "platform/win.h"
+#include "shell/busy_desktop.h"
+#include "shell/shell_links.h"
+#include "shell/shell_state.h"
+#include "shell/title.h"
+#include "shell/view.h"
+#include "ui/utilities.h"
+
+namespace {
+int waitDepth = 0;
+bool waitCursorOn = false;
+int lastPercent = -1;
+bool cancelRequested = false;
+bool askingCancel = false;
+bool sequenceRunning = false;
+bool sequenceCancelled = false;
+int activePumps = 0;
+std::string busyName;
+
+struct PumpScope {
+    PumpScope() { ++activePumps; }
+    ~PumpScope() { --activePumps; }
+};
+
+// Offers a message to the accelerator table of the main window, then translates and
+// dispatches it.
+void Deliver(MSG& msg) {
+    if (hAccel && hMainWnd && TranslateAccelerator(hMainWnd, hAccel, &msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+}
+
+// A pump that meets WM_QUIT starts quitting and puts the message back, so that the
+// main loop still sees it once the running operation has unwound.
+void TakeQuit(const MSG& msg) {
+    RequestQuit();
+    PostQuitMessage(int(msg.wParam));
+}
+
+bool TakeCancel() {
+    if (!cancelRequested) return false;
+    cancelRequested = false;
+    return true;
+}
+
+void RestoreCursor() {
+    if (links::capturePicking && links::capturePicking()) {
+        SetCursor(hPickCursor);
+        return;
+    }
+    POINT p{};
+    GetCursorPos(&p);
+    HWND under = WindowFromPoint(p);
+    if (under && under == hMainWnd) {
+        SetCursor(hImageCursor);
+        return;
+    }
+    HCURSOR own = under ? reinterpret_cast<HCURSOR>(GetClassLongPtr(under, GCW_HCURSOR)) : nullptr;
+    SetCursor(own ? own : LoadCursor(nullptr, IDC_ARROW));
+}
+} // namespace
+
+void BeginWait() {
+    ++waitDepth;
+    waitCursorOn = true;
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+}
+
+void EndWait() {
+    if (waitDepth > 1) {
+        --waitDepth;
+        return;
+    }
+    // An unmatched EndWait must not leave a negative depth behind, or the next wait
+    // would end at its first EndWait.
+    waitDepth = 0;
+    waitCursorOn = false;
+    RestoreCursor();
+}
+
+int WaitDepth() { return waitDepth; }
+bool WaitCursorOn() { return waitCursorOn; }
+
+bool ShowBusyMenu(int menuId) {
+    if (!hMainWnd) return false;
+    HMENU menu = LoadMenu(hInstance, MAKEINTRESOURCE(menuId));
+    if (!menu) return false;
+    HMENU previous = GetMenu(hMainWnd);
+    SetMenu(hMainWnd, menu);
+    DrawMenuBar(hMainWnd);
+    if (previous && previous != hMainMenu && previous != menu) DestroyMenu(previous);
+    return true;
+}
+
+void RestoreMainMenu() {
+    if (!hMainWnd || !hMainMenu) return;
+    HMENU shown = GetMenu(hMainWnd);
+    if (shown == hMainMenu) return;
+    SetMenu(hMainWnd, hMainMenu);
+    DrawMenuBar(hMainWnd);
+    if (shown) DestroyMenu(shown);
+}
+
+void SetBusyName(const std::string& name) { busyName = name; }
+const std::string& BusyName() { return busyName; }
+
+void BeginProgress() { lastPercent = -1; }
+void EndProgress() { UpdateTitle(); }
+
+bool ProgressPoll(long done, long total) {
+    // 64-bit product: byte counts of large files would overflow 32 bits.
+    int percent = total > 0 ? int(int64_t(done) * 100 / total) : 0;
+    if (percent != lastPercent) {
+        lastPercent = percent;
+        if (hMainWnd) SetWindowText(hMainWnd, FormatProgressTitle(busyName, percent).c_str());
+    }
+    return PollMessages();
+}
+
+bool ProgressStep(long done, long total) {
+    if (ProgressPoll(done, total)) return true;
+    currentImage.AbortIo();
+    return false;
+}
+
+bool ProgressPercent(int percent) { return ProgressStep(percent, 100); }
+
+bool PollMessages() {
+    if (!Exiting()) {
+        PumpScope scope;
+        MSG msg;
+        while (!cancelRequested && !Exiting() && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                TakeQuit(msg);
+                break;
+            }
+            Deliver(msg);
+        }
+    }
+    if (TakeCancel()) return false;
+    return !Exiting();
+}
+
+bool PumpOneMessage() {
+    if (!Exiting()) {
+        PumpScope scope;
+        MSG msg;
+        if (!GetMessage(&msg, nullptr, 0, 0)) TakeQuit(msg);
+        else Deliver(msg);
+    }
+    if (TakeCancel()) return false;
+    return !Exiting();
+}
+
+// Command 600: the busy menu's item, or a left click during a file sequence.
+void RequestCancel() {
+    if (Exiting() || askingCancel) return;
+    askingCancel = true;
+    int answer = AskYesNo("Are you sure you want to Cancel the operation?");
+    askingCancel = false;
+    if (answer == IDYES && !Exiting()) {
+        sequenceCancelled = true;
+        cancelRequested = true;
+    }
+}
+
+bool CancelRequested() { return cancelRequested; }
+
+void EnterSequence() {
+    LockInterface();
+    sequenceRunning = true;
+    sequenceCancelled = false;
+}
+
+void LeaveSequence() {
+    if (Exiting()) return;
+    sequenceRunning = false;
+    sequenceCancelled = false;
+    if (!FullScreenUp()) {
+        RestoreMainMenu();
+        FitWindow();
+    }
+    UnlockInterface();
+}
+
+bool SequenceRunning() { return sequenceRunning; }
+bool SequenceCancelled() { return sequenceCancelled; }
+void SetSequenceCancelled(bool c) { sequenceCancelled = c; }
+
+int ActivePumps() { return activePumps; }
+int LastProgressPercent() { return lastPercent; }
+void ResetBusyState() {
+    waitDepth = 0;
+    waitCursorOn = false;
+    lastPercent = -1;
+    cancelRequested = askingCancel = false;
+    sequenceRunning = sequenceCancelled = false;
+    busyName.clear();
+}

@@ -1,0 +1,104 @@
+#include "shell/command_table.h"
+
+namespace {
+using R = EnableRule;
+constexpr bool M = true;  // has a menu item
+constexpr bool K = false; // key, toolbar or internal
+constexpr bool H = true;  // handled by this program now
+constexpr bool N = false; // its module joins later
+
+// Kept in the order of the identifiers.
+constexpr CommandInfo kTable[] = {
+    {105, "Ctrl+S", R::Always, K, H},
+    {106, "Ctrl+Home", R::Always, K, H},
+    {107, "Ctrl+End", R::Always, K, H},
+    {108, "Ctrl+Page Up", R::Always, K, H},
+    {109, "Ctrl+Page Down", R::Always, K, H},
+    {110, "Ctrl+C", R::Always, K, H},
+    {115, "Bac&kground color...", R::Picture, M, N},
+    {116, "&Jpeg I/O...", R::Always, M, N},
+    {117, "&Slideshow...", R::Always, M, N},
+    {118, "&Printer...", R::Always, M, N},
+    {119, "&Contact Sheet...", R::Always, M, N},
+    {120, "&Memory...", R::Always, M, N},
+    {124, "&Load all!", R::Always, M, H},
+    {125, "Sa&ve all!", R::Always, M, H},
+    {126, "&Default!", R::Always, M, H},
+    {127, "&Contents", R::Always, M, H},
+    {128, "&About Tamso 1.A", R::Always, M, H},
+    {129, "&Diagnosis", R::Always, M, N},
+    {130, "Device &Caps", R::Always, M, N},
+    {131, "Page Up", R::Always, K, N},
+    {133, "Home", R::Always, K, N},
+    {134, "End", R::Always, K, N},
+    {135, "Up", R::Always, K, N},
+    {136, "Down", R::Always, K, N},
+    {137, "Left", R::Always, K, N},
+    {138, "Right", R::Always, K, N},
+    {141, "Color &Depth...", R::Picture, M, N},
+    {143, "start-up", R::Always, K, H},
+    {144, "&Full screen!", R::Picture, M, N},
+    {145, "&Window", R::Always, M, N},
+    {146, "&Client Area", R::Always, M, N},
+    {147, "Desktop &Area", R::Always, M, N},
+    {148, "&Desktop", R::Always, M, N},
+    {149, "&Quantizing...", R::Always, M, N},
+    {151, "&New...", R::Always, M, N},
+    {152, "&Open...", R::Always, M, N},
+    {153, "&Save", R::Picture, M, H},
+    {154, "Save &as...", R::Picture, M, N},
+    {155, "&Delete...", R::DocumentNamed, M, N},
+    {156, "&Print", R::Picture, M, N},
+    {157, "P&rinter setup...", R::Always, M, N},
+    {158, "E&xit", R::Always, M, H},
+    {159, "&Undo\tAlt+BkSp", R::UndoAndPicture, M, N},
+    {160, "Cu&t\tShift+Del", R::Picture, M, N},
+    {161, "&Copy\tCtrl+Ins", R::Picture, M, N},
+    {162, "&Paste\tShift+Ins", R::ClipboardPicture, M, N},
+    {163, "&Delete\tCtrl+Del", R::Picture, M, H},
+    {164, "Re&size...\tCtrl+R", R::Picture, M, N},
+    {165, "Red&imension...", R::Picture, M, N},
+    {166, "Cr&op!", R::AreaExists, M, N},
+    {167, "Undef&ine!", R::AreaExists, M, N},
+    {168, "Appl&y!", R::AreaDetached, M, N},
+    {169, "&Add Text...", R::Picture, M, N},
+    {170, "Flip &Horizontal!", R::Picture, M, N},
+    {171, "Flip &Vertical!", R::Picture, M, N},
+    {172, "Rotate &Left!", R::Picture, M, N},
+    {173, "Rotate &Right!", R::Picture, M, N},
+    {174, "&Gamma Correction...", R::Picture, M, N},
+    {175, "Interactive &RGB...", R::Picture, M, N},
+    {176, "&Log Enhance...", R::Picture, M, N},
+    {177, "&Exp Enhance...", R::Picture, M, N},
+    {178, "S&ineH Enhance...", R::Picture, M, N},
+    {179, "&HSV Adjust...", R::Picture, M, N},
+    {180, "&YCbCr Adjust...", R::Picture, M, N},
+    {181, "Color &Balance...", R::Picture, M, N},
+    {182, "Contrast &Enhance...", R::Picture, M, N},
+    {183, "Gray&Scale!", R::Picture, M, N},
+    {184, "&Negative!", R::Picture, M, N},
+    {185, "&Palette entry...", R::PalettePicture, M, N},
+    {186, "Image &filters...", R::Picture, M, N},
+    {190, "&Multiple open...", R::Always, M, N},
+    {194, "&Interface...", R::Always, M, N},
+    {195, "R&eopen", R::ReopenPath, M, H},
+    {200, "&Macro retouch...\tCtrl+M", R::Always, M, N},
+    {201, "Ctrl+K", R::Always, K, N},
+    {205, "Page Down", R::Always, K, N},
+    {206, "Save &GIFs interlaced", R::Always, M, H},
+    {998, "F1, Help buttons", R::Always, K, H},
+};
+} // namespace
+
+std::span<const CommandInfo> CommandTable() { return kTable; }
+
+const CommandInfo* FindCommand(int id) {
+    for (const CommandInfo& c : kTable)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+bool IsPrivateCode(int code) {
+    return code == kMsgIconOrQuadrants || code == kMsgCancelRequest || code == kMsgSizeQuery ||
+           code == kMsgRunFileList || code == kMsgToolbarActive;
+}

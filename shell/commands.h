@@ -1,0 +1,29 @@
+// Carrying out command identifiers (WM_COMMAND, and WM_USER whose wParam is a command
+// or a private code).
+#pragma once
+#include "platform/win_types.h"
+
+// Executes a command or private code. Returns 0, except for the size query (800).
+LRESULT DispatchCommand(int id, LPARAM lParam);
+
+// A long operation holds the interface: the lock is taken, a reader or writer runs, or
+// a file sequence runs. Only the commands below execute then.
+bool InterfaceBusy();
+// Cancel, scrolling, full screen (which guards itself), help, and the private codes
+// 143, 158, 197, 800 and 802.
+bool CommandRunsWhileBusy(int id);
+
+// How the last DispatchCommand call ended (tests look at this).
+enum class CommandRoute {
+    Handled,  // its handler ran
+    NotBuilt, // a known command whose module is not part of the program yet
+    Refused,  // not allowed while a long operation holds the interface
+    Unknown,  // neither a command nor a private code: nothing happens
+};
+CommandRoute LastCommandRoute();
+
+// The answer to the size query: width in the low 16 bits, height in the high 16 bits,
+// 0 without a picture.
+LRESULT PictureSizeAnswer();
+
+void ShowAboutBox();

@@ -1,0 +1,172 @@
+#include "shell/file_commands.h"
+
+#include "codecs/codec_common.h"
+#include "document/dib_image.h"
+#include "platform/win.h"
+#include "settings/settings.h"
+#include "shell/busy.h"
+#include "shell/document_state.h"
+#include "shell/shell_links.h"
+#include "shell/shell_state.h"
+#include "shell/title.h"
+#include "shell/view.h"
+#include "ui/utilities.h"
+
+namespace {
+constexpr int kLoadingMenu = 2;
+constexpr int kSavingMenu = 3;
+
+void RepaintNow() {
+    if (!hMainWnd) return;
+    InvalidateRect(hMainWnd, nullptr, TRUE);
+    UpdateWindow(hMainWnd);
+}
+
+// "Save this image to file" turns grayscale JPEG saving off for one save when the user
+// answers No; this puts it back afterwards.
+struct GrayscaleSaveOverride {
+    bool changed = false;
+    void TurnOff() {
+        settings.SaveJpegGS = 0;
+        changed = true;
+    }
+    ~GrayscaleSaveOverride() {
+        if (changed) settings.SaveJpegGS = 1;
+    }
+};
+} // namespace
+
+bool ConfirmDiscard() {
+    if (links::confirmSelection && !links::confirmSelection()) return false;
+    if (!DocumentModified()) return true;
+    int answer = AskYesNoCancel("Image was changed, do you wish to save it?");
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES) {
+        SaveCommand();
+        // A save that failed or was called off leaves the changes unsaved: going on
+        // would throw them away.
+        if (DocumentModified()) return false;
+    }
+    return true;
+}
+
+bool OpenByName(const std::string& givenPath) {
+    std::string path = AbsolutePath(givenPath);
+    SetBusyName(ShownFileName(path));
+    ShowBusyMenu(kLoadingMenu);
+    SetFileDirectoryFrom(path);
+    BeginWait();
+    RepaintNow();
+    SetReopenPath(path);
+
+    bool ok = currentImage.Load(path.c_str());
+    if (ok) {
+        SetOpenType(OpenFilterIndexForType(currentImage.FileType()));
+        SetDocumentPath(path);
+        SetFileDirectoryFrom(path);
+    } else {
+        SetDocumentUntitled();
+        bool moreToCome = links::runHasMoreFiles && links::runHasMoreFiles();
+        if (SequenceRunning() && !SequenceCancelled() && moreToCome &&
+            AskYesNo("Cancel remaining open operations ?") == IDYES)
+            SetSequenceCancelled(true);
+    }
+
+    SetDocumentModified(false);
+    EndWait();
+    UpdateTitle();
+    DiscardIconThumbnail();
+    if (!SequenceRunning()) {
+        RestoreMainMenu();
+        FitWindow();
+    }
+    return ok;
+}
+
+void ReopenCommand() {
+    if (ReopenPath().empty() || !ConfirmDiscard()) return;
+    std::string path = ReopenPath();
+    OpenByName(path);
+}
+
+std::string SaveFormatName(int fileType) {
+    if (fileType == kTypeJpeg && settings.SaveJpegGS) return "GRAYSCALE JPEG";
+    return FileTypeName(fileType);
+}
+
+void SaveCommand() {
+    if (DocumentUntitled()) {
+        SaveAsCommand();
+        return;
+    }
+    const std::string path = DocumentPath();
+    GrayscaleSaveOverride grayscale;
+    int type = currentImage.FileType();
+    if (settings.WarnAllSaves) {
+        if (AskYesNo("Save this image to file:\n\n%s\n\nin %s format?", path.c_str(),
+                     SaveFormatName(type).c_str()) != IDYES)
+            return;
+    } else if (settings.WarnJpegGsSave && settings.SaveJpegGS && type == kTypeJpeg) {
+        int answer = AskYesNoCancel("Save this image to file:\n\n%s\n\nin %s format ?",
+                                    path.c_str(), "GRAYSCALE JPEG");
+        if (answer == IDCANCEL) return;
+        if (answer == IDNO) grayscale.TurnOff();
+    }
+
+    BeginWait();
+    SetFileDirectoryFrom(path);
+    ShowBusyMenu(kSavingMenu);
+    SetBusyName(ShownFileName(path));
+    RepaintNow();
+    if (currentImage.Save(path.c_str())) SetDocumentModified(false);
+
+    EndWait();
+    RestoreMainMenu();
+    UpdateTitle();
+}
+
+int FileTypeForSaveIndex(int index) {
+    static const int kTypes[] = {0, 5, 1, 2, 3, 4, 6, 7, 8, 9, 10};
+    return index >= 1 && index <= 10 ? kTypes[index] : 0;
+}
+
+bool SaveAsWithName(const std::string& givenPath, int saveTypeIndex) {
+    std::string path = AbsolutePath(givenPath);
+    SetBusyName(ShownFileName(path));
+    SetSaveType(saveTypeIndex);
+    GrayscaleSaveOverride grayscale;
+    if (settings.SaveType == 1 && settings.WarnJpegGsSave && settings.SaveJpegGS) {
+        int answer = AskYesNoCancel("Are you sure you want to save in %s format ?",
+                                    "GRAYSCALE JPEG");
+        if (answer == IDCANCEL) return false;
+        if (answer == IDNO) grayscale.TurnOff();
+    }
+    // Taken only now: a Save As called off must not change the format a later Save
+    // writes under the old name.
+    currentImage.SetFileType(FileTypeForSaveIndex(settings.SaveType));
+
+    BeginWait();
+    SetFileDirectoryFrom(path);
+    ShowBusyMenu(kSavingMenu);
+    RepaintNow();
+    bool ok = currentImage.Save(path.c_str());
+    if (ok) {
+        SetDocumentModified(false);
+        SetDocumentPath(path);
+        UpdateTitle();
+    }
+
+    EndWait();
+    RestoreMainMenu();
+    UpdateTitle();
+    return ok;
+}
+
+void SaveAsCommand() {
+    // Until the file dialogs are part of the program there is no way to name the file.
+    if (!links::saveFileDialog) return;
+    std::string path;
+    int index = settings.SaveType;
+    if (!links::saveFileDialog(path, index)) return;
+    SaveAsWithName(path, index);
+}

@@ -1,0 +1,161 @@
+// MAINWNDPROC: every message the main window handles.
+#include "shell/main_window.h"
+
+#include "document/dib_image.h"
+#include "platform/win.h"
+#include "shell/busy.h"
+#include "shell/command_table.h"
+#include "shell/commands.h"
+#include "shell/help.h"
+#include "shell/shell_links.h"
+#include "shell/shell_state.h"
+#include "shell/startup.h"
+#include "shell/view.h"
+#include "ui/utilities.h"
+
+namespace {
+int depth = 0;
+UINT commdlgHelp = 0;
+
+struct DepthScope {
+    DepthScope() { ++depth; }
+    ~DepthScope() { --depth; }
+};
+
+bool IsMouseMessage(UINT m) {
+    return m == WM_MOUSEMOVE || m == WM_LBUTTONDOWN || m == WM_LBUTTONUP ||
+           m == WM_RBUTTONDOWN || m == WM_RBUTTONUP;
+}
+
+LRESULT OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    bool right = message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
+    if (links::capturePicking && links::capturePicking()) {
+        if (!right && links::captureMouse) return links::captureMouse(hwnd, message, wParam, lParam);
+        return 0;
+    }
+    if (SequenceRunning()) {
+        if (message == WM_LBUTTONDOWN) PostMessage(hwnd, WM_USER, kMsgCancelRequest, 0);
+        else if (message == WM_RBUTTONDOWN && links::endSlideWait) links::endSlideWait();
+        return 0;
+    }
+    if (right && FullScreenUp()) return 0;
+    if (links::areaMouse) return links::areaMouse(hwnd, message, wParam, lParam);
+    return 0;
+}
+
+LRESULT OnSetCursor(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(lParam) != HTCLIENT) return DefWindowProc(hwnd, message, wParam, lParam);
+    if (WaitCursorOn()) SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    else if (links::capturePicking && links::capturePicking()) SetCursor(hPickCursor);
+    else SetCursor(hImageCursor);
+    return TRUE;
+}
+
+void OnPaint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    if (!FullScreenUp() && !PaintSuppressed()) PaintView(hdc, ps.rcPaint);
+    EndPaint(hwnd, &ps);
+}
+
+void OnDropFiles(WPARAM wParam) {
+    HDROP drop = reinterpret_cast<HDROP>(wParam);
+    // Ignored while a long operation runs: a second load under the running reader
+    // would free the picture it is filling.
+    if (InterfaceBusy() || !links::runBatch) {
+        DragFinish(drop);
+        return;
+    }
+    links::runBatch(drop);
+}
+} // namespace
+
+int MainWindowDepth() { return depth; }
+UINT CommonDialogHelpMessage() { return commdlgHelp; }
+
+LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    DepthScope scope;
+    if (commdlgHelp && message == commdlgHelp) {
+        int topic = links::fileDialogHelpTopic ? links::fileDialogHelpTopic() : 0;
+        if (topic) OpenHelpTopic(topic);
+        return 0;
+    }
+    if (IsMouseMessage(message)) return OnMouse(hwnd, message, wParam, lParam);
+
+    switch (message) {
+    case WM_CREATE:
+        hMainWnd = hwnd;
+        hMainMenu = GetMenu(hwnd);
+        commdlgHelp = RegisterWindowMessage("commdlg_help");
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        if (hMainWnd == hwnd) {
+            hMainWnd = nullptr;
+            messageBoxMainWindow = nullptr;
+        }
+        return 0;
+    case WM_MOVE:
+        if (!startingUp && links::toolbarFollow) links::toolbarFollow();
+        return 0;
+    case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED) DiscardIconThumbnail();
+        else if (!startingUp) FitWindow();
+        return 0;
+    case WM_ACTIVATE:
+        if (!startingUp && !GET_WM_ACTIVATE_FMINIMIZED(wParam, lParam) && !IsIconic(hwnd) &&
+            !Exiting())
+            PostMessage(hwnd, WM_USER, kMsgToolbarActive,
+                        GET_WM_ACTIVATE_STATE(wParam, lParam) != WA_INACTIVE ? 1 : 0);
+        return 0;
+    case WM_PAINT:
+        OnPaint(hwnd);
+        return 0;
+    case WM_CLOSE:
+        if (ConfirmExit()) ShutdownWhenSafe();
+        return 0;
+    case WM_QUERYENDSESSION:
+        return ConfirmExit() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+        // The session ends after all: leave in order, so the interface settings are kept.
+        if (wParam) ShutdownWhenSafe();
+        return 0;
+    case WM_ERASEBKGND:
+        return 0; // painting covers the whole client area
+    case WM_SYSCOLORCHANGE:
+        RealizeImagePalette(hwnd, nullptr);
+        return 0;
+    case WM_SETCURSOR:
+        return OnSetCursor(hwnd, message, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+        // The click that activates the window is eaten, so it starts no selection.
+        return LOWORD(lParam) == HTCLIENT ? MA_ACTIVATEANDEAT : MA_ACTIVATE;
+    case WM_QUERYDRAGICON:
+        return reinterpret_cast<LRESULT>(hAppIcon);
+    case WM_COMMAND:
+        return DispatchCommand(GET_WM_COMMAND_ID(wParam, lParam), lParam);
+    case WM_USER:
+        return DispatchCommand(int(wParam), lParam);
+    case WM_TIMER:
+        if (wParam == 2 && links::areaTimer) links::areaTimer();
+        else if (wParam == 3 && links::slideshowTimer) links::slideshowTimer();
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        return 0; // scrolling joins with the full view
+    case WM_DROPFILES:
+        OnDropFiles(wParam);
+        return 0;
+    case WM_QUERYNEWPALETTE:
+        return RealizeImagePalette(hwnd, nullptr) ? FALSE : TRUE;
+    case WM_PALETTEISCHANGING:
+    case WM_PALETTECHANGED:
+        if (reinterpret_cast<HWND>(wParam) != hwnd) {
+            RealizeImagePalette(hwnd, nullptr);
+            return 0;
+        }
+        return 1;
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,49 @@
+#include "shell/menu_rules.h"
+
+#include "document/dib_image.h"
+#include "platform/win.h"
+#include "settings/settings.h"
+#include "shell/document_state.h"
+#include "shell/shell_links.h"
+#include "shell/shell_state.h"
+#include "ui/utilities.h"
+
+bool RuleHolds(EnableRule rule, const MenuFacts& f) {
+    switch (rule) {
+    case EnableRule::Always: return true;
+    case EnableRule::Picture: return f.hasImage;
+    case EnableRule::DocumentNamed: return f.documentNamed;
+    case EnableRule::UndoAndPicture: return f.canUndo && f.hasImage;
+    case EnableRule::ClipboardPicture: return f.clipboardPicture;
+    case EnableRule::AreaExists: return f.areaExists;
+    case EnableRule::AreaDetached: return f.areaDetached;
+    case EnableRule::PalettePicture: return f.hasImage && f.paletteImage;
+    case EnableRule::ReopenPath: return f.reopenPath;
+    }
+    return true;
+}
+
+MenuFacts CurrentMenuFacts() {
+    MenuFacts f;
+    f.hasImage = currentImage.HasImage();
+    f.paletteImage = f.hasImage && !currentImage.IsTrueColor();
+    f.canUndo = links::canUndo && links::canUndo();
+    f.clipboardPicture = links::clipboardHasPicture && links::clipboardHasPicture();
+    f.areaExists = links::areaExists && links::areaExists();
+    f.areaDetached = f.areaExists && links::areaDetached && links::areaDetached();
+    f.documentNamed = !DocumentUntitled();
+    f.reopenPath = !ReopenPath().empty();
+    return f;
+}
+
+void UpdateMenus() {
+    if (!hMainMenu || !currentImage.IsIdle() || !InterfaceFree()) return;
+    MenuFacts facts = CurrentMenuFacts();
+    for (const CommandInfo& c : CommandTable()) {
+        if (!c.inMenu || c.rule == EnableRule::Always) continue;
+        EnableMenuItem(hMainMenu, UINT(c.id),
+                       MF_BYCOMMAND | (RuleHolds(c.rule, facts) ? MF_ENABLED : MF_GRAYED));
+    }
+    CheckMenuItem(hMainMenu, kCmdGifInterlaced,
+                  MF_BYCOMMAND | (settings.SaveGifInterlaced ? MF_CHECKED : MF_UNCHECKED));
+}

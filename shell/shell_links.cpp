@@ -1,0 +1,45 @@
+#include "shell/shell_links.h"
+
+namespace links {
+bool (*areaExists)() = nullptr;
+bool (*areaDetached)() = nullptr;
+bool (*confirmSelection)() = nullptr;
+void (*dropArea)() = nullptr;
+LRESULT (*areaMouse)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+void (*areaTimer)() = nullptr;
+bool (*capturePicking)() = nullptr;
+LRESULT (*captureMouse)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+void (*toolbarFollow)() = nullptr;
+void (*toolbarShow)(bool) = nullptr;
+bool (*toolbarLegendMode)() = nullptr;
+void (*toolbarUpdateButtons)() = nullptr;
+bool (*canUndo)() = nullptr;
+bool (*clipboardHasPicture)() = nullptr;
+int (*fileDialogHelpTopic)() = nullptr;
+bool (*saveFileDialog)(std::string&, int&) = nullptr;
+void (*runBatch)(HDROP) = nullptr;
+bool (*prepareCommandLineList)(const std::vector<std::string>&) = nullptr;
+bool (*runHasMoreFiles)() = nullptr;
+void (*slideshowTimer)() = nullptr;
+void (*endSlideWait)() = nullptr;
+
+void Reset() {
+    areaExists = areaDetached = confirmSelection = nullptr;
+    dropArea = nullptr;
+    areaMouse = nullptr;
+    areaTimer = nullptr;
+    capturePicking = nullptr;
+    captureMouse = nullptr;
+    toolbarFollow = nullptr;
+    toolbarShow = nullptr;
+    toolbarLegendMode = nullptr;
+    toolbarUpdateButtons = nullptr;
+    canUndo = clipboardHasPicture = nullptr;
+    fileDialogHelpTopic = nullptr;
+    saveFileDialog = nullptr;
+    runBatch = nullptr;
+    prepareCommandLineList = nullptr;
+    runHasMoreFiles = nullptr;
+    slideshowTimer = endSlideWait = nullptr;
+}
+} // namespace links

@@ -1,0 +1,57 @@
+// Entry points of the modules that join the shell later: the selection area, the
+// toolbar, capture, undo and the clipboard, and the runs over file lists. Each is null
+// until its module installs it, and the shell then behaves as if that feature were idle
+// (no area, no toolbar, nothing to paste, no list).
+#pragma once
+#include "platform/win_types.h"
+
+#include <string>
+#include <vector>
+
+namespace links {
+// --- Selection area ---
+extern bool (*areaExists)();
+extern bool (*areaDetached)();
+// Settles the area before a command that needs the plain picture: a detached area
+// asks "Apply detached selection area ?"; false when the user cancels.
+extern bool (*confirmSelection)();
+// Drops the area (a detached one is discarded without asking).
+extern void (*dropArea)();
+// Mouse messages on the picture and timer 2.
+extern LRESULT (*areaMouse)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+extern void (*areaTimer)();
+
+// --- Capture ---
+extern bool (*capturePicking)(); // a capture holds the mouse (window or area picking)
+extern LRESULT (*captureMouse)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// --- Toolbar ---
+extern void (*toolbarFollow)();        // the main window moved
+extern void (*toolbarShow)(bool show); // WM_USER 802
+extern bool (*toolbarLegendMode)();
+extern void (*toolbarUpdateButtons)(); // idle work after each message
+
+// --- Undo and clipboard ---
+extern bool (*canUndo)();
+extern bool (*clipboardHasPicture)(); // CF_DIB or CF_BITMAP available
+
+// --- File dialogs ---
+// The help topic of the file dialog that is open (9 Open, 10 Save), 0 when none.
+extern int (*fileDialogHelpTopic)();
+// The Save dialog: the chosen path and the save type index adjusted to the extension
+// typed; false when cancelled.
+extern bool (*saveFileDialog)(std::string& path, int& saveTypeIndex);
+
+// --- File lists ---
+// The batch run over a drop (drop != 0) or over the pending list (WM_USER 801).
+extern void (*runBatch)(HDROP drop);
+// Prepares the pending list from the names given at start (slideshow destination);
+// false when it cannot be built (the shell then shows "Not enough memory !").
+extern bool (*prepareCommandLineList)(const std::vector<std::string>& names);
+// During a run: files remain after the current one, or a cycling slideshow runs.
+extern bool (*runHasMoreFiles)();
+extern void (*slideshowTimer)(); // timer 3
+extern void (*endSlideWait)();   // right click during a sequence
+
+void Reset(); // every entry back to null (tests)
+} // namespace links

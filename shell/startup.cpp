@@ -1,0 +1,353 @@
+// Start-up in its fixed order, the main loop with its idle work, the exit confirmation
+// and the orderly end.
+#include "shell/startup.h"
+
+#include "color/quantizer.h"
+#include "document/dib_image.h"
+#include "platform/qt/help_window.h"
+#include "platform/win.h"
+#include "resources/tamso_resources.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
+#include "shell/busy.h"
+#include "shell/busy_desktop.h"
+#include "shell/command_table.h"
+#include "shell/document_state.h"
+#include "shell/file_commands.h"
+#include "shell/help.h"
+#include "shell/main_window.h"
+#include "shell/menu_rules.h"
+#include "shell/shell_links.h"
+#include "shell/shell_state.h"
+#include "shell/view.h"
+#include "ui/utilities.h"
+
+#include <climits>
+#include <new>
+#include <unistd.h>
+
+HINSTANCE hInstance = nullptr;
+HWND hMainWnd = nullptr;
+HMENU hMainMenu = nullptr;
+HACCEL hAccel = nullptr;
+HICON hAppIcon = nullptr;
+HCURSOR hImageCursor = nullptr;
+HCURSOR hPickCursor = nullptr;
+DIBImage* iconImage = nullptr;
+uint16_t identityIndices[256];
+std::vector<std::string> commandLineWords;
+bool startingUp = false;
+bool helpUsed = false;
+std::string helpPath;
+HBRUSH faceBrush = nullptr;
+
+bool Exiting() { return QuitRequested(); }
+
+namespace {
+bool shutdownDone = false;
+bool exitDeferred = false;
+bool quantizerReady = false;
+bool classesRegistered = false;
+
+constexpr const char* kMainClass = "TAMSO";
+constexpr const char* kFullClass = "TamsoFull";
+
+// Undoes the steps taken so far after a start-up failure, shows the message without an
+// owner and reports the failure.
+bool Fail(const char* message) {
+    if (hMainWnd) DestroyWindow(hMainWnd);
+    hMainWnd = nullptr;
+    messageBoxMainWindow = nullptr;
+    if (quantizerReady) FreeQuantizer();
+    quantizerReady = false;
+    if (iconImage) {
+        iconImage->Clear();
+        delete iconImage;
+        iconImage = nullptr;
+    }
+    if (classesRegistered) {
+        UnregisterClass(kMainClass, hInstance);
+        UnregisterClass(kFullClass, hInstance);
+        classesRegistered = false;
+    }
+    MessageBox(nullptr, message, kProductCaption, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool RegisterClasses() {
+    WNDCLASS wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = MAINWNDPROC;
+    wc.hInstance = hInstance;
+    wc.lpszMenuName = MAKEINTRESOURCE(kMainMenu);
+    wc.lpszClassName = kMainClass;
+    if (!RegisterClass(&wc)) return Fail("Cannot register main window class");
+    classesRegistered = true;
+    WNDCLASS full{};
+    full.lpfnWndProc = FULLWNDPROC;
+    full.hInstance = hInstance;
+    full.lpszClassName = kFullClass;
+    if (!RegisterClass(&full)) return Fail("Cannot register utility window class");
+    return true;
+}
+
+int DetermineDisplayClass() {
+    HDC screen = GetDC(nullptr);
+    int raster = GetDeviceCaps(screen, RASTERCAPS);
+    int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    ReleaseDC(nullptr, screen);
+    if (raster & RC_PALETTE) return 1;
+    return bits >= 8 ? 2 : 0;
+}
+
+void DeliverMessage(MSG& msg) {
+    if (hAccel && hMainWnd && TranslateAccelerator(hMainWnd, hAccel, &msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+}
+} // namespace
+
+std::string ProgramDirectory() {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) {
+        std::string cwd;
+        return CurrentDirectory(cwd) ? cwd : ".";
+    }
+    std::string path(buffer, size_t(n));
+    return DirectoryOf(path);
+}
+
+std::vector<std::string> HelpPageDirectories() {
+    std::string dir = ProgramDirectory();
+    std::vector<std::string> dirs = {dir + "/help", dir + "/../share/tamso/help"};
+#ifdef TAMSO_INSTALL_HELP_DIR
+    dirs.push_back(TAMSO_INSTALL_HELP_DIR);
+#endif
+#ifdef TAMSO_SOURCE_HELP_DIR
+    dirs.push_back(TAMSO_SOURCE_HELP_DIR);
+#endif
+    return dirs;
+}
+
+bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::string>& words,
+             int showCommand) {
+    // 1. The instance. (No 3D-controls library exists here; only its names are read.)
+    hInstance = instance;
+    ReadCtl3dNames();
+    RegisterTamsoResources();
+    settingsBeginWait = BeginWait;
+    settingsEndWait = EndWait;
+    InstallHelpWindow(HelpPageDirectories());
+    // Each argument is one name (it may contain spaces); an argument of blanks only names
+    // nothing. Names are made absolute now, before anything changes the current directory.
+    std::vector<std::string> names;
+    for (const std::string& w : words)
+        if (w.find_first_not_of(" \t") != std::string::npos) names.push_back(AbsolutePath(w));
+
+    // 2. The thumbnail image of the minimised window.
+    iconImage = new (std::nothrow) DIBImage;
+    if (!iconImage) return false;
+    iconImage->EnableUndo(false);
+
+    // 3. Window classes (a second instance uses the first one's) and the icon.
+    if (!previous && !RegisterClasses()) return false;
+    hAppIcon = LoadIcon(hInstance, MAKEINTRESOURCE(kAppIcon));
+
+    // 4. Cursors and flags.
+    ResetBusyState();
+    hImageCursor = LoadCursor(hInstance, MAKEINTRESOURCE(kImageCursor));
+    hPickCursor = LoadCursor(hInstance, MAKEINTRESOURCE(kPickCursor));
+    startingUp = true;
+    helpUsed = false;
+
+    // 5. The file dialogs start in the current directory.
+    std::string cwd;
+    if (CurrentDirectory(cwd)) SetFileDirectory(cwd);
+
+    // 6. Working memory of the modules.
+    if (!InitQuantizer()) return Fail("Not enough memory !");
+    quantizerReady = true;
+    BuildClampTable();
+
+    // 7. The main window; its WM_CREATE keeps the menu.
+    HWND main = CreateWindow(kMainClass, kProductCaption, WS_OVERLAPPEDWINDOW, 10, 10, 300, 300,
+                             nullptr, nullptr, hInstance, nullptr);
+    if (!main) return Fail("Cannot create main window");
+    hMainWnd = main;
+    messageBoxMainWindow = main;
+
+    // 8. Colour index table, display class, settings.
+    for (int i = 0; i < 256; ++i) identityIndices[i] = uint16_t(i);
+    displayClass = DetermineDisplayClass();
+    LoadAllSettings();
+
+    // 9. Undo, help file.
+    currentImage.EnableUndo(settings.EnableUndo != 0);
+    selectionImage.EnableUndo(false);
+    helpPath = ProgramDirectory() + "/tamso.hlp";
+
+    // 10. Scroll bars and background colour.
+    ShowScrollBar(hMainWnd, SB_BOTH, settings.ShowSBars ? TRUE : FALSE);
+    currentImage.SetBackgroundRgb(DefaultBackgroundRgb());
+
+    // 11. (The toolbar joins here, with TBarCaption and !TBarRight.)
+
+    // 12. Drops, the window for the empty document.
+    DragAcceptFiles(hMainWnd, TRUE);
+    SetWindowPos(hMainWnd, nullptr, 0, 0, 320, 400, SWP_NOMOVE | SWP_NOZORDER);
+    startingUp = false;
+    FitWindow();
+    SetDocumentUntitled();
+
+    // 13. Show the window. (The toolbar is shown here unless starting minimised.)
+    ShowWindow(hMainWnd, showCommand);
+    UpdateWindow(hMainWnd);
+
+    // 14. (The selection frame brushes and the default printer join here.)
+
+    // 15. Keyboard.
+    hAccel = LoadAccelerators(hInstance, kMainAccelName);
+    if (!hAccel) ShowWarning("No accelerators");
+
+    // 16. (The automatic quantizing setup joins here.)
+
+    // 17. The names of the command line, opened once the loop runs.
+    if (!names.empty()) {
+        commandLineWords = std::move(names);
+        PostMessage(hMainWnd, WM_USER, kCmdCommandLine, 0);
+    }
+
+    // 18. The dialogs' background brush.
+    faceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    return true;
+}
+
+void IdleWork() {
+    if (FullScreenUp() || Exiting()) return;
+    UpdateMenus();
+    if (links::toolbarUpdateButtons && !(links::toolbarLegendMode && links::toolbarLegendMode()))
+        links::toolbarUpdateButtons();
+}
+
+int RunMessageLoop() {
+    MSG msg{};
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        DeliverMessage(msg);
+        IdleWork();
+        if (exitDeferred && hMainWnd) {
+            exitDeferred = false;
+            PostMessage(hMainWnd, WM_USER, kCmdExit, 0);
+        }
+    }
+    return int(msg.wParam);
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, const std::vector<std::string>& words,
+            int showCommand) {
+    if (!StartUp(instance, previous, words, showCommand)) return 0;
+    return RunMessageLoop();
+}
+
+void HandleCommandLine() {
+    std::vector<std::string> words = std::move(commandLineWords);
+    commandLineWords.clear();
+    if (words.empty()) return;
+    if (words.size() == 1) {
+        OpenByName(words.front());
+        return;
+    }
+    // Several names: a slideshow over them, once the file lists are part of the program.
+    if (!links::prepareCommandLineList) return;
+    if (!links::prepareCommandLineList(words)) {
+        ShowOutOfMemory();
+        return;
+    }
+    PostMessage(hMainWnd, WM_USER, kMsgRunFileList, 0);
+}
+
+bool ConfirmExit() {
+    if (Exiting()) return true;
+    // The interface lock counts as a running operation too: a colour conversion pumps
+    // messages like a reader does.
+    bool running = !currentImage.IsIdle() || SequenceRunning() || !InterfaceFree();
+    if (!running) return ConfirmDiscard();
+    if (AskYesNo("Cancel current operation and exit?") != IDYES) return false;
+    RequestQuit();
+    SetDocumentModified(false);
+    if (SequenceRunning()) SetSequenceCancelled(true);
+    if (hMainWnd) PostMessage(hMainWnd, WM_USER, kCmdExit, 0);
+    // The running reader or writer is not unwound from here: its next pump returns false
+    // now that quitting is requested, and it cleans up (AbortIo) in its own frame.
+    return false;
+}
+
+bool AtTopLevel() { return MainWindowDepth() <= 1 && ActivePumps() == 0; }
+
+void ShutdownWhenSafe() {
+    if (AtTopLevel()) Shutdown();
+    else exitDeferred = true;
+}
+
+void Shutdown() {
+    if (shutdownDone) return;
+    shutdownDone = true;
+    // 1. (No 3D-controls library to release.)
+    // 2. Icon and thumbnail.
+    if (hAppIcon) DestroyIcon(hAppIcon);
+    hAppIcon = nullptr;
+    if (iconImage) {
+        iconImage->Clear();
+        delete iconImage;
+        iconImage = nullptr;
+    }
+    // 3. The help window.
+    CloseHelp();
+    // 4. (The toolbar hands back TBarCaption and TBarRight here.)
+    // 5. Quitting; the modules' working memory.
+    RequestQuit();
+    if (quantizerReady) FreeQuantizer();
+    quantizerReady = false;
+    if (hImageCursor) DestroyCursor(hImageCursor);
+    hImageCursor = nullptr;
+    // 6. The main menu back, the settings written at every exit, the brush.
+    RestoreMainMenu();
+    SaveInterfaceSettings();
+    if (faceBrush) DeleteObject(faceBrush);
+    faceBrush = nullptr;
+    // 7. The window; its WM_DESTROY ends the loop.
+    if (hMainWnd) DestroyWindow(hMainWnd);
+}
+
+void ResetShellForTests() {
+    if (hMainWnd) DestroyWindow(hMainWnd);
+    hMainWnd = nullptr;
+    hMainMenu = nullptr;
+    messageBoxMainWindow = nullptr;
+    if (quantizerReady) FreeQuantizer();
+    quantizerReady = false;
+    if (iconImage) {
+        iconImage->Clear();
+        delete iconImage;
+        iconImage = nullptr;
+    }
+    if (classesRegistered) {
+        UnregisterClass(kMainClass, hInstance);
+        UnregisterClass(kFullClass, hInstance);
+        classesRegistered = false;
+    }
+    hAccel = nullptr;
+    hAppIcon = nullptr;
+    hImageCursor = hPickCursor = nullptr;
+    commandLineWords.clear();
+    startingUp = helpUsed = false;
+    faceBrush = nullptr;
+    shutdownDone = exitDeferred = false;
+    ResetBusyState();
+    ResetQuitFlag();
+    ResetInterfaceLock();
+    ResetDocumentState();
+    currentImage.Clear();
+    currentImage.SetIoMode(0);
+    links::Reset();
+}

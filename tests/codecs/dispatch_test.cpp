@@ -1,0 +1,338 @@
+// Open and save dispatch: recognition, the untouched document on refusals, the
+// resize-on-load policy, the quiet fitted load, and saves that never destroy a file.
+#include "bmp_test_support.h"
+#include "codecs/codec_common.h"
+#include "document/dib_image.h"
+#include "document/screen_box.h"
+
+#include "color/quantizer.h"
+#include "platform/kernel.h"
+#include "platform/steering.h"
+#include "settings/settings.h"
+#include "shell/busy.h"
+#include "ui/utilities.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void SimulateInterrupt();
+
+namespace {
+using bmptest::BmpSpec;
+using bmptest::BuildBmp;
+using bmptest::ShownTexts;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class Dispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(InitQuantizer());
+        BuildClampTable();
+        saved = settings;
+        settings.ResizeOnLoad = 101;
+        settings.NeedQuantizeRead = 0;
+        settings.UseSysPalette = 0;
+        GetScreenBox(boxW, boxH);
+        steering::ClearShownMessageBoxes();
+        dir = testsupport::TempDir("dispatch");
+    }
+    void TearDown() override {
+        settings = saved;
+        SetScreenBox(boxW, boxH);
+        steering::ResetAllocationFailures();
+        currentImage.Clear();
+        currentImage.SetFileType(0);
+    }
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::string path = dir + "/" + name;
+        EXPECT_TRUE(WriteFile(path, bytes));
+        return path;
+    }
+    // A w x h 24-bit bitmap file.
+    std::string Bitmap(const std::string& name, int w, int h) {
+        BmpSpec s;
+        s.width = w;
+        s.height = h;
+        s.pixels.assign(size_t(DibStride(w, 24)) * size_t(h), 77);
+        return Write(name, BuildBmp(s));
+    }
+    // Names in the folder, to see that no temporary file stayed behind.
+    std::vector<std::string> Listing() {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.' || (std::string(e->d_name) != "." &&
+                                            std::string(e->d_name) != ".."))
+                    names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    Settings saved;
+    int boxW = 0, boxH = 0;
+    std::string dir;
+};
+
+TEST_F(Dispatch, RecognisesByContentNotByName) {
+    std::string gif = Bitmap("picture.gif", 3, 2);
+    DIBImage image;
+    image.SetFileName(gif);
+    EXPECT_EQ(image.DetectType(), kTypeWindowsBmp);
+    ASSERT_TRUE(image.Load(gif.c_str()));
+    EXPECT_EQ(image.FileType(), kTypeWindowsBmp);
+
+    image.SetFileName(Write("text.bmp", std::vector<uint8_t>(200, 'h')));
+    EXPECT_EQ(image.DetectType(), kTypeUnknown);
+    image.SetFileName(dir + "/missing.bmp");
+    EXPECT_EQ(image.DetectType(), kTypeCannotOpen);
+
+    int w = -1, h = -1;
+    EXPECT_EQ(image.ProbeFile(gif.c_str(), w, h), kTypeWindowsBmp);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(image.ProbeFile((dir + "/missing.bmp").c_str(), w, h), kTypeCannotOpen);
+}
+
+// Names keep their case: the file opens by its exact name.
+TEST_F(Dispatch, NamesKeepTheirCase) {
+    std::string path = Bitmap("Holiday.BMP", 2, 2);
+    DIBImage image;
+    EXPECT_TRUE(image.Load(path.c_str()));
+    EXPECT_EQ(image.FileName(), path);
+}
+
+TEST_F(Dispatch, RefusalsLeaveThePresentPictureUntouched) {
+    DIBImage& doc = currentImage;
+    ASSERT_TRUE(doc.Create(5, 4, true));
+    doc.SetFileType(kTypeJpeg);
+    HGLOBAL before = doc.DibHandle();
+    struct Case {
+        std::string path, message;
+    } cases[] = {
+        {Write("notes.txt", std::vector<uint8_t>(100, 'h')), "File type is not supported:\n\n"},
+        {dir + "/Missing.bmp", "Cannot open:\n\n"},
+    };
+    for (const Case& c : cases) {
+        steering::ClearShownMessageBoxes();
+        EXPECT_FALSE(doc.Load(c.path.c_str()));
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.message + c.path});
+        EXPECT_EQ(doc.DibHandle(), before);
+        EXPECT_EQ(doc.FileType(), kTypeJpeg);
+        EXPECT_TRUE(doc.HasImage());
+        EXPECT_EQ(doc.IoMode(), 0);
+    }
+    EXPECT_EQ(InterfaceLockCount(), 0);
+}
+
+TEST_F(Dispatch, CorruptFileEmptiesTheDocument) {
+    DIBImage& doc = currentImage;
+    ASSERT_TRUE(doc.Create(5, 4, true));
+    std::vector<uint8_t> f = ReadFile(Bitmap("good.bmp", 8, 8));
+    f.resize(f.size() - 10);
+    EXPECT_FALSE(doc.Load(Write("cut.bmp", f).c_str()));
+    EXPECT_FALSE(doc.HasBlock());
+    ASSERT_EQ(ShownTexts().size(), 1u);
+    EXPECT_EQ(ShownTexts()[0].rfind("Short file: ", 0), 0u);
+    EXPECT_EQ(doc.IoMode(), 0);
+    EXPECT_EQ(InterfaceLockCount(), 0);
+}
+
+TEST_F(Dispatch, ResizeOnLoadPolicy) {
+    SetScreenBox(40, 30);
+    struct Case {
+        int policy, w, h, expectW, expectH;
+    } cases[] = {
+        {101, 80, 60, 80, 60}, // never
+        {102, 40, 30, 40, 30}, // exactly the box: kept
+        {102, 41, 30, 40, 29}, // one pixel wider: shrunk
+        {102, 20, 10, 20, 10}, // smaller: kept
+        {103, 40, 30, 40, 30},
+        {103, 20, 15, 40, 30}, // enlarged
+        {103, 80, 60, 80, 60},
+        {104, 80, 60, 40, 30}, // always
+        {104, 20, 15, 40, 30},
+    };
+    for (const Case& c : cases) {
+        settings.ResizeOnLoad = c.policy;
+        std::string path = Bitmap("policy.bmp", c.w, c.h);
+        DIBImage image;
+        ASSERT_TRUE(image.Load(path.c_str()));
+        EXPECT_EQ(image.Width(), c.expectW) << c.policy << " " << c.w;
+        EXPECT_EQ(image.Height(), c.expectH) << c.policy << " " << c.w;
+    }
+    // A resize that runs out of memory: the unresized picture stays, the load fails.
+    settings.ResizeOnLoad = 103;
+    SetScreenBox(400, 300);
+    std::string path = Bitmap("small.bmp", 4, 3);
+    steering::FailAllocationsFrom(uint64_t(300) * 400 * 3);
+    DIBImage image;
+    EXPECT_FALSE(image.Load(path.c_str()));
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Not enough memory !"});
+    EXPECT_EQ(image.Width(), 4);
+    EXPECT_TRUE(image.HasImage());
+}
+
+TEST_F(Dispatch, FittedLoadIsQuiet) {
+    std::string path = Bitmap("big.bmp", 100, 50);
+    DIBImage image;
+    EXPECT_EQ(image.LoadFitted(path.c_str(), 20, 20), 0);
+    EXPECT_EQ(image.Width(), 20);
+    EXPECT_EQ(image.Height(), 10);
+    int nw, nh;
+    image.GetNaturalSize(nw, nh);
+    EXPECT_EQ(nw, 100);
+    EXPECT_EQ(nh, 50);
+    EXPECT_EQ(image.LoadFitted(Write("junk.bin", std::vector<uint8_t>(64, 'h')).c_str(), 20, 20),
+              2);
+    EXPECT_FALSE(image.HasBlock());
+    std::vector<uint8_t> f = ReadFile(path);
+    f.resize(f.size() / 2);
+    EXPECT_EQ(image.LoadFitted(Write("half.bmp", f).c_str(), 20, 20), 2);
+    EXPECT_EQ(image.LoadFitted((dir + "/none.bmp").c_str(), 20, 20), 2);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+    EXPECT_EQ(WaitDepth(), 0);
+}
+
+// --- Saving --------------------------------------------------------------------------
+
+// A palette picture written at 1 bit per pixel: its rows go through the row buffer and
+// the progress steps, where memory failure and cancel can strike.
+void TwoColourPicture(DIBImage& image) {
+    RGBQUAD table[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    ASSERT_TRUE(image.Create(40, 64, false, table, 2, 0));
+    image.SetFileType(kTypeWindowsBmp);
+}
+
+TEST_F(Dispatch, SaveReplacesTheFileAndKeepsItsMode) {
+    std::string path = Bitmap("keep.bmp", 3, 3);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    DIBImage image;
+    TwoColourPicture(image);
+    ASSERT_TRUE(image.Save(path.c_str()));
+    struct stat st{};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    DIBImage back;
+    ASSERT_TRUE(back.Load(path.c_str()));
+    EXPECT_EQ(back.Width(), 40);
+    EXPECT_EQ(back.NumColors(), 2);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"keep.bmp"});
+    EXPECT_STREQ(image.IoPath(), path.c_str());
+
+    // A new file gets the usual mode.
+    std::string fresh = dir + "/fresh.bmp";
+    ASSERT_TRUE(image.Save(fresh.c_str()));
+    mode_t mask = umask(0);
+    umask(mask);
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+
+    // Through a symbolic link: the link stays, the file it names is replaced.
+    std::string link = dir + "/link.bmp";
+    ASSERT_EQ(symlink("keep.bmp", link.c_str()), 0);
+    DIBImage small;
+    ASSERT_TRUE(small.Create(2, 2, true));
+    small.SetFileType(kTypeWindowsBmp);
+    ASSERT_TRUE(small.Save(link.c_str()));
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_TRUE(back.Load(path.c_str()));
+    EXPECT_EQ(back.Width(), 2);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+}
+
+TEST_F(Dispatch, FailedOrCancelledSaveLeavesTheOldFile) {
+    std::string path = Bitmap("old.bmp", 6, 6);
+    const std::vector<uint8_t> original = ReadFile(path);
+    const std::vector<std::string> listing = Listing();
+
+    // Out of memory inside the writer.
+    DIBImage image;
+    TwoColourPicture(image);
+    steering::FailNextAllocations(1);
+    EXPECT_FALSE(image.Save(path.c_str()));
+    steering::ResetAllocationFailures();
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Not enough memory !"});
+    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(Listing(), listing);
+
+    // Cancelled (Ctrl+C) while the document is written.
+    steering::ClearShownMessageBoxes();
+    TwoColourPicture(currentImage);
+    SimulateInterrupt();
+    EXPECT_FALSE(currentImage.Save(path.c_str()));
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+    EXPECT_EQ(ReadFile(path), original);
+    EXPECT_EQ(Listing(), listing);
+    EXPECT_EQ(currentImage.IoMode(), 0);
+    EXPECT_TRUE(currentImage.HasImage());
+    EXPECT_EQ(InterfaceLockCount(), 0);
+
+    // A type without a writer: refused before anything is created.
+    steering::ClearShownMessageBoxes();
+    image.SetFileType(0);
+    std::string other = dir + "/other.bmp";
+    EXPECT_FALSE(image.Save(other.c_str()));
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"File type is not supported:\n\n" + other});
+    EXPECT_EQ(Listing(), listing);
+
+    // No folder to create the file in.
+    steering::ClearShownMessageBoxes();
+    image.SetFileType(kTypeWindowsBmp);
+    std::string nowhere = dir + "/no/such/folder.bmp";
+    EXPECT_FALSE(image.Save(nowhere.c_str()));
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot create:\n\n" + nowhere});
+}
+
+TEST_F(Dispatch, ReadOnlyTargetIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
+    std::string path = Bitmap("locked.bmp", 2, 2);
+    const std::vector<uint8_t> original = ReadFile(path);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    DIBImage image;
+    TwoColourPicture(image);
+    EXPECT_FALSE(image.Save(path.c_str()));
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot create:\n\n" + path});
+    EXPECT_EQ(ReadFile(path), original);
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    steering::ClearShownMessageBoxes();
+    EXPECT_FALSE(image.Save((dir + "/new.bmp").c_str()));
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot create:\n\n" + dir + "/new.bmp"});
+    chmod(dir.c_str(), 0755);
+}
+
+TEST_F(Dispatch, Os2BitmapKeepsItsLayoutThroughLoadAndSave) {
+    BmpSpec s;
+    s.headerSize = 12;
+    s.width = 3;
+    s.height = 2;
+    s.bits = 4;
+    for (int i = 0; i < 16; ++i) s.colors.push_back(RGBQUAD{uint8_t(i * 16), 0, 0, 0});
+    s.pixels = {0x12, 0x30, 0, 0, 0x45, 0x60, 0, 0};
+    std::string path = Write("os2.bmp", BuildBmp(s));
+    DIBImage image;
+    ASSERT_TRUE(image.Load(path.c_str()));
+    EXPECT_EQ(image.FileType(), kTypeOs2Bmp);
+    std::string again = dir + "/os2-again.bmp";
+    ASSERT_TRUE(image.Save(again.c_str()));
+    std::vector<uint8_t> f = ReadFile(again);
+    EXPECT_EQ(bmptest::Get32(f, 14), 12u);
+    EXPECT_EQ(bmptest::Get32(f, 10), 14u + 12u + 16u * 3u);
+}
+
+TEST_F(Dispatch, AbortIoWhileIdleDoesNothing) {
+    DIBImage image;
+    ASSERT_TRUE(image.Create(2, 2, true));
+    image.SetFileType(kTypeWindowsBmp);
+    image.AbortIo();
+    EXPECT_TRUE(image.HasImage());
+}
+
+} // namespace

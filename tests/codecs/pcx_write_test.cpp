@@ -1,0 +1,217 @@
+// PCX writer: every layout it chooses is read back by ImageMagick pixel for pixel; the
+// run-length bytes and header fields are checked where the format fixes them; a failed
+// or cancelled write leaves no file.
+#include "codecs/pcx_codec.h"
+#include "platform/steering.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
+
+void SimulateInterrupt(); // cli/busy_cli.cpp: the next poll reports a cancel
+
+namespace {
+
+using testsupport::ReadFile;
+
+std::vector<uint8_t> PixelsOf(DIBImage& image) {
+    std::vector<uint8_t> rgb;
+    if (!image.Lock()) return rgb;
+    int w = image.Width(), h = image.Height(), n = image.NumColors();
+    const RGBQUAD* colors = image.ColorsPtr();
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = image.RowPtr(y);
+        for (int x = 0; x < w; ++x) {
+            if (n == 0) {
+                rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+            } else {
+                const RGBQUAD& c = colors[row[x] < n ? row[x] : 0];
+                rgb.insert(rgb.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
+            }
+        }
+    }
+    image.Unlock();
+    return rgb;
+}
+
+// A picture with runs and detail: true colour, or n colours of a spread table.
+void MakePicture(DIBImage& image, int width, int height, int n) {
+    RGBQUAD table[256] = {};
+    for (int i = 0; i < 256; ++i)
+        table[i] = RGBQUAD{uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 101 + 7), 0};
+    ASSERT_TRUE(image.Create(width, height, n == 0, n ? table : nullptr, n));
+    ASSERT_TRUE(image.Lock());
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = image.RowPtr(y);
+        for (int x = 0; x < width; ++x) {
+            bool flat = x < width / 3; // a long run on every row
+            if (n == 0)
+                for (int c = 0; c < 3; ++c)
+                    row[3 * x + c] = flat ? uint8_t(200 + c) : uint8_t(x * 7 + y * 13 + c * 50);
+            else row[x] = flat ? 0 : uint8_t((x * 7 + y * 3) % n);
+        }
+    }
+    image.Unlock();
+}
+
+bool WritePcx(DIBImage& image, const std::string& path) {
+    image.SetFileName(path);
+    image.SetFileType(kTypePcx);
+    image.SetIoMode(2);
+    bool ok = PcxCodec::Write(image);
+    image.SetIoMode(0);
+    return ok;
+}
+
+std::string LastBox() {
+    const auto& boxes = steering::ShownMessageBoxes();
+    return boxes.empty() ? std::string() : boxes.back().text;
+}
+
+void ExpectImageMagickSees(DIBImage& image, const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> seen;
+    ASSERT_TRUE(testsupport::ImPixels(path, w, h, seen)) << path;
+    ASSERT_EQ(w, image.Width());
+    ASSERT_EQ(h, image.Height());
+    std::vector<uint8_t> ours = PixelsOf(image);
+    ASSERT_EQ(seen.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+        if (ours[i] != seen[i]) {
+            ADD_FAILURE() << path << ": pixel " << i / 3 << " channel " << i % 3 << ": wrote "
+                          << int(ours[i]) << ", ImageMagick reads " << int(seen[i]);
+            return;
+        }
+}
+
+// Runs in a child process: 0 when the write failed with the codec's message and left
+// no file behind.
+int WriteUnderSizeLimit(DIBImage& image, const std::string& path) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4000, 4000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool ok = WritePcx(image, path);
+    bool exists = access(path.c_str(), F_OK) == 0;
+    return !ok && !exists && LastBox() == "File write error" ? 0 : 1;
+}
+
+class PcxWrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        steering::ClearShownMessageBoxes();
+        dir = testsupport::TempDir("pcx-write");
+    }
+    std::string dir;
+};
+
+TEST_F(PcxWrite, EveryLayoutReadsBackInImageMagick) {
+    struct Case {
+        const char* name;
+        int colors; // 0 = true colour
+        int bits, planes, bpl;
+    } cases[] = {
+        {"rgb", 0, 8, 3, 38},        {"c256", 256, 8, 1, 38}, {"c17", 17, 8, 1, 38},
+        {"c16", 16, 1, 4, 6},        {"c5", 5, 1, 4, 6},      {"c2", 2, 1, 4, 6},
+        {"one-colour", 1, 1, 4, 6}, // a single colour keeps it (not 1-bit black/white)
+    };
+    for (const Case& c : cases) {
+        DIBImage image;
+        MakePicture(image, 37, 23, c.colors);
+        std::string path = dir + "/" + c.name + ".pcx";
+        ASSERT_TRUE(WritePcx(image, path)) << c.name << ": " << LastBox();
+        std::vector<uint8_t> file = ReadFile(path);
+        ASSERT_GT(file.size(), 128u);
+        EXPECT_EQ(file[0], 10);
+        EXPECT_EQ(file[1], 5);
+        EXPECT_EQ(file[2], 1);
+        EXPECT_EQ(file[3], c.bits) << c.name;
+        EXPECT_EQ(file[65], c.planes) << c.name;
+        EXPECT_EQ(file[66] | file[67] << 8, c.bpl) << c.name;
+        EXPECT_EQ(file[8] | file[9] << 8, 36);
+        EXPECT_EQ(file[10] | file[11] << 8, 22);
+        bool trailer = c.bits == 8 && c.planes == 1;
+        EXPECT_EQ(file[file.size() - 769] == 12, trailer) << c.name;
+        ExpectImageMagickSees(image, path);
+
+        DIBImage back;
+        back.SetFileName(path);
+        back.SetIoMode(1);
+        ASSERT_TRUE(PcxCodec::Read(back)) << c.name;
+        EXPECT_EQ(PixelsOf(back), PixelsOf(image)) << c.name;
+    }
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+}
+
+TEST_F(PcxWrite, RunBytesAndLineLengths) {
+    // One 64-pixel row of 0xC5 and one of 5: 63 + 1 each, a single high byte escaped.
+    RGBQUAD table[256] = {};
+    DIBImage image;
+    ASSERT_TRUE(image.Create(64, 3, false, table, 256));
+    ASSERT_TRUE(image.Lock());
+    std::memset(image.RowPtr(0), 0xC5, 64);
+    std::memset(image.RowPtr(1), 5, 64);
+    std::memset(image.RowPtr(2), 5, 64);
+    image.RowPtr(2)[10] = 0xC5;
+    image.Unlock();
+    std::string path = dir + "/runs.pcx";
+    ASSERT_TRUE(WritePcx(image, path));
+    std::vector<uint8_t> file = ReadFile(path);
+    std::vector<uint8_t> data(file.begin() + 128, file.end() - 769);
+    std::vector<uint8_t> expected = {0xFF, 0xC5, 0xC1, 0xC5, 0xFF, 5, 5,
+                                     0xCA, 5, 0xC1, 0xC5, 0xF5, 5};
+    EXPECT_EQ(data, expected);
+
+    for (auto [width, bpl] : {std::pair{640, 640}, {641, 642}}) {
+        DIBImage wide;
+        MakePicture(wide, width, 2, 0);
+        ASSERT_TRUE(WritePcx(wide, path));
+        file = ReadFile(path);
+        EXPECT_EQ(file[66] | file[67] << 8, bpl) << width;
+        DIBImage back;
+        back.SetFileName(path);
+        back.SetIoMode(1);
+        ASSERT_TRUE(PcxCodec::Read(back));
+        EXPECT_EQ(PixelsOf(back), PixelsOf(wide));
+    }
+}
+
+// Indices at or beyond the colour count are written as 0, never into neighbours' bits.
+TEST_F(PcxWrite, IndicesBeyondTheColourCountBecomeZero) {
+    DIBImage image;
+    MakePicture(image, 16, 2, 3);
+    ASSERT_TRUE(image.Lock());
+    image.RowPtr(0)[5] = 9;
+    image.RowPtr(1)[6] = 200;
+    image.Unlock();
+    std::string path = dir + "/beyond.pcx";
+    ASSERT_TRUE(WritePcx(image, path));
+    ExpectImageMagickSees(image, path); // PixelsOf shows such indices as colour 0
+}
+
+TEST_F(PcxWrite, CancelledWriteRemovesTheFile) {
+    DIBImage image;
+    MakePicture(image, 300, 200, 0);
+    std::string path = dir + "/cancelled.pcx";
+    SimulateInterrupt();
+    EXPECT_FALSE(WritePcx(image, path));
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+    EXPECT_EQ(image.LockCount(), 0);
+}
+
+TEST_F(PcxWrite, FailedWriteIsReportedAndRemovesTheFile) {
+    DIBImage image;
+    MakePicture(image, 300, 200, 0);
+    std::string path = dir + "/full.pcx";
+    // A file-size limit stands in for a full disk: the last buffered bytes fail too.
+    EXPECT_EXIT(_exit(WriteUnderSizeLimit(image, path)), ::testing::ExitedWithCode(0), "");
+
+    EXPECT_FALSE(WritePcx(image, dir + "/no/such/dir/x.pcx"));
+    EXPECT_EQ(LastBox(), "Cannot create:\n\n" + dir + "/no/such/dir/x.pcx");
+}
+
+} // namespace
