@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     InitWindowLayer(&argc, argv);
 
     std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        words.emplace_back(argv[i]);
     return WinMain(GetAppInstance(), nullptr, words, SW_SHOWNORMAL);
 }

@@ -32,9 +32,11 @@ struct Picture {
 int ReadNumber(FILE* f) {
     int c = std::fgetc(f);
     for (;;) {
-        while (c == ' ' || c == '\t' || c == '\r' || c == '\n') c = std::fgetc(f);
+        while (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            c = std::fgetc(f);
         if (c != '#') break;
-        while (c != '\n' && c != EOF) c = std::fgetc(f);
+        while (c != '\n' && c != EOF)
+            c = std::fgetc(f);
     }
     long v = -1;
     if (c >= '0' && c <= '9') {
@@ -156,12 +158,12 @@ DIBImage& PhotoImage() {
 }
 
 // Runs `body(row, y)` over the stored rows of the locked benchmark picture.
-template <class Body>
-void ForEachRow(DIBImage& image, Body body) {
+template <class Body> void ForEachRow(DIBImage& image, Body body) {
     image.Lock();
     int h = image.Height();
     uint64_t stride = image.RowBytes();
-    for (int y = 0; y < h; ++y) body(image.BitsPtr() + uint64_t(y) * stride, y);
+    for (int y = 0; y < h; ++y)
+        body(image.BitsPtr() + uint64_t(y) * stride, y);
     image.Unlock();
 }
 
@@ -174,7 +176,8 @@ void CountAll() {
 
 void BM_CountColours(benchmark::State& state) {
     InitQuantizer();
-    for (auto _ : state) CountAll();
+    for (auto _ : state)
+        CountAll();
     state.SetItemsProcessed(int64_t(state.iterations()) * 12000000);
 }
 BENCHMARK(BM_CountColours)->Unit(benchmark::kMillisecond);
@@ -201,8 +204,10 @@ void BM_MapRows(benchmark::State& state) {
     for (auto _ : state) {
         if (dither) ResetDither();
         ForEachRow(image, [&](const uint8_t* row, int) {
-            if (dither) DitherRgbRow(row, out.data(), w);
-            else MapRgbRow(row, out.data(), w);
+            if (dither)
+                DitherRgbRow(row, out.data(), w);
+            else
+                MapRgbRow(row, out.data(), w);
         });
         benchmark::DoNotOptimize(out.data());
     }
@@ -233,10 +238,14 @@ int Reduce(int argc, char** argv) {
     int colors = 256;
     bool dither = true;
     for (int i = 4; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--colors") && i + 1 < argc) colors = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--dither")) dither = true;
-        else if (!std::strcmp(argv[i], "--no-dither")) dither = false;
-        else return 2;
+        if (!std::strcmp(argv[i], "--colors") && i + 1 < argc)
+            colors = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--dither"))
+            dither = true;
+        else if (!std::strcmp(argv[i], "--no-dither"))
+            dither = false;
+        else
+            return 2;
     }
     Picture source;
     if (!ReadPpm(in, source)) {

@@ -5,23 +5,23 @@
 #include <vector>
 
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;    // a file could not be read, converted or written
-constexpr int kExitUsage = 2;     // unknown command, option or format
+constexpr int kExitFailed = 1; // a file could not be read, converted or written
+constexpr int kExitUsage = 2;  // unknown command, option or format
 constexpr int kExitCancelled = 130;
 
 // What the options of a command ask for; every option maps to a setting or an
 // operation on the picture.
 struct CliOptions {
     std::vector<std::string> files;
-    std::string typeName;  // --type
-    int colors = 0;        // --colors N (2 ... 256); 0 = keep the depth
-    bool vga16 = false;    // --vga16
-    bool dither = true;    // --dither / --no-dither
-    int quality = -1;      // --quality N (1 ... 100); -1 = the setting
-    bool gray = false;     // --gray
-    int optimize = -1;     // --optimize / --no-optimize; -1 = the setting
-    int interlace = -1;    // --interlace / --no-interlace; -1 = the setting
-    std::string iniPath;   // --ini FILE
+    std::string typeName; // --type
+    int colors = 0;       // --colors N (2 ... 256); 0 = keep the depth
+    bool vga16 = false;   // --vga16
+    bool dither = true;   // --dither / --no-dither
+    int quality = -1;     // --quality N (1 ... 100); -1 = the setting
+    bool gray = false;    // --gray
+    int optimize = -1;    // --optimize / --no-optimize; -1 = the setting
+    int interlace = -1;   // --interlace / --no-interlace; -1 = the setting
+    std::string iniPath;  // --ini FILE
     bool help = false;
 };
 

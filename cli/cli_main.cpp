@@ -27,8 +27,12 @@ int CliMessageBox(HWND, const char* text, const char*, UINT type) {
 }
 } // namespace
 
-void InstallCliMessages() { SetMessageBoxBackend(CliMessageBox); }
-int CliMessageCount() { return messageCount; }
+void InstallCliMessages() {
+    SetMessageBoxBackend(CliMessageBox);
+}
+int CliMessageCount() {
+    return messageCount;
+}
 
 void CliError(const char* format, ...) {
     char buffer[1024];
@@ -41,30 +45,29 @@ void CliError(const char* format, ...) {
 }
 
 void PrintUsage(FILE* out) {
-    std::fputs(
-        "Usage: tamso-cli COMMAND [OPTIONS] FILE...\n"
-        "\n"
-        "Commands:\n"
-        "  info FILE...          type, size and colours of each picture\n"
-        "  convert IN OUT        read IN (any readable format) and write OUT in the format\n"
-        "                        of OUT's extension or of --type\n"
-        "\n"
-        "Options:\n"
-        "  --type NAME           output format: bmp, os2bmp, gif87, gif89, jpeg, tga, pcx,\n"
-        "                        ppm, tiff, tiff-lzw\n"
-        "  --colors N            reduce to N colours (2 ... 256) after reading\n"
-        "  --vga16               reduce to the fixed 16-colour palette\n"
-        "  --dither, --no-dither Floyd-Steinberg dithering while reducing (default on)\n"
-        "  --quality N           JPEG quality (1 ... 100)\n"
-        "  --gray                write a grayscale JPEG\n"
-        "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
-        "  --interlace, --no-interlace  interlaced GIF\n"
-        "  --ini FILE            use FILE as the settings file\n"
-        "  --help                this text\n"
-        "\n"
-        "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
-        "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
-        out);
+    std::fputs("Usage: tamso-cli COMMAND [OPTIONS] FILE...\n"
+               "\n"
+               "Commands:\n"
+               "  info FILE...          type, size and colours of each picture\n"
+               "  convert IN OUT        read IN (any readable format) and write OUT in the format\n"
+               "                        of OUT's extension or of --type\n"
+               "\n"
+               "Options:\n"
+               "  --type NAME           output format: bmp, os2bmp, gif87, gif89, jpeg, tga, pcx,\n"
+               "                        ppm, tiff, tiff-lzw\n"
+               "  --colors N            reduce to N colours (2 ... 256) after reading\n"
+               "  --vga16               reduce to the fixed 16-colour palette\n"
+               "  --dither, --no-dither Floyd-Steinberg dithering while reducing (default on)\n"
+               "  --quality N           JPEG quality (1 ... 100)\n"
+               "  --gray                write a grayscale JPEG\n"
+               "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
+               "  --interlace, --no-interlace  interlaced GIF\n"
+               "  --ini FILE            use FILE as the settings file\n"
+               "  --help                this text\n"
+               "\n"
+               "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
+               "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
+               out);
 }
 
 int main(int argc, char** argv) {

@@ -32,10 +32,11 @@ int TypeFromName(const std::string& name) {
     static const struct {
         const char* name;
         int type;
-    } kNames[] = {{"bmp", kTypeWindowsBmp}, {"os2bmp", kTypeOs2Bmp}, {"gif87", kTypeGif87},
-                  {"gif89", kTypeGif89},    {"gif", kTypeGif89},     {"jpeg", kTypeJpeg},
-                  {"jpg", kTypeJpeg},       {"tga", kTypeTarga},     {"pcx", kTypePcx},
-                  {"ppm", kTypePnm},        {"tiff", kTypeTiff},     {"tiff-lzw", kTypeTiffCompressed}};
+    } kNames[] = {
+        {"bmp", kTypeWindowsBmp}, {"os2bmp", kTypeOs2Bmp}, {"gif87", kTypeGif87},
+        {"gif89", kTypeGif89},    {"gif", kTypeGif89},     {"jpeg", kTypeJpeg},
+        {"jpg", kTypeJpeg},       {"tga", kTypeTarga},     {"pcx", kTypePcx},
+        {"ppm", kTypePnm},        {"tiff", kTypeTiff},     {"tiff-lzw", kTypeTiffCompressed}};
     std::string n = Lower(name);
     for (const auto& entry : kNames)
         if (n == entry.name) return entry.type;
@@ -124,14 +125,22 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
                    arg == "--interlace" || arg == "--no-interlace") {
             if (!noValue()) return false;
-            if (arg == "--vga16") o.vga16 = true;
-            else if (arg == "--dither") o.dither = true;
-            else if (arg == "--no-dither") o.dither = false;
-            else if (arg == "--gray") o.gray = true;
-            else if (arg == "--optimize") o.optimize = 1;
-            else if (arg == "--no-optimize") o.optimize = 0;
-            else if (arg == "--interlace") o.interlace = 1;
-            else o.interlace = 0;
+            if (arg == "--vga16")
+                o.vga16 = true;
+            else if (arg == "--dither")
+                o.dither = true;
+            else if (arg == "--no-dither")
+                o.dither = false;
+            else if (arg == "--gray")
+                o.gray = true;
+            else if (arg == "--optimize")
+                o.optimize = 1;
+            else if (arg == "--no-optimize")
+                o.optimize = 0;
+            else if (arg == "--interlace")
+                o.interlace = 1;
+            else
+                o.interlace = 0;
         } else {
             CliError("unknown option '%s' (try --help)", arg.c_str());
             return false;
@@ -140,7 +149,9 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
     return true;
 }
 
-const std::string& CliIniPath() { return iniPath; }
+const std::string& CliIniPath() {
+    return iniPath;
+}
 
 void ApplyOptionsToSettings(const CliOptions& o) {
     // The settings file named by --ini is read by the settings store; the path is kept

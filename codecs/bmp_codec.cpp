@@ -46,10 +46,10 @@ struct BmpHeader {
     uint32_t headerSize = 0;
     uint32_t pixelOffset = 0;
     int width = 0;
-    int rows = 0;       // |height|
+    int rows = 0; // |height|
     bool topDown = false;
     int bits = 0;
-    int colors = 0;     // colour-table entries to read (0 for 24 bits)
+    int colors = 0; // colour-table entries to read (0 for 24 bits)
     bool os2 = false;
 };
 
@@ -99,9 +99,12 @@ HeaderStatus ReadHeaders(CodecFile& file, BmpHeader& h) {
     if (height == INT32_MIN) return HeaderStatus::NotWindowsOrOs2;
     height = height < 0 ? -height : height;
     switch (CheckPictureSize(width, height, h.bits == 24 ? 24 : 8)) {
-    case PictureSize::Invalid: return HeaderStatus::NotWindowsOrOs2;
-    case PictureSize::TooLarge: return HeaderStatus::TooLarge;
-    case PictureSize::Ok: break;
+    case PictureSize::Invalid:
+        return HeaderStatus::NotWindowsOrOs2;
+    case PictureSize::TooLarge:
+        return HeaderStatus::TooLarge;
+    case PictureSize::Ok:
+        break;
     }
     h.width = int(width);
     h.rows = int(height);
@@ -129,16 +132,14 @@ void ReverseRows(uint8_t* bits, uint64_t stride, int rows) {
 }
 
 class Reader {
-public:
+  public:
     Reader(DIBImage& image, bool quiet) : image(image), quiet(quiet), scope(session, image) {}
 
     // Read's results: false with the message shown (unless quiet).
     bool Run(bool& headerFailed);
 
-private:
-    void ShortFile() {
-        CodecShowWarning(quiet, "Short file: %s", name().c_str());
-    }
+  private:
+    void ShortFile() { CodecShowWarning(quiet, "Short file: %s", name().c_str()); }
     void OutOfMemory() {
         if (!quiet) ShowOutOfMemory();
     }
@@ -172,8 +173,11 @@ bool Reader::Run(bool& headerFailed) {
     if (!session.file.OpenRead(image.IoPath())) return false;
     image.SetFileType(kTypeWindowsBmp);
     switch (ReadHeaders(session.file, h)) {
-    case HeaderStatus::Ok: break;
-    case HeaderStatus::Short: ShortFile(); return false;
+    case HeaderStatus::Ok:
+        break;
+    case HeaderStatus::Short:
+        ShortFile();
+        return false;
     case HeaderStatus::NotBitmap:
         CodecShowWarning(quiet, "Not a BITMAP file:\n\n%s", name().c_str());
         return false;
@@ -181,24 +185,25 @@ bool Reader::Run(bool& headerFailed) {
         CodecShowWarning(quiet, "Not a MS Windows or OS/2 Bitmap file:\n\n%s", name().c_str());
         return false;
     case HeaderStatus::Compressed:
-        CodecShowWarning(quiet, "Compressed Bitmap files are not supported:\n\n%s",
-                         name().c_str());
+        CodecShowWarning(quiet, "Compressed Bitmap files are not supported:\n\n%s", name().c_str());
         return false;
     case HeaderStatus::BadDepth:
         CodecShowWarning(quiet, "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s",
                          name().c_str());
         return false;
-    case HeaderStatus::TooLarge: OutOfMemory(); return false;
+    case HeaderStatus::TooLarge:
+        OutOfMemory();
+        return false;
     }
     headerFailed = false;
     if (h.os2) image.SetFileType(kTypeOs2Bmp);
     image.SetNaturalSize(h.width, h.rows);
 
     if (!quiet) BeginProgress();
-    bool ok = h.bits == 24 ? ((settings.NeedQuantizeRead || settings.UseSysPalette)
-                                  ? QuantizeWhileReading()
-                                  : ReadTrueColorBlock())
-                           : ReadPaletteRows();
+    bool ok = h.bits == 24
+                  ? ((settings.NeedQuantizeRead || settings.UseSysPalette) ? QuantizeWhileReading()
+                                                                           : ReadTrueColorBlock())
+                  : ReadPaletteRows();
     if (ok) image.Unlock();
     image.FreeRowBuffer();
     session.file.Discard();
@@ -219,8 +224,8 @@ bool Reader::ReadPaletteRows() {
         return false;
     }
     for (int i = 0; i < h.colors; ++i)
-        table[i] = RGBQUAD{raw[i * entryBytes], raw[i * entryBytes + 1],
-                           raw[i * entryBytes + 2], 0};
+        table[i] =
+            RGBQUAD{raw[i * entryBytes], raw[i * entryBytes + 1], raw[i * entryBytes + 2], 0};
     if (!image.Create(h.width, h.rows, false, table, h.colors, 0) || !image.Lock()) {
         image.Clear();
         OutOfMemory();
@@ -234,7 +239,8 @@ bool Reader::ReadPaletteRows() {
     // Indices the table does not define become 0, so that no later step (a 1-bit save,
     // a GIF code) meets an index beyond the colour count.
     uint8_t valid[256];
-    for (int i = 0; i < 256; ++i) valid[i] = i < h.colors ? uint8_t(i) : 0;
+    for (int i = 0; i < 256; ++i)
+        valid[i] = i < h.colors ? uint8_t(i) : 0;
     const bool remap = settings.UseSysPalette && h.colors > 1;
     const int width = h.width;
 
@@ -249,7 +255,8 @@ bool Reader::ReadPaletteRows() {
         if (h.colors < 256) {
             for (int row = 0; row < h.rows; ++row) {
                 uint8_t* p = image.BitsPtr() + uint64_t(row) * stride;
-                for (int x = 0; x < width; ++x) p[x] = valid[p[x]];
+                for (int x = 0; x < width; ++x)
+                    p[x] = valid[p[x]];
             }
         }
     } else {
@@ -296,8 +303,10 @@ bool Reader::RemapToSystemPalette(bool afterRowLoop) {
     const uint64_t stride = image.RowBytes();
     for (int row = 0; row < h.rows; ++row) {
         uint8_t* p = image.BitsPtr() + uint64_t(row) * stride;
-        if (dither) DitherIndexRow(p, p, h.width);
-        else MapIndexRow(p, p, h.width);
+        if (dither)
+            DitherIndexRow(p, p, h.width);
+        else
+            MapIndexRow(p, p, h.width);
         bool go = afterRowLoop ? Step(h.rows + row, 2L * h.rows) : Step(row, h.rows);
         if (!go) return false;
     }
@@ -381,8 +390,10 @@ bool Reader::QuantizeWhileReading() {
         if (!Step(first + row, total)) return false;
         if (!readRow()) return false;
         uint8_t* out = StorageRow(image, h, row);
-        if (dither) DitherRgbRow(image.RowBuffer(), out, h.width);
-        else MapRgbRow(image.RowBuffer(), out, h.width);
+        if (dither)
+            DitherRgbRow(image.RowBuffer(), out, h.width);
+        else
+            MapRgbRow(image.RowBuffer(), out, h.width);
     }
     return true;
 }
@@ -392,7 +403,7 @@ bool Reader::QuantizeWhileReading() {
 // A partial output is removed; only ever a regular file (never a device such as
 // /dev/full that a write was pointed at).
 void RemovePartialFile(const char* path) {
-    struct stat st{};
+    struct stat st {};
     if (lstat(path, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path);
 }
 
@@ -464,7 +475,8 @@ bool WriteFile(DIBImage& image, Session& session) {
         std::memset(out, 0, rowBytes);
         const uint8_t* in = image.BitsPtr() + uint64_t(row) * stride;
         if (bits == 1) {
-            for (int x = 0; x < width; ++x) out[x >> 3] |= uint8_t((in[x] & 1) << (7 - (x & 7)));
+            for (int x = 0; x < width; ++x)
+                out[x >> 3] |= uint8_t((in[x] & 1) << (7 - (x & 7)));
         } else {
             for (int x = 0; x < width; ++x)
                 out[x >> 1] |= uint8_t((in[x] & 15) << ((x & 1) ? 0 : 4));
@@ -540,8 +552,10 @@ bool Write(DIBImage& image) {
     }
     bool ok = session.file.OpenWrite(image.IoPath()) && WriteFile(image, session);
     const bool cancelled = session.aborted;
-    if (ok) ok = session.file.Close();
-    else session.file.Discard();
+    if (ok)
+        ok = session.file.Close();
+    else
+        session.file.Discard();
     image.FreeRowBuffer();
     image.Unlock();
     if (!ok) {

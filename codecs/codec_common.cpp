@@ -93,5 +93,5 @@ PictureSize CheckPictureSize(int64_t width, int64_t height, int bitCount) {
     if (width < 1 || height < 1) return PictureSize::Invalid;
     if (width > kMaxImageSide || height > kMaxImageSide) return PictureSize::TooLarge;
     return DibBlockBytes(int(width), int(height), bitCount) ? PictureSize::Ok
-                                                             : PictureSize::TooLarge;
+                                                            : PictureSize::TooLarge;
 }

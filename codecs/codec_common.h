@@ -46,23 +46,25 @@ struct CodecAbort {};
 std::string LowerCaseName(const std::string& name);
 
 // Little-endian fields of file headers.
-inline uint16_t GetLE16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint16_t GetLE16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 inline uint32_t GetLE32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-           (uint32_t(p[3]) << 24);
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 inline void PutLE16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
 inline void PutLE32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
 }
 
 // A binary stdio stream owned by one codec call. The destructor closes it without
 // checks; Close() reports whether everything written reached the file.
 class CodecFile {
-public:
+  public:
     CodecFile() = default;
     ~CodecFile() { Discard(); }
     CodecFile(const CodecFile&) = delete;
@@ -80,7 +82,7 @@ public:
     bool Close();   // flush and close; false when a write error happened at any point
     void Discard(); // close, ignoring errors
 
-private:
+  private:
     FILE* file = nullptr;
     bool failed = false;
 };

@@ -29,9 +29,8 @@ using ProbeFn = int (*)(DIBImage&);
 
 // Runs the probes in order; the first non-zero answer (11 included) ends the search.
 int RunProbes(DIBImage& image, ProbeFn jpegProbe) {
-    const ProbeFn probes[] = {jpegProbe,         GifCodec::Probe,  BmpCodec::Probe,
-                              PcxCodec::Probe,   PnmCodec::Probe,  TiffCodec::Probe,
-                              TargaCodec::Probe};
+    const ProbeFn probes[] = {jpegProbe,       GifCodec::Probe,  BmpCodec::Probe,  PcxCodec::Probe,
+                              PnmCodec::Probe, TiffCodec::Probe, TargaCodec::Probe};
     for (ProbeFn probe : probes) {
         image.SetFileSize(0, 0);
         int type = probe(image);
@@ -43,15 +42,22 @@ int RunProbes(DIBImage& image, ProbeFn jpegProbe) {
 bool ReadByType(DIBImage& image, int type) {
     switch (type) {
     case kTypeWindowsBmp:
-    case kTypeOs2Bmp: return BmpCodec::Read(image);
+    case kTypeOs2Bmp:
+        return BmpCodec::Read(image);
     case kTypeGif87:
-    case kTypeGif89: return GifCodec::Read(image);
-    case kTypeJpeg: return JpegCodec::Read(image);
-    case kTypeTarga: return TargaCodec::Read(image);
-    case kTypePcx: return PcxCodec::Read(image);
-    case kTypePnm: return PnmCodec::Read(image);
+    case kTypeGif89:
+        return GifCodec::Read(image);
+    case kTypeJpeg:
+        return JpegCodec::Read(image);
+    case kTypeTarga:
+        return TargaCodec::Read(image);
+    case kTypePcx:
+        return PcxCodec::Read(image);
+    case kTypePnm:
+        return PnmCodec::Read(image);
     case kTypeTiff:
-    case kTypeTiffCompressed: return TiffCodec::Read(image);
+    case kTypeTiffCompressed:
+        return TiffCodec::Read(image);
     default:
         ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
         return false;
@@ -61,26 +67,38 @@ bool ReadByType(DIBImage& image, int type) {
 bool WriteByType(DIBImage& image, int type) {
     switch (type) {
     case kTypeGif87:
-    case kTypeGif89: return GifCodec::Write(image);
-    case kTypeJpeg: return JpegCodec::Write(image);
-    case kTypeTarga: return TargaCodec::Write(image);
-    case kTypePcx: return PcxCodec::Write(image);
-    case kTypePnm: return PnmCodec::Write(image);
+    case kTypeGif89:
+        return GifCodec::Write(image);
+    case kTypeJpeg:
+        return JpegCodec::Write(image);
+    case kTypeTarga:
+        return TargaCodec::Write(image);
+    case kTypePcx:
+        return PcxCodec::Write(image);
+    case kTypePnm:
+        return PnmCodec::Write(image);
     case kTypeTiff:
-    case kTypeTiffCompressed: return TiffCodec::Write(image);
+    case kTypeTiffCompressed:
+        return TiffCodec::Write(image);
     case kTypeWindowsBmp:
-    case kTypeOs2Bmp: return BmpCodec::Write(image);
-    default: return false;
+    case kTypeOs2Bmp:
+        return BmpCodec::Write(image);
+    default:
+        return false;
     }
 }
 
 // Whether the resize-on-load policy asks for a resize of a w x h picture.
 bool ResizeWanted(int policy, int w, int h, int boxW, int boxH) {
     switch (policy) {
-    case 102: return w > boxW || h > boxH;
-    case 103: return w < boxW || h < boxH;
-    case 104: return true;
-    default: return false;
+    case 102:
+        return w > boxW || h > boxH;
+    case 103:
+        return w < boxW || h < boxH;
+    case 104:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -95,7 +113,7 @@ std::string DirectoryOf(const std::string& path) {
 std::string ResolveTarget(const std::string& name) {
     std::string path = name;
     for (int depth = 0; depth < 40; ++depth) {
-        struct stat st{};
+        struct stat st {};
         if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
         char buffer[PATH_MAX];
         ssize_t n = readlink(path.c_str(), buffer, sizeof buffer - 1);
@@ -108,9 +126,8 @@ std::string ResolveTarget(const std::string& name) {
 
 // A new, empty file beside the target; "" when none can be made there.
 std::string CreateTemporaryBeside(const std::string& target, int& fd) {
-    std::string base = target.substr(target.rfind('/') == std::string::npos
-                                         ? 0
-                                         : target.rfind('/') + 1);
+    std::string base =
+        target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
     std::string pattern = DirectoryOf(target) + "/." + base + ".tamso-XXXXXX";
     fd = mkostemp(pattern.data(), O_CLOEXEC);
     return fd < 0 ? std::string() : pattern;
@@ -124,7 +141,9 @@ mode_t NewFileMode() {
 
 } // namespace
 
-int DIBImage::DetectType() { return RunProbes(*this, JpegCodec::Probe); }
+int DIBImage::DetectType() {
+    return RunProbes(*this, JpegCodec::Probe);
+}
 
 int DIBImage::ProbeFile(const char* name, int& width, int& height) {
     SetFileName(name ? name : "");
@@ -184,7 +203,7 @@ bool DIBImage::Save(const char* name) {
     // The writer fills a temporary file beside the target; only a complete file replaces
     // the target, so a failed or cancelled save leaves the old file as it was.
     const std::string target = ResolveTarget(path);
-    struct stat old{};
+    struct stat old {};
     const bool exists = stat(target.c_str(), &old) == 0;
     if ((exists && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0))) {
         ShowWarning("Cannot create:\n\n%s", path.c_str());
@@ -266,30 +285,62 @@ void DIBImage::AbortIo() {
     if (ioMode == 1) {
         switch (fileType) {
         case kTypeWindowsBmp:
-        case kTypeOs2Bmp: BmpCodec::AbortRead(*this); break;
+        case kTypeOs2Bmp:
+            BmpCodec::AbortRead(*this);
+            break;
         case kTypeGif87:
-        case kTypeGif89: GifCodec::AbortRead(*this); break;
-        case kTypeJpeg: JpegCodec::AbortRead(*this); break;
-        case kTypeTarga: TargaCodec::AbortRead(*this); break;
-        case kTypePcx: PcxCodec::AbortRead(*this); break;
-        case kTypePnm: PnmCodec::AbortRead(*this); break;
+        case kTypeGif89:
+            GifCodec::AbortRead(*this);
+            break;
+        case kTypeJpeg:
+            JpegCodec::AbortRead(*this);
+            break;
+        case kTypeTarga:
+            TargaCodec::AbortRead(*this);
+            break;
+        case kTypePcx:
+            PcxCodec::AbortRead(*this);
+            break;
+        case kTypePnm:
+            PnmCodec::AbortRead(*this);
+            break;
         case kTypeTiff:
-        case kTypeTiffCompressed: TiffCodec::AbortRead(*this); break;
-        default: ioMode = 0; break;
+        case kTypeTiffCompressed:
+            TiffCodec::AbortRead(*this);
+            break;
+        default:
+            ioMode = 0;
+            break;
         }
     } else if (ioMode == 2) {
         switch (fileType) {
         case kTypeWindowsBmp:
-        case kTypeOs2Bmp: BmpCodec::AbortWrite(*this); break;
+        case kTypeOs2Bmp:
+            BmpCodec::AbortWrite(*this);
+            break;
         case kTypeGif87:
-        case kTypeGif89: GifCodec::AbortWrite(*this); break;
-        case kTypeJpeg: JpegCodec::AbortWrite(*this); break;
-        case kTypeTarga: TargaCodec::AbortWrite(*this); break;
-        case kTypePcx: PcxCodec::AbortWrite(*this); break;
-        case kTypePnm: PnmCodec::AbortWrite(*this); break;
+        case kTypeGif89:
+            GifCodec::AbortWrite(*this);
+            break;
+        case kTypeJpeg:
+            JpegCodec::AbortWrite(*this);
+            break;
+        case kTypeTarga:
+            TargaCodec::AbortWrite(*this);
+            break;
+        case kTypePcx:
+            PcxCodec::AbortWrite(*this);
+            break;
+        case kTypePnm:
+            PnmCodec::AbortWrite(*this);
+            break;
         case kTypeTiff:
-        case kTypeTiffCompressed: TiffCodec::AbortWrite(*this); break;
-        default: ioMode = 0; break;
+        case kTypeTiffCompressed:
+            TiffCodec::AbortWrite(*this);
+            break;
+        default:
+            ioMode = 0;
+            break;
         }
     }
 }

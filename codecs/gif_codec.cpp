@@ -77,13 +77,6 @@ bool CameFromOpaqueGif(const DIBImage& image) {
            opaqueGifImages.end();
 }
 
-int Le16(const uint8_t* p) { return p[0] | p[1] << 8; }
-
-void PutLe16(uint8_t* p, int v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
 // Picture row of output or input row i of an interlaced image (passes of rows 8k, 8k+4,
 // 4k+2 and 2k+1).
 int InterlacedRow(int i, int height) {
@@ -136,12 +129,15 @@ __attribute__((format(printf, 2, 3))) void CodecWarning(bool& asked, const char*
 
 void LzwFault(void*, giflzw::Fault fault) {
     switch (fault) {
-    case giflzw::Fault::PrematureEof: CodecError("Premature EOF in GIF file");
+    case giflzw::Fault::PrematureEof:
+        CodecError("Premature EOF in GIF file");
     case giflzw::Fault::CorruptCode:
         CodecWarning(reading.askedCorruptData, "Corrupt data in GIF file");
         return;
-    case giflzw::Fault::BrokenChain: CodecError("Corrupt data in GIF file");
-    case giflzw::Fault::WriteError: CodecError("Output file write error");
+    case giflzw::Fault::BrokenChain:
+        CodecError("Corrupt data in GIF file");
+    case giflzw::Fault::WriteError:
+        CodecError("Output file write error");
     }
 }
 
@@ -200,7 +196,7 @@ void ReadImage(DIBImage& image) {
 
     uint8_t screen[7];
     if (std::fread(screen, 1, 7, f) != 7) CodecError("Short file");
-    int screenWidth = Le16(screen), screenHeight = Le16(screen + 2);
+    int screenWidth = GetLE16(screen), screenHeight = GetLE16(screen + 2);
     int colors = 2 << (screen[4] & 7);
     FillGreyRamp(colors);
     if (screen[4] & 0x80) ReadColorTable(colors);
@@ -213,8 +209,10 @@ void ReadImage(DIBImage& image) {
         if (c == ',') break;
         if (c == '!') {
             int label = ReadByte();
-            if (label == 0xF9 && is89a) ReadControlExtension(background, transparent);
-            else giflzw::Decoder::SkipSubBlocks(f, LzwFault, nullptr);
+            if (label == 0xF9 && is89a)
+                ReadControlExtension(background, transparent);
+            else
+                giflzw::Decoder::SkipSubBlocks(f, LzwFault, nullptr);
             continue;
         }
         CodecWarning(reading.askedBogusChar, "Bogus input char 0x%02x, ignoring", c);
@@ -222,7 +220,7 @@ void ReadImage(DIBImage& image) {
 
     uint8_t descriptor[9];
     ReadBytes(descriptor, 9);
-    int width = Le16(descriptor + 4), height = Le16(descriptor + 6);
+    int width = GetLE16(descriptor + 4), height = GetLE16(descriptor + 6);
     bool interlaced = descriptor[8] & 0x40;
     if (width < 1 || height < 1) CodecError("Not a GIF file");
     // An image that does not fit its own logical screen is a damaged or hostile file.
@@ -237,9 +235,7 @@ void ReadImage(DIBImage& image) {
     // Reduction to the fixed 16-colour palette while reading.
     bool quantize = settings.NeedQuantizeRead && settings.UseSysPalette;
     bool dither = quantize && settings.UseDithering;
-    int imageColors = colors;
-    if (quantize) imageColors = UseVga16Palette();
-    if (imageColors < 1 || imageColors > 256) imageColors = 16;
+    int imageColors = quantize ? UseVga16Palette() : colors;
 
     image.SetNaturalSize(width, height);
     if (!DibSizeAcceptable(width, height, 8)) OutOfMemory();
@@ -279,8 +275,10 @@ void ReadImage(DIBImage& image) {
         uint8_t* dst = bits + uint64_t(height - 1 - y) * stride;
         if (quantize) {
             decoder.DecodePixels(rowBuffer, width);
-            if (dither) DitherIndexRow(rowBuffer, dst, width);
-            else MapIndexRow(rowBuffer, dst, width);
+            if (dither)
+                DitherIndexRow(rowBuffer, dst, width);
+            else
+                MapIndexRow(rowBuffer, dst, width);
         } else {
             decoder.DecodePixels(dst, width);
         }
@@ -310,7 +308,7 @@ int ProbeStream(FILE* f, DIBImage& image) {
     if (std::fread(signature, 1, 6, f) != 6 || std::memcmp(signature, "GIF", 3) != 0) return 0;
     bool is89a = signature[4] == '9';
     if (std::fread(screen, 1, 7, f) != 7) return 0;
-    image.SetFileSize(Le16(screen), Le16(screen + 2));
+    image.SetFileSize(GetLE16(screen), GetLE16(screen + 2));
     if ((screen[4] & 0x80) && std::fseek(f, 3L << (1 + (screen[4] & 7)), SEEK_CUR) != 0) return 0;
     for (;;) {
         int c = std::getc(f);
@@ -326,7 +324,7 @@ int ProbeStream(FILE* f, DIBImage& image) {
         } else if (c == ',') {
             uint8_t descriptor[9];
             if (std::fread(descriptor, 1, 9, f) != 9) return 0;
-            image.SetFileSize(Le16(descriptor + 4), Le16(descriptor + 6));
+            image.SetFileSize(GetLE16(descriptor + 4), GetLE16(descriptor + 6));
             if ((descriptor[8] & 0x80) &&
                 std::fseek(f, 3L << (1 + (descriptor[8] & 7)), SEEK_CUR) != 0)
                 return 0;
@@ -349,15 +347,16 @@ void WriteImage(DIBImage& image, DIBImage& written, bool converted) {
     written.GetSize(width, height);
     int numColors = written.NumColors();
     int b = 1;
-    while ((1 << b) < numColors) ++b;
+    while ((1 << b) < numColors)
+        ++b;
     int tableSize = 1 << b;
     int minCodeSize = b == 1 ? 2 : b;
     int background = written.BackgroundIndex();
 
     uint8_t header[13];
     std::memcpy(header, image.FileType() == kTypeGif87 ? "GIF87a" : "GIF89a", 6);
-    PutLe16(header + 6, width);
-    PutLe16(header + 8, height);
+    PutLE16(header + 6, uint16_t(width));
+    PutLE16(header + 8, uint16_t(height));
     header[10] = uint8_t(0x80 | (b - 1) << 4 | (b - 1));
     header[11] = uint8_t(background);
     header[12] = 0;
@@ -383,8 +382,8 @@ void WriteImage(DIBImage& image, DIBImage& written, bool converted) {
 
     bool interlaced = settings.SaveGifInterlaced != 0;
     uint8_t descriptor[11] = {0x2C, 0, 0, 0, 0};
-    PutLe16(descriptor + 5, width);
-    PutLe16(descriptor + 7, height);
+    PutLE16(descriptor + 5, uint16_t(width));
+    PutLE16(descriptor + 7, uint16_t(height));
     descriptor[9] = interlaced ? 0x40 : 0x00;
     descriptor[10] = uint8_t(minCodeSize);
     Put(descriptor, sizeof descriptor);
@@ -403,7 +402,8 @@ void WriteImage(DIBImage& image, DIBImage& written, bool converted) {
         int y = interlaced ? InterlacedRow(i, height) : i;
         const uint8_t* row = bits + uint64_t(height - 1 - y) * stride;
         if (tableSize < 256) {
-            for (int x = 0; x < width; ++x) rowScratch[x] = row[x] & mask;
+            for (int x = 0; x < width; ++x)
+                rowScratch[x] = row[x] & mask;
             row = rowScratch;
         }
         encoder.EncodePixels(row, width);
@@ -528,15 +528,19 @@ bool Write(DIBImage& image) {
     return true;
 }
 
-void ForgetPictureOrigin(const DIBImage& image) { NoteGifOrigin(image, true); }
+void ForgetPictureOrigin(const DIBImage& image) {
+    NoteGifOrigin(image, true);
+}
 
 void AbortWrite(DIBImage& image) {
     if (!writing.active) return;
     DIBImage& target = writing.image ? *writing.image : image;
     writing.active = false;
     if (writing.tempLocked) {
-        if (writing.temp) writing.temp->Unlock();
-        else target.Unlock();
+        if (writing.temp)
+            writing.temp->Unlock();
+        else
+            target.Unlock();
     }
     writing.tempLocked = false;
     if (writing.imageLocked) target.Unlock();

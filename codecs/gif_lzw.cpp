@@ -1,26 +1,41 @@
 // GIF's LZW coder. The decoder keeps the string table as prefix/suffix pairs and
-// expands a code backwards into a stack; the encoder finds strings by open addressing
-// in a 5003-slot table with the secondary probe 5003 - s.
+// expands a code backwards into a stack; the encoder finds its strings by open
+// addressing in a hash table and packs the codes into 255-byte sub-blocks.
 #include "codecs/gif_lzw.h"
 
 #include "codecs/codec_common.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace giflzw {
 
 namespace {
-// Decoder tables. The stack is filled from its end; an expansion is at most one byte
+// Decoder tables. A string is written backwards from its last byte, into the pixels when
+// it fits, else into the stack (filled from its end); an expansion is at most one byte
 // per table entry plus the repeated first byte of the string-plus-first-byte case.
 constexpr int kStackEnd = kMaxCodes + 8;
 uint16_t prefixTable[kMaxCodes];
 uint8_t suffixTable[kMaxCodes];
 uint8_t expansionStack[kStackEnd];
+uint16_t lengthTable[kMaxCodes]; // length of each code's string
 
-// Encoder tables: code 0 marks an empty slot; the key is prefix << 8 | suffix.
-uint16_t hashCode[kHashSlots];
-uint32_t hashKey[kHashSlots];
+// Encoder string table: one word per slot, code << 20 | prefix << 8 | suffix, 0 for an
+// empty slot (codes start above the end code). At most 4096 - 4 strings live in 16384
+// slots, so a multiplicative hash with linear probing nearly always finds a string or
+// its free slot at the first probe; a string table of 5003 slots with the classic
+// (suffix << 4) + prefix hash needs about two probes a pixel, and its unpredictable
+// probe loops made encoding half as fast. Which slot holds a string is invisible in the
+// output: the codes, their sizes and the clear codes are the same.
+constexpr int kStringSlots = 16384;
+constexpr int kSlotShift = 32 - 14;
+uint32_t stringSlot[kStringSlots];
+constexpr uint32_t kKeyMask = (1u << 20) - 1;
+
+inline uint32_t FirstSlot(uint32_t key) {
+    return (key * 0x9E3779B1u) >> kSlotShift;
+}
 
 [[noreturn]] void RaiseFatal(FaultHook hook, void* context, Fault f) {
     if (hook) hook(context, f);
@@ -45,7 +60,9 @@ void Decoder::SkipSubBlocks(FILE* in, FaultHook hook, void* context) {
     }
 }
 
-void Decoder::Fatal(Fault f) { RaiseFatal(hook_, context_, f); }
+void Decoder::Fatal(Fault f) {
+    RaiseFatal(hook_, context_, f);
+}
 
 void Decoder::Start(FILE* in, int inputCodeSize, int colorCount, FaultHook hook, void* context) {
     in_ = in;
@@ -62,6 +79,8 @@ void Decoder::Start(FILE* in, int inputCodeSize, int colorCount, FaultHook hook,
     outOfBlocks_ = false;
     firstCall_ = true;
     previousCode_ = firstByte_ = 0;
+    for (int i = 0; i < clearCode_ + 2; ++i)
+        lengthTable[i] = 1;
     ResetDecoder();
 }
 
@@ -92,14 +111,14 @@ int Decoder::NextCode() {
         bits_[bytesInBuffer_ + 1] = 0;
     }
     int at = bitPos_ >> 3;
-    uint32_t word = uint32_t(bits_[at]) | uint32_t(bits_[at + 1]) << 8 |
-                    uint32_t(bits_[at + 2]) << 16;
+    uint32_t word =
+        uint32_t(bits_[at]) | uint32_t(bits_[at + 1]) << 8 | uint32_t(bits_[at + 2]) << 16;
     int code = int((word >> (bitPos_ & 7)) & ((1u << codeSize_) - 1));
     bitPos_ += codeSize_;
     return code;
 }
 
-void Decoder::DecodeCode(int code) {
+int Decoder::DecodeCode(int code, uint8_t* dst, int room) {
     if (code == clearCode_) {
         ResetDecoder();
         do {
@@ -108,8 +127,8 @@ void Decoder::DecodeCode(int code) {
         if (code > clearCode_) code = 0;
         previousCode_ = code;
         firstByte_ = code < colorCount_ ? code : 0;
-        expansionStack[--outPos_] = uint8_t(firstByte_);
-        return;
+        dst[0] = uint8_t(firstByte_);
+        return 1;
     }
     if (code == endCode_) {
         // The end code before the last pixel: the picture is incomplete.
@@ -117,27 +136,37 @@ void Decoder::DecodeCode(int code) {
         Fatal(Fault::PrematureEof);
     }
     int incoming = code;
-    int pos = kStackEnd;
+    bool repeat = false;
     if (code >= nextFree_) {
         if (code > nextFree_) {
             if (hook_) hook_(context_, Fault::CorruptCode);
             incoming = 0;
         }
         // The string-plus-first-byte case: the previous string and its own first byte.
-        expansionStack[--pos] = uint8_t(firstByte_);
+        repeat = true;
         code = previousCode_;
     }
+    int length = lengthTable[code] + (repeat ? 1 : 0);
+    if (length > kStackEnd) Fatal(Fault::BrokenChain);
+    // A string that fits goes straight to the pixels, a longer one to the stack.
+    bool direct = length <= room;
+    uint8_t* end = direct ? dst + length : expansionStack + kStackEnd;
+    uint8_t* const start = end - length;
+    uint8_t* p = end;
+    if (repeat) *--p = uint8_t(firstByte_);
     while (code >= clearCode_) {
-        if (pos <= 1) Fatal(Fault::BrokenChain);
-        expansionStack[--pos] = suffixTable[code];
+        if (p == start + 1) Fatal(Fault::BrokenChain);
+        *--p = suffixTable[code];
         code = prefixTable[code];
     }
+    if (p != start + 1) Fatal(Fault::BrokenChain);
     // Raw values beyond the colours the image defines decode as 0.
     firstByte_ = code < colorCount_ ? code : 0;
-    expansionStack[--pos] = uint8_t(firstByte_);
+    *--p = uint8_t(firstByte_);
     if (nextFree_ < kMaxCodes) {
         prefixTable[nextFree_] = uint16_t(previousCode_);
         suffixTable[nextFree_] = uint8_t(firstByte_);
+        lengthTable[nextFree_] = uint16_t(lengthTable[previousCode_] + 1);
         ++nextFree_;
         if (nextFree_ >= limit_ && codeSize_ < 12) {
             ++codeSize_;
@@ -145,7 +174,9 @@ void Decoder::DecodeCode(int code) {
         }
     }
     previousCode_ = incoming;
-    outPos_ = pos;
+    if (direct) return length;
+    outPos_ = int(start - expansionStack);
+    return 0;
 }
 
 void Decoder::DecodePixels(uint8_t* dst, int count) {
@@ -159,13 +190,15 @@ void Decoder::DecodePixels(uint8_t* dst, int count) {
             outPos_ += n;
             continue;
         }
-        if (firstCall_) {
-            // A stream that does not begin with a clear code is read as if it did.
+        int code =
+            clearCode_; // a stream that does not begin with a clear code is read as if it did
+        if (firstCall_)
             firstCall_ = false;
-            DecodeCode(clearCode_);
-        } else {
-            DecodeCode(NextCode());
-        }
+        else
+            code = NextCode();
+        int n = DecodeCode(code, dst, count);
+        dst += n;
+        count -= n;
     }
 }
 
@@ -182,30 +215,45 @@ void Encoder::StartEncoder(FILE* out, int initialCodeSize, FaultHook hook, void*
     nextFree_ = clearCode_ + 2;
     firstPixel_ = true;
     waitingCode_ = 0;
-    subBlockBytes_ = 0;
+    pending_ = 0;
     accumulator_ = 0;
     bitCount_ = 0;
-    std::memset(hashCode, 0, sizeof hashCode);
+    std::memset(stringSlot, 0, sizeof stringSlot);
     EmitCode(clearCode_);
 }
 
-void Encoder::FlushSubBlock() {
-    if (subBlockBytes_ == 0) return;
-    subBlock_[0] = uint8_t(subBlockBytes_);
-    size_t bytes = size_t(subBlockBytes_) + 1;
-    subBlockBytes_ = 0;
-    if (std::fwrite(subBlock_, 1, bytes, out_) != bytes) RaiseFatal(hook_, context_, Fault::WriteError);
+void Encoder::FlushSubBlocks(bool all) {
+    // Whole 255-byte sub-blocks, and at the end the short last one.
+    uint8_t staged[kCodeBuffer / 255 * 256 + 256];
+    size_t n = 0;
+    int at = 0;
+    while (pending_ - at >= 255 || (all && pending_ > at)) {
+        int count = std::min(255, pending_ - at);
+        staged[n++] = uint8_t(count);
+        std::memcpy(staged + n, codeBytes_ + at, size_t(count));
+        n += size_t(count);
+        at += count;
+    }
+    std::memmove(codeBytes_, codeBytes_ + at, size_t(pending_ - at));
+    pending_ -= at;
+    if (n && std::fwrite(staged, 1, n, out_) != n) RaiseFatal(hook_, context_, Fault::WriteError);
 }
 
-inline void Encoder::EmitCode(int code) {
-    accumulator_ |= uint32_t(code) << bitCount_;
+// Appends a code of the current size; whole bytes go to the code buffer at once (the
+// buffer has 8 bytes of slack for the 8-byte store).
+inline void Encoder::PutBits(int code) {
+    accumulator_ |= uint64_t(code) << bitCount_;
     bitCount_ += codeSize_;
-    while (bitCount_ >= 8) {
-        subBlock_[1 + subBlockBytes_++] = uint8_t(accumulator_);
-        if (subBlockBytes_ == 255) FlushSubBlock();
-        accumulator_ >>= 8;
-        bitCount_ -= 8;
-    }
+    std::memcpy(codeBytes_ + pending_, &accumulator_, 8);
+    int whole = bitCount_ >> 3;
+    pending_ += whole;
+    accumulator_ >>= 8 * whole;
+    bitCount_ &= 7;
+    if (pending_ >= kCodeBuffer) FlushSubBlocks(false);
+}
+
+void Encoder::EmitCode(int code) {
+    PutBits(code);
     if (nextFree_ > largestCode_) {
         ++codeSize_;
         largestCode_ = codeSize_ == 12 ? kMaxCodes : (1 << codeSize_) - 1;
@@ -213,7 +261,7 @@ inline void Encoder::EmitCode(int code) {
 }
 
 void Encoder::RestartTable() {
-    std::memset(hashCode, 0, sizeof hashCode);
+    std::memset(stringSlot, 0, sizeof stringSlot);
     nextFree_ = clearCode_ + 2;
     EmitCode(clearCode_);
     codeSize_ = initialCodeSize_;
@@ -228,55 +276,79 @@ void Encoder::EncodePixels(const uint8_t* src, int count) {
         firstPixel_ = false;
         i = 1;
     }
-    int waiting = waitingCode_;
+    // The loop works on copies of the state so that they stay in registers.
+    uint32_t waiting = uint32_t(waitingCode_);
+    uint64_t acc = accumulator_;
+    int bits = bitCount_, pending = pending_;
+    int size = codeSize_, largest = largestCode_, nextFree = nextFree_;
+    uint8_t* const bytes = codeBytes_;
+    uint32_t* const table = stringSlot;
+    auto store = [&] {
+        accumulator_ = acc;
+        bitCount_ = bits;
+        pending_ = pending;
+        codeSize_ = size;
+        largestCode_ = largest;
+        nextFree_ = nextFree;
+    };
+    auto load = [&] {
+        acc = accumulator_;
+        bits = bitCount_;
+        pending = pending_;
+        size = codeSize_;
+        largest = largestCode_;
+        nextFree = nextFree_;
+    };
     for (; i < count; ++i) {
-        int c = src[i];
-        uint32_t key = uint32_t(waiting) << 8 | uint32_t(c);
-        int slot = (c << 4) + waiting;
-        if (slot >= kHashSlots) slot -= kHashSlots;
-        if (hashCode[slot]) {
-            if (hashKey[slot] == key) {
-                waiting = hashCode[slot];
-                continue;
-            }
-            int step = slot == 0 ? 1 : kHashSlots - slot;
-            bool found = false;
-            for (;;) {
-                slot -= step;
-                if (slot < 0) slot += kHashSlots;
-                if (!hashCode[slot]) break;
-                if (hashKey[slot] == key) {
-                    found = true;
-                    break;
-                }
-            }
-            if (found) {
-                waiting = hashCode[slot];
-                continue;
-            }
+        uint32_t c = src[i];
+        uint32_t key = waiting << 8 | c;
+        uint32_t slot = FirstSlot(key);
+        uint32_t entry = table[slot];
+        while (entry && (entry & kKeyMask) != key) {
+            slot = (slot + 1) & (kStringSlots - 1);
+            entry = table[slot];
         }
-        EmitCode(waiting);
-        if (nextFree_ < kMaxCodes) {
-            hashCode[slot] = uint16_t(nextFree_++);
-            hashKey[slot] = key;
+        if (entry) { // the string is known: extend it
+            waiting = entry >> 20;
+            continue;
+        }
+        // EmitCode(waiting), inline.
+        acc |= uint64_t(waiting) << bits;
+        bits += size;
+        std::memcpy(bytes + pending, &acc, 8);
+        int whole = bits >> 3;
+        pending += whole;
+        acc >>= 8 * whole;
+        bits &= 7;
+        if (pending >= kCodeBuffer) {
+            store();
+            FlushSubBlocks(false);
+            load();
+        }
+        if (nextFree > largest) {
+            ++size;
+            largest = size == 12 ? kMaxCodes : (1 << size) - 1;
+        }
+        if (nextFree < kMaxCodes) {
+            table[slot] = uint32_t(nextFree++) << 20 | key;
         } else {
+            store();
             RestartTable();
+            load();
         }
         waiting = c;
     }
-    waitingCode_ = waiting;
+    store();
+    waitingCode_ = int(waiting);
 }
 
 void Encoder::FinishEncoder() {
     if (!firstPixel_) EmitCode(waitingCode_);
     EmitCode(endCode_);
-    if (bitCount_ > 0) {
-        subBlock_[1 + subBlockBytes_++] = uint8_t(accumulator_);
-        if (subBlockBytes_ == 255) FlushSubBlock();
-        accumulator_ = 0;
-        bitCount_ = 0;
-    }
-    FlushSubBlock();
+    if (bitCount_ > 0) codeBytes_[pending_++] = uint8_t(accumulator_);
+    accumulator_ = 0;
+    bitCount_ = 0;
+    FlushSubBlocks(true);
 }
 
 } // namespace giflzw

@@ -1,9 +1,10 @@
 // The variable-length LZW coder of GIF image data, both directions.
 //
 // The decoder reads data sub-blocks from a stream and hands out pixels; the encoder
-// takes pixels and writes data sub-blocks. Their tables are fixed-size storage that
-// lives for the whole program, so only one decoder and one encoder can be at work at a
-// time (the codecs are not re-entrant anyway).
+// takes pixels and writes data sub-blocks. Code sizes grow from minimum code size + 1
+// to 12 bits; the encoder emits a clear code only when all 4096 codes are in use.
+// Their tables are fixed-size storage that lives for the whole program, so only one
+// decoder and one encoder can be at work at a time (the codecs are not re-entrant).
 //
 // Problems are reported through a fault hook. For the fatal faults the hook must not
 // return (the GIF codec unwinds to its entry point); for a corrupt code it may return,
@@ -23,10 +24,9 @@ enum class Fault {
 using FaultHook = void (*)(void* context, Fault fault);
 
 constexpr int kMaxCodes = 4096;
-constexpr int kHashSlots = 5003; // prime; 4096 codes fill about 80 % of it
 
 class Decoder {
-public:
+  public:
     // Sets the decoder up for one image: minimum code size 2..11 (checked by the caller),
     // the stream positioned at the first data sub-block, and the number of colours the
     // image defines (raw values at or above it decode as 0).
@@ -37,12 +37,13 @@ public:
     static int ReadSubBlock(FILE* in, uint8_t* buffer, FaultHook hook, void* context);
     static void SkipSubBlocks(FILE* in, FaultHook hook, void* context);
 
-private:
+  private:
     void ResetDecoder();
     int NextCode();
-    // Expands `code` into the stack (the pending pixels are then [outPos_, end)) and
-    // adds the table entry it defines.
-    void DecodeCode(int code);
+    // Expands `code` and adds the table entry it defines. A string of at most `room`
+    // bytes goes to dst and its length is returned; a longer one is left in the stack
+    // (pending pixels [outPos_, end)) and 0 is returned.
+    int DecodeCode(int code, uint8_t* dst, int room);
     [[noreturn]] void Fatal(Fault f);
 
     FILE* in_ = nullptr;
@@ -62,7 +63,7 @@ private:
 };
 
 class Encoder {
-public:
+  public:
     // Starts a data stream with `initialCodeSize` = minimum code size + 1 and emits the
     // first clear code.
     void StartEncoder(FILE* out, int initialCodeSize, FaultHook hook, void* context);
@@ -72,10 +73,14 @@ public:
     // terminating zero-length sub-block is the caller's).
     void FinishEncoder();
 
-private:
+  private:
+    static constexpr int kCodeBuffer = 255 * 64;
+
     void EmitCode(int code);
+    void PutBits(int code);
     void RestartTable();
-    void FlushSubBlock();
+    // Writes the buffered bytes as 255-byte sub-blocks; `all` also writes the short rest.
+    void FlushSubBlocks(bool all);
 
     FILE* out_ = nullptr;
     FaultHook hook_ = nullptr;
@@ -84,10 +89,11 @@ private:
     int clearCode_ = 0, endCode_ = 0, nextFree_ = 0;
     int waitingCode_ = 0;
     bool firstPixel_ = true;
-    uint32_t accumulator_ = 0;
+    uint64_t accumulator_ = 0;
     int bitCount_ = 0;
-    uint8_t subBlock_[256] = {}; // count byte, then up to 255 data bytes
-    int subBlockBytes_ = 0;
+    // Code bytes not yet written; they leave in 255-byte sub-blocks.
+    uint8_t codeBytes_[kCodeBuffer + 16] = {};
+    int pending_ = 0;
 };
 
 } // namespace giflzw

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace PcxCodec {
 namespace {
@@ -16,6 +19,7 @@ namespace {
 constexpr int kHeaderBytes = 128;
 constexpr int kTrailerBytes = 769; // 0x0C and 256 x (red, green, blue)
 constexpr int kProgressPeriod = 64;
+constexpr int kScanlineSlack = 64; // a run (at most 63 bytes) may be stored whole
 
 enum class Layout { Invalid, Mono, Nibble, Byte, Planar16, Rgb };
 
@@ -26,7 +30,9 @@ struct Header {
     uint8_t palette[48];
 };
 
-int Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
+int Word(const uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
 
 Header ParseHeader(const uint8_t* b) {
     Header h;
@@ -62,11 +68,15 @@ bool HeaderPlausible(const Header& h) {
 
 int ColorsOf(Layout l) {
     switch (l) {
-    case Layout::Mono: return 2;
+    case Layout::Mono:
+        return 2;
     case Layout::Nibble:
-    case Layout::Planar16: return 16;
-    case Layout::Byte: return 256;
-    default: return 0;
+    case Layout::Planar16:
+        return 16;
+    case Layout::Byte:
+        return 256;
+    default:
+        return 0;
     }
 }
 
@@ -106,7 +116,9 @@ void CleanupRead() {
     rs.active = false;
 }
 
-[[noreturn]] void Unwind() { throw CodecAbort{}; }
+[[noreturn]] void Unwind() {
+    throw CodecAbort{};
+}
 
 [[noreturn]] __attribute__((format(printf, 1, 2))) void ReadError(const char* format, ...) {
     char text[300];
@@ -125,27 +137,73 @@ void CleanupRead() {
     Unwind();
 }
 
-// Fills n bytes of run-length data; a run may carry over into the next scanline.
+// Sixteen bytes at once: the mask of those with both high bits set (count bytes).
+#ifdef __SSE2__
+inline int CountByteMask(__m128i b) {
+    const __m128i high = _mm_set1_epi8(char(0xC0));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(b, high), high));
+}
+#endif
+
+// Fills n bytes of run-length data; a run may carry over into the next scanline. Works
+// on the stream's buffer with local pointers, and copies stretches of plain bytes
+// sixteen at a time: this is the reader's hot path. `dst` has kScanlineSlack spare bytes.
 void DecodeRun(uint8_t* dst, int n) {
-    int filled = 0;
-    while (filled < n) {
+    uint8_t* o = dst;
+    uint8_t* const oend = dst + n;
+    while (o < oend) {
         if (rs.runCount > 0) {
-            int k = std::min(rs.runCount, n - filled);
-            std::memset(dst + filled, rs.runValue, size_t(k));
-            filled += k;
-            rs.runCount -= k;
+            size_t k = std::min(size_t(rs.runCount), size_t(oend - o));
+            std::memset(o, rs.runValue, k);
+            o += k;
+            rs.runCount -= int(k);
             continue;
         }
-        int c = rs.in.Get();
-        if (c < 0) ReadError("Unexpected EOF in PCX file");
-        if (c < 0xC0) {
-            dst[filled++] = uint8_t(c);
-            continue;
+        size_t available = 0;
+        const uint8_t* start = rs.in.Window(available);
+        if (available == 0) ReadError("Unexpected EOF in PCX file");
+        const uint8_t *p = start, *end = start + available;
+        while (o < oend && p < end) {
+#ifdef __SSE2__
+            while (oend - o >= 16 && end - p >= 16) {
+                __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
+                int mask = CountByteMask(b);
+                int plain = mask ? __builtin_ctz(unsigned(mask)) : 16;
+                o += plain;
+                p += plain;
+                if (mask) break;
+            }
+            if (o == oend || p == end) break;
+#endif
+            uint8_t c = *p;
+            if (c < 0xC0) {
+                *o++ = c;
+                ++p;
+                continue;
+            }
+            if (p + 1 == end) break; // the pair is split by the buffer end
+            size_t count = c & 0x3F, room = size_t(oend - o);
+            uint8_t v = p[1];
+            p += 2;
+            if (count > room) {
+                std::memset(o, v, room);
+                o = oend;
+                rs.runCount = int(count - room);
+                rs.runValue = v;
+                break;
+            }
+            std::memset(o, v, kScanlineSlack); // a fixed size: a few stores, no call
+            o += count;
         }
-        int v = rs.in.Get();
-        if (v < 0) ReadError("Unexpected EOF in PCX file");
-        rs.runCount = c & 0x3F;
-        rs.runValue = uint8_t(v);
+        rs.in.Consume(size_t(p - start));
+        if (o < oend && p + 1 == end && *p >= 0xC0) {
+            int c = rs.in.Get();
+            int v = rs.in.Get();
+            if (v < 0) ReadError("Unexpected EOF in PCX file");
+            rs.runCount = c & 0x3F;
+            rs.runValue = uint8_t(v);
+        }
     }
 }
 
@@ -163,17 +221,23 @@ void ConvertRow(Layout layout, const uint8_t* s, int bpl, int width, uint8_t* ro
         int groups = whole + (rest ? 1 : 0);
         for (int i = 0; i < groups; ++i) {
             uint64_t px = 0;
-            for (int p = 0; p < planes; ++p) px |= spread[s[p * bpl + i]] << p;
-            if (i < whole) std::memcpy(row + 8 * i, &px, 8);
+            for (int p = 0; p < planes; ++p)
+                px |= spread[s[p * bpl + i]] << p;
+            if (i < whole)
+                std::memcpy(row + 8 * i, &px, 8);
             else
-                for (int k = 0; k < rest; ++k) row[8 * i + k] = uint8_t(px >> (8 * k));
+                for (int k = 0; k < rest; ++k)
+                    row[8 * i + k] = uint8_t(px >> (8 * k));
         }
         break;
     }
     case Layout::Nibble:
-        for (int x = 0; x < width; ++x) row[x] = (x & 1) ? (s[x >> 1] & 15) : (s[x >> 1] >> 4);
+        for (int x = 0; x < width; ++x)
+            row[x] = (x & 1) ? (s[x >> 1] & 15) : (s[x >> 1] >> 4);
         break;
-    case Layout::Byte: std::memcpy(row, s, size_t(width)); break;
+    case Layout::Byte:
+        std::memcpy(row, s, size_t(width));
+        break;
     case Layout::Rgb: {
         const uint8_t *r = s, *g = s + bpl, *b = s + 2 * bpl;
         for (int x = 0; x < width; ++x, row += 3) {
@@ -183,7 +247,8 @@ void ConvertRow(Layout layout, const uint8_t* s, int bpl, int width, uint8_t* ro
         }
         break;
     }
-    case Layout::Invalid: break;
+    case Layout::Invalid:
+        break;
     }
 }
 
@@ -197,7 +262,8 @@ void LoadColors(const Header& h, Layout layout, long long start, RGBQUAD* table)
         return;
     }
     if (layout == Layout::Byte) {
-        for (int i = 0; i < 256; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = uint8_t(i);
+        for (int i = 0; i < 256; ++i)
+            rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = uint8_t(i);
         if (h.version >= 5 && rs.in.Seek(-kTrailerBytes, SEEK_END) &&
             rs.in.Tell() >= start + kHeaderBytes && rs.in.Get() == 12) {
             uint8_t trailer[768];
@@ -237,16 +303,18 @@ void Decode() {
     if (!image.Create(width, height, trueColor, trueColor ? nullptr : table, ColorsOf(layout), 0))
         ReadOutOfMemory();
     int lineBytes = h.planes * h.bytesPerLine;
-    // Eight spare bytes let the 1-bit conversion load whole groups at the line end.
-    if (!rs.scanline.Alloc(uint64_t(lineBytes) + 8)) ReadOutOfMemory();
+    // Spare bytes let runs be stored whole and the 1-bit conversion load whole groups.
+    if (!rs.scanline.Alloc(uint64_t(lineBytes) + kScanlineSlack)) ReadOutOfMemory();
     if (!rs.LockImage()) ReadOutOfMemory();
 
     rs.StartProgress();
     uint8_t* line = rs.scanline.Data();
     for (int y = 0; y < height; ++y) {
         if (!rs.Tick(y, height, kProgressPeriod, true)) AbortRead(image);
-        if (h.encoding == 0) ReadRaw(line, lineBytes);
-        else DecodeRun(line, lineBytes);
+        if (h.encoding == 0)
+            ReadRaw(line, lineBytes);
+        else
+            DecodeRun(line, lineBytes);
         ConvertRow(layout, line, h.bytesPerLine, width, image.RowPtr(y));
     }
     rs.scanline.Free();
@@ -275,12 +343,14 @@ void BeginRead(DIBImage& image, FILE* file, bool owns, bool quiet) {
 struct WriteState : pptio::RunState {
     pptio::OutStream out;
     pptio::WorkBlock scanline;
+    pptio::WorkBlock coded; // one run-length coded scanline
     long row = 0, rows = 0;
 };
 WriteState ws;
 
 void CleanupWrite(bool removeFile) {
     ws.scanline.Free();
+    ws.coded.Free();
     ws.out.Abandon();
     ws.Release();
     if (removeFile && ws.image) pptio::RemoveFile(ws.image->IoPath());
@@ -298,22 +368,59 @@ void CleanupWrite(bool removeFile) {
     Unwind();
 }
 
-void PutRun(uint8_t value, int count) {
-    if (count >= 2 || value >= 0xC0) ws.out.Put(uint8_t(0xC0 | count));
-    ws.out.Put(value);
+// A run of 2 to 63 bytes, or a single byte that would read as a count, takes a count
+// byte; every other single byte stands for itself.
+uint8_t* PutRun(uint8_t* o, uint8_t value, int count) {
+    if (count >= 2 || value >= 0xC0) *o++ = uint8_t(0xC0 | count);
+    *o++ = value;
+    return o;
 }
 
+// Codes one scanline (all planes) into the coding buffer, which has room for the worst
+// case of two bytes per byte, and hands it to the output in one piece.
 void EncodeScanline(const uint8_t* s, int n) {
     if (!ws.Tick(ws.row, ws.rows, kProgressPeriod, true)) AbortWrite(*ws.image);
     ++ws.row;
+    uint8_t* const coded = ws.coded.Data();
+    uint8_t* o = coded;
     int i = 0;
     while (i < n) {
+#ifdef __SSE2__
+        // Stretches of bytes that are plain (below 0xC0) and differ from their successor
+        // are copied sixteen at a time; the coding buffer (two bytes a byte) has room.
+        while (i + 17 <= n) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), a);
+            int mask = CountByteMask(a) | _mm_movemask_epi8(_mm_cmpeq_epi8(a, b));
+            int plain = mask ? __builtin_ctz(unsigned(mask)) : 16;
+            o += plain;
+            i += plain;
+            if (mask) break;
+        }
+        if (i >= n) break;
+#endif
         uint8_t v = s[i];
-        int j = i + 1;
-        while (j < n && s[j] == v && j - i < 63) ++j;
-        PutRun(v, j - i);
+        int j = i + 1, limit = std::min(n, i + 63);
+#ifdef __SSE2__
+        const __m128i same = _mm_set1_epi8(char(v));
+        while (j + 16 <= limit) {
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+            unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, same))) & 0xFFFF;
+            if (differ) {
+                j += __builtin_ctz(differ);
+                limit = j; // the run ends here
+                break;
+            }
+            j += 16;
+        }
+#endif
+        while (j < limit && s[j] == v)
+            ++j;
+        o = PutRun(o, v, j - i);
         i = j;
     }
+    ws.out.Write(coded, size_t(o - coded));
     if (ws.out.Failed()) WriteError("File write error");
 }
 
@@ -334,15 +441,19 @@ void Encode() {
     uint8_t remap[256];
     if (!trueColor) {
         std::memcpy(colors, image.ColorsPtr(), size_t(n) * 4);
-        for (int i = 0; i < 256; ++i) remap[i] = uint8_t(i < n ? i : 0);
+        for (int i = 0; i < 256; ++i)
+            remap[i] = uint8_t(i < n ? i : 0);
     }
     // Up to 16 colours, including 1 and 2, go into the standard 16-colour layout, which
     // every reader knows and which keeps the colours. 1-bit files would lose them: they
     // are black and white by definition, and some readers even take 0 as white.
     int planes, bits;
-    if (trueColor) planes = 3, bits = 8;
-    else if (n > 16) planes = 1, bits = 8;
-    else planes = 4, bits = 1;
+    if (trueColor)
+        planes = 3, bits = 8;
+    else if (n > 16)
+        planes = 1, bits = 8;
+    else
+        planes = 4, bits = 1;
     int bpl = ((width * bits + 15) / 16) * 2;
 
     uint8_t header[kHeaderBytes] = {};
@@ -369,7 +480,7 @@ void Encode() {
     if (ws.out.Failed()) WriteError("File write error");
 
     int lineBytes = planes * bpl;
-    if (!ws.scanline.Alloc(uint64_t(lineBytes))) {
+    if (!ws.scanline.Alloc(uint64_t(lineBytes)) || !ws.coded.Alloc(2 * uint64_t(lineBytes))) {
         ShowOutOfMemory();
         CleanupWrite(true);
         Unwind();
@@ -387,7 +498,8 @@ void Encode() {
                 r[x] = src[2];
             }
         } else if (bits == 8) {
-            for (int x = 0; x < width; ++x) line[x] = remap[src[x]];
+            for (int x = 0; x < width; ++x)
+                line[x] = remap[src[x]];
         } else {
             std::memset(line, 0, size_t(lineBytes));
             for (int x = 0; x < width; ++x) {
@@ -410,6 +522,7 @@ void Encode() {
         ws.out.Write(trailer, kTrailerBytes);
     }
     ws.scanline.Free();
+    ws.coded.Free();
     if (!ws.out.Finish()) WriteError("File write error");
 }
 

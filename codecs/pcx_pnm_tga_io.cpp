@@ -51,6 +51,15 @@ int InStream::Refill() {
     return buffer[pos++];
 }
 
+const uint8_t* InStream::Window(size_t& available) {
+    if (pos == end && file) {
+        pos = 0;
+        end = std::fread(buffer, 1, kCapacity, file);
+    }
+    available = end - pos;
+    return buffer + pos;
+}
+
 size_t InStream::Read(uint8_t* dst, size_t n) {
     size_t done = 0;
     size_t have = end - pos;

@@ -18,7 +18,7 @@ namespace pptio {
 // A picture-sized work buffer taken from the global allocator (which refuses sizes above
 // the ceiling); freed by Free or by the destructor, whichever comes first.
 class WorkBlock {
-public:
+  public:
     WorkBlock() = default;
     WorkBlock(const WorkBlock&) = delete;
     WorkBlock& operator=(const WorkBlock&) = delete;
@@ -27,13 +27,13 @@ public:
     void Free();
     uint8_t* Data() const { return data; }
 
-private:
+  private:
     HGLOBAL handle = nullptr;
     uint8_t* data = nullptr;
 };
 
 class InStream {
-public:
+  public:
     // Reads from `file` from its current position; the stream is not owned.
     void Attach(FILE* file);
     void Detach();
@@ -43,10 +43,14 @@ public:
     }
     // Up to n bytes; fewer only at end of file or on a read error.
     size_t Read(uint8_t* dst, size_t n);
+    // Direct access for tight decoding loops: the buffered bytes not yet taken (refilled
+    // when empty; 0 only at end of file), and how many of them the loop used.
+    const uint8_t* Window(size_t& available);
+    void Consume(size_t n) { pos += n; }
     bool Seek(long long offset, int whence); // drops the buffer
     long long Tell() const;                  // position of the next byte Get returns
 
-private:
+  private:
     int Refill();
     static constexpr size_t kCapacity = 64 * 1024;
     FILE* file = nullptr;
@@ -55,7 +59,7 @@ private:
 };
 
 class OutStream {
-public:
+  public:
     OutStream() = default;
     OutStream(const OutStream&) = delete;
     OutStream& operator=(const OutStream&) = delete;
@@ -74,7 +78,7 @@ public:
     // Closes without writing the rest (error exits).
     void Abandon();
 
-private:
+  private:
     void Drain();
     bool WriteAll(const uint8_t* p, size_t n);
     static constexpr size_t kCapacity = 64 * 1024;

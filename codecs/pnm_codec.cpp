@@ -17,8 +17,12 @@ constexpr int kWritePeriod = 32;
 constexpr int kMaxMaxval = 65535;
 constexpr long kSaturation = 1L << 30; // digit strings stop growing here
 
-bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
 
 // --- Header parsing, shared by the probe and the reader ---------------------------------
 
@@ -81,7 +85,9 @@ void CleanupRead() {
     rs.active = false;
 }
 
-[[noreturn]] void Unwind() { throw CodecAbort{}; }
+[[noreturn]] void Unwind() {
+    throw CodecAbort{};
+}
 
 [[noreturn]] __attribute__((format(printf, 1, 2))) void ReadError(const char* format, ...) {
     char text[300];
@@ -100,7 +106,9 @@ void CleanupRead() {
     Unwind();
 }
 
-[[noreturn]] void ShortFile() { ReadError("Unexpected EOF in PBM file"); }
+[[noreturn]] void ShortFile() {
+    ReadError("Unexpected EOF in PBM file");
+}
 
 long NeedHeaderNumber() {
     long v = 0;
@@ -144,7 +152,9 @@ bool ReadPlainBit() {
 }
 
 // Reads up to n raw bytes; returns how many arrived.
-size_t ReadRawRow(uint8_t* dst, size_t n) { return rs.in.Read(dst, n); }
+size_t ReadRawRow(uint8_t* dst, size_t n) {
+    return rs.in.Read(dst, n);
+}
 
 void Decode() {
     DIBImage& image = *rs.image;
@@ -162,8 +172,10 @@ void Decode() {
     }
     // One delimiter before the raster; a comment there counts as that delimiter.
     int c = rs.in.Get();
-    if (c == '#') SkipComment(rs.in);
-    else if (c >= 0 && !IsSpace(c)) rs.in.Unget();
+    if (c == '#')
+        SkipComment(rs.in);
+    else if (c >= 0 && !IsSpace(c))
+        rs.in.Unget();
 
     if (w < 1 || h < 1) ReadError("Invalid or unsupported PBM file");
     if (w > kMaxImageSide || h > kMaxImageSide || !DibSizeAcceptable(int(w), int(h), 24))
@@ -238,7 +250,8 @@ void Decode() {
                 // The common case reads straight into the picture row and swaps in place.
                 size_t want = size_t(width) * 3;
                 size_t got = ReadRawRow(row, want);
-                for (size_t i = 0; i + 2 < got; i += 3) std::swap(row[i], row[i + 2]);
+                for (size_t i = 0; i + 2 < got; i += 3)
+                    std::swap(row[i], row[i + 2]);
                 if (got < want) ShortFile();
                 break;
             }
@@ -318,7 +331,8 @@ void Encode() {
     RGBQUAD colors[256] = {}; // indices beyond the colour count read as colour 0
     if (!trueColor) {
         std::memcpy(colors, image.ColorsPtr(), size_t(n) * 4);
-        for (int i = n; i < 256; ++i) colors[i] = colors[0];
+        for (int i = n; i < 256; ++i)
+            colors[i] = colors[0];
     }
 
     if (!ws.row.Alloc(uint64_t(width) * 3)) {

@@ -28,7 +28,9 @@ struct Header {
     bool rle;
 };
 
-int Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
+int Word(const uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
 
 Header ParseHeader(const uint8_t* b) {
     Header h;
@@ -54,12 +56,16 @@ bool HeaderAcceptable(const Header& h) {
     if (h.descriptor & 0xC0) return false;
     switch (h.imageType) {
     case 1:
-    case 9: return h.pixelBytes == 1 && h.mapType == 1;
+    case 9:
+        return h.pixelBytes == 1 && h.mapType == 1;
     case 2:
-    case 10: return h.pixelBytes >= 2;
+    case 10:
+        return h.pixelBytes >= 2;
     case 3:
-    case 11: return h.pixelBytes == 1;
-    default: return false;
+    case 11:
+        return h.pixelBytes == 1;
+    default:
+        return false;
     }
 }
 
@@ -84,7 +90,9 @@ void CleanupRead() {
     rs.active = false;
 }
 
-[[noreturn]] void Unwind() { throw CodecAbort{}; }
+[[noreturn]] void Unwind() {
+    throw CodecAbort{};
+}
 
 [[noreturn]] __attribute__((format(printf, 1, 2))) void ReadError(const char* format, ...) {
     char text[300];
@@ -103,7 +111,9 @@ void CleanupRead() {
     Unwind();
 }
 
-[[noreturn]] void PrematureEof() { ReadError("Premature EOF in Targa file"); }
+[[noreturn]] void PrematureEof() {
+    ReadError("Premature EOF in Targa file");
+}
 
 void Skip(long long bytes) {
     uint8_t sink[4096];
@@ -127,7 +137,8 @@ void ReadPixelRow(uint8_t* dst, int width) {
     while (x < width) {
         if (rs.repeat > 0) {
             int k = std::min(rs.repeat, width - x);
-            for (int i = 0; i < k; ++i, dst += ps) std::memcpy(dst, rs.pixel, size_t(ps));
+            for (int i = 0; i < k; ++i, dst += ps)
+                std::memcpy(dst, rs.pixel, size_t(ps));
             x += k;
             rs.repeat -= k;
         } else if (rs.literal > 0) {
@@ -155,12 +166,15 @@ void ReadPixelRow(uint8_t* dst, int width) {
 void ConvertRow(const uint8_t* src, uint8_t* dst, int width, int colors) {
     switch (rs.h.baseType) {
     case 1:
-        for (int x = 0; x < width; ++x) dst[x] = src[x] < colors ? src[x] : 0;
+        for (int x = 0; x < width; ++x)
+            dst[x] = src[x] < colors ? src[x] : 0;
         return;
     case 3:
-        for (int x = 0; x < width; ++x, dst += 3) dst[0] = dst[1] = dst[2] = src[x];
+        for (int x = 0; x < width; ++x, dst += 3)
+            dst[0] = dst[1] = dst[2] = src[x];
         return;
-    default: break;
+    default:
+        break;
     }
     switch (rs.h.pixelBytes) {
     case 2:
@@ -186,7 +200,8 @@ void ConvertRow(const uint8_t* src, uint8_t* dst, int width, int colors) {
 
 void MirrorRow(uint8_t* row, int width, int bytes) {
     for (int a = 0, b = width - 1; a < b; ++a, --b)
-        for (int k = 0; k < bytes; ++k) std::swap(row[a * bytes + k], row[b * bytes + k]);
+        for (int k = 0; k < bytes; ++k)
+            std::swap(row[a * bytes + k], row[b * bytes + k]);
 }
 
 void Decode() {
@@ -208,8 +223,7 @@ void Decode() {
             if (h.mapLength > 256 || h.mapFirst != 0) ReadError("Colormap too large");
             if (h.mapEntryBits != 24) ReadError("Unsupported Targa colormap format");
             uint8_t map[768];
-            if (rs.in.Read(map, size_t(h.mapLength) * 3) < size_t(h.mapLength) * 3)
-                PrematureEof();
+            if (rs.in.Read(map, size_t(h.mapLength) * 3) < size_t(h.mapLength) * 3) PrematureEof();
             for (int i = 0; i < h.mapLength; ++i)
                 fileColors[i] = RGBQUAD{map[3 * i], map[3 * i + 1], map[3 * i + 2], 0};
             mapColors = h.mapLength;
@@ -293,7 +307,8 @@ void Decode() {
             uint8_t* dst = mapRows ? rowBuffer : image.RowPtr(y);
             // 24-bit rows of the common layout are read straight into the picture.
             bool direct = !h.rle && h.pixelBytes == 3 && !mapped;
-            if (direct) ReadPixelRow(dst, width);
+            if (direct)
+                ReadPixelRow(dst, width);
             else {
                 ReadPixelRow(raw, width);
                 ConvertRow(raw, dst, width, mapColors);
@@ -306,11 +321,15 @@ void Decode() {
             }
             uint8_t* out = image.RowPtr(y);
             if (mapped) {
-                if (dither) DitherIndexRow(rowBuffer, out, width);
-                else MapIndexRow(rowBuffer, out, width);
+                if (dither)
+                    DitherIndexRow(rowBuffer, out, width);
+                else
+                    MapIndexRow(rowBuffer, out, width);
             } else {
-                if (dither) DitherRgbRow(rowBuffer, out, width);
-                else MapRgbRow(rowBuffer, out, width);
+                if (dither)
+                    DitherRgbRow(rowBuffer, out, width);
+                else
+                    MapRgbRow(rowBuffer, out, width);
             }
         }
     }
@@ -399,7 +418,8 @@ void Encode() {
         ws.out.Write(map, size_t(n) * 3);
         if (ws.out.Failed()) WriteError("Write error.");
         // Indices beyond the map would point outside it in every reader.
-        for (int i = 0; i < 256; ++i) remap[i] = uint8_t(i < n ? i : 0);
+        for (int i = 0; i < 256; ++i)
+            remap[i] = uint8_t(i < n ? i : 0);
     }
 
     size_t rowBytes = size_t(width) * (trueColor ? 3 : 1);
@@ -415,7 +435,8 @@ void Encode() {
             ws.out.Write(src, rowBytes);
         } else {
             uint8_t* o = ws.row.Data();
-            for (int x = 0; x < width; ++x) o[x] = remap[src[x]];
+            for (int x = 0; x < width; ++x)
+                o[x] = remap[src[x]];
             ws.out.Write(o, rowBytes);
         }
         if (ws.out.Failed()) WriteError("Write error.");

@@ -4,6 +4,7 @@
 // libtiff's RGBA interface, which converts it or refuses it in its own words.
 #include "codecs/tiff_codec.h"
 
+#include "codecs/jpeg_tiff_pages.h"
 #include "codecs/tiff_internal.h"
 #include "platform/kernel.h"
 #include "shell/busy.h"
@@ -38,6 +39,10 @@ struct ReadRun {
     bool cancelled = false;
     HGLOBAL block = nullptr;
     LibraryMessages messages{};
+    TIFFRGBAImage rgba{};
+    bool rgbaBegun = false;
+    bool jpegToRgb = false;   // YCbCr JPEG data asked for as RGB
+    uint64_t chunkRowBytes = 0;
     // The picture.
     uint32_t width = 0, height = 0;
     uint16_t spp = 1, bps = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
@@ -191,6 +196,58 @@ void ReadTiles() {
     }
 }
 
+void ConvertChunk(void*, const uint8_t* chunk, uint32_t x0, uint32_t y0, uint32_t cols,
+                  uint32_t rows) {
+    const uint64_t dstOffset = uint64_t(x0) * (run.spp >= 3 ? 3 : 1);
+    for (uint32_t r = 0; r < rows; ++r)
+        ConvertPixels(chunk + r * run.chunkRowBytes, PictureRow(y0 + r) + dstOffset, cols);
+}
+
+// Strips or tiles of a compressed file on several threads, when that pays.
+bool ReadChunksInParallel(const char* path, uint16_t compression) {
+    ChunkJob job;
+    job.path = path;
+    job.jpegToRgb = run.jpegToRgb;
+    job.tiled = TIFFIsTiled(run.tif) != 0;
+    job.width = run.width;
+    job.height = run.height;
+    if (job.tiled) {
+        TileSize(job.chunkWidth, job.chunkHeight);
+        job.rowBytes = uint64_t(TIFFTileRowSize64(run.tif));
+        job.chunkBytes = uint64_t(TIFFTileSize64(run.tif));
+        const uint64_t count = ((uint64_t(run.width) + job.chunkWidth - 1) / job.chunkWidth) *
+                               ((uint64_t(run.height) + job.chunkHeight - 1) / job.chunkHeight);
+        if (count > TIFFNumberOfTiles(run.tif)) return false;
+        job.chunks = uint32_t(count);
+    } else {
+        uint32_t rps = run.height;
+        TIFFGetFieldDefaulted(run.tif, TIFFTAG_ROWSPERSTRIP, &rps);
+        job.chunkWidth = run.width;
+        job.chunkHeight = std::clamp<uint32_t>(rps, 1, run.height);
+        job.rowBytes = uint64_t(TIFFScanlineSize64(run.tif));
+        job.chunkBytes = std::max<uint64_t>(uint64_t(TIFFStripSize64(run.tif)),
+                                            job.rowBytes * job.chunkHeight);
+        const uint64_t count = (uint64_t(run.height) + job.chunkHeight - 1) / job.chunkHeight;
+        if (count > TIFFNumberOfStrips(run.tif)) return false;
+        job.chunks = uint32_t(count);
+    }
+    const unsigned threads =
+        ChunkThreads(job.chunks, uint64_t(run.width) * run.height, compression);
+    if (threads < 2) return false;
+    if (job.chunkBytes == 0 || job.chunkBytes > uint64_t(std::numeric_limits<tmsize_t>::max()))
+        FailOutOfMemory();
+    run.chunkRowBytes = job.rowBytes;
+    job.convert = ConvertChunk;
+    LibraryMessages failure{};
+    switch (ReadChunks(job, threads, run.progress, failure)) {
+    case ChunkResult::Done: return true;
+    case ChunkResult::Cancelled: Cancel();
+    case ChunkResult::OutOfMemory: FailOutOfMemory();
+    case ChunkResult::Failed: Fail("%s", failure.have ? failure.text : "TIFF: Read error");
+    }
+    return true;
+}
+
 // Separate planes: the red, green and blue planes of a strip or tile are read, then
 // interleaved.
 void InterleavePlanes(uint8_t* const planes[3], uint64_t planeRowBytes, uint32_t x0,
@@ -251,13 +308,18 @@ void ReadPlanarTiles() {
     }
 }
 
-// libtiff's RGBA interface in bands of whole strips or tile rows, top row first.
-void ReadThroughRgba() {
+// libtiff's RGBA interface: set up before the image exists, so that a file it cannot
+// convert is refused without leaving a picture behind.
+void BeginRgba() {
     char why[1024] = "";
-    TIFFRGBAImage img;
-    if (!TIFFRGBAImageOK(run.tif, why) || !TIFFRGBAImageBegin(&img, run.tif, 1, why))
+    if (!TIFFRGBAImageOK(run.tif, why) || !TIFFRGBAImageBegin(&run.rgba, run.tif, 1, why))
         Fail("%s", why[0] ? why : "TIFF: Cannot convert this image");
-    img.req_orientation = ORIENTATION_TOPLEFT;
+    run.rgbaBegun = true;
+    run.rgba.req_orientation = ORIENTATION_TOPLEFT;
+}
+
+// Bands of whole strips or tile rows, top row first.
+void ReadThroughRgba() {
     uint32_t band = run.height;
     if (TIFFIsTiled(run.tif))
         TIFFGetField(run.tif, TIFFTAG_TILELENGTH, &band);
@@ -268,17 +330,13 @@ void ReadThroughRgba() {
     const uint64_t maxBand = std::max<uint64_t>(1, (uint64_t(64) << 20) / rowBytes);
     band = uint32_t(std::clamp<uint64_t>(band, 1, std::min<uint64_t>(run.height, maxBand)));
     uint32_t* raster = reinterpret_cast<uint32_t*>(WorkBuffer(rowBytes * band));
-    bool ok = true;
-    for (uint32_t y0 = 0; y0 < run.height && ok; y0 += std::min(band, run.height - y0)) {
+    for (uint32_t y0 = 0; y0 < run.height; y0 += std::min(band, run.height - y0)) {
         const uint32_t rows = std::min(band, run.height - y0);
-        if (run.progress && !ProgressStep(long(y0), long(run.height))) {
-            TIFFRGBAImageEnd(&img);
-            Cancel();
-        }
-        img.row_offset = int(y0);
-        img.col_offset = 0;
-        ok = TIFFRGBAImageGet(&img, raster, run.width, rows) != 0;
-        if (!ok) break;
+        if (run.progress && !ProgressStep(long(y0), long(run.height))) Cancel();
+        run.rgba.row_offset = int(y0);
+        run.rgba.col_offset = 0;
+        if (!TIFFRGBAImageGet(&run.rgba, raster, run.width, rows))
+            FailLibrary("TIFF: Read error");
         for (uint32_t r = 0; r < rows; ++r) {
             const uint32_t* src = raster + uint64_t(r) * run.width;
             uint8_t* dst = PictureRow(y0 + r);
@@ -289,8 +347,6 @@ void ReadThroughRgba() {
             }
         }
     }
-    TIFFRGBAImageEnd(&img);
-    if (!ok) FailLibrary("TIFF: Read error");
 }
 
 Layout ChooseLayout(uint16_t compression) {
@@ -309,6 +365,7 @@ Layout ChooseLayout(uint16_t compression) {
         run.planar == PLANARCONFIG_CONTIG) {
         // The JPEG codec hands out RGB when asked: no subsampled layout to undo.
         TIFFSetField(run.tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        run.jpegToRgb = true;
         return Layout::Rgb;
     }
     if (run.photometric != PHOTOMETRIC_RGB) return Layout::Rgba;
@@ -344,12 +401,19 @@ Layout CheckSizes(Layout layout) {
                                                                            : Layout::Rgba;
 }
 
-// Releases what the run holds. The image keeps the rows read so far.
-void EndRun() {
+// Releases the library handle, the work buffer and the lock. The image keeps the rows
+// read so far.
+void ReleaseWork() {
+    if (run.rgbaBegun) TIFFRGBAImageEnd(&run.rgba);
+    run.rgbaBegun = false;
     FreeLockedBlock(run.block);
     CloseTiff(run.tif);
     if (run.locked && run.image) run.image->Unlock();
     run.locked = false;
+}
+
+void EndRun() {
+    ReleaseWork();
     if (run.progress) EndProgress();
     run.progress = false;
     run.active = false;
@@ -382,6 +446,7 @@ void ReadBody(DIBImage& image) {
         !DibSizeAcceptable(int(run.width), int(run.height), trueColor ? 24 : 8))
         FailOutOfMemory();
     image.SetNaturalSize(int(run.width), int(run.height));
+    if (layout == Layout::Rgba) BeginRgba();
 
     RGBQUAD table[256]{};
     int count = 0;
@@ -393,6 +458,7 @@ void ReadBody(DIBImage& image) {
     run.locked = true;
     run.stride = image.RowBytes();
     run.top = image.BitsPtr() + uint64_t(run.height - 1) * run.stride;
+    PreferLargePages(image.BitsPtr(), image.BitsBytes());
     if (!run.quiet) {
         BeginProgress();
         run.progress = true;
@@ -401,16 +467,15 @@ void ReadBody(DIBImage& image) {
     const bool tiled = TIFFIsTiled(tif) != 0;
     switch (layout) {
     case Layout::Indexed:
-    case Layout::Rgb: tiled ? ReadTiles() : ReadStrips(); break;
+    case Layout::Rgb:
+        if (!ReadChunksInParallel(image.IoPath(), compression)) tiled ? ReadTiles() : ReadStrips();
+        break;
     case Layout::RgbPlanar: tiled ? ReadPlanarTiles() : ReadPlanarStrips(); break;
     case Layout::Rgba: ReadThroughRgba(); break;
     }
 
-    FreeLockedBlock(run.block);
-    CloseTiff(run.tif);
-    image.Unlock();
-    run.locked = false;
     // QuantizeForDisplay may replace the block, so it runs on an unlocked image.
+    ReleaseWork();
     int q = image.QuantizeForDisplay(!run.quiet);
     if (q == 0 && !run.quiet) Fail("Not enough memory for quantization step");
 }

@@ -17,7 +17,39 @@ struct LibraryMessages {
 // TIFFOpen with the handlers above bound to `messages` and libtiff's single allocations
 // held to the allocator's ceiling. Null on failure (the reason is in `messages`).
 TIFF* OpenTiff(const char* path, const char* mode, LibraryMessages& messages);
-// Closes a handle from OpenTiff; later messages (a failing flush) go nowhere.
+// Closes a handle from OpenTiff (a failing flush still reports to its messages).
 void CloseTiff(TIFF*& tif);
+
+} // namespace TiffCodec::detail
+
+#include <cstdint>
+
+namespace TiffCodec::detail {
+
+// Strips or tiles decoded on several threads, each with its own handle on the file.
+// `convert` receives one decoded chunk (rows of rowBytes bytes) and must only write
+// the picture rows y0 ... y0 + rows - 1 at columns x0 ... x0 + cols - 1: chunks never
+// overlap, so the threads never write the same bytes.
+struct ChunkJob {
+    const char* path = nullptr;
+    bool jpegToRgb = false; // set JPEGCOLORMODE_RGB on every handle
+    bool tiled = false;
+    uint32_t width = 0, height = 0;
+    uint32_t chunkWidth = 0, chunkHeight = 0; // tile size, or width x rows per strip
+    uint64_t rowBytes = 0, chunkBytes = 0;    // as libtiff lays out a decoded chunk
+    uint32_t chunks = 0;                      // of the first plane
+    void (*convert)(void* context, const uint8_t* chunk, uint32_t x0, uint32_t y0,
+                    uint32_t cols, uint32_t rows) = nullptr;
+    void* context = nullptr;
+};
+enum class ChunkResult { Done, Failed, Cancelled, OutOfMemory };
+
+// Worth it for compressed files of several chunks; returns the number of threads to
+// use, 1 meaning "read on this thread".
+unsigned ChunkThreads(uint32_t chunks, uint64_t pixels, uint16_t compression);
+// On Failed, `failure` holds libtiff's text for the first chunk that failed (or is
+// empty). With progress on, progress is shown and a cancel is honoured.
+ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, bool progress,
+                       LibraryMessages& failure);
 
 } // namespace TiffCodec::detail

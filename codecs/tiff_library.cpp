@@ -11,9 +11,10 @@
 
 namespace TiffCodec::detail {
 namespace {
-// The messages of the open in progress, for libtiff calls that report through the
-// process-wide handlers instead of the handle's own.
-LibraryMessages* activeMessages = nullptr;
+// The messages of the open in progress on this thread, for libtiff calls that report
+// through the process-wide handlers instead of the handle's own. Worker threads that
+// decode chunks have none: their handles report through their own handlers.
+thread_local LibraryMessages* activeMessages = nullptr;
 
 void Keep(LibraryMessages* m, const char* format, va_list args) {
     if (!m || m->have) return;

@@ -21,7 +21,9 @@ enum class Palette { Build, Vga16, Given };
 
 // Colour counts the quantizer can build: 2 ... 256 (1 would give indices beyond the
 // table, as SelectColors always makes at least black and white).
-int BuildableCount(int n) { return std::clamp(n, 2, 256); }
+int BuildableCount(int n) {
+    return std::clamp(n, 2, 256);
+}
 
 // Storage rows of a locked image, first stored row (the bottom picture row) first.
 struct Rows {
@@ -29,11 +31,13 @@ struct Rows {
     uint64_t stride;
     uint8_t* operator[](int i) const { return bits + uint64_t(i) * stride; }
 };
-Rows RowsOf(const DIBImage& image) { return Rows{image.BitsPtr(), image.RowBytes()}; }
+Rows RowsOf(const DIBImage& image) {
+    return Rows{image.BitsPtr(), image.RowBytes()};
+}
 
 // Locks an image for the life of the object.
 class LockGuard {
-public:
+  public:
     explicit LockGuard(const DIBImage& image) : image(const_cast<DIBImage&>(image)) {
         locked = this->image.Lock();
     }
@@ -46,13 +50,13 @@ public:
         locked = false;
     }
 
-private:
+  private:
     DIBImage& image;
     bool locked = false;
 };
 
 class WaitGuard {
-public:
+  public:
     WaitGuard() { BeginWait(); }
     ~WaitGuard() { EndWait(); }
 };
@@ -60,7 +64,7 @@ public:
 // Progress and cancel check every 32 rows of one pass; a conversion of two passes
 // reports the first as 0 ... 50 % and the second as 50 ... 100 %.
 class Progress {
-public:
+  public:
     Progress(bool enabled, int height, int passes)
         : enabled(enabled), height(height), passes(passes) {}
     bool Poll(int pass, int row) const {
@@ -68,7 +72,7 @@ public:
         return ProgressPoll(long(pass) * height + row, long(passes) * height);
     }
 
-private:
+  private:
     bool enabled;
     int height, passes;
 };
@@ -97,9 +101,12 @@ int BuildPaletteVersion(const DIBImage& source, DIBImage& out, Palette kind, int
     if (!fromTrueColor && !IsPaletteImage8(source)) return kFailed;
     int width, height;
     if (!source.GetSize(width, height) || width < 1 || height < 1) return kFailed;
-    if (kind == Palette::Vga16) n = 16;
-    else if (kind == Palette::Build) n = BuildableCount(n);
-    else n = std::clamp(n, 1, 256);
+    if (kind == Palette::Vga16)
+        n = 16;
+    else if (kind == Palette::Build)
+        n = BuildableCount(n);
+    else
+        n = std::clamp(n, 1, 256);
     if (kind == Palette::Given && !colors) return kFailed;
 
     if (!out.Create(width, height, false, nullptr, n, 0)) return kFailed;
@@ -141,8 +148,10 @@ int BuildPaletteVersion(const DIBImage& source, DIBImage& out, Palette kind, int
         ClearHistogram();
         for (int y = 0; y < height; ++y) {
             if (!poll.Poll(0, y)) return cancel();
-            if (fromTrueColor) AddRgbRow(in[y], width);
-            else AddIndexRow(in[y], width);
+            if (fromTrueColor)
+                AddRgbRow(in[y], width);
+            else
+                AddIndexRow(in[y], width);
         }
         SelectColors(n);
         pass = 1;
@@ -154,11 +163,15 @@ int BuildPaletteVersion(const DIBImage& source, DIBImage& out, Palette kind, int
     for (int y = 0; y < height; ++y) {
         if (!poll.Poll(pass, y)) return cancel();
         if (fromTrueColor) {
-            if (dither) DitherRgbRow(in[y], dst[y], width);
-            else MapRgbRow(in[y], dst[y], width);
+            if (dither)
+                DitherRgbRow(in[y], dst[y], width);
+            else
+                MapRgbRow(in[y], dst[y], width);
         } else {
-            if (dither) DitherIndexRow(in[y], dst[y], width);
-            else MapIndexRow(in[y], dst[y], width);
+            if (dither)
+                DitherIndexRow(in[y], dst[y], width);
+            else
+                MapIndexRow(in[y], dst[y], width);
         }
     }
     return kDone;
@@ -207,7 +220,7 @@ int DIBImage::RequantizePalette(int n, bool progress) {
 }
 
 int DIBImage::QuantizeForDisplay(bool progress) {
-    if (!settings.NeedQuantizeRead || !hDib) return kNothingDone;
+    if (!settings.NeedQuantizeRead) return kNothingDone;
     int n = settings.NColorsCreatePal;
     if (n < 2 || n > 256) n = 256;
     if (IsTrueColor())
@@ -268,8 +281,8 @@ bool DIBImage::ChangeColorDepth(int n, bool dither, bool vga16) {
     DIBImage result;
     if (IsTrueColor()) {
         if (n == 0 || !IsTrueColor24(*this)) return false;
-        int outcome = BuildPaletteVersion(*this, result, vga16 ? Palette::Vga16 : Palette::Build,
-                                          n, nullptr, dither, false);
+        int outcome = BuildPaletteVersion(*this, result, vga16 ? Palette::Vga16 : Palette::Build, n,
+                                          nullptr, dither, false);
         return SwapInOnSuccess(*this, result, outcome) == kDone;
     }
     if (!IsPaletteImage8(*this)) return false;
@@ -281,8 +294,8 @@ bool DIBImage::ChangeColorDepth(int n, bool dither, bool vga16) {
         return true;
     }
     if (vga16 || have >= n) {
-        int outcome = BuildPaletteVersion(*this, result, vga16 ? Palette::Vga16 : Palette::Build,
-                                          n, nullptr, dither, false);
+        int outcome = BuildPaletteVersion(*this, result, vga16 ? Palette::Vga16 : Palette::Build, n,
+                                          nullptr, dither, false);
         return SwapInOnSuccess(*this, result, outcome) == kDone;
     }
     return SetColorCount(*this, n);
@@ -292,8 +305,8 @@ bool DIBImage::QuantizeFrom(const DIBImage& source, int n, bool dither, bool vga
     if (!IsTrueColor24(source) || n <= 0) return false;
     WaitGuard wait;
     DIBImage result;
-    int outcome = BuildPaletteVersion(source, result, vga16 ? Palette::Vga16 : Palette::Build,
-                                      n, nullptr, dither, false);
+    int outcome = BuildPaletteVersion(source, result, vga16 ? Palette::Vga16 : Palette::Build, n,
+                                      nullptr, dither, false);
     return SwapInOnSuccess(*this, result, outcome) == kDone;
 }
 
@@ -324,8 +337,10 @@ bool DIBImage::MapToColorTable(int n, bool dither, const RGBQUAD* colors) {
     if (dither) ResetDither();
     Rows rows = RowsOf(*this);
     for (int y = 0; y < height; ++y) {
-        if (dither) DitherIndexRow(rows[y], rows[y], width);
-        else MapIndexRow(rows[y], rows[y], width);
+        if (dither)
+            DitherIndexRow(rows[y], rows[y], width);
+        else
+            MapIndexRow(rows[y], rows[y], width);
     }
     // The picture now holds indices into the n given colours: it takes that table and
     // that count (keeping its old count would leave indices beyond its table).

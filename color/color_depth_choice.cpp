@@ -9,7 +9,9 @@ const char* ColorDepthCaption(ColorDepthUse use) {
     return use == ColorDepthUse::ColorDepth ? "Color Depth" : "Quantizing Options";
 }
 
-int ColorDepthHelpContext(ColorDepthUse use) { return use == ColorDepthUse::ColorDepth ? 42 : 55; }
+int ColorDepthHelpContext(ColorDepthUse use) {
+    return use == ColorDepthUse::ColorDepth ? 42 : 55;
+}
 
 int CountButtonFor(int count) {
     if (count == 256) return kCount256;
@@ -17,7 +19,9 @@ int CountButtonFor(int count) {
     return kCountCustom;
 }
 
-std::string CountText(int count) { return std::to_string(unsigned(count)); }
+std::string CountText(int count) {
+    return std::to_string(unsigned(count));
+}
 
 ColorDepthChoice ColorDepthCommandChoice(bool pictureIsTrueColor, const Settings& s) {
     ColorDepthChoice c{};
@@ -63,8 +67,10 @@ ColorDepthControls ColorDepthControlsFor(int depthButton, int countButton) {
 
 bool ParseColorCount(const std::string& text, int& count) {
     size_t i = 0, end = text.size();
-    while (i < end && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    while (end > i && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    while (i < end && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    while (end > i && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
     if (i == end) return false;
     long value = 0;
     for (; i < end; ++i) {
@@ -76,8 +82,8 @@ bool ParseColorCount(const std::string& text, int& count) {
     return true;
 }
 
-ColorDepthResult ReadColorDepthChoice(int depthButton, int countButton,
-                                      const std::string& editText, bool dither) {
+ColorDepthResult ReadColorDepthChoice(int depthButton, int countButton, const std::string& editText,
+                                      bool dither) {
     ColorDepthResult r{true, 0, dither, false};
     if (depthButton != kDepthPalette) return r;
     switch (countButton) {
@@ -90,12 +96,16 @@ ColorDepthResult ReadColorDepthChoice(int depthButton, int countButton,
         r.count = n;
         break;
     }
-    case kCountBlackWhite: r.count = 2; break;
+    case kCountBlackWhite:
+        r.count = 2;
+        break;
     case kCountWindows16:
         r.count = 16;
         r.windows16 = true;
         break;
-    default: r.count = 256; break;
+    default:
+        r.count = 256;
+        break;
     }
     return r;
 }

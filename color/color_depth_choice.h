@@ -27,9 +27,9 @@ extern const char* const kColorCountMessage; // "Use an integer between 16 and 2
 
 // Working values shown when the dialog opens.
 struct ColorDepthChoice {
-    int depthButton;       // kDepthTrueColor or kDepthPalette
-    int countButton;       // kCount256, kCountWindows16, kCountBlackWhite or kCountCustom
-    int count;             // shown in the edit box
+    int depthButton; // kDepthTrueColor or kDepthPalette
+    int countButton; // kCount256, kCountWindows16, kCountBlackWhite or kCountCustom
+    int count;       // shown in the edit box
     bool dither;
     bool trueColorEnabled; // false in Color Depth for a true-colour picture
 };
@@ -53,12 +53,12 @@ bool ParseColorCount(const std::string& text, int& count);
 // 16 ... 256: the dialog then shows kColorCountMessage, focuses the edit box and stays.
 struct ColorDepthResult {
     bool accepted;
-    int count;     // 0 for true colour
+    int count; // 0 for true colour
     bool dither;
     bool windows16; // the Windows-palette button
 };
-ColorDepthResult ReadColorDepthChoice(int depthButton, int countButton,
-                                      const std::string& editText, bool dither);
+ColorDepthResult ReadColorDepthChoice(int depthButton, int countButton, const std::string& editText,
+                                      bool dither);
 
 // Color Depth: the arguments of ChangeColorDepth (a count of 16, typed or chosen, means
 // the fixed 16-colour palette).

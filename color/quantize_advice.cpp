@@ -9,7 +9,9 @@ const char* const kQuantizeNotAdequateQuestion =
     "you like it to be automatically changed ?";
 
 namespace {
-const char* Un(bool checked) { return checked ? "" : "UN"; }
+const char* Un(bool checked) {
+    return checked ? "" : "UN";
+}
 } // namespace
 
 std::string QuantizeAdviceText(int displayClass, int screenBits, const Settings& s) {
@@ -35,17 +37,23 @@ std::string QuantizeAdviceText(int displayClass, int screenBits, const Settings&
 
 bool QuantizeSettingsAdequate(int displayClass, const Settings& s) {
     switch (displayClass) {
-    case 1: return s.NeedQuantizeRead && !s.UseSysPalette;
-    case 0: return s.NeedQuantizeRead && s.UseSysPalette;
-    default: return !s.NeedQuantizeRead;
+    case 1:
+        return s.NeedQuantizeRead && !s.UseSysPalette;
+    case 0:
+        return s.NeedQuantizeRead && s.UseSysPalette;
+    default:
+        return !s.NeedQuantizeRead;
     }
 }
 
 QuantizeProposal ProposedQuantizeSettings(int displayClass) {
     switch (displayClass) {
-    case 1: return QuantizeProposal{1, 0, 256};
-    case 0: return QuantizeProposal{1, 1, 16};
-    default: return QuantizeProposal{0, 0, 256};
+    case 1:
+        return QuantizeProposal{1, 0, 256};
+    case 0:
+        return QuantizeProposal{1, 1, 16};
+    default:
+        return QuantizeProposal{0, 0, 256};
     }
 }
 

@@ -14,12 +14,30 @@ State& Q() {
 }
 
 void ClearStore() {
-    std::memset(Q().cells, 0, sizeof Q().cells);
-    Q().store = Store::Empty;
+    State& q = Q();
+    std::memset(q.cells, 0, sizeof q.cells);
+    if (q.lanesUsed) std::memset(q.lanes, 0, sizeof q.lanes);
+    q.lanesUsed = false;
+    q.store = Store::Empty;
     ForgetSourceIndices();
 }
 
-void ForgetSourceIndices() { std::fill(std::begin(Q().sourceIndex), std::end(Q().sourceIndex), -1); }
+void MergeCountLanes() {
+    State& q = Q();
+    if (!q.lanesUsed) return;
+    for (int c = 0; c < kCells; ++c) {
+        unsigned sum = q.cells[c];
+        for (int l = 0; l < kCountLanes - 1; ++l)
+            sum += q.lanes[l][c];
+        q.cells[c] = uint16_t(sum < 65535u ? sum : 65535u);
+    }
+    std::memset(q.lanes, 0, sizeof q.lanes);
+    q.lanesUsed = false;
+}
+
+void ForgetSourceIndices() {
+    std::fill(std::begin(Q().sourceIndex), std::end(Q().sourceIndex), -1);
+}
 
 } // namespace quantizer_detail
 
@@ -33,7 +51,8 @@ constexpr int kInitialErrorSlots = 4002;
 struct ClampTableStorage {
     uint8_t values[768];
     constexpr ClampTableStorage() : values{} {
-        for (int i = 0; i < 768; ++i) values[i] = uint8_t(std::clamp(i - 256, 0, 255));
+        for (int i = 0; i < 768; ++i)
+            values[i] = uint8_t(std::clamp(i - 256, 0, 255));
     }
 };
 ClampTableStorage clampTable;
@@ -47,7 +66,9 @@ struct Box {
 Box boxes[256];
 int boxCount = 0;
 
-inline uint16_t Cell(int r, int g, int b) { return Q().cells[(r << 10) | (g << 5) | b]; }
+inline uint16_t Cell(int r, int g, int b) {
+    return Q().cells[(r << 10) | (g << 5) | b];
+}
 
 // True when a plane of one axis holds a populated cell inside the box's other bounds.
 bool RedPlaneUsed(const Box& bx, int r) {
@@ -239,44 +260,56 @@ void FreeQuantizer() {
     q.errorSlots = 0;
 }
 
-void BuildClampTable() { clampTable = ClampTableStorage(); }
-const uint8_t* ClampTable() { return clampTable.values + 256; }
+void BuildClampTable() {
+    clampTable = ClampTableStorage();
+}
+const uint8_t* ClampTable() {
+    return clampTable.values + 256;
+}
 
 // --- Counting -------------------------------------------------------------------------
 
-void ClearHistogram() { ClearStore(); }
+void ClearHistogram() {
+    ClearStore();
+}
 
 namespace {
-inline void AddToCell(int cell, unsigned n) {
-    uint16_t& c = Q().cells[cell];
-    unsigned v = c + n;
-    c = uint16_t(v < 65535u ? v : 65535u);
+inline void Increment(uint16_t* histogram, int cell) {
+    unsigned v = histogram[cell];
+    histogram[cell] = uint16_t(v + (v != 65535u));
 }
 
 // Counting into a store that holds cache values would count them as pixels.
 void BeginCounting() {
-    if (Q().store == Store::Cache) ClearStore();
-    Q().store = Store::Counts;
+    State& q = Q();
+    if (q.store == Store::Cache) ClearStore();
+    q.store = Store::Counts;
+    q.lanesUsed = true;
+}
+
+// Counts the cells that `cellOf(i)` gives for i = 0 ... width - 1.
+template <class CellOf_> void CountCells(int width, CellOf_ cellOf) {
+    State& q = Q();
+    uint16_t *h0 = q.cells, *h1 = q.lanes[0], *h2 = q.lanes[1], *h3 = q.lanes[2];
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        Increment(h0, cellOf(x));
+        Increment(h1, cellOf(x + 1));
+        Increment(h2, cellOf(x + 2));
+        Increment(h3, cellOf(x + 3));
+    }
+    for (; x < width; ++x)
+        Increment(h0, cellOf(x));
 }
 } // namespace
 
 void AddRgbRow(const uint8_t* row, int width) {
     if (!row || width <= 0) return;
     BeginCounting();
-    // Neighbouring pixels of photographs mostly share a cell: count runs and add them at
-    // once (a saturating sum gives the same result in either order).
-    int run = CellOf(row[2], row[1], row[0]);
-    unsigned length = 0;
-    for (int x = 0; x < width; ++x, row += 3) {
-        int cell = CellOf(row[2], row[1], row[0]);
-        if (cell != run) {
-            AddToCell(run, length);
-            run = cell;
-            length = 0;
-        }
-        ++length;
-    }
-    AddToCell(run, length);
+    CountCells(width, [row](int x) {
+        const uint8_t* p = row + 3 * x;
+        return CellOf(p[2], p[1], p[0]);
+    });
 }
 
 void SetSourcePalette(const RGBQUAD* colors, int n) {
@@ -295,18 +328,7 @@ void AddIndexRow(const uint8_t* row, int width) {
     if (!row || width <= 0) return;
     BeginCounting();
     const uint16_t* cellOf = Q().sourceCell;
-    int run = cellOf[row[0]];
-    unsigned length = 0;
-    for (int x = 0; x < width; ++x) {
-        int cell = cellOf[row[x]];
-        if (cell != run) {
-            AddToCell(run, length);
-            run = cell;
-            length = 0;
-        }
-        ++length;
-    }
-    AddToCell(run, length);
+    CountCells(width, [row, cellOf](int x) { return int(cellOf[row[x]]); });
 }
 
 // --- The colour map ---------------------------------------------------------------------
@@ -315,14 +337,18 @@ void SelectColors(int n) {
     State& q = Q();
     n = std::min(n, 256);
     if (q.store != Store::Counts) ClearStore(); // a cache is not a histogram
+    MergeCountLanes();
     // Entries the median cut leaves unwritten are black, so results are reproducible.
-    for (RGBQUAD& e : q.map) e.rgbBlue = e.rgbGreen = e.rgbRed = 0;
+    for (RGBQUAD& e : q.map)
+        e.rgbBlue = e.rgbGreen = e.rgbRed = 0;
     const RGBQUAD* vga = Vga16Palette();
     boxCount = 0;
     if (n >= 16) {
         if (n > 16) CutInto(n - 16, 8);
-        for (int i = 0; i < 8; ++i) SetEntry(i, vga[i]);
-        for (int i = 0; i < 8; ++i) SetEntry(n - 8 + i, vga[8 + i]);
+        for (int i = 0; i < 8; ++i)
+            SetEntry(i, vga[i]);
+        for (int i = 0; i < 8; ++i)
+            SetEntry(n - 8 + i, vga[8 + i]);
         q.count = n;
     } else if (n >= 3) {
         CutInto(n - 2, 1);
@@ -349,7 +375,8 @@ void InstallColorMap(const RGBQUAD* colors, int n) {
         same = colors[i].rgbRed == q.map[i].rgbRed && colors[i].rgbGreen == q.map[i].rgbGreen &&
                colors[i].rgbBlue == q.map[i].rgbBlue;
     if (same) return;
-    for (int i = 0; i < n; ++i) SetEntry(i, colors[i]);
+    for (int i = 0; i < n; ++i)
+        SetEntry(i, colors[i]);
     q.count = n;
     ClearStore();
     q.store = Store::Cache;
@@ -360,10 +387,16 @@ int UseVga16Palette() {
     return 16;
 }
 
-const RGBQUAD* ColorMap() { return Q().map; }
-int ColorCount() { return Q().count; }
+const RGBQUAD* ColorMap() {
+    return Q().map;
+}
+int ColorCount() {
+    return Q().count;
+}
 
-void SetRemapTable(const uint8_t* table256) { Q().remap = table256; }
+void SetRemapTable(const uint8_t* table256) {
+    Q().remap = table256;
+}
 
 void RemapRow(const uint8_t* src, uint8_t* dst, int width) {
     if (!src || !dst || width <= 0) return;
@@ -372,5 +405,6 @@ void RemapRow(const uint8_t* src, uint8_t* dst, int width) {
         if (src != dst) std::memmove(dst, src, size_t(width));
         return;
     }
-    for (int x = 0; x < width; ++x) dst[x] = table[src[x]];
+    for (int x = 0; x < width; ++x)
+        dst[x] = table[src[x]];
 }

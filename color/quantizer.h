@@ -16,15 +16,19 @@ void ClearHistogram();
 void AddRgbRow(const uint8_t* bgrRow, int width);
 void SetSourcePalette(const RGBQUAD* colors, int n);
 void AddIndexRow(const uint8_t* indexRow, int width);
+// n >= 16: the fixed colours at both ends and n - 16 median-cut colours between them;
+// 3 ... 15: black, n - 2 median-cut colours, white; n <= 2: black and white (count 2).
+// Entries the median cut leaves unfilled are black.
 void SelectColors(int n);
 int UseVga16Palette();
 void InstallColorMap(const RGBQUAD* colors, int n);
 const RGBQUAD* ColorMap();
 int ColorCount();
 void ResetDither();
-// Makes room in the error buffer for rows of `width` pixels (width + 2 slots); false when
-// memory is short. Conversions call it before their first dithered row; a row that does
-// not fit is mapped without dithering rather than written past the buffer.
+// Makes room in the error buffer for rows of `width` pixels (width + 2 slots, any width);
+// false when memory is short. Conversions call it before their first dithered row. The
+// dithering functions grow the buffer themselves too; should that fail, the row is mapped
+// without dithering rather than written past the buffer.
 bool PrepareDither(int width);
 // The error limit applied to accumulated errors (-255 ... 255) with more than 16 colours.
 int DitherErrorLimit(int error);

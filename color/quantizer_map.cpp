@@ -27,7 +27,9 @@ struct ErrorLimitTable {
 };
 constexpr ErrorLimitTable errorLimit;
 
-inline int Sq(int v) { return v * v; }
+inline int Sq(int v) {
+    return v * v;
+}
 
 } // namespace
 
@@ -40,7 +42,8 @@ int FillInverseBlock(int cell) {
         // No colour map: everything maps to index 0.
         for (int r = 0; r < 4; ++r)
             for (int g = 0; g < 4; ++g)
-                for (int b = 0; b < 4; ++b) q.cells[((r0 + r) << 10) | ((g0 + g) << 5) | (b0 + b)] = 1;
+                for (int b = 0; b < 4; ++b)
+                    q.cells[((r0 + r) << 10) | ((g0 + g) << 5) | (b0 + b)] = 1;
         return 1;
     }
     // Centre values of the block's first and last cells, per component.
@@ -78,7 +81,8 @@ int FillInverseBlock(int cell) {
         if (nearest[i] > minmax) continue;
         // Squared distances to the 64 cell centres, stepped by 8 along each axis:
         // (a + 8)^2 = a^2 + 16a + 64, and the increment grows by 128 per step.
-        int dr = minR - q.map[i].rgbRed, dg = minG - q.map[i].rgbGreen, db = minB - q.map[i].rgbBlue;
+        int dr = minR - q.map[i].rgbRed, dg = minG - q.map[i].rgbGreen,
+            db = minB - q.map[i].rgbBlue;
         int distR = dr * dr + dg * dg + db * db;
         int incR = dr * 16 + 64;
         int k = 0;
@@ -134,7 +138,8 @@ inline uint8_t SourceIndex(int k) {
 void MapIndexRow(const uint8_t* src, uint8_t* dst, int width) {
     if (!src || !dst || width <= 0) return;
     UseStoreAsCache();
-    for (int x = 0; x < width; ++x) dst[x] = SourceIndex(src[x]);
+    for (int x = 0; x < width; ++x)
+        dst[x] = SourceIndex(src[x]);
 }
 
 int MapColor(int red, int green, int blue) {
@@ -146,7 +151,9 @@ int MapColor(int red, int green, int blue) {
 
 // --- Floyd-Steinberg ----------------------------------------------------------------------
 
-int DitherErrorLimit(int error) { return errorLimit.values[std::clamp(error, -255, 255) + 255]; }
+int DitherErrorLimit(int error) {
+    return errorLimit.values[std::clamp(error, -255, 255) + 255];
+}
 
 void ResetDither() {
     State& q = Q();
@@ -159,7 +166,8 @@ bool PrepareDither(int width) {
     if (width < 0) return false;
     int slots = width + 2;
     if (slots <= q.errorSlots && q.errors) return true;
-    auto* grown = static_cast<int16_t*>(std::realloc(q.errors, size_t(slots) * 3 * sizeof(int16_t)));
+    auto* grown =
+        static_cast<int16_t*>(std::realloc(q.errors, size_t(slots) * 3 * sizeof(int16_t)));
     if (!grown) return false;
     // New slots start without error, as after a reset.
     std::memset(grown + size_t(q.errorSlots) * 3, 0,
@@ -171,34 +179,23 @@ bool PrepareDither(int width) {
 
 namespace {
 
-inline int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
-
-// One dithered row. `Pixel` gives the red, green and blue of pixel x; each pixel is read
-// before its index is written, so source and destination may be the same row.
-template <bool kLimit, class Pixel>
-void DitherRow(uint8_t* dst, int width, Pixel pixel) {
+// One dithered row in one direction (kStep +1: left to right from slot 0; -1: right to
+// left from slot width + 1). `Pixel` gives the red, green and blue of pixel x; each pixel
+// is read before its index is written, so source and destination may be the same row.
+template <bool kLimit, int kStep, class Pixel>
+void DitherRun(uint8_t* dst, int width, Pixel pixel) {
     State& q = Q();
-    int x, step, p;
-    if (!q.rightToLeft) {
-        x = 0;
-        step = 1;
-        p = 0;
-    } else {
-        x = width - 1;
-        step = -1;
-        p = width + 1;
-    }
-    q.rightToLeft = !q.rightToLeft;
-    int16_t* errors = q.errors;
+    int x = kStep > 0 ? 0 : width - 1;
+    int16_t* slot = q.errors + 3 * (kStep > 0 ? 0 : width + 1);
     const uint16_t* cells = q.cells;
     const RGBQUAD* map = q.map;
     const int16_t* limit = errorLimit.values + 255;
+    const uint8_t* clamp = ClampTable();
     int curR = 0, curG = 0, curB = 0;
     int belowR = 0, belowG = 0, belowB = 0;
     int prevR = 0, prevG = 0, prevB = 0;
-    for (int n = width; n > 0; --n, x += step, p += step) {
-        int16_t* slot = errors + 3 * p;
-        const int16_t* ahead = slot + 3 * step;
+    for (int n = width; n > 0; --n, x += kStep, slot += 3 * kStep) {
+        const int16_t* ahead = slot + 3 * kStep;
         curR = (curR + ahead[0] + 8) >> 4;
         curG = (curG + ahead[1] + 8) >> 4;
         curB = (curB + ahead[2] + 8) >> 4;
@@ -209,13 +206,13 @@ void DitherRow(uint8_t* dst, int width, Pixel pixel) {
         }
         int red, green, blue;
         pixel(x, red, green, blue);
-        int vR = Clamp255(curR + red), vG = Clamp255(curG + green), vB = Clamp255(curB + blue);
+        int vR = clamp[curR + red], vG = clamp[curG + green], vB = clamp[curB + blue];
         int cell = CellOf(vR, vG, vB);
         int v = cells[cell];
         if (!v) v = FillInverseBlock(cell);
-        int index = v - 1;
-        dst[x] = uint8_t(index);
-        int eR = vR - map[index].rgbRed, eG = vG - map[index].rgbGreen, eB = vB - map[index].rgbBlue;
+        const RGBQUAD& m = map[v - 1];
+        dst[x] = uint8_t(v - 1);
+        int eR = vR - m.rgbRed, eG = vG - m.rgbGreen, eB = vB - m.rgbBlue;
         slot[0] = int16_t(prevR + 3 * eR);
         slot[1] = int16_t(prevG + 3 * eG);
         slot[2] = int16_t(prevB + 3 * eB);
@@ -229,16 +226,27 @@ void DitherRow(uint8_t* dst, int width, Pixel pixel) {
         curG = 7 * eG;
         curB = 7 * eB;
     }
-    int16_t* slot = errors + 3 * p;
     slot[0] = int16_t(prevR);
     slot[1] = int16_t(prevG);
     slot[2] = int16_t(prevB);
 }
 
-template <class Pixel>
-void Dither(uint8_t* dst, int width, Pixel pixel) {
-    if (Q().count > 16) DitherRow<true>(dst, width, pixel);
-    else DitherRow<false>(dst, width, pixel);
+// Rows alternate direction, starting left to right after ResetDither.
+template <bool kLimit, class Pixel> void DitherRow(uint8_t* dst, int width, Pixel pixel) {
+    State& q = Q();
+    bool rightToLeft = q.rightToLeft;
+    q.rightToLeft = !rightToLeft;
+    if (rightToLeft)
+        DitherRun<kLimit, -1>(dst, width, pixel);
+    else
+        DitherRun<kLimit, 1>(dst, width, pixel);
+}
+
+template <class Pixel> void Dither(uint8_t* dst, int width, Pixel pixel) {
+    if (Q().count > 16)
+        DitherRow<true>(dst, width, pixel);
+    else
+        DitherRow<false>(dst, width, pixel);
 }
 
 } // namespace

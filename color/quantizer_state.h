@@ -19,9 +19,16 @@ inline int CellOf(int red, int green, int blue) {
 // read as "index v - 1" gives indices beyond the map.
 enum class Store { Empty, Counts, Cache };
 
+// Counting spreads neighbouring pixels over several saturating histograms, so that
+// runs of one colour do not wait on their own stores; SelectColors adds them up
+// (saturated counts add up to the saturated total).
+constexpr int kCountLanes = 4;
+
 struct State {
     uint16_t cells[kCells];
     Store store = Store::Empty;
+    uint16_t lanes[kCountLanes - 1][kCells];
+    bool lanesUsed = false;
 
     RGBQUAD map[256];
     int count = 0;
@@ -43,6 +50,8 @@ State& Q();
 
 // Empties the store (an empty store is both an empty histogram and an empty cache).
 void ClearStore();
+// Adds the counting lanes into the store's cells.
+void MergeCountLanes();
 // Prepares the store for lookups in the current map.
 inline void UseStoreAsCache() {
     if (Q().store == Store::Counts) ClearStore();

@@ -91,8 +91,8 @@ bool DIBImage::Rotate90(bool clockwise) {
         } else {
             // (k, r) <- column oldWidth-1-r of source picture row k (storage row
             // oldHeight-1-k).
-            const uint8_t* src = lpBits + uint64_t(oldHeight - 1) * oldStride +
-                                 uint64_t(oldWidth - 1 - r) * pixel;
+            const uint8_t* src =
+                lpBits + uint64_t(oldHeight - 1) * oldStride + uint64_t(oldWidth - 1 - r) * pixel;
             for (int k = 0; k < newWidth; ++k, dst += pixel, src -= oldStride)
                 std::memcpy(dst, src, size_t(pixel));
         }

@@ -21,8 +21,10 @@ void MapIndexRowsInPlace(uint8_t* bits, uint64_t stride, int width, int height, 
     if (dither) ResetDither();
     for (int row = 0; row < height; ++row) {
         uint8_t* p = bits + uint64_t(row) * stride;
-        if (dither) DitherIndexRow(p, p, width);
-        else MapIndexRow(p, p, width);
+        if (dither)
+            DitherIndexRow(p, p, width);
+        else
+            MapIndexRow(p, p, width);
     }
 }
 } // namespace
@@ -85,7 +87,8 @@ bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, i
     auto buildCombinedPalette = [&](RGBQUAD* table) {
         ClearHistogram();
         SetSourcePalette(dstTable, dstColors);
-        for (int row = 0; row < height; ++row) AddIndexRow(lpBits + uint64_t(row) * stride, width);
+        for (int row = 0; row < height; ++row)
+            AddIndexRow(lpBits + uint64_t(row) * stride, width);
         if (srcTrue) {
             for (int row = 0; row < srcHeight; ++row)
                 AddRgbRow(source.lpBits + uint64_t(row) * srcStride, srcWidth);
@@ -128,27 +131,28 @@ bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, i
         }
         if (dither) ResetDither();
         forPastedRows([&](const uint8_t* s, uint8_t* d) {
-            if (dither) DitherRgbRow(s + uint64_t(srcLeft) * 3, d + dstX, w);
-            else MapRgbRow(s + uint64_t(srcLeft) * 3, d + dstX, w);
+            if (dither)
+                DitherRgbRow(s + uint64_t(srcLeft) * 3, d + dstX, w);
+            else
+                MapRgbRow(s + uint64_t(srcLeft) * 3, d + dstX, w);
         });
     } else if (dstColors == srcColors &&
                std::memcmp(dstTable, srcTable, size_t(dstColors) * 4) == 0) {
-        forPastedRows([&](const uint8_t* s, uint8_t* d) {
-            std::memmove(d + dstX, s + srcLeft, size_t(w));
-        });
+        forPastedRows(
+            [&](const uint8_t* s, uint8_t* d) { std::memmove(d + dstX, s + srcLeft, size_t(w)); });
     } else if (settings.CombineMode == kKeepDestinationPalette) {
         if (dither) {
             SetSourcePalette(srcTable, srcColors);
             InstallColorMap(dstTable, dstColors);
             ResetDither();
-            forPastedRows([&](const uint8_t* s, uint8_t* d) {
-                DitherIndexRow(s + srcLeft, d + dstX, w);
-            });
+            forPastedRows(
+                [&](const uint8_t* s, uint8_t* d) { DitherIndexRow(s + srcLeft, d + dstX, w); });
         } else {
             uint8_t map[256];
             geometry::BuildNearestMap(srcTable, srcColors, dstTable, dstColors, map);
             forPastedRows([&](const uint8_t* s, uint8_t* d) {
-                for (int x = 0; x < w; ++x) d[dstX + x] = map[s[srcLeft + x]];
+                for (int x = 0; x < w; ++x)
+                    d[dstX + x] = map[s[srcLeft + x]];
             });
         }
     } else if (settings.CombineMode == kAdoptSourcePalette) {
@@ -161,12 +165,12 @@ bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, i
             geometry::BuildNearestMap(dstTable, dstColors, srcTable, srcColors, map);
             for (int row = 0; row < height; ++row) {
                 uint8_t* p = lpBits + uint64_t(row) * stride;
-                for (int x = 0; x < width; ++x) p[x] = map[p[x]];
+                for (int x = 0; x < width; ++x)
+                    p[x] = map[p[x]];
             }
         }
-        forPastedRows([&](const uint8_t* s, uint8_t* d) {
-            std::memmove(d + dstX, s + srcLeft, size_t(w));
-        });
+        forPastedRows(
+            [&](const uint8_t* s, uint8_t* d) { std::memmove(d + dstX, s + srcLeft, size_t(w)); });
         setTable(srcTable, srcColors);
     } else {
         RGBQUAD table[256];
@@ -174,8 +178,10 @@ bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, i
         SetSourcePalette(srcTable, srcColors);
         if (dither) ResetDither();
         forPastedRows([&](const uint8_t* s, uint8_t* d) {
-            if (dither) DitherIndexRow(s + srcLeft, d + dstX, w);
-            else MapIndexRow(s + srcLeft, d + dstX, w);
+            if (dither)
+                DitherIndexRow(s + srcLeft, d + dstX, w);
+            else
+                MapIndexRow(s + srcLeft, d + dstX, w);
         });
         setTable(table, n);
     }

@@ -39,7 +39,8 @@ bool DIBImage::StretchFrom(int dstLeft, int dstTop, int dstRight, int dstBottom,
 
         // Source column of every destination column, computed once.
         std::vector<int> column(static_cast<size_t>(dstW));
-        for (int64_t j = 0; j < dstW; ++j) column[size_t(j)] = int(srcLeft + j * srcW / dstW);
+        for (int64_t j = 0; j < dstW; ++j)
+            column[size_t(j)] = int(srcLeft + j * srcW / dstW);
 
         uint8_t map[256];
         if (!dstTrue && !srcTrue)
@@ -58,7 +59,8 @@ bool DIBImage::StretchFrom(int dstLeft, int dstTop, int dstRight, int dstBottom,
                     std::memcpy(out, s + uint64_t(column[size_t(j)]) * 3, 3);
             } else if (!dstTrue && !srcTrue) {
                 uint8_t* out = d + dstLeft;
-                for (int64_t j = 0; j < dstW; ++j) out[j] = map[s[column[size_t(j)]]];
+                for (int64_t j = 0; j < dstW; ++j)
+                    out[j] = map[s[column[size_t(j)]]];
             } else if (dstTrue) {
                 uint8_t* out = d + uint64_t(dstLeft) * 3;
                 for (int64_t j = 0; j < dstW; ++j, out += 3) {

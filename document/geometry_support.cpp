@@ -26,7 +26,8 @@ void BuildNearestMap(const RGBQUAD* from, int fromCount, const RGBQUAD* to, int 
                      uint8_t map[256]) {
     std::memset(map, 0, 256);
     if (fromCount == toCount && std::memcmp(from, to, size_t(fromCount) * 4) == 0) {
-        for (int k = 0; k < fromCount; ++k) map[k] = uint8_t(k);
+        for (int k = 0; k < fromCount; ++k)
+            map[k] = uint8_t(k);
         return;
     }
     for (int k = 0; k < fromCount && k < 256; ++k)

@@ -19,11 +19,11 @@ void BuildNearestMap(const RGBQUAD* from, int fromCount, const RGBQUAD* to, int 
 // Exact nearest entries of one colour table for true-colour pixels, remembered in a
 // small cache because neighbouring pixels repeat their colours.
 class NearestColorCache {
-public:
+  public:
     NearestColorCache(const RGBQUAD* table, int n);
     uint8_t Lookup(uint8_t blue, uint8_t green, uint8_t red);
 
-private:
+  private:
     static constexpr int kSlots = 4096;
     const RGBQUAD* table;
     int count;
@@ -34,14 +34,14 @@ private:
 // A zero-filled work buffer from the global allocator (so that memory steering reaches
 // it); null data when the allocation failed.
 class WorkBuffer {
-public:
+  public:
     explicit WorkBuffer(uint64_t bytes);
     ~WorkBuffer();
     WorkBuffer(const WorkBuffer&) = delete;
     WorkBuffer& operator=(const WorkBuffer&) = delete;
     uint8_t* data() const { return bytes; }
 
-private:
+  private:
     HGLOBAL handle = nullptr;
     uint8_t* bytes = nullptr;
 };

@@ -361,7 +361,8 @@ UINT GetSystemPaletteUse(HDC hdc);
 BOOL ResizePalette(HPALETTE palette, UINT entries);
 void AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
 
-// --- Printing (through the print support; see the print helpers) ------------------------------
+// --- Printing --------------------------------------------------------------------------------------
+// Printer DCs come from the print support; on other DCs every step fails (-1).
 struct DOCINFO {
     int cbSize;
     const char* lpszDocName;

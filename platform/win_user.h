@@ -309,8 +309,8 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
 
 // --- Window scroll bars and scroll-bar controls ---------------------------------------------------
 // For SB_HORZ/SB_VERT on a window: a bar appears when its range is non-empty (max > min)
-// and disappears when it becomes empty; ShowScrollBar(FALSE) hides it for good until
-// shown again. Each change of bar visibility changes the client size and sends WM_SIZE.
+// and disappears when it becomes empty; ShowScrollBar(FALSE) keeps it hidden whatever
+// its range (range and position still work) until ShowScrollBar(TRUE). Each change of bar visibility changes the client size and sends WM_SIZE.
 // Positions are clamped to the range. SB_CTL addresses a scroll-bar control.
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw); // returns the previous position
 int GetScrollPos(HWND hwnd, int bar);
@@ -358,6 +358,18 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 // the folder. Changes the current directory to the folder when one is given.
 int DlgDirList(HWND dialog, char* pathSpec, int listId, int staticId, UINT attributes);
 BOOL DlgDirSelect(HWND dialog, char* buffer, int listId);
+
+// --- Message boxes on screen --------------------------------------------------------------------
+// Installs the window layer's message box (kernel.h's MessageBox then shows a real box,
+// modal in our own loop: the owner is disabled, other windows keep painting and their
+// timers run). Scripted and headless answers still take precedence.
+void InstallWindowMessageBoxes();
+
+// --- Common-dialog errors ------------------------------------------------------------------------
+// The extended error of the last common dialog (0: cancelled or none). The file and
+// print dialogs set it when they fail.
+DWORD CommDlgExtendedError();
+void SetCommDlgExtendedError(DWORD code);
 
 // --- Help viewer ---------------------------------------------------------------------------------------
 // The help window belongs to the shell; the layer records every call (win_steering.h)

@@ -15,8 +15,8 @@ void RegisterTamsoDialogs() {
     about.controls = {
         {"STATIC", "Tamso 1.A/16", kAboutVersionText, 10, 10, 170, 10, SS_CENTER},
         {"STATIC", "Image viewer and editor", -1, 10, 24, 170, 10, SS_CENTER},
-        {"STATIC", "JPEG, BMP, GIF, Targa, PCX, TIFF and PPM/PGM/PBM files", -1, 10, 38, 170,
-         18, SS_CENTER},
+        {"STATIC", "JPEG, BMP, GIF, Targa, PCX, TIFF and PPM/PGM/PBM files", -1, 10, 38, 170, 18,
+         SS_CENTER},
         {"STATIC", "Press F1 in the main window for help.", -1, 10, 60, 170, 10, SS_CENTER},
         {"BUTTON", "OK", 1, 70, 80, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
     };

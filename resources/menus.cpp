@@ -5,8 +5,12 @@
 #include "platform/resources.h"
 
 namespace {
-MenuItemTemplate Item(const char* text, int id) { return MenuItemTemplate{text, id, 0, {}}; }
-MenuItemTemplate Separator() { return MenuItemTemplate{"", 0, MF_SEPARATOR, {}}; }
+MenuItemTemplate Item(const char* text, int id) {
+    return MenuItemTemplate{text, id, 0, {}};
+}
+MenuItemTemplate Separator() {
+    return MenuItemTemplate{"", 0, MF_SEPARATOR, {}};
+}
 MenuItemTemplate Popup(const char* title, std::vector<MenuItemTemplate> items) {
     return MenuItemTemplate{title, 0, MF_POPUP, std::move(items)};
 }
@@ -48,12 +52,13 @@ MenuTemplate MainMenu() {
                                          Item("Rotate &Left!", 172),
                                          Item("Rotate &Right!", 173),
                                          Separator(),
-                                         Popup("Captur&e", {
-                                                               Item("&Window", 145),
-                                                               Item("&Client Area", 146),
-                                                               Item("Desktop &Area", 147),
-                                                               Item("&Desktop", 148),
-                                                           }),
+                                         Popup("Captur&e",
+                                               {
+                                                   Item("&Window", 145),
+                                                   Item("&Client Area", 146),
+                                                   Item("Desktop &Area", 147),
+                                                   Item("&Desktop", 148),
+                                               }),
                                          Item("&Full screen!", 144),
                                      }));
     m.items.push_back(Popup("&Retouch", {

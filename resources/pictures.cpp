@@ -51,8 +51,10 @@ PictureResource AppIcon() {
             if (dx * dx + dy * dy <= 16.0) c.Set(x, y, sun);
             double far = 19.0 + 4.0 * std::cos((x - 8) / 5.0);
             double near = 23.0 + 3.0 * std::sin((x - 14) / 4.0);
-            if (y >= near) c.Set(x, y, hillNear);
-            else if (y >= far) c.Set(x, y, hillFar);
+            if (y >= near)
+                c.Set(x, y, hillNear);
+            else if (y >= far)
+                c.Set(x, y, hillFar);
         }
     return c.pic;
 }

@@ -22,7 +22,7 @@ constexpr int kPickCursor = 12;
 // Control of the About dialog that shows the version line.
 constexpr int kAboutVersionText = 101;
 
-// Parts of the registration, for tests that look at one table.
+// The registration in pieces, for tests that look at one table.
 void RegisterTamsoMenus();
 void RegisterTamsoAccelerators();
 void RegisterTamsoDialogs();

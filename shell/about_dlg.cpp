@@ -7,7 +7,8 @@
 namespace {
 INT_PTR ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG: return TRUE;
+    case WM_INITDIALOG:
+        return TRUE;
     case WM_COMMAND:
         if (GET_WM_COMMAND_ID(wParam, 0) == IDOK || GET_WM_COMMAND_ID(wParam, 0) == IDCANCEL) {
             EndDialog(dialog, IDOK);

@@ -84,8 +84,12 @@ void EndWait() {
     RestoreCursor();
 }
 
-int WaitDepth() { return waitDepth; }
-bool WaitCursorOn() { return waitCursorOn; }
+int WaitDepth() {
+    return waitDepth;
+}
+bool WaitCursorOn() {
+    return waitCursorOn;
+}
 
 bool ShowBusyMenu(int menuId) {
     if (!hMainWnd) return false;
@@ -107,11 +111,19 @@ void RestoreMainMenu() {
     if (shown) DestroyMenu(shown);
 }
 
-void SetBusyName(const std::string& name) { busyName = name; }
-const std::string& BusyName() { return busyName; }
+void SetBusyName(const std::string& name) {
+    busyName = name;
+}
+const std::string& BusyName() {
+    return busyName;
+}
 
-void BeginProgress() { lastPercent = -1; }
-void EndProgress() { UpdateTitle(); }
+void BeginProgress() {
+    lastPercent = -1;
+}
+void EndProgress() {
+    UpdateTitle();
+}
 
 bool ProgressPoll(long done, long total) {
     // 64-bit product: byte counts of large files would overflow 32 bits.
@@ -129,7 +141,9 @@ bool ProgressStep(long done, long total) {
     return false;
 }
 
-bool ProgressPercent(int percent) { return ProgressStep(percent, 100); }
+bool ProgressPercent(int percent) {
+    return ProgressStep(percent, 100);
+}
 
 bool PollMessages() {
     if (!Exiting()) {
@@ -151,8 +165,10 @@ bool PumpOneMessage() {
     if (!Exiting()) {
         PumpScope scope;
         MSG msg;
-        if (!GetMessage(&msg, nullptr, 0, 0)) TakeQuit(msg);
-        else Deliver(msg);
+        if (!GetMessage(&msg, nullptr, 0, 0))
+            TakeQuit(msg);
+        else
+            Deliver(msg);
     }
     if (TakeCancel()) return false;
     return !Exiting();
@@ -170,7 +186,9 @@ void RequestCancel() {
     }
 }
 
-bool CancelRequested() { return cancelRequested; }
+bool CancelRequested() {
+    return cancelRequested;
+}
 
 void EnterSequence() {
     LockInterface();
@@ -189,12 +207,22 @@ void LeaveSequence() {
     UnlockInterface();
 }
 
-bool SequenceRunning() { return sequenceRunning; }
-bool SequenceCancelled() { return sequenceCancelled; }
-void SetSequenceCancelled(bool c) { sequenceCancelled = c; }
+bool SequenceRunning() {
+    return sequenceRunning;
+}
+bool SequenceCancelled() {
+    return sequenceCancelled;
+}
+void SetSequenceCancelled(bool c) {
+    sequenceCancelled = c;
+}
 
-int ActivePumps() { return activePumps; }
-int LastProgressPercent() { return lastPercent; }
+int ActivePumps() {
+    return activePumps;
+}
+int LastProgressPercent() {
+    return lastPercent;
+}
 void ResetBusyState() {
     waitDepth = 0;
     waitCursorOn = false;

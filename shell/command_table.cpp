@@ -26,7 +26,7 @@ constexpr CommandInfo kTable[] = {
     {126, "&Default!", R::Always, M, H},
     {127, "&Contents", R::Always, M, H},
     {128, "&About Tamso 1.A", R::Always, M, H},
-    {129, "&Diagnosis", R::Always, M, N},
+    {129, "&Diagnosis", R::Always, M, H},
     {130, "Device &Caps", R::Always, M, N},
     {131, "Page Up", R::Always, K, N},
     {133, "Home", R::Always, K, N},
@@ -90,7 +90,9 @@ constexpr CommandInfo kTable[] = {
 };
 } // namespace
 
-std::span<const CommandInfo> CommandTable() { return kTable; }
+std::span<const CommandInfo> CommandTable() {
+    return kTable;
+}
 
 const CommandInfo* FindCommand(int id) {
     for (const CommandInfo& c : kTable)

@@ -21,8 +21,8 @@ struct CommandInfo {
     int id;
     const char* source; // the menu text, or the key or sender for commands without one
     EnableRule rule;
-    bool inMenu;        // false: reached by a key, the toolbar or an internal post
-    bool handled;       // false: its module is not part of the program yet
+    bool inMenu;  // false: reached by a key, the toolbar or an internal post
+    bool handled; // false: its module is not part of the program yet
 };
 
 std::span<const CommandInfo> CommandTable();

@@ -11,23 +11,43 @@ bool modified = false;
 std::string fileDirectory;
 } // namespace
 
-const std::string& DocumentPath() { return documentPath; }
+const std::string& DocumentPath() {
+    return documentPath;
+}
 void SetDocumentPath(const std::string& path) {
     documentPath = path;
     displayName = ShownFileName(path);
 }
-void SetDocumentUntitled() { SetDocumentPath(kUntitled); }
-bool DocumentUntitled() { return text::EqualsNoCase(documentPath, kUntitled); }
-const std::string& DisplayName() { return displayName; }
+void SetDocumentUntitled() {
+    SetDocumentPath(kUntitled);
+}
+bool DocumentUntitled() {
+    return text::EqualsNoCase(documentPath, kUntitled);
+}
+const std::string& DisplayName() {
+    return displayName;
+}
 
-const std::string& ReopenPath() { return reopenPath; }
-void SetReopenPath(const std::string& path) { reopenPath = path; }
+const std::string& ReopenPath() {
+    return reopenPath;
+}
+void SetReopenPath(const std::string& path) {
+    reopenPath = path;
+}
 
-bool DocumentModified() { return modified; }
-void SetDocumentModified(bool m) { modified = m; }
+bool DocumentModified() {
+    return modified;
+}
+void SetDocumentModified(bool m) {
+    modified = m;
+}
 
-const std::string& FileDirectory() { return fileDirectory; }
-void SetFileDirectory(const std::string& dir) { fileDirectory = dir; }
+const std::string& FileDirectory() {
+    return fileDirectory;
+}
+void SetFileDirectory(const std::string& dir) {
+    fileDirectory = dir;
+}
 void SetFileDirectoryFrom(const std::string& path) {
     std::string dir = DirectoryOf(path);
     if (!dir.empty()) fileDirectory = dir;
@@ -35,16 +55,24 @@ void SetFileDirectoryFrom(const std::string& path) {
 
 int OpenFilterIndexForType(int fileType) {
     switch (fileType) {
-    case 1: return 2;
-    case 2: return 3;
+    case 1:
+        return 2;
+    case 2:
+        return 3;
     case 3:
-    case 4: return 4;
-    case 6: return 5;
-    case 7: return 6;
-    case 8: return 7;
+    case 4:
+        return 4;
+    case 6:
+        return 5;
+    case 7:
+        return 6;
+    case 8:
+        return 7;
     case 9:
-    case 10: return 8;
-    default: return 1;
+    case 10:
+        return 8;
+    default:
+        return 1;
     }
 }
 
@@ -66,7 +94,8 @@ std::string AbsolutePath(const std::string& path, const std::string& base) {
     if (dir.empty() && !CurrentDirectory(dir)) return path;
     if (dir.empty() || dir.back() != '/') dir += '/';
     std::string rest = path;
-    while (rest.size() >= 2 && rest[0] == '.' && rest[1] == '/') rest.erase(0, 2);
+    while (rest.size() >= 2 && rest[0] == '.' && rest[1] == '/')
+        rest.erase(0, 2);
     return dir + rest;
 }
 

@@ -136,8 +136,8 @@ bool SaveAsWithName(const std::string& givenPath, int saveTypeIndex) {
     SetSaveType(saveTypeIndex);
     GrayscaleSaveOverride grayscale;
     if (settings.SaveType == 1 && settings.WarnJpegGsSave && settings.SaveJpegGS) {
-        int answer = AskYesNoCancel("Are you sure you want to save in %s format ?",
-                                    "GRAYSCALE JPEG");
+        int answer =
+            AskYesNoCancel("Are you sure you want to save in %s format ?", "GRAYSCALE JPEG");
         if (answer == IDCANCEL) return false;
         if (answer == IDNO) grayscale.TurnOff();
     }

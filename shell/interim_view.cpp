@@ -23,7 +23,9 @@ RECT Intersect(const RECT& a, const RECT& b) {
     if (r.bottom < r.top) r.bottom = r.top;
     return r;
 }
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool Empty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 void Fill(HDC hdc, RECT r) {
     if (!Empty(r)) FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
@@ -80,12 +82,18 @@ POINT PlaceWindow(int width, int height) {
     width = std::min(width, screenW + 2 * fx);
     height = std::min(height, screenH + 2 * fy);
     switch (settings.PosMode) {
-    case 106: return {-fx, -fy};
-    case 107: return {-fx, screenH - height + fy};
-    case 108: return {screenW + fx - width, -fy};
-    case 109: return {screenW + fx - width, screenH - height + fy};
-    case 110: return {(screenW - width) / 2, (screenH - height) / 2};
-    default: return {current.left, current.top}; // 105, and values out of range
+    case 106:
+        return {-fx, -fy};
+    case 107:
+        return {-fx, screenH - height + fy};
+    case 108:
+        return {screenW + fx - width, -fy};
+    case 109:
+        return {screenW + fx - width, screenH - height + fy};
+    case 110:
+        return {(screenW - width) / 2, (screenH - height) / 2};
+    default:
+        return {current.left, current.top}; // 105, and values out of range
     }
 }
 
@@ -141,8 +149,12 @@ void DiscardIconThumbnail() {
     if (iconImage) iconImage->Clear();
 }
 
-bool PaintSuppressed() { return fitting; }
-bool FullScreenUp() { return false; }
+bool PaintSuppressed() {
+    return fitting;
+}
+bool FullScreenUp() {
+    return false;
+}
 
 LRESULT FULLWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, message, wParam, lParam);

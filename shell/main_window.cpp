@@ -13,6 +13,9 @@
 #include "shell/view.h"
 #include "ui/utilities.h"
 
+// WM_USER 197 carries a heap rectangle in lParam.
+static_assert(sizeof(LPARAM) >= sizeof(void*));
+
 namespace {
 int depth = 0;
 UINT commdlgHelp = 0;
@@ -23,19 +26,22 @@ struct DepthScope {
 };
 
 bool IsMouseMessage(UINT m) {
-    return m == WM_MOUSEMOVE || m == WM_LBUTTONDOWN || m == WM_LBUTTONUP ||
-           m == WM_RBUTTONDOWN || m == WM_RBUTTONUP;
+    return m == WM_MOUSEMOVE || m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_RBUTTONDOWN ||
+           m == WM_RBUTTONUP;
 }
 
 LRESULT OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     bool right = message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
     if (links::capturePicking && links::capturePicking()) {
-        if (!right && links::captureMouse) return links::captureMouse(hwnd, message, wParam, lParam);
+        if (!right && links::captureMouse)
+            return links::captureMouse(hwnd, message, wParam, lParam);
         return 0;
     }
     if (SequenceRunning()) {
-        if (message == WM_LBUTTONDOWN) PostMessage(hwnd, WM_USER, kMsgCancelRequest, 0);
-        else if (message == WM_RBUTTONDOWN && links::endSlideWait) links::endSlideWait();
+        if (message == WM_LBUTTONDOWN)
+            PostMessage(hwnd, WM_USER, kMsgCancelRequest, 0);
+        else if (message == WM_RBUTTONDOWN && links::endSlideWait)
+            links::endSlideWait();
         return 0;
     }
     if (right && FullScreenUp()) return 0;
@@ -45,9 +51,12 @@ LRESULT OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnSetCursor(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (LOWORD(lParam) != HTCLIENT) return DefWindowProc(hwnd, message, wParam, lParam);
-    if (WaitCursorOn()) SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    else if (links::capturePicking && links::capturePicking()) SetCursor(hPickCursor);
-    else SetCursor(hImageCursor);
+    if (WaitCursorOn())
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    else if (links::capturePicking && links::capturePicking())
+        SetCursor(hPickCursor);
+    else
+        SetCursor(hImageCursor);
     return TRUE;
 }
 
@@ -70,8 +79,12 @@ void OnDropFiles(WPARAM wParam) {
 }
 } // namespace
 
-int MainWindowDepth() { return depth; }
-UINT CommonDialogHelpMessage() { return commdlgHelp; }
+int MainWindowDepth() {
+    return depth;
+}
+UINT CommonDialogHelpMessage() {
+    return commdlgHelp;
+}
 
 LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     DepthScope scope;
@@ -99,8 +112,10 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!startingUp && links::toolbarFollow) links::toolbarFollow();
         return 0;
     case WM_SIZE:
-        if (wParam == SIZE_MINIMIZED) DiscardIconThumbnail();
-        else if (!startingUp) FitWindow();
+        if (wParam == SIZE_MINIMIZED)
+            DiscardIconThumbnail();
+        else if (!startingUp)
+            FitWindow();
         return 0;
     case WM_ACTIVATE:
         if (!startingUp && !GET_WM_ACTIVATE_FMINIMIZED(wParam, lParam) && !IsIconic(hwnd) &&
@@ -137,8 +152,10 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_USER:
         return DispatchCommand(int(wParam), lParam);
     case WM_TIMER:
-        if (wParam == 2 && links::areaTimer) links::areaTimer();
-        else if (wParam == 3 && links::slideshowTimer) links::slideshowTimer();
+        if (wParam == 2 && links::areaTimer)
+            links::areaTimer();
+        else if (wParam == 3 && links::slideshowTimer)
+            links::slideshowTimer();
         return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:

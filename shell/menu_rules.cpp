@@ -10,15 +10,24 @@
 
 bool RuleHolds(EnableRule rule, const MenuFacts& f) {
     switch (rule) {
-    case EnableRule::Always: return true;
-    case EnableRule::Picture: return f.hasImage;
-    case EnableRule::DocumentNamed: return f.documentNamed;
-    case EnableRule::UndoAndPicture: return f.canUndo && f.hasImage;
-    case EnableRule::ClipboardPicture: return f.clipboardPicture;
-    case EnableRule::AreaExists: return f.areaExists;
-    case EnableRule::AreaDetached: return f.areaDetached;
-    case EnableRule::PalettePicture: return f.hasImage && f.paletteImage;
-    case EnableRule::ReopenPath: return f.reopenPath;
+    case EnableRule::Always:
+        return true;
+    case EnableRule::Picture:
+        return f.hasImage;
+    case EnableRule::DocumentNamed:
+        return f.documentNamed;
+    case EnableRule::UndoAndPicture:
+        return f.canUndo && f.hasImage;
+    case EnableRule::ClipboardPicture:
+        return f.clipboardPicture;
+    case EnableRule::AreaExists:
+        return f.areaExists;
+    case EnableRule::AreaDetached:
+        return f.areaDetached;
+    case EnableRule::PalettePicture:
+        return f.hasImage && f.paletteImage;
+    case EnableRule::ReopenPath:
+        return f.reopenPath;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // and the orderly end.
 #include "shell/startup.h"
 
+#include "color/quantize_advice.h"
 #include "color/quantizer.h"
 #include "document/dib_image.h"
 #include "platform/qt/help_window.h"
@@ -20,6 +21,7 @@
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
+#include "ui/gui/dialog_utils.h"
 #include "ui/utilities.h"
 
 #include <climits>
@@ -41,7 +43,9 @@ bool helpUsed = false;
 std::string helpPath;
 HBRUSH faceBrush = nullptr;
 
-bool Exiting() { return QuitRequested(); }
+bool Exiting() {
+    return QuitRequested();
+}
 
 namespace {
 bool shutdownDone = false;
@@ -134,6 +138,7 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
              int showCommand) {
     // 1. The instance. (No 3D-controls library exists here; only its names are read.)
     hInstance = instance;
+    InstallQtMessageBoxes();
     ReadCtl3dNames();
     RegisterTamsoResources();
     settingsBeginWait = BeginWait;
@@ -178,7 +183,8 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     messageBoxMainWindow = main;
 
     // 8. Colour index table, display class, settings.
-    for (int i = 0; i < 256; ++i) identityIndices[i] = uint16_t(i);
+    for (int i = 0; i < 256; ++i)
+        identityIndices[i] = uint16_t(i);
     displayClass = DetermineDisplayClass();
     LoadAllSettings();
 
@@ -210,7 +216,8 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     hAccel = LoadAccelerators(hInstance, kMainAccelName);
     if (!hAccel) ShowWarning("No accelerators");
 
-    // 16. (The automatic quantizing setup joins here.)
+    // 16. Quantizing options that do not suit the display are offered a change.
+    if (settings.AutoQuantize && AutoQuantizeSetup(displayClass)) SaveAllSettings();
 
     // 17. The names of the command line, opened once the loop runs.
     if (!names.empty()) {
@@ -220,6 +227,7 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
 
     // 18. The dialogs' background brush.
     faceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    SetDialogFaceBrush(faceBrush);
     return true;
 }
 
@@ -282,11 +290,15 @@ bool ConfirmExit() {
     return false;
 }
 
-bool AtTopLevel() { return MainWindowDepth() <= 1 && ActivePumps() == 0; }
+bool AtTopLevel() {
+    return MainWindowDepth() <= 1 && ActivePumps() == 0;
+}
 
 void ShutdownWhenSafe() {
-    if (AtTopLevel()) Shutdown();
-    else exitDeferred = true;
+    if (AtTopLevel())
+        Shutdown();
+    else
+        exitDeferred = true;
 }
 
 void Shutdown() {
@@ -313,10 +325,15 @@ void Shutdown() {
     // 6. The main menu back, the settings written at every exit, the brush.
     RestoreMainMenu();
     SaveInterfaceSettings();
+    SetDialogFaceBrush(nullptr);
     if (faceBrush) DeleteObject(faceBrush);
     faceBrush = nullptr;
-    // 7. The window; its WM_DESTROY ends the loop.
+    // 7. The window; its WM_DESTROY ends the loop. Then what nothing needs any more.
     if (hMainWnd) DestroyWindow(hMainWnd);
+    if (hPickCursor) DestroyCursor(hPickCursor);
+    hPickCursor = nullptr;
+    if (hAccel) DestroyAcceleratorTable(hAccel);
+    hAccel = nullptr;
 }
 
 void ResetShellForTests() {
@@ -336,12 +353,18 @@ void ResetShellForTests() {
         UnregisterClass(kFullClass, hInstance);
         classesRegistered = false;
     }
+    if (hAccel) DestroyAcceleratorTable(hAccel);
     hAccel = nullptr;
+    if (hAppIcon) DestroyIcon(hAppIcon);
     hAppIcon = nullptr;
+    if (hImageCursor) DestroyCursor(hImageCursor);
+    if (hPickCursor) DestroyCursor(hPickCursor);
     hImageCursor = hPickCursor = nullptr;
+    SetDialogFaceBrush(nullptr);
+    if (faceBrush) DeleteObject(faceBrush);
+    faceBrush = nullptr;
     commandLineWords.clear();
     startingUp = helpUsed = false;
-    faceBrush = nullptr;
     shutdownDone = exitDeferred = false;
     ResetBusyState();
     ResetQuitFlag();

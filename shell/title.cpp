@@ -18,14 +18,14 @@ template <typename... Args> std::string Format(const char* format, Args... args)
 }
 } // namespace
 
-std::string FormatWindowTitle(bool hasImage, const std::string& displayName, int width,
-                              int height, int numColors) {
+std::string FormatWindowTitle(bool hasImage, const std::string& displayName, int width, int height,
+                              int numColors) {
     if (!hasImage) return kProductCaption;
     if (numColors == 0)
-        return Format("%s (%dx%dx16.7 million) - %s", displayName.c_str(), width,
-                                 height, kProductCaption);
-    return Format("%s (%dx%dx%d) - %s", displayName.c_str(), width, height,
-                             numColors, kProductCaption);
+        return Format("%s (%dx%dx16.7 million) - %s", displayName.c_str(), width, height,
+                      kProductCaption);
+    return Format("%s (%dx%dx%d) - %s", displayName.c_str(), width, height, numColors,
+                  kProductCaption);
 }
 
 std::string FormatProgressTitle(const std::string& busyName, int percent) {
@@ -35,8 +35,8 @@ std::string FormatProgressTitle(const std::string& busyName, int percent) {
 void UpdateTitle() {
     if (!hMainWnd) return;
     bool has = currentImage.HasImage();
-    std::string title = FormatWindowTitle(has, DisplayName(), has ? currentImage.Width() : 0,
-                                          has ? currentImage.Height() : 0,
-                                          has ? currentImage.NumColors() : 0);
+    std::string title =
+        FormatWindowTitle(has, DisplayName(), has ? currentImage.Width() : 0,
+                          has ? currentImage.Height() : 0, has ? currentImage.NumColors() : 0);
     SetWindowText(hMainWnd, title.c_str());
 }

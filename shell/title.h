@@ -4,8 +4,8 @@
 #include <string>
 
 // numColors 0 means true colour.
-std::string FormatWindowTitle(bool hasImage, const std::string& displayName, int width,
-                              int height, int numColors);
+std::string FormatWindowTitle(bool hasImage, const std::string& displayName, int width, int height,
+                              int numColors);
 // The progress title of long operations ("%s-%02d%%").
 std::string FormatProgressTitle(const std::string& busyName, int percent);
 

@@ -3,6 +3,7 @@
 #include "platform/qt/gdi_internal.h"
 
 #include <QPainter>
+#include "platform/text.h"
 
 #include <new>
 
@@ -574,7 +575,7 @@ COLORREF GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
-    static std::map<int, HBRUSH> brushes;
+    static auto& brushes = *new std::map<int, HBRUSH>; // kept past static destruction
     if (index < 0 || index >= COLOR_COUNT) return nullptr;
     HBRUSH& b = brushes[index];
     if (!b) {
@@ -596,3 +597,12 @@ int MulDiv(int number, int numerator, int denominator) {
     if (q > INT32_MAX || q < INT32_MIN) return -1;
     return int(q);
 }
+
+// --- Print jobs ----------------------------------------------------------------------------
+// Only printer DCs take jobs; none of the DCs made here is one, so every step fails
+// (SP_ERROR) until the print support provides printer DCs.
+int StartDoc(HDC, const DOCINFO*) { return -1; }
+int StartPage(HDC) { return -1; }
+int EndPage(HDC) { return -1; }
+int EndDoc(HDC) { return -1; }
+int AbortDoc(HDC) { return -1; }

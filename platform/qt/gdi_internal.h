@@ -59,7 +59,7 @@ struct HDC__ {
     bool hasPaintClip = false;
     QRegion paintClip;
     BitmapObject* bitmap = nullptr; // memory DCs
-    bool paletteRealized = false;
+    bool paletteBackground = false;
 };
 
 namespace layer {

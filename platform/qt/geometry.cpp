@@ -5,6 +5,8 @@
 #include "platform/qt/widgets.h"
 
 #include <QApplication>
+#include <cstring>
+#include "platform/text.h"
 
 #include <algorithm>
 

@@ -7,6 +7,7 @@
 #include "platform/win_user.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QString>
 #include <QTextBrowser>
@@ -40,19 +41,22 @@ bool Show(const std::string& path) {
         window->setOpenExternalLinks(true);
         window->resize(620, 520);
         QStringList paths;
-        for (const std::string& dir : directories) paths << QString::fromStdString(dir);
+        for (const std::string& dir : directories)
+            paths << QString::fromStdString(dir);
         window->setSearchPaths(paths);
     }
     window->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
     shownPage = path;
     window->show();
-    window->raise();
+    if (QGuiApplication::platformName() != "offscreen") window->raise();
     return true;
 }
 
 BOOL HelpBackend(HWND, const char*, UINT command, uintptr_t data) {
     switch (command) {
-    case HELP_QUIT: Close(); return TRUE;
+    case HELP_QUIT:
+        Close();
+        return TRUE;
     case HELP_CONTEXT: {
         std::string page = FindPage(std::to_string(data) + ".html");
         if (page.empty()) page = FindPage("index.html");
@@ -71,5 +75,9 @@ void InstallHelpWindow(const std::vector<std::string>& pageDirs) {
     SetWinHelpBackend(HelpBackend);
 }
 
-std::string HelpWindowPage() { return window ? shownPage : std::string(); }
-bool HelpWindowVisible() { return window && window->isVisible(); }
+std::string HelpWindowPage() {
+    return window ? shownPage : std::string();
+}
+bool HelpWindowVisible() {
+    return window && window->isVisible();
+}

@@ -219,7 +219,7 @@ std::string StripMnemonic(const std::string& text, int* mnemonic = nullptr);
 
 // --- Controls ----------------------------------------------------------------------------------
 LRESULT ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-HWND CreateControl(HWND dialog, const DialogControlTemplate& t, const QFont& font);
+void CreateControlWidget(HWND h);
 Kind ControlKindFor(const std::string& className);
 void NotifyParent(HWND control, int code);
 std::string ControlText(HWND h);

@@ -190,7 +190,9 @@ static void HandleLayerMessage(const MSG* m) {
         if (Alive(h)) TrackBarItem(h, int(m->wParam), false);
         return;
     case LM_QTACTIVATE:
-        if (!Alive(h)) return;
+        if (!Alive(h) || !h->top) return;
+        // Qt reports activation late; only its state at this moment counts.
+        if (bool(m->wParam) != h->top->isActiveWindow()) return;
         if (m->wParam) {
             if (h->enabled) {
                 Activate(h, false);

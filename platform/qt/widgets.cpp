@@ -128,8 +128,6 @@ void SurfaceWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     if (Alive(hwnd) && !hwnd->backing.isNull()) {
         p.drawImage(e->rect().topLeft(), hwnd->backing, e->rect());
-        QRect rest = e->rect().subtracted(QRect(QPoint(0, 0), hwnd->backing.size()).intersected(e->rect())).boundingRect();
-        (void)rest;
     } else {
         p.fillRect(e->rect(), Qt::white);
     }
@@ -303,7 +301,7 @@ void TopWidget::keyReleaseEvent(QKeyEvent* e) { QueueKey(hwnd, e, false); }
 void CreateQtSide(HWND h) {
     EnsureApp();
     if (h->kind != Kind::Window && h->kind != Kind::Dialog) {
-        // Standard controls make their own widgets.
+        CreateControlWidget(h);
         return;
     }
     if (h->parent) {

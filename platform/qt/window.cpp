@@ -12,8 +12,12 @@
 
 namespace layer {
 namespace {
-std::vector<HWND> windows;
-std::map<std::string, WindowClass> classes; // keyed by lower-case name
+// Never destroyed at exit: windows outlive static destruction (the leak checker then
+// still sees them reachable). Destroyed windows stay allocated so that stale handles
+// stay harmless.
+std::vector<HWND>& windows = *new std::vector<HWND>;
+std::vector<HWND>& graveyard = *new std::vector<HWND>;
+std::map<std::string, WindowClass>& classes = *new std::map<std::string, WindowClass>; // lower-case names
 HWND desktop = nullptr;
 HWND activeWindow = nullptr;
 HWND focusWindow = nullptr;
@@ -301,7 +305,7 @@ BOOL DestroyWindow(HWND hwnd) {
     for (HWND t : tree) {
         windows.erase(std::remove(windows.begin(), windows.end(), t), windows.end());
         t->magic = 0;
-        // The struct is kept (not freed) so that stale handles stay harmless to test.
+        graveyard.push_back(t);
     }
     if (wasActive && Alive(owner) && owner->visible) Activate(owner, false);
     return TRUE;
@@ -612,3 +616,6 @@ void SetFocusLost(HWND target) {
     if (focusWindow == target || IsChild(target, focusWindow)) focusWindow = nullptr;
 }
 } // namespace steering
+
+// Under the leak checker: fontconfig keeps its caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

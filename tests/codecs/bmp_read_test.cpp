@@ -25,7 +25,7 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 class BmpRead : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(InitQuantizer());
         BuildClampTable();
@@ -85,14 +85,16 @@ TEST_F(BmpRead, EveryVariantImageMagickWrites) {
     };
     for (const Case& c : cases) {
         std::string path = dir + "/" + c.format + "-" + std::to_string(c.bits) + ".bmp";
-        ASSERT_TRUE(bmptest::ImMake(src + " " + c.reduce + " -compress none " + c.format + ":" +
-                                    path));
+        ASSERT_TRUE(
+            bmptest::ImMake(src + " " + c.reduce + " -compress none " + c.format + ":" + path));
         std::vector<uint8_t> file = ReadFile(path);
         ASSERT_GT(file.size(), 30u);
         // The file is the variant the case is about.
         const uint32_t headerSize = bmptest::Get32(file, 14);
-        if (c.headerSize) ASSERT_EQ(headerSize, c.headerSize) << path;
-        else ASSERT_TRUE(headerSize == 108 || headerSize == 124) << path;
+        if (c.headerSize)
+            ASSERT_EQ(headerSize, c.headerSize) << path;
+        else
+            ASSERT_TRUE(headerSize == 108 || headerSize == 124) << path;
         ASSERT_EQ(bmptest::Get16(file, headerSize == 12 ? 24 : 28), c.bits) << path;
         ASSERT_EQ(headerSize == 12 ? 0u : bmptest::Get32(file, 30), 0u) << path;
 
@@ -192,7 +194,8 @@ TEST_F(BmpRead, TopDownFiles) {
 TEST_F(BmpRead, RefusalsAndTruncations) {
     auto palette = [](int n) {
         std::vector<RGBQUAD> c(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) c[size_t(i)] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+        for (int i = 0; i < n; ++i)
+            c[size_t(i)] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
         return c;
     };
     BmpSpec eight;
@@ -214,23 +217,27 @@ TEST_F(BmpRead, RefusalsAndTruncations) {
         cases.push_back({"RLE8", BuildBmp(s), "Compressed Bitmap files are not supported:\n\n%s"});
         s.compression = 3;
         s.bits = 32;
-        cases.push_back({"bit fields", BuildBmp(s),
-                         "Compressed Bitmap files are not supported:\n\n%s"});
+        cases.push_back(
+            {"bit fields", BuildBmp(s), "Compressed Bitmap files are not supported:\n\n%s"});
     }
     {
         BmpSpec s = eight;
         s.bits = 16;
         s.colors.clear();
-        cases.push_back({"16 bits", BuildBmp(s), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s"});
+        cases.push_back(
+            {"16 bits", BuildBmp(s), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s"});
         s.bits = 32;
-        cases.push_back({"32 bits", BuildBmp(s), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s"});
+        cases.push_back(
+            {"32 bits", BuildBmp(s), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s"});
     }
     {
         BmpSpec s = eight;
         s.headerSize = 64; // OS/2 2.x
-        cases.push_back({"64-byte header", BuildBmp(s), "Not a MS Windows or OS/2 Bitmap file:\n\n%s"});
+        cases.push_back(
+            {"64-byte header", BuildBmp(s), "Not a MS Windows or OS/2 Bitmap file:\n\n%s"});
         s.headerSize = 52;
-        cases.push_back({"52-byte header", BuildBmp(s), "Not a MS Windows or OS/2 Bitmap file:\n\n%s"});
+        cases.push_back(
+            {"52-byte header", BuildBmp(s), "Not a MS Windows or OS/2 Bitmap file:\n\n%s"});
     }
     for (int32_t width : {0, -5}) {
         BmpSpec s = eight;
@@ -282,19 +289,19 @@ TEST_F(BmpRead, RefusalsAndTruncations) {
 
     if (!testsupport::ImConvert().empty()) {
         std::string rle = dir + "/rle.bmp";
-        ASSERT_TRUE(bmptest::ImMake(MakeSource(dir) + " -colors 200 -type palette -compress RLE BMP3:" +
-                                    rle));
+        ASSERT_TRUE(bmptest::ImMake(MakeSource(dir) +
+                                    " -colors 200 -type palette -compress RLE BMP3:" + rle));
         std::vector<uint8_t> f = ReadFile(rle);
         ASSERT_EQ(bmptest::Get32(f, 30), 1u); // RLE8
-        cases.push_back({"RLE8 by ImageMagick", f,
-                         "Compressed Bitmap files are not supported:\n\n%s"});
+        cases.push_back(
+            {"RLE8 by ImageMagick", f, "Compressed Bitmap files are not supported:\n\n%s"});
         std::string rle4 = dir + "/rle4.bmp";
-        ASSERT_TRUE(bmptest::ImMake(MakeSource(dir) + " -colors 12 -type palette -compress RLE BMP3:" +
-                                    rle4));
+        ASSERT_TRUE(bmptest::ImMake(MakeSource(dir) +
+                                    " -colors 12 -type palette -compress RLE BMP3:" + rle4));
         f = ReadFile(rle4);
         if (bmptest::Get32(f, 30) == 2) // RLE4, where this ImageMagick writes it
-            cases.push_back({"RLE4 by ImageMagick", f,
-                             "Compressed Bitmap files are not supported:\n\n%s"});
+            cases.push_back(
+                {"RLE4 by ImageMagick", f, "Compressed Bitmap files are not supported:\n\n%s"});
     }
     for (const Case& c : cases) {
         steering::ClearShownMessageBoxes();
@@ -332,7 +339,8 @@ TEST_F(BmpRead, ColourCountsAndIndices) {
     s.height = 1;
     s.bits = 8;
     s.clrUsed = 20;
-    for (int i = 0; i < 20; ++i) s.colors.push_back(RGBQUAD{uint8_t(i * 10), 0, 0, 0});
+    for (int i = 0; i < 20; ++i)
+        s.colors.push_back(RGBQUAD{uint8_t(i * 10), 0, 0, 0});
     s.pixels = {3, 19, 20, 255};
     DIBImage image;
     ASSERT_TRUE(ReadInto(image, Write("c20.bmp", BuildBmp(s))));
@@ -349,7 +357,8 @@ TEST_F(BmpRead, ColourCountsAndIndices) {
     big.height = 1;
     big.bits = 4;
     big.clrUsed = 100000;
-    for (int i = 0; i < 40; ++i) big.colors.push_back(RGBQUAD{0, uint8_t(i), 0, 0});
+    for (int i = 0; i < 40; ++i)
+        big.colors.push_back(RGBQUAD{0, uint8_t(i), 0, 0});
     big.pixels = {0x1F, 0, 0, 0};
     ASSERT_TRUE(ReadInto(image, Write("c100000.bmp", BuildBmp(big))));
     EXPECT_EQ(image.NumColors(), 16);
@@ -452,7 +461,8 @@ TEST_F(BmpRead, QuantizeOnLoad) {
     EXPECT_LE(built.NumColors(), 256);
     std::vector<uint8_t> got = PictureRgb(built);
     ASSERT_EQ(got.size(), truth.size());
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], truth[i], 8) << i;
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], truth[i], 8) << i;
 
     settings.NColorsCreatePal = 4;
     settings.UseDithering = 1;
@@ -502,7 +512,8 @@ TEST_F(BmpRead, CancelFreesTheImageWithoutAMessage) {
     s.width = 16;
     s.height = 8;
     s.bits = 4;
-    for (int i = 0; i < 16; ++i) s.colors.push_back(RGBQUAD{uint8_t(i), 0, 0, 0});
+    for (int i = 0; i < 16; ++i)
+        s.colors.push_back(RGBQUAD{uint8_t(i), 0, 0, 0});
     s.pixels.assign(64, 0x12);
     std::string path = Write("cancel.bmp", BuildBmp(s));
     // Through the document (the cancel path cleans up via AbortIo) and on its own.

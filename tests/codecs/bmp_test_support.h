@@ -28,7 +28,8 @@ inline void Put16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
     v[at + 1] = uint8_t(x >> 8);
 }
 inline void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        v[at + i] = uint8_t(x >> (8 * i));
 }
 inline uint32_t Get32(const std::vector<uint8_t>& v, size_t at) {
     return uint32_t(v[at]) | uint32_t(v[at + 1]) << 8 | uint32_t(v[at + 2]) << 16 |
@@ -109,7 +110,8 @@ inline bool ImMake(const std::string& args) {
 // Texts of the message boxes shown since the last ClearShownMessageBoxes.
 inline std::vector<std::string> ShownTexts() {
     std::vector<std::string> texts;
-    for (const auto& box : steering::ShownMessageBoxes()) texts.push_back(box.text);
+    for (const auto& box : steering::ShownMessageBoxes())
+        texts.push_back(box.text);
     return texts;
 }
 

@@ -22,7 +22,7 @@ using bmptest::PictureRgb;
 using testsupport::ReadFile;
 
 class BmpWrite : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         steering::ClearShownMessageBoxes();
         dir = testsupport::TempDir("bmp-write");
@@ -69,8 +69,8 @@ TEST_F(BmpWrite, DepthFollowsTheColourCountAndOthersReadIt) {
         for (const Case& c : cases) {
             DIBImage image;
             MakePicture(image, c.colors);
-            std::string path = dir + "/out-" + std::to_string(type) + "-" +
-                               std::to_string(c.colors) + ".bmp";
+            std::string path =
+                dir + "/out-" + std::to_string(type) + "-" + std::to_string(c.colors) + ".bmp";
             ASSERT_TRUE(WriteTo(image, path, type));
             std::vector<uint8_t> f = ReadFile(path);
             const bool os2 = type == kTypeOs2Bmp;
@@ -85,7 +85,7 @@ TEST_F(BmpWrite, DepthFollowsTheColourCountAndOthersReadIt) {
             EXPECT_EQ(Get32(f, 2), f.size());
             EXPECT_EQ(f.size(), offset + DibRowBytes(13, c.bits) * 5);
             if (!os2) {
-                EXPECT_EQ(Get32(f, 46), uint32_t(c.colors)); // biClrUsed
+                EXPECT_EQ(Get32(f, 46), uint32_t(c.colors));          // biClrUsed
                 EXPECT_EQ(Get32(f, 34), DibRowBytes(13, c.bits) * 5); // biSizeImage
             }
             if (!testsupport::ImConvert().empty()) {
@@ -121,7 +121,7 @@ TEST_F(BmpWrite, IndicesAreMaskedToTheDepth) {
 }
 
 TEST_F(BmpWrite, WriteErrorIsReported) {
-    struct stat st{};
+    struct stat st {};
     if (stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
     DIBImage image;
     MakePicture(image, 0);
@@ -140,7 +140,7 @@ TEST_F(BmpWrite, CancelRemovesThePartialFileQuietly) {
         target.SetIoMode(2);
         SimulateInterrupt();
         EXPECT_FALSE(WriteTo(target, path, kTypeWindowsBmp));
-        struct stat st{};
+        struct stat st {};
         EXPECT_NE(stat(path.c_str(), &st), 0);
         EXPECT_EQ(target.IoMode(), 0);
         EXPECT_EQ(target.LockCount(), 0);

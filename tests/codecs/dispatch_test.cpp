@@ -30,7 +30,7 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 class Dispatch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(InitQuantizer());
         BuildClampTable();
@@ -67,8 +67,8 @@ protected:
         std::vector<std::string> names;
         if (DIR* d = opendir(dir.c_str())) {
             while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.' || (std::string(e->d_name) != "." &&
-                                            std::string(e->d_name) != ".."))
+                if (e->d_name[0] != '.' ||
+                    (std::string(e->d_name) != "." && std::string(e->d_name) != ".."))
                     names.push_back(e->d_name);
             closedir(d);
         }
@@ -149,14 +149,12 @@ TEST_F(Dispatch, ResizeOnLoadPolicy) {
     struct Case {
         int policy, w, h, expectW, expectH;
     } cases[] = {
-        {101, 80, 60, 80, 60}, // never
-        {102, 40, 30, 40, 30}, // exactly the box: kept
-        {102, 41, 30, 40, 29}, // one pixel wider: shrunk
-        {102, 20, 10, 20, 10}, // smaller: kept
-        {103, 40, 30, 40, 30},
-        {103, 20, 15, 40, 30}, // enlarged
-        {103, 80, 60, 80, 60},
-        {104, 80, 60, 40, 30}, // always
+        {101, 80, 60, 80, 60},                        // never
+        {102, 40, 30, 40, 30},                        // exactly the box: kept
+        {102, 41, 30, 40, 29},                        // one pixel wider: shrunk
+        {102, 20, 10, 20, 10},                        // smaller: kept
+        {103, 40, 30, 40, 30}, {103, 20, 15, 40, 30}, // enlarged
+        {103, 80, 60, 80, 60}, {104, 80, 60, 40, 30}, // always
         {104, 20, 15, 40, 30},
     };
     for (const Case& c : cases) {
@@ -216,7 +214,7 @@ TEST_F(Dispatch, SaveReplacesTheFileAndKeepsItsMode) {
     DIBImage image;
     TwoColourPicture(image);
     ASSERT_TRUE(image.Save(path.c_str()));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     DIBImage back;
@@ -314,7 +312,8 @@ TEST_F(Dispatch, Os2BitmapKeepsItsLayoutThroughLoadAndSave) {
     s.width = 3;
     s.height = 2;
     s.bits = 4;
-    for (int i = 0; i < 16; ++i) s.colors.push_back(RGBQUAD{uint8_t(i * 16), 0, 0, 0});
+    for (int i = 0; i < 16; ++i)
+        s.colors.push_back(RGBQUAD{uint8_t(i * 16), 0, 0, 0});
     s.pixels = {0x12, 0x30, 0, 0, 0x45, 0x60, 0, 0};
     std::string path = Write("os2.bmp", BuildBmp(s));
     DIBImage image;

@@ -12,7 +12,7 @@ using namespace giftest;
 namespace {
 
 class GifHostile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = testsupport::TempDir("gif-hostile");
         steering::ClearShownMessageBoxes();
@@ -54,7 +54,9 @@ protected:
     int count = 0;
 };
 
-Bytes Good() { return SubBlocks(PackCodes({4, 0, 1, 2, 3, 3, 2, 1, 0, 5}, 2)); }
+Bytes Good() {
+    return SubBlocks(PackCodes({4, 0, 1, 2, 3, 3, 2, 1, 0, 5}, 2));
+}
 
 } // namespace
 
@@ -182,7 +184,8 @@ TEST_F(GifHostile, CodesBeyondTheTable) {
 
     // Many bad codes: the question comes once per file.
     std::vector<int> codes = {4, 1};
-    for (int i = 0; i < 500; ++i) codes.insert(codes.end(), {4, 1, 7});
+    for (int i = 0; i < 500; ++i)
+        codes.insert(codes.end(), {4, 1, 7});
     codes.push_back(5);
     GifSpec many;
     many.width = 100;
@@ -244,8 +247,10 @@ TEST_F(GifHostile, LongestChainsStayInsideTheStack) {
     s.height = 2100;
     s.screenWidth = s.screenHeight = -1;
     std::vector<int> codes = {4, 0};
-    for (int c = 6; c < 4096; ++c) codes.push_back(c);
-    for (int i = 0; i < 200; ++i) codes.push_back(4095);
+    for (int c = 6; c < 4096; ++c)
+        codes.push_back(c);
+    for (int i = 0; i < 200; ++i)
+        codes.push_back(4095);
     codes.push_back(5);
     s.data = SubBlocks(PackCodes(codes, 2));
     DIBImage image;

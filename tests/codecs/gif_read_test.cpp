@@ -18,7 +18,7 @@ void SimulateInterrupt();
 namespace {
 
 class GifRead : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = testsupport::TempDir("gif-read");
         saved = settings;
@@ -74,7 +74,9 @@ protected:
     Settings saved;
 };
 
-std::string Convert() { return ImConvert(); }
+std::string Convert() {
+    return ImConvert();
+}
 
 } // namespace
 
@@ -109,14 +111,15 @@ TEST_F(GifRead, FilesOfOtherToolsDecodeAsTheyDo) {
         {"giftool-interlaced.gif",
          im + " -size 45x23 gradient:red-blue -colors 5 gif:- | giftool -i 1 >%o", 3},
     };
-    for (const Case& c : cases) ExpectSameAsTools(Tool(c.name, c.command), c.type);
+    for (const Case& c : cases)
+        ExpectSameAsTools(Tool(c.name, c.command), c.type);
 }
 
 TEST_F(GifRead, ColourCountsFromTwoTo256) {
     for (int n : {2, 3, 4, 5, 8, 16, 17, 31, 64, 128, 129, 256}) {
-        std::string path = Tool("n" + std::to_string(n) + ".gif",
-                                Convert() + " -size 64x40 -seed 9 plasma: -colors " +
-                                    std::to_string(n) + " %o");
+        std::string path =
+            Tool("n" + std::to_string(n) + ".gif",
+                 Convert() + " -size 64x40 -seed 9 plasma: -colors " + std::to_string(n) + " %o");
         ExpectSameAsTools(path);
         DIBImage image;
         ASSERT_TRUE(ReadGif(image, path));
@@ -196,16 +199,19 @@ TEST_F(GifRead, InterlacedRowsArriveInPassOrder) {
     s.height = 10;
     s.interlaced = true;
     s.globalColors.clear();
-    for (int i = 0; i < 16; ++i) s.globalColors.push_back({uint8_t(i), 0, 0});
+    for (int i = 0; i < 16; ++i)
+        s.globalColors.push_back({uint8_t(i), 0, 0});
     s.minCodeSize = 4;
     std::vector<int> codes = {16};
-    for (int i = 0; i < 10; ++i) codes.push_back(i);
+    for (int i = 0; i < 10; ++i)
+        codes.push_back(i);
     codes.push_back(17);
     s.data = SubBlocks(PackCodes(codes, 4));
     DIBImage image;
     ASSERT_TRUE(ReadGif(image, Make("il.gif", BuildGif(s)))) << LastBox();
     const int order[10] = {0, 8, 4, 2, 6, 1, 3, 5, 7, 9};
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(PixelIndex(image, 0, order[i]), i) << i;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(PixelIndex(image, 0, order[i]), i) << i;
 }
 
 TEST_F(GifRead, CodeSizeGrowsAfterCodeSevenIsDefined) {
@@ -220,7 +226,8 @@ TEST_F(GifRead, CodeSizeGrowsAfterCodeSevenIsDefined) {
     DIBImage image;
     ASSERT_TRUE(ReadGif(image, Make("grow.gif", BuildGif(s)))) << LastBox();
     const int expected[5] = {1, 2, 3, 3, 3};
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelIndex(image, x, 0), expected[x]);
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(PixelIndex(image, x, 0), expected[x]);
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
 }
 
@@ -278,7 +285,8 @@ TEST_F(GifRead, ValuesBeyondTheColourTableBecomeZero) {
     ASSERT_TRUE(ReadGif(image, Make("beyond.gif", BuildGif(s)))) << LastBox();
     ASSERT_EQ(image.NumColors(), 2);
     const int expected[8] = {0, 1, 0, 0, 1, 0, 0, 0};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(PixelIndex(image, i % 4, i / 4), expected[i]) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(PixelIndex(image, i % 4, i / 4), expected[i]) << i;
 }
 
 TEST_F(GifRead, ProbeReportsTypeAndSize) {
@@ -327,7 +335,8 @@ TEST_F(GifRead, QuantizeOnLoadToTheFixedPalette) {
             EXPECT_EQ(PixelRgb(image, 30, 5), (Rgb{0, 0, 255}));
         }
         for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 40; ++x) ASSERT_LT(PixelIndex(image, x, y), 16);
+            for (int x = 0; x < 40; ++x)
+                ASSERT_LT(PixelIndex(image, x, y), 16);
     }
 }
 
@@ -391,10 +400,12 @@ TEST_F(GifRead, CancelLeavesTheRowsReadSoFar) {
     ASSERT_EQ(steering::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(LastBox(), "Corrupt data in GIF file\n\nDo you want to continue ?");
     ASSERT_TRUE(image.HasImage());
-    for (int y = 0; y <= 40; ++y) EXPECT_EQ(PixelIndex(image, 0, y), (y % 3) + 1) << y;
+    for (int y = 0; y <= 40; ++y)
+        EXPECT_EQ(PixelIndex(image, 0, y), (y % 3) + 1) << y;
     // The corrupt code repeats the previous string's first byte.
     EXPECT_EQ(PixelIndex(image, 0, 41), (40 % 3) + 1);
-    for (int y = 42; y < 64; ++y) EXPECT_EQ(PixelIndex(image, 0, y), 0) << y;
+    for (int y = 42; y < 64; ++y)
+        EXPECT_EQ(PixelIndex(image, 0, y), 0) << y;
     EXPECT_FALSE(image.IsLocked());
     EXPECT_EQ(image.RowBuffer(), nullptr);
 

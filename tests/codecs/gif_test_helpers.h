@@ -16,7 +16,9 @@ namespace giftest {
 using Bytes = std::vector<uint8_t>;
 using Rgb = std::array<uint8_t, 3>;
 
-inline std::string Q(const std::string& s) { return "'" + s + "'"; }
+inline std::string Q(const std::string& s) {
+    return "'" + s + "'";
+}
 
 // Reads `path` with GifCodec::Read as the dispatch would.
 inline bool ReadGif(DIBImage& image, const std::string& path) {
@@ -151,7 +153,8 @@ inline void Le16(Bytes& b, int v) {
 
 inline int TableBits(size_t colors) {
     int bits = 0;
-    while ((size_t(2) << bits) < colors) ++bits;
+    while ((size_t(2) << bits) < colors)
+        ++bits;
     return bits;
 }
 
@@ -217,7 +220,8 @@ inline size_t FirstImageData(const Bytes& g) {
     while (at < g.size()) {
         if (g[at] == 0x21) {
             at += 2;
-            while (at < g.size() && g[at]) at += g[at] + 1u;
+            while (at < g.size() && g[at])
+                at += g[at] + 1u;
             ++at;
         } else if (g[at] == 0x2C) {
             uint8_t flags = g[at + 9];

@@ -22,7 +22,7 @@ void SimulateInterrupt();
 namespace {
 
 class GifWrite : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = testsupport::TempDir("gif-write");
         saved = settings;
@@ -51,7 +51,8 @@ template <class F> void MakePalette(DIBImage& image, int w, int h, int n, F f, i
     GifCodec::ForgetPictureOrigin(image); // a picture that came from elsewhere
     image.Lock();
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image.RowPtr(y)[x] = uint8_t(f(x, y) % n);
+        for (int x = 0; x < w; ++x)
+            image.RowPtr(y)[x] = uint8_t(f(x, y) % n);
     image.Unlock();
 }
 
@@ -73,8 +74,10 @@ Bytes ControlBytes(const Bytes& g) {
 std::string ToolOutput(const std::string& command) {
     std::string out;
     testsupport::Run(command, &out);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    for (char& c : out) c = char(std::tolower(c)); // ImageMagick versions differ in case
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    for (char& c : out)
+        c = char(std::tolower(c)); // ImageMagick versions differ in case
     return out;
 }
 
@@ -84,8 +87,8 @@ TEST_F(GifWrite, HeaderFollowsTheColourCount) {
     struct Case {
         int colors, tableSize, flags, minCodeSize;
     } cases[] = {
-        {1, 2, 0x80, 2},    {2, 2, 0x80, 2},    {3, 4, 0x91, 2},   {4, 4, 0x91, 2},
-        {5, 8, 0xA2, 3},    {16, 16, 0xB3, 4},  {17, 32, 0xC4, 5}, {128, 128, 0xE6, 7},
+        {1, 2, 0x80, 2},     {2, 2, 0x80, 2},     {3, 4, 0x91, 2},   {4, 4, 0x91, 2},
+        {5, 8, 0xA2, 3},     {16, 16, 0xB3, 4},   {17, 32, 0xC4, 5}, {128, 128, 0xE6, 7},
         {129, 256, 0xF7, 8}, {256, 256, 0xF7, 8},
     };
     for (const Case& c : cases) {
@@ -128,7 +131,7 @@ TEST_F(GifWrite, ToolsReadOurFilesPixelForPixel) {
         int kind; // 0 gradient, 1 noise (fills the string table again and again), 2 runs
     } cases[] = {
         {"gradient", 61, 37, 8, 0}, {"noise", 300, 200, 256, 1}, {"noise4", 200, 90, 4, 1},
-        {"runs", 500, 40, 3, 2},    {"dot", 1, 1, 2, 0},          {"column", 1, 301, 5, 0},
+        {"runs", 500, 40, 3, 2},    {"dot", 1, 1, 2, 0},         {"column", 1, 301, 5, 0},
         {"row", 301, 1, 256, 1},    {"noise31", 77, 55, 31, 1},
     };
     for (int interlaced : {0, 1}) {
@@ -138,9 +141,12 @@ TEST_F(GifWrite, ToolsReadOurFilesPixelForPixel) {
             DIBImage image;
             MakePalette(image, c.w, c.h, c.n, [&](int x, int y) -> int {
                 switch (c.kind) {
-                case 0: return (x + y) / 3;
-                case 1: return int(random() & 255);
-                default: return (x / 97 + y / 13);
+                case 0:
+                    return (x + y) / 3;
+                case 1:
+                    return int(random() & 255);
+                default:
+                    return (x / 97 + y / 13);
                 }
             });
             std::string path = Path(std::string(c.name) + ".gif");
@@ -166,7 +172,8 @@ TEST_F(GifWrite, ToolsReadOurFilesPixelForPixel) {
 
 TEST_F(GifWrite, VersionsAndTheControlExtension) {
     DIBImage image;
-    MakePalette(image, 10, 4, 8, [](int x, int y) { return x * y; }, 5);
+    MakePalette(
+        image, 10, 4, 8, [](int x, int y) { return x * y; }, 5);
     ASSERT_TRUE(WriteGif(image, Path("a87.gif"), 3));
     Bytes g87 = testsupport::ReadFile(Path("a87.gif"));
     EXPECT_EQ(std::string(g87.begin(), g87.begin() + 6), "GIF87a");
@@ -195,9 +202,13 @@ TEST_F(GifWrite, VersionsAndTheControlExtension) {
 TEST_F(GifWrite, OpaqueGifsStayOpaque) {
     // ImageMagick writes GIF89a with an opaque control extension; pamtogif writes 87a.
     std::string src89 = Path("im.gif"), src87 = Path("pam.gif");
-    ASSERT_EQ(testsupport::Run(ImConvert() + " -size 30x20 gradient:black-white -colors 6 " + Q(src89)), 0);
+    ASSERT_EQ(
+        testsupport::Run(ImConvert() + " -size 30x20 gradient:black-white -colors 6 " + Q(src89)),
+        0);
     ASSERT_EQ(GiflibTransparentIndex(src89), -1);
-    ASSERT_EQ(testsupport::Run("(" + ImConvert() + " " + Q(src89) + " ppm:- | pamtogif >" + Q(src87) + ")"), 0);
+    ASSERT_EQ(testsupport::Run("(" + ImConvert() + " " + Q(src89) + " ppm:- | pamtogif >" +
+                               Q(src87) + ")"),
+              0);
     for (const std::string& src : {src89, src87}) {
         SCOPED_TRACE(src);
         DIBImage image;
@@ -209,8 +220,9 @@ TEST_F(GifWrite, OpaqueGifsStayOpaque) {
     }
     // A transparent file keeps its transparent colour.
     std::string t = Path("t.gif");
-    ASSERT_EQ(testsupport::Run(ImConvert() + " -size 8x8 xc:red -fill blue -draw 'point 2,2' -transparent blue " +
-                  Q(t)),
+    ASSERT_EQ(testsupport::Run(ImConvert() +
+                               " -size 8x8 xc:red -fill blue -draw 'point 2,2' -transparent blue " +
+                               Q(t)),
               0);
     int index = GiflibTransparentIndex(t);
     ASSERT_GE(index, 0);
@@ -248,7 +260,8 @@ TEST_F(GifWrite, TrueColourIsReducedToAPaletteCopy) {
     Bytes original = ImageRgb(image);
     ASSERT_EQ(im.size(), original.size());
     long worst = 0;
-    for (size_t i = 0; i < im.size(); ++i) worst = std::max(worst, std::labs(long(im[i]) - original[i]));
+    for (size_t i = 0; i < im.size(); ++i)
+        worst = std::max(worst, std::labs(long(im[i]) - original[i]));
     EXPECT_LT(worst, 48);
 }
 
@@ -258,7 +271,8 @@ TEST_F(GifWrite, IndicesBeyondTheTableAreMasked) {
     ASSERT_TRUE(image.Create(16, 4, false, colors.data(), 2, 0));
     image.Lock();
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 16; ++x) image.RowPtr(y)[x] = uint8_t(x * 17);
+        for (int x = 0; x < 16; ++x)
+            image.RowPtr(y)[x] = uint8_t(x * 17);
     image.Unlock();
     std::string path = Path("masked.gif");
     ASSERT_TRUE(WriteGif(image, path, 3));
@@ -266,7 +280,8 @@ TEST_F(GifWrite, IndicesBeyondTheTableAreMasked) {
     ASSERT_TRUE(GiflibPixels(path, Path("g.rgb"), gl));
     DIBImage back;
     ASSERT_TRUE(ReadGif(back, path));
-    for (int x = 0; x < 16; ++x) EXPECT_EQ(PixelIndex(back, x, 1), (x * 17) & 1) << x;
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(PixelIndex(back, x, 1), (x * 17) & 1) << x;
     EXPECT_TRUE(steering::ShownMessageBoxes().empty()) << LastBox();
 }
 

@@ -15,7 +15,9 @@ namespace {
 
 using testsupport::ImConvert;
 using testsupport::ReadFile;
-int Sh(const std::string& command) { return testsupport::Run("(" + command + ")"); }
+int Sh(const std::string& command) {
+    return testsupport::Run("(" + command + ")");
+}
 using testsupport::WriteFile;
 
 std::vector<uint8_t> PixelsOf(DIBImage& image) {
@@ -87,7 +89,7 @@ std::vector<uint8_t> PcxHeader(int version, int encoding, int bits, int planes, 
 }
 
 class PcxRead : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         steering::ClearShownMessageBoxes();
         dir = testsupport::TempDir("pcx-read");
@@ -116,7 +118,8 @@ TEST_F(PcxRead, EveryPlaneLayoutFromOtherTools) {
         {"palette", "pnmquant 200 {S} > {P}", "ppmtopcx {P} > {O}", 8, 1},
         {"rgb", "cp {S} {P}", "ppmtopcx -24bit {P} > {O}", 8, 3},
         {"im-rgb", "cp {S} {P}", ImConvert() + " {P} {O}", 8, 3},
-        {"im-palette", "pnmquant 100 {S} > {P}", ImConvert() + " {P} -type Palette {O}", 8, 1, false},
+        {"im-palette", "pnmquant 100 {S} > {P}", ImConvert() + " {P} -type Palette {O}", 8, 1,
+         false},
     };
     for (const Case& c : cases) {
         std::string pnm = dir + "/" + c.name + ".pnm", out = dir + "/" + c.name + ".pcx";
@@ -182,7 +185,8 @@ TEST_F(PcxRead, SixteenColoursIgnoreTrailerAndRawScanlines) {
     }
     std::vector<uint8_t> data(size_t(height) * 4 * bpl, 0);
     // Row 0: every plane 0xC5 -> pixels 0, 2, 5, 7 have index 15.
-    for (int p = 0; p < 4; ++p) data[p * bpl] = 0xC5;
+    for (int p = 0; p < 4; ++p)
+        data[p * bpl] = 0xC5;
     file.insert(file.end(), data.begin(), data.end());
     file[file.size() - 769] = 12;
     ASSERT_GE(file.size() - 769, 128u + 8);
@@ -199,7 +203,8 @@ TEST_F(PcxRead, SixteenColoursIgnoreTrailerAndRawScanlines) {
         EXPECT_EQ(image.ColorsPtr()[i].rgbBlue, i);
     }
     const uint8_t expected[8] = {15, 15, 0, 0, 0, 15, 0, 15};
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(image.RowPtr(0)[x], expected[x]) << x;
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(image.RowPtr(0)[x], expected[x]) << x;
     image.Unlock();
 }
 
@@ -207,9 +212,9 @@ TEST_F(PcxRead, PlanarBitsAndRunsAcrossScanlines) {
     // 4 x 1 planar: planes 0 and 2 set for pixel 0 gives index 5. Width 8, two rows; the
     // run 0xC3 at the end of row 0's last plane carries two bytes into row 1.
     std::vector<uint8_t> file = PcxHeader(5, 1, 1, 4, 8, 2, 1);
-    file.insert(file.end(), {0x80, 0x00, 0x80});      // row 0, planes 0..2
-    file.insert(file.end(), {0xC3, 0x01});            // plane 3 of row 0, planes 0..1 of row 1
-    file.insert(file.end(), {0x00, 0xC1, 0xFF});      // planes 2..3 of row 1
+    file.insert(file.end(), {0x80, 0x00, 0x80}); // row 0, planes 0..2
+    file.insert(file.end(), {0xC3, 0x01});       // plane 3 of row 0, planes 0..1 of row 1
+    file.insert(file.end(), {0x00, 0xC1, 0xFF}); // planes 2..3 of row 1
     std::string path = dir + "/planar.pcx";
     ASSERT_TRUE(WriteFile(path, file));
     DIBImage image;
@@ -237,7 +242,8 @@ TEST_F(PcxRead, HostileHeadersAreRefused) {
     backwards[4] = 50;
     std::vector<uint8_t> huge = PcxHeader(5, 1, 8, 3, 65535, 65535, 65535);
     Case cases[] = {
-        {"short", std::vector<uint8_t>(good.begin(), good.begin() + 60), "Unexpected EOF in PCX file"},
+        {"short", std::vector<uint8_t>(good.begin(), good.begin() + 60),
+         "Unexpected EOF in PCX file"},
         {"bpl-too-small", with(good, 66, 15), "Invalid or unsupported PCX file"},
         {"bpl-zero", with(good, 66, 0), "Invalid or unsupported PCX file"},
         {"two-planes", with(good, 65, 2), "Invalid or unsupported PCX file"},

@@ -52,7 +52,8 @@ void MakePicture(DIBImage& image, int width, int height, int n) {
             if (n == 0)
                 for (int c = 0; c < 3; ++c)
                     row[3 * x + c] = flat ? uint8_t(200 + c) : uint8_t(x * 7 + y * 13 + c * 50);
-            else row[x] = flat ? 0 : uint8_t((x * 7 + y * 3) % n);
+            else
+                row[x] = flat ? 0 : uint8_t((x * 7 + y * 3) % n);
         }
     }
     image.Unlock();
@@ -100,7 +101,7 @@ int WriteUnderSizeLimit(DIBImage& image, const std::string& path) {
 }
 
 class PcxWrite : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         steering::ClearShownMessageBoxes();
         dir = testsupport::TempDir("pcx-write");
@@ -114,8 +115,8 @@ TEST_F(PcxWrite, EveryLayoutReadsBackInImageMagick) {
         int colors; // 0 = true colour
         int bits, planes, bpl;
     } cases[] = {
-        {"rgb", 0, 8, 3, 38},        {"c256", 256, 8, 1, 38}, {"c17", 17, 8, 1, 38},
-        {"c16", 16, 1, 4, 6},        {"c5", 5, 1, 4, 6},      {"c2", 2, 1, 4, 6},
+        {"rgb", 0, 8, 3, 38},       {"c256", 256, 8, 1, 38}, {"c17", 17, 8, 1, 38},
+        {"c16", 16, 1, 4, 6},       {"c5", 5, 1, 4, 6},      {"c2", 2, 1, 4, 6},
         {"one-colour", 1, 1, 4, 6}, // a single colour keeps it (not 1-bit black/white)
     };
     for (const Case& c : cases) {
@@ -134,7 +135,8 @@ TEST_F(PcxWrite, EveryLayoutReadsBackInImageMagick) {
         EXPECT_EQ(file[8] | file[9] << 8, 36);
         EXPECT_EQ(file[10] | file[11] << 8, 22);
         bool trailer = c.bits == 8 && c.planes == 1;
-        EXPECT_EQ(file[file.size() - 769] == 12, trailer) << c.name;
+        bool hasTrailer = file.size() >= 128 + 769 && file[file.size() - 769] == 12;
+        EXPECT_EQ(hasTrailer, trailer) << c.name;
         ExpectImageMagickSees(image, path);
 
         DIBImage back;
@@ -162,7 +164,7 @@ TEST_F(PcxWrite, RunBytesAndLineLengths) {
     std::vector<uint8_t> file = ReadFile(path);
     std::vector<uint8_t> data(file.begin() + 128, file.end() - 769);
     std::vector<uint8_t> expected = {0xFF, 0xC5, 0xC1, 0xC5, 0xFF, 5, 5,
-                                     0xCA, 5, 0xC1, 0xC5, 0xF5, 5};
+                                     0xCA, 5,    0xC1, 0xC5, 0xF5, 5};
     EXPECT_EQ(data, expected);
 
     for (auto [width, bpl] : {std::pair{640, 640}, {641, 642}}) {

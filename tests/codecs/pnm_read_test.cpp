@@ -18,7 +18,9 @@ using testsupport::ImConvert;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-int Sh(const std::string& command) { return testsupport::Run("(" + command + ")"); }
+int Sh(const std::string& command) {
+    return testsupport::Run("(" + command + ")");
+}
 
 std::vector<uint8_t> PixelsOf(DIBImage& image) {
     std::vector<uint8_t> rgb;
@@ -46,7 +48,7 @@ std::string LastBox() {
 }
 
 class PnmRead : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         steering::ClearShownMessageBoxes();
         dir = testsupport::TempDir("pnm-read");
@@ -87,7 +89,8 @@ TEST_F(PnmRead, EveryVariantFromOtherTools) {
     for (const Case& c : cases) {
         std::string out = dir + "/" + c.name + ".pnm", cmd = c.command;
         for (auto [key, value] : {std::pair{"{S}", source}, {"{O}", out}})
-            for (size_t at; (at = cmd.find(key)) != std::string::npos;) cmd.replace(at, 3, value);
+            for (size_t at; (at = cmd.find(key)) != std::string::npos;)
+                cmd.replace(at, 3, value);
         ASSERT_EQ(Sh(cmd), 0) << cmd;
         std::vector<uint8_t> file = ReadFile(out);
         ASSERT_GE(file.size(), 2u);
@@ -133,7 +136,8 @@ TEST_F(PnmRead, SmallFilesWithTheFormatsCornerCases) {
         {"bits-comment", "P1 3 1\n1# a 1 in a comment\n00", {0, 255, 255}},
         {"number-then-comment", "P2 2 1 9\n9# row 2\n0\n", {255, 0}},
         {"header-comments", "P2\n# GIMP says hello\n2 # w\n1\n#x\n255\n3 4", {3, 4}},
-        {"raw-bits-width-10", std::string("P4 10 2\n\xFF\xC0\x00\x3F", 12),
+        {"raw-bits-width-10",
+         std::string("P4 10 2\n\xFF\xC0\x00\x3F", 12),
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
         {"raw-maxval-15", std::string("P5 3 1 15\n\x00\x0F\x07", 13), {0, 255, 119}},
         {"raw-above-maxval", std::string("P5 2 1 100\n\xC8\x32", 13), {255, 127}},
@@ -146,11 +150,13 @@ TEST_F(PnmRead, SmallFilesWithTheFormatsCornerCases) {
         DIBImage image;
         ASSERT_TRUE(ReadPnm(path, image)) << c.name << ": " << LastBox();
         std::vector<uint8_t> expected;
-        for (uint8_t g : c.grey) expected.insert(expected.end(), {g, g, g});
+        for (uint8_t g : c.grey)
+            expected.insert(expected.end(), {g, g, g});
         EXPECT_EQ(PixelsOf(image), expected) << c.name;
     }
     // Colour samples keep their order: red, green, blue.
-    std::string path = Write("p6.ppm", std::string("P6\n# GIMP\n2 1 255\n\x01\x02\x03\xF0\xF1\xF2", 24));
+    std::string path =
+        Write("p6.ppm", std::string("P6\n# GIMP\n2 1 255\n\x01\x02\x03\xF0\xF1\xF2", 24));
     DIBImage image;
     ASSERT_TRUE(ReadPnm(path, image)) << LastBox();
     EXPECT_EQ(PixelsOf(image), (std::vector<uint8_t>{1, 2, 3, 0xF0, 0xF1, 0xF2}));
@@ -200,14 +206,16 @@ TEST_F(PnmRead, HostileHeadersAreRefused) {
 TEST_F(PnmRead, TruncatedRasterKeepsWhatWasRead) {
     // Row 0 complete, row 1 two pixels and a part of the third.
     std::string bytes = "P6 4 3 255\n";
-    for (int i = 0; i < 20; ++i) bytes += char(i + 1);
+    for (int i = 0; i < 20; ++i)
+        bytes += char(i + 1);
     std::string path = Write("short.ppm", bytes);
     DIBImage image;
     EXPECT_FALSE(ReadPnm(path, image));
     EXPECT_EQ(LastBox(), "Unexpected EOF in PBM file");
     ASSERT_TRUE(image.HasBlock());
     std::vector<uint8_t> px = PixelsOf(image);
-    for (int i = 0; i < 18; ++i) EXPECT_EQ(px[size_t(i)], i + 1) << i;
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(px[size_t(i)], i + 1) << i;
     EXPECT_EQ(px[18], 0);
 
     // The preview is quiet: 1 with a partial picture, 2 without one.

@@ -46,8 +46,10 @@ void MakePicture(DIBImage& image, int width, int height, int n) {
         uint8_t* row = image.RowPtr(y);
         for (int x = 0; x < width; ++x) {
             if (n == 0)
-                for (int c = 0; c < 3; ++c) row[3 * x + c] = uint8_t(x * 7 + y * 13 + c * 50);
-            else row[x] = uint8_t((x * 7 + y * 3) % (n + 2)); // some beyond the table
+                for (int c = 0; c < 3; ++c)
+                    row[3 * x + c] = uint8_t(x * 7 + y * 13 + c * 50);
+            else
+                row[x] = uint8_t((x * 7 + y * 3) % (n + 2)); // some beyond the table
         }
     }
     image.Unlock();
@@ -77,7 +79,7 @@ int WriteUnderSizeLimit(DIBImage& image, const std::string& path) {
 }
 
 class PnmWrite : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         steering::ClearShownMessageBoxes();
         dir = testsupport::TempDir("pnm-write");
@@ -121,8 +123,8 @@ TEST_F(PnmWrite, FailedOrCancelledWriteLeavesNoFile) {
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
     EXPECT_EQ(image.LockCount(), 0);
 
-    EXPECT_EXIT(_exit(WriteUnderSizeLimit(image, dir + "/full.ppm")),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(_exit(WriteUnderSizeLimit(image, dir + "/full.ppm")), ::testing::ExitedWithCode(0),
+                "");
 }
 
 } // namespace

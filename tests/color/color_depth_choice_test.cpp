@@ -19,14 +19,16 @@ TEST(ColorDepthChoice, CustomCountMustBeAnIntegerFrom16To256) {
         const char* text;
         bool accepted;
         int count;
-    } cases[] = {{"16", true, 16},   {"256", true, 256}, {" 100 ", true, 100}, {"15", false, 0},
-                 {"300", false, 0},  {"257", false, 0},  {"", false, 0},       {"-20", false, 0},
-                 {"+20", false, 0},  {"2O", false, 0},   {"12a", false, 0},
-                 {"99999999999999999999", false, 0}};
+    } cases[] = {{"16", true, 16}, {"256", true, 256}, {" 100 ", true, 100},
+                 {"15", false, 0}, {"300", false, 0},  {"257", false, 0},
+                 {"", false, 0},   {"-20", false, 0},  {"+20", false, 0},
+                 {"2O", false, 0}, {"12a", false, 0},  {"99999999999999999999", false, 0}};
     for (const Case& c : cases) {
         ColorDepthResult r = ReadColorDepthChoice(kDepthPalette, kCountCustom, c.text, true);
         EXPECT_EQ(r.accepted, c.accepted) << c.text;
-        if (c.accepted) EXPECT_EQ(r.count, c.count) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(r.count, c.count) << c.text;
+        }
     }
     EXPECT_STREQ(kColorCountMessage, "Use an integer between 16 and 256.");
 }
@@ -70,8 +72,10 @@ TEST(ColorDepthChoice, WorkingValuesOfTheColorDepthCommand) {
 
     struct Case {
         int sysPalette, colours, button, count;
-    } cases[] = {{1, 64, kCountWindows16, 16}, {0, 256, kCount256, 256},
-                 {0, 2, kCountBlackWhite, 2},  {0, 77, kCountCustom, 77}};
+    } cases[] = {{1, 64, kCountWindows16, 16},
+                 {0, 256, kCount256, 256},
+                 {0, 2, kCountBlackWhite, 2},
+                 {0, 77, kCountCustom, 77}};
     s.UseDithering = 1;
     for (const Case& k : cases) {
         s.UseSysPalette = k.sysPalette;
@@ -195,9 +199,9 @@ TEST(QuantizeAdvice, AdequacyAndProposalPerDisplayClass) {
         Settings s;
         bool adequate;
     } cases[] = {
-        {1, With(1, 0), true},  {1, With(1, 1), false}, {1, With(0, 0), false},
-        {0, With(1, 1), true},  {0, With(1, 0), false}, {0, With(0, 1), false},
-        {2, With(0, 0), true},  {2, With(0, 1), true},  {2, With(1, 0), false},
+        {1, With(1, 0), true}, {1, With(1, 1), false}, {1, With(0, 0), false},
+        {0, With(1, 1), true}, {0, With(1, 0), false}, {0, With(0, 1), false},
+        {2, With(0, 0), true}, {2, With(0, 1), true},  {2, With(1, 0), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QuantizeSettingsAdequate(c.displayClass, c.s), c.adequate)

@@ -24,9 +24,15 @@ struct Rgb {
 std::ostream& operator<<(std::ostream& o, const Rgb& c) {
     return o << "(" << c.r << "," << c.g << "," << c.b << ")";
 }
-RGBQUAD Quad(const Rgb& c) { return RGBQUAD{uint8_t(c.b), uint8_t(c.g), uint8_t(c.r), 0}; }
-Rgb Of(const RGBQUAD& q) { return Rgb{q.rgbRed, q.rgbGreen, q.rgbBlue}; }
-Rgb CellCentre(int r, int g, int b) { return Rgb{r * 8 + 4, g * 8 + 4, b * 8 + 4}; }
+RGBQUAD Quad(const Rgb& c) {
+    return RGBQUAD{uint8_t(c.b), uint8_t(c.g), uint8_t(c.r), 0};
+}
+Rgb Of(const RGBQUAD& q) {
+    return Rgb{q.rgbRed, q.rgbGreen, q.rgbBlue};
+}
+Rgb CellCentre(int r, int g, int b) {
+    return Rgb{r * 8 + 4, g * 8 + 4, b * 8 + 4};
+}
 
 void MakeTrueColor(DIBImage& image, int w, int h, const std::function<Rgb(int, int)>& colour) {
     ASSERT_TRUE(image.Create(w, h, true));
@@ -45,11 +51,13 @@ void MakeTrueColor(DIBImage& image, int w, int h, const std::function<Rgb(int, i
 void MakePalette(DIBImage& image, int w, int h, const std::vector<Rgb>& table,
                  const std::function<int(int, int)>& index) {
     std::vector<RGBQUAD> quads;
-    for (const Rgb& c : table) quads.push_back(Quad(c));
+    for (const Rgb& c : table)
+        quads.push_back(Quad(c));
     ASSERT_TRUE(image.Create(w, h, false, quads.data(), int(quads.size())));
     ASSERT_TRUE(image.Lock());
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image.RowPtr(y)[x] = uint8_t(index(x, y));
+        for (int x = 0; x < w; ++x)
+            image.RowPtr(y)[x] = uint8_t(index(x, y));
     image.Unlock();
 }
 
@@ -89,13 +97,15 @@ std::vector<Rgb> TableOf(DIBImage& image) {
     std::vector<RGBQUAD> q(image.NumColors());
     image.GetColorTable(q.data());
     std::vector<Rgb> t;
-    for (const RGBQUAD& e : q) t.push_back(Of(e));
+    for (const RGBQUAD& e : q)
+        t.push_back(Of(e));
     return t;
 }
 
 std::vector<Rgb> Vga16() {
     std::vector<Rgb> t;
-    for (int i = 0; i < 16; ++i) t.push_back(Of(Vga16Palette()[i]));
+    for (int i = 0; i < 16; ++i)
+        t.push_back(Of(Vga16Palette()[i]));
     return t;
 }
 
@@ -107,7 +117,7 @@ Rgb Photo(int x, int y) {
 }
 
 class ColorDepth : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(InitQuantizer());
         saved = settings;
@@ -150,11 +160,14 @@ TEST_F(ColorDepth, ConversionsWithProgressLeaveThePictureWhenCancelled) {
     };
     settings.UseDithering = 1;
     std::vector<Rgb> table;
-    for (int i = 0; i < 256; ++i) table.push_back(Rgb{i, 255 - i, (i * 7) & 255});
+    for (int i = 0; i < 256; ++i)
+        table.push_back(Rgb{i, 255 - i, (i * 7) & 255});
     for (const Case& c : cases) {
         DIBImage image;
-        if (c.palette) MakePalette(image, 40, 70, table, [](int x, int y) { return (x * y) & 255; });
-        else MakeTrueColor(image, 40, 70, Photo);
+        if (c.palette)
+            MakePalette(image, 40, 70, table, [](int x, int y) { return (x * y) & 255; });
+        else
+            MakeTrueColor(image, 40, 70, Photo);
         std::vector<uint8_t> before = Bytes(image);
         HGLOBAL handle = image.DibHandle();
         SimulateInterrupt();
@@ -171,7 +184,8 @@ TEST_F(ColorDepth, ConversionsWithProgressLeaveThePictureWhenCancelled) {
         EXPECT_EQ(c.run(image), 2) << c.name;
         EXPECT_FALSE(image.IsTrueColor());
         for (int y = 0; y < 70; y += 13)
-            for (int x = 0; x < 40; x += 7) PixelColour(image, x, y); // indices in range
+            for (int x = 0; x < 40; x += 7)
+                PixelColour(image, x, y); // indices in range
     }
 }
 
@@ -179,14 +193,15 @@ TEST_F(ColorDepth, FixedPaletteConversions) {
     settings.UseDithering = 0;
     DIBImage image;
     MakeTrueColor(image, 6, 2, [](int x, int y) {
-        const Rgb c[] = {{250, 5, 5}, {0, 0, 0}, {190, 190, 195}, {130, 125, 0}, {0, 0, 250},
-                         {255, 255, 255}};
+        const Rgb c[] = {{250, 5, 5},   {0, 0, 0},   {190, 190, 195},
+                         {130, 125, 0}, {0, 0, 250}, {255, 255, 255}};
         return c[x];
     });
     ASSERT_EQ(image.QuantizeToVga16(false), 2);
     EXPECT_EQ(TableOf(image), Vga16());
     const int expected[] = {9, 0, 8, 3, 12, 15};
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(Index(image, x, 1), expected[x]) << x;
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(Index(image, x, 1), expected[x]) << x;
 
     // A palette picture through its own colours.
     DIBImage palette;
@@ -201,17 +216,18 @@ TEST_F(ColorDepth, FixedPaletteConversions) {
 
 TEST_F(ColorDepth, ChangeColorDepthRules) {
     std::vector<Rgb> eight;
-    for (int i = 0; i < 8; ++i) eight.push_back(CellCentre(i * 4, 31 - i * 4, i * 2));
+    for (int i = 0; i < 8; ++i)
+        eight.push_back(CellCentre(i * 4, 31 - i * 4, i * 2));
     auto index = [](int x, int y) { return (x + y) % 8; };
 
-    {   // the same count changes nothing
+    { // the same count changes nothing
         DIBImage image;
         MakePalette(image, 5, 4, eight, index);
         auto before = Bytes(image);
         EXPECT_TRUE(image.ChangeColorDepth(8, true, false));
         EXPECT_EQ(Bytes(image), before);
     }
-    {   // more colours than the picture has: only the count changes
+    { // more colours than the picture has: only the count changes
         DIBImage image;
         MakePalette(image, 5, 4, eight, index);
         auto before = Bytes(image);
@@ -220,17 +236,19 @@ TEST_F(ColorDepth, ChangeColorDepthRules) {
         auto after = Bytes(image);
         EXPECT_TRUE(std::equal(before.begin() + 40, before.end(), after.begin() + 40));
     }
-    {   // 0: expansion to true colour with the table's colours
+    { // 0: expansion to true colour with the table's colours
         DIBImage image;
         MakePalette(image, 5, 4, eight, index);
         EXPECT_TRUE(image.ChangeColorDepth(0, false, false));
         ASSERT_TRUE(image.IsTrueColor());
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelColour(image, x, y), eight[index(x, y)]);
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(PixelColour(image, x, y), eight[index(x, y)]);
         // and back, keeping the colours exactly (they are cell centres)
         EXPECT_TRUE(image.ChangeColorDepth(256, true, false));
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelColour(image, x, y), eight[index(x, y)]);
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(PixelColour(image, x, y), eight[index(x, y)]);
         // true colour to 0 colours: nothing to do, false
         DIBImage truecolor;
         MakeTrueColor(truecolor, 2, 2, Photo);
@@ -238,13 +256,14 @@ TEST_F(ColorDepth, ChangeColorDepthRules) {
         EXPECT_FALSE(truecolor.ChangeColorDepth(0, true, false));
         EXPECT_EQ(Bytes(truecolor), before);
     }
-    {   // fewer colours: requantized; the flag gives the fixed palette whatever the count
+    { // fewer colours: requantized; the flag gives the fixed palette whatever the count
         DIBImage image;
         MakePalette(image, 5, 4, eight, index);
         EXPECT_TRUE(image.ChangeColorDepth(100, false, true));
         EXPECT_EQ(TableOf(image), Vga16());
         std::vector<Rgb> many;
-        for (int i = 0; i < 256; ++i) many.push_back(Rgb{i, (i * 5) & 255, 255 - i});
+        for (int i = 0; i < 256; ++i)
+            many.push_back(Rgb{i, (i * 5) & 255, 255 - i});
         DIBImage big;
         MakePalette(big, 16, 16, many, [](int x, int y) { return x * 16 + y; });
         EXPECT_TRUE(big.ChangeColorDepth(16, false, false));
@@ -259,7 +278,7 @@ TEST_F(ColorDepth, ChangeColorDepthRules) {
         EXPECT_TRUE(image.ChangeColorDepth(8, false, true)); // the flag always requantizes
         EXPECT_EQ(TableOf(image), Vga16());
     }
-    {   // memory failure: false, unchanged
+    { // memory failure: false, unchanged
         DIBImage image;
         MakeTrueColor(image, 8, 8, Photo);
         auto before = Bytes(image);
@@ -271,9 +290,12 @@ TEST_F(ColorDepth, ChangeColorDepthRules) {
 
 TEST_F(ColorDepth, RowsWiderThanTheClassicErrorBufferAreDithered) {
     DIBImage image;
-    MakeTrueColor(image, 4600, 3, [](int x, int y) { return Rgb{x % 256, (x / 18) % 256, y * 90}; });
+    MakeTrueColor(image, 4600, 3, [](int x, int y) {
+        return Rgb{x % 256, (x / 18) % 256, y * 90};
+    });
     ASSERT_TRUE(image.ChangeColorDepth(256, true, false));
-    for (int x : {0, 3999, 4000, 4599}) PixelColour(image, x, 2);
+    for (int x : {0, 3999, 4000, 4599})
+        PixelColour(image, x, 2);
     ASSERT_TRUE(image.ChangeColorDepth(16, true, true));
 }
 
@@ -281,7 +303,7 @@ TEST_F(ColorDepth, MapToColorTable) {
     std::vector<Rgb> four = {{0, 0, 0}, {250, 10, 10}, {10, 240, 10}, {200, 200, 200}};
     std::vector<RGBQUAD> target = {Quad({255, 255, 255}), Quad({0, 255, 0}), Quad({255, 0, 0})};
     auto index = [](int x, int y) { return (x + y) % 4; };
-    {   // palette picture onto another table: nearest colours, the target's table and count
+    { // palette picture onto another table: nearest colours, the target's table and count
         for (bool dither : {false, true}) {
             DIBImage image;
             MakePalette(image, 4, 1, four, index);
@@ -292,30 +314,34 @@ TEST_F(ColorDepth, MapToColorTable) {
             if (!dither) {
                 // black's cell centre is as far from green as from red: the earlier wins
                 const int expected[] = {1, 2, 1, 0};
-                for (int x = 0; x < 4; ++x) EXPECT_EQ(Index(image, x, 0), expected[x]) << x;
+                for (int x = 0; x < 4; ++x)
+                    EXPECT_EQ(Index(image, x, 0), expected[x]) << x;
             }
         }
     }
-    {   // the same table: left alone
+    { // the same table: left alone
         DIBImage image;
         std::vector<RGBQUAD> quads;
-        for (const Rgb& c : four) quads.push_back(Quad(c));
+        for (const Rgb& c : four)
+            quads.push_back(Quad(c));
         MakePalette(image, 4, 3, four, index);
         auto before = Bytes(image);
         EXPECT_TRUE(image.MapToColorTable(4, true, quads.data()));
         EXPECT_EQ(Bytes(image), before);
     }
-    {   // a larger table than the picture's: the picture takes its count
+    { // a larger table than the picture's: the picture takes its count
         std::vector<RGBQUAD> big;
-        for (int i = 0; i < 200; ++i) big.push_back(Quad({i, i, 255 - i}));
+        for (int i = 0; i < 200; ++i)
+            big.push_back(Quad({i, i, 255 - i}));
         DIBImage image;
         MakePalette(image, 4, 3, four, index);
         ASSERT_TRUE(image.MapToColorTable(200, true, big.data()));
         EXPECT_EQ(image.NumColors(), 200);
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 4; ++x) PixelColour(image, x, y);
+            for (int x = 0; x < 4; ++x)
+                PixelColour(image, x, y);
     }
-    {   // a true-colour picture becomes a picture with the given table
+    { // a true-colour picture becomes a picture with the given table
         DIBImage image;
         MakeTrueColor(image, 3, 2, [](int x, int) {
             const Rgb c[] = {{250, 250, 250}, {5, 250, 5}, {250, 5, 5}};
@@ -323,9 +349,10 @@ TEST_F(ColorDepth, MapToColorTable) {
         });
         ASSERT_TRUE(image.MapToColorTable(3, false, target.data()));
         EXPECT_EQ(image.NumColors(), 3);
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(Index(image, x, 0), x);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(Index(image, x, 0), x);
     }
-    {   // 0 colours: expansion
+    { // 0 colours: expansion
         DIBImage image;
         MakePalette(image, 4, 1, four, index);
         ASSERT_TRUE(image.MapToColorTable(0, true, target.data()));
@@ -337,7 +364,8 @@ TEST_F(ColorDepth, MapToColorTable) {
 TEST_F(ColorDepth, QuantizeForDisplayFollowsTheSettings) {
     auto photo = [](DIBImage& image) { MakeTrueColor(image, 20, 10, Photo); };
     std::vector<Rgb> table;
-    for (int i = 0; i < 256; ++i) table.push_back(Rgb{i, i / 2, 255 - i});
+    for (int i = 0; i < 256; ++i)
+        table.push_back(Rgb{i, i / 2, 255 - i});
     auto palette = [&](DIBImage& image) {
         MakePalette(image, 16, 16, table, [](int x, int y) { return x * 16 + y; });
     };

@@ -17,21 +17,30 @@ struct Rgb {
 std::ostream& operator<<(std::ostream& o, const Rgb& c) {
     return o << "(" << c.r << "," << c.g << "," << c.b << ")";
 }
-Rgb EntryOf(const RGBQUAD& q) { return Rgb{q.rgbRed, q.rgbGreen, q.rgbBlue}; }
-RGBQUAD Quad(int r, int g, int b) { return RGBQUAD{uint8_t(b), uint8_t(g), uint8_t(r), 0}; }
+Rgb EntryOf(const RGBQUAD& q) {
+    return Rgb{q.rgbRed, q.rgbGreen, q.rgbBlue};
+}
+RGBQUAD Quad(int r, int g, int b) {
+    return RGBQUAD{uint8_t(b), uint8_t(g), uint8_t(r), 0};
+}
 
 // Counts `n` pixels of one colour.
 void AddPixels(Rgb c, int n) {
     std::vector<uint8_t> row;
-    for (int i = 0; i < n; ++i) row.insert(row.end(), {uint8_t(c.b), uint8_t(c.g), uint8_t(c.r)});
+    for (int i = 0; i < n; ++i)
+        row.insert(row.end(), {uint8_t(c.b), uint8_t(c.g), uint8_t(c.r)});
     AddRgbRow(row.data(), n);
 }
 // Centre value of cell c (the value a one-cell box gets).
-int Centre(int c) { return c * 8 + 4; }
-Rgb CellCentre(int r, int g, int b) { return Rgb{Centre(r), Centre(g), Centre(b)}; }
+int Centre(int c) {
+    return c * 8 + 4;
+}
+Rgb CellCentre(int r, int g, int b) {
+    return Rgb{Centre(r), Centre(g), Centre(b)};
+}
 
 class Quantizer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(InitQuantizer());
         ClearHistogram();
@@ -55,7 +64,8 @@ TEST_F(Quantizer, FixedPaletteIsTheSixteenColoursInOrder) {
     AddPixels({10, 200, 30}, 50);
     SelectColors(16);
     EXPECT_EQ(ColorCount(), 16);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(EntryOf(ColorMap()[i]), expected[i]) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(EntryOf(ColorMap()[i]), expected[i]) << i;
 }
 
 TEST_F(Quantizer, SmallCountsHaveBlackAndWhiteAtTheEnds) {
@@ -80,7 +90,8 @@ TEST_F(Quantizer, SeventeenColoursPutOneBoxBetweenTheFixedHalves) {
     AddPixels({60, 70, 80}, 5);
     SelectColors(17);
     ASSERT_EQ(ColorCount(), 17);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(EntryOf(ColorMap()[i]), EntryOf(Vga16Palette()[i]));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(EntryOf(ColorMap()[i]), EntryOf(Vga16Palette()[i]));
     EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{60, 68, 84}));
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(EntryOf(ColorMap()[9 + i]), EntryOf(Vga16Palette()[8 + i]));
@@ -91,14 +102,17 @@ TEST_F(Quantizer, OneColourImageStopsAfterTheFirstBoxAndLeavesTheRestBlack) {
     SelectColors(256);
     ASSERT_EQ(ColorCount(), 256);
     EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{204, 100, 52}));
-    for (int i = 9; i < 248; ++i) EXPECT_EQ(EntryOf(ColorMap()[i]), (Rgb{0, 0, 0})) << i;
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(EntryOf(ColorMap()[248 + i]), EntryOf(Vga16Palette()[8 + i]));
+    for (int i = 9; i < 248; ++i)
+        EXPECT_EQ(EntryOf(ColorMap()[i]), (Rgb{0, 0, 0})) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(EntryOf(ColorMap()[248 + i]), EntryOf(Vga16Palette()[8 + i]));
 }
 
 TEST_F(Quantizer, EmptyHistogramGivesDefinedColours) {
     SelectColors(256); // no pixels at all: no box colour can be averaged
     ASSERT_EQ(ColorCount(), 256);
-    for (int i = 8; i < 248; ++i) EXPECT_EQ(EntryOf(ColorMap()[i]), (Rgb{0, 0, 0})) << i;
+    for (int i = 8; i < 248; ++i)
+        EXPECT_EQ(EntryOf(ColorMap()[i]), (Rgb{0, 0, 0})) << i;
     SelectColors(5);
     EXPECT_EQ(EntryOf(ColorMap()[1]), (Rgb{0, 0, 0}));
     EXPECT_EQ(MapColor(255, 255, 255), 4);
@@ -106,12 +120,13 @@ TEST_F(Quantizer, EmptyHistogramGivesDefinedColours) {
 
 TEST_F(Quantizer, FewerDistinctColoursThanRequestedAreKeptExactly) {
     // Colours at cell centres, far apart: each becomes its own box and maps to itself.
-    const Rgb colours[] = {CellCentre(1, 2, 3),  CellCentre(30, 2, 9), CellCentre(12, 25, 4),
+    const Rgb colours[] = {CellCentre(1, 2, 3),  CellCentre(30, 2, 9),   CellCentre(12, 25, 4),
                            CellCentre(5, 5, 28), CellCentre(20, 20, 20), CellCentre(31, 31, 0),
                            CellCentre(0, 17, 17)};
     std::vector<uint8_t> row;
     for (int k = 0; k < 3; ++k)
-        for (const Rgb& c : colours) row.insert(row.end(), {uint8_t(c.b), uint8_t(c.g), uint8_t(c.r)});
+        for (const Rgb& c : colours)
+            row.insert(row.end(), {uint8_t(c.b), uint8_t(c.g), uint8_t(c.r)});
     int width = int(row.size() / 3);
     for (int n : {256, 40, 12}) {
         ClearHistogram();
@@ -132,6 +147,13 @@ TEST_F(Quantizer, CountsSaturateAt65535) {
     AddPixels({4, 4, 4}, 40000);
     AddPixels({4, 4, 4}, 30000);
     AddPixels({252, 4, 4}, 65535);
+    SelectColors(17);
+    EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{128, 4, 4}));
+    // Far beyond the limit, in one long row and in many short ones.
+    ClearHistogram();
+    AddPixels({4, 4, 4}, 300000);
+    for (int i = 0; i < 70000; ++i)
+        AddPixels({252, 4, 4}, 1);
     SelectColors(17);
     EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{128, 4, 4}));
 }
@@ -164,8 +186,10 @@ TEST_F(Quantizer, BoxSelectionByPopulationThenByVolumeFirstBoxWinsTies) {
     // cells further apart (population 2, volume 16). The first cut separates them.
     auto fill = [] {
         ClearHistogram();
-        for (int b : {0, 1, 2}) AddPixels(CellCentre(0, 0, b), 10);
-        for (int b : {0, 4}) AddPixels(CellCentre(31, 0, b), 10);
+        for (int b : {0, 1, 2})
+            AddPixels(CellCentre(0, 0, b), 10);
+        for (int b : {0, 4})
+            AddPixels(CellCentre(31, 0, b), 10);
     };
     // 19 colours: 3 boxes; the second cut already goes by volume: the right group.
     fill();
@@ -184,8 +208,10 @@ TEST_F(Quantizer, BoxSelectionByPopulationThenByVolumeFirstBoxWinsTies) {
     // Equal groups: the earlier box is cut, for either rule.
     auto fillEqual = [] {
         ClearHistogram();
-        for (int b : {0, 2}) AddPixels(CellCentre(0, 0, b), 10);
-        for (int b : {0, 2}) AddPixels(CellCentre(31, 0, b), 10);
+        for (int b : {0, 2})
+            AddPixels(CellCentre(0, 0, b), 10);
+        for (int b : {0, 2})
+            AddPixels(CellCentre(31, 0, b), 10);
     };
     for (int n : {19, 20}) {
         fillEqual();
@@ -204,10 +230,12 @@ TEST_F(Quantizer, PaletteSourcesAreCountedAndMappedThroughTheSourcePalette) {
     SelectColors(256);
     uint8_t out[8];
     MapIndexRow(row, out, 8);
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(EntryOf(ColorMap()[out[x]]), EntryOf(source[row[x]]));
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(EntryOf(ColorMap()[out[x]]), EntryOf(source[row[x]]));
     // In place gives the same.
     MapIndexRow(row, row, 8);
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(row[x], out[x]);
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(row[x], out[x]);
 }
 
 TEST_F(Quantizer, ChangedColourMapClearsTheCacheSameMapKeepsAnswers) {
@@ -239,7 +267,8 @@ TEST_F(Quantizer, CountsLeftByAnInterruptedPassAreNotReadAsIndices) {
 
 TEST_F(Quantizer, RemapRowUsesTheTable) {
     uint8_t table[256];
-    for (int i = 0; i < 256; ++i) table[i] = uint8_t(255 - i);
+    for (int i = 0; i < 256; ++i)
+        table[i] = uint8_t(255 - i);
     SetRemapTable(table);
     uint8_t src[4] = {0, 1, 200, 255}, dst[4];
     RemapRow(src, dst, 4);
@@ -259,10 +288,10 @@ TEST_F(Quantizer, ClampAndErrorLimitTables) {
     EXPECT_EQ(clamp[511], 255);
     struct Case {
         int e, limit;
-    } cases[] = {{0, 0},   {15, 15},  {-15, -15}, {16, 16},   {17, 16},   {18, 17},
-                 {20, 18}, {-20, -18}, {47, 31},  {48, 32},   {100, 32},  {-100, -32},
-                 {255, 32}, {-255, -32}};
-    for (const Case& c : cases) EXPECT_EQ(DitherErrorLimit(c.e), c.limit) << c.e;
+    } cases[] = {{0, 0},     {15, 15}, {-15, -15}, {16, 16},  {17, 16},    {18, 17},  {20, 18},
+                 {-20, -18}, {47, 31}, {48, 32},   {100, 32}, {-100, -32}, {255, 32}, {-255, -32}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DitherErrorLimit(c.e), c.limit) << c.e;
 }
 
 // --- Dithering -------------------------------------------------------------------------
@@ -338,7 +367,8 @@ struct ReferenceDither {
                 cur[c] = 7 * e;
             }
         }
-        for (int c = 0; c < 3; ++c) errors[3 * p + c] = prev[c];
+        for (int c = 0; c < 3; ++c)
+            errors[3 * p + c] = prev[c];
     }
 };
 
@@ -377,7 +407,8 @@ TEST_F(Quantizer, DitheringAndMappingMatchAPlainReadingOfTheRules) {
 TEST_F(Quantizer, IndexDitheringWorksInPlaceLikeTheRgbVariant) {
     std::mt19937 random(11);
     RGBQUAD source[256];
-    for (RGBQUAD& q : source) q = Quad(int(random() % 256), int(random() % 256), int(random() % 256));
+    for (RGBQUAD& q : source)
+        q = Quad(int(random() % 256), int(random() % 256), int(random() % 256));
     SetSourcePalette(source, 256);
     UseVga16Palette();
     const int w = 50;

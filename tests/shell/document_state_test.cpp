@@ -2,6 +2,7 @@
 // case and are made absolute when they enter.
 #include "shell/document_state.h"
 #include "shell/title.h"
+#include "ui/utilities.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +39,18 @@ TEST(DocumentState, DirectoriesAndAbsolutePaths) {
 }
 
 TEST(DocumentState, OpenFilterIndexFollowsTheLoadedType) {
-    const int expected[][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 4}, {5, 1}, {6, 5},
+    const int expected[][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 4},  {5, 1}, {6, 5},
                                {7, 6}, {8, 7}, {9, 8}, {10, 8}, {0, 1}, {11, 1}};
-    for (auto [type, index] : expected) EXPECT_EQ(OpenFilterIndexForType(type), index) << type;
+    for (auto [type, index] : expected)
+        EXPECT_EQ(OpenFilterIndexForType(type), index) << type;
 }
 
 TEST(WindowTitle, BothFormatsAndTheEmptyDocument) {
     EXPECT_EQ(FormatWindowTitle(false, "x.bmp", 10, 20, 0), "Tamso 1.A/16");
     EXPECT_EQ(FormatWindowTitle(true, "photo.jpg", 640, 480, 0),
               "photo.jpg (640x480x16.7 million) - Tamso 1.A/16");
-    EXPECT_EQ(FormatWindowTitle(true, "logo.gif", 32, 16, 256), "logo.gif (32x16x256) - Tamso 1.A/16");
+    EXPECT_EQ(FormatWindowTitle(true, "logo.gif", 32, 16, 256),
+              "logo.gif (32x16x256) - Tamso 1.A/16");
     EXPECT_EQ(FormatWindowTitle(true, "bw.pcx", 1, 1, 2), "bw.pcx (1x1x2) - Tamso 1.A/16");
     // A long name is shown whole.
     std::string longName(300, 'a');

@@ -14,8 +14,10 @@
 namespace {
 void Collect(const std::vector<MenuItemTemplate>& items, std::map<int, std::string>& out) {
     for (const MenuItemTemplate& item : items) {
-        if (!item.popup.empty()) Collect(item.popup, out);
-        else if (item.id) out[item.id] = item.text;
+        if (!item.popup.empty())
+            Collect(item.popup, out);
+        else if (item.id)
+            out[item.id] = item.text;
     }
 }
 } // namespace
@@ -25,8 +27,10 @@ TEST(Resources, MainMenuHoldsEveryMenuCommandWithItsText) {
     const MenuTemplate* menu = FindMenuResource(kMainMenu);
     ASSERT_NE(menu, nullptr);
     std::vector<std::string> titles;
-    for (const MenuItemTemplate& item : menu->items) titles.push_back(item.text);
-    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Retouch", "&Options", "&Help"}));
+    for (const MenuItemTemplate& item : menu->items)
+        titles.push_back(item.text);
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"&File", "&Edit", "&Retouch", "&Options", "&Help"}));
 
     std::map<int, std::string> items;
     Collect(menu->items, items);
@@ -40,16 +44,15 @@ TEST(Resources, MainMenuHoldsEveryMenuCommandWithItsText) {
         ASSERT_EQ(items.count(c.id), 1u) << c.id << " " << c.source;
         EXPECT_EQ(items[c.id], c.source) << c.id;
     }
-    for (const auto& [id, text] : items) EXPECT_EQ(menuCommands.count(id), 1u) << id << " " << text;
+    for (const auto& [id, text] : items)
+        EXPECT_EQ(menuCommands.count(id), 1u) << id << " " << text;
 }
 
 TEST(Resources, BusyMenusAreOneCancelItemEach) {
     RegisterTamsoResources();
     const std::pair<int, const char*> busy[] = {
-        {2, "&Loading (click here to cancel)..."},
-        {3, "&Saving (click here to cancel)..."},
-        {4, "&Pausing (click here to cancel)..."},
-        {5, "&Compressing (click here to cancel)..."},
+        {2, "&Loading (click here to cancel)..."},  {3, "&Saving (click here to cancel)..."},
+        {4, "&Pausing (click here to cancel)..."},  {5, "&Compressing (click here to cancel)..."},
         {6, "&Printing (click here to cancel)..."},
     };
     for (auto [id, text] : busy) {
@@ -63,7 +66,8 @@ TEST(Resources, BusyMenusAreOneCancelItemEach) {
     const MenuTemplate* shortMenu = FindMenuResource(kShortMenu);
     ASSERT_NE(shortMenu, nullptr);
     std::vector<std::string> titles;
-    for (const MenuItemTemplate& item : shortMenu->items) titles.push_back(item.text);
+    for (const MenuItemTemplate& item : shortMenu->items)
+        titles.push_back(item.text);
     EXPECT_EQ(titles, (std::vector<std::string>{"&F", "&E", "&R", "&O", "&H"}));
 }
 
@@ -79,12 +83,12 @@ TEST(Resources, AcceleratorTableMapsTheTwentyFourKeys) {
     };
     const BYTE V = FVIRTKEY, C = FVIRTKEY | FCONTROL, S = FVIRTKEY | FSHIFT, A = FVIRTKEY | FALT;
     const Key expected[] = {
-        {V, VK_PRIOR, 131}, {V, VK_NEXT, 205},   {V, VK_HOME, 133},   {V, VK_END, 134},
-        {V, VK_UP, 135},    {V, VK_DOWN, 136},   {V, VK_LEFT, 137},   {V, VK_RIGHT, 138},
-        {A, VK_BACK, 159},  {V, VK_F1, 998},     {C, VK_DELETE, 163}, {C, VK_INSERT, 161},
-        {S, VK_INSERT, 162}, {S, VK_DELETE, 160}, {0, 18, 164},       {0, 6, 144},
-        {0, 3, 110},        {0, 19, 105},        {0, 13, 200},        {0, 11, 201},
-        {C, VK_HOME, 106},  {C, VK_END, 107},    {C, VK_PRIOR, 108},  {C, VK_NEXT, 109},
+        {V, VK_PRIOR, 131},  {V, VK_NEXT, 205},   {V, VK_HOME, 133},   {V, VK_END, 134},
+        {V, VK_UP, 135},     {V, VK_DOWN, 136},   {V, VK_LEFT, 137},   {V, VK_RIGHT, 138},
+        {A, VK_BACK, 159},   {V, VK_F1, 998},     {C, VK_DELETE, 163}, {C, VK_INSERT, 161},
+        {S, VK_INSERT, 162}, {S, VK_DELETE, 160}, {0, 18, 164},        {0, 6, 144},
+        {0, 3, 110},         {0, 19, 105},        {0, 13, 200},        {0, 11, 201},
+        {C, VK_HOME, 106},   {C, VK_END, 107},    {C, VK_PRIOR, 108},  {C, VK_NEXT, 109},
     };
     for (const Key& k : expected) {
         bool found = false;
@@ -96,7 +100,8 @@ TEST(Resources, AcceleratorTableMapsTheTwentyFourKeys) {
         EXPECT_TRUE(found) << "key " << k.key << " flags " << int(k.flags);
     }
     // Every command an accelerator sends is a command of the table.
-    for (const AccelEntry& e : *table) EXPECT_NE(FindCommand(e.command), nullptr) << e.command;
+    for (const AccelEntry& e : *table)
+        EXPECT_NE(FindCommand(e.command), nullptr) << e.command;
 }
 
 TEST(Resources, IconCursorsAndAboutBoxExist) {
@@ -113,12 +118,14 @@ TEST(Resources, IconCursorsAndAboutBoxExist) {
         EXPECT_LT(c->hotX, c->width);
         EXPECT_LT(c->hotY, c->height);
         size_t clear = 0;
-        for (uint32_t p : c->pixels) clear += (p >> 24) == 0;
+        for (uint32_t p : c->pixels)
+            clear += (p >> 24) == 0;
         EXPECT_GT(clear, c->pixels.size() / 2);
     }
     const DialogTemplate* about = FindDialogResource(kAboutDialog);
     ASSERT_NE(about, nullptr);
     bool hasButton = false;
-    for (const auto& c : about->controls) hasButton |= c.className == "BUTTON" && c.id == 1;
+    for (const auto& c : about->controls)
+        hasButton |= c.className == "BUTTON" && c.id == 1;
     EXPECT_TRUE(hasButton);
 }

@@ -19,7 +19,7 @@
 #include <vector>
 
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     // Runs start-up; tests that need another command line call Start themselves.
     void SetUp() override {
         configDir = testsupport::TempDir("shell-config");
@@ -34,6 +34,7 @@ protected:
         ResetShellForTests();
         steering::ClearMessageBoxAnswers();
         steering::ResetWindowLayer();
+        steering::ResetDisplayProfile();
         settings = Settings{};
     }
     void Start(const std::vector<std::string>& words, int show = SW_SHOWNORMAL) {
@@ -42,8 +43,7 @@ protected:
     // Delivers every waiting message as the main loop would, with its idle work.
     void Pump() {
         MSG msg;
-        for (int guard = 0; guard < 10000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
-             ++guard) {
+        for (int guard = 0; guard < 10000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++guard) {
             if (msg.message == WM_QUIT) {
                 quitSeen = true;
                 continue;
@@ -61,14 +61,19 @@ protected:
         std::vector<MSG> other;
         bool found = false;
         while (PeekMessage(&msg, nullptr, WM_USER, WM_USER, PM_REMOVE)) {
-            if (!found && int(msg.wParam) == code) found = true;
-            else other.push_back(msg);
+            if (!found && int(msg.wParam) == code)
+                found = true;
+            else
+                other.push_back(msg);
         }
-        for (const MSG& m : other) PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
+        for (const MSG& m : other)
+            PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
         return found;
     }
     std::string Title() { return steering::WindowTextOf(hMainWnd); }
-    std::string SampleBmp() { return std::string(TAMSO_SOURCE_DIR) + "/resources/sample/sample.bmp"; }
+    std::string SampleBmp() {
+        return std::string(TAMSO_SOURCE_DIR) + "/resources/sample/sample.bmp";
+    }
     std::string LastBoxText() {
         const auto& boxes = steering::ShownMessageBoxes();
         return boxes.empty() ? std::string() : boxes.back().text;

@@ -1,0 +1,30 @@
+#!/bin/sh
+# Times the JPEG and TIFF codecs against djpeg/cjpeg (the same library, the same
+# settings) and ImageMagick on one 12-megapixel picture.
+#   bench/jpeg_tiff_vs_tools.sh BUILD_DIR     (a build with -DTAMSO_BENCH=ON)
+set -e
+BUILD=${1:-build}
+BENCH="$BUILD/bench/jpeg_tiff_bench"
+CONVERT=/usr/bin/convert   # ImageMagick itself, not a stand-in earlier on PATH
+DIR=${TAMSO_BENCH_DIR:-/tmp/tamso-bench}
+mkdir -p "$DIR"
+export TAMSO_BENCH_DIR="$DIR"
+
+if [ ! -f "$DIR/big.ppm" ]; then
+    # A textured 4000 x 3000 picture: plasma, so that the entropy coder has real work.
+    "$CONVERT" -seed 7 -size 4000x3000 plasma:fractal -blur 0x1 -depth 8 "$DIR/big.ppm"
+fi
+cjpeg -quality 90 -outfile "$DIR/big.jpg" "$DIR/big.ppm"
+"$CONVERT" "$DIR/big.ppm" -compress none "$DIR/big.tif"
+"$CONVERT" "$DIR/big.ppm" -compress lzw "$DIR/big-lzw.tif"
+
+hyperfine --warmup 2 --runs 10 --export-markdown "$DIR/tools.md" \
+    -n "djpeg (islow, fancy upsampling)" "djpeg -outfile /dev/null $DIR/big.jpg" \
+    -n "cjpeg -quality 75 -optimize" "cjpeg -quality 75 -optimize -outfile /dev/null $DIR/big.ppm" \
+    -n "convert big.tif null:" "$CONVERT $DIR/big.tif null:" \
+    -n "convert big-lzw.tif null:" "$CONVERT $DIR/big-lzw.tif null:" \
+    -n "convert big.ppm -compress none tif" "$CONVERT $DIR/big.ppm -compress none $DIR/im-out.tif" \
+    -n "convert big.ppm -compress lzw tif" "$CONVERT $DIR/big.ppm -compress lzw $DIR/im-out.tif" \
+    -n "convert big.ppm null: (ImageMagick's PPM read alone)" "$CONVERT $DIR/big.ppm null:"
+"$BENCH" --benchmark_format=console
+rm -f "$DIR/im-out.tif"

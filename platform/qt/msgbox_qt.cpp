@@ -1,0 +1,72 @@
+// Message boxes on screen: a QMessageBox run in our modal loop, its owner disabled and
+// deactivated meanwhile (so the toolbar hides, as the main window hears WM_ACTIVATE).
+#include "platform/qt/layer.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace layer;
+
+static int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
+    EnsureApp();
+    HWND top = Alive(owner) ? TopLevelOf(owner) : nullptr;
+    QMessageBox box(top && top->top ? top->top.data() : nullptr);
+    box.setWindowTitle(QString::fromUtf8(caption ? caption : ""));
+    box.setText(QString::fromUtf8(text ? text : ""));
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    std::vector<std::pair<QAbstractButton*, int>> buttons;
+    auto add = [&](QMessageBox::StandardButton b, int id) { buttons.emplace_back(box.addButton(b), id); };
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: add(QMessageBox::Ok, IDOK); add(QMessageBox::Cancel, IDCANCEL); break;
+    case MB_YESNOCANCEL:
+        add(QMessageBox::Yes, IDYES);
+        add(QMessageBox::No, IDNO);
+        add(QMessageBox::Cancel, IDCANCEL);
+        break;
+    case MB_YESNO: add(QMessageBox::Yes, IDYES); add(QMessageBox::No, IDNO); break;
+    case MB_RETRYCANCEL: add(QMessageBox::Retry, IDRETRY); add(QMessageBox::Cancel, IDCANCEL); break;
+    case MB_ABORTRETRYIGNORE:
+        add(QMessageBox::Abort, IDABORT);
+        add(QMessageBox::Retry, IDRETRY);
+        add(QMessageBox::Ignore, IDIGNORE);
+        break;
+    default: add(QMessageBox::Ok, IDOK); break;
+    }
+    size_t def = (type & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
+    box.setDefaultButton(static_cast<QPushButton*>(buttons[def].first));
+    // Esc answers Cancel (or No, or the only button).
+    int escape = DefaultMessageBoxAnswer(type & MB_TYPEMASK);
+    for (auto& b : buttons)
+        if (b.second == IDCANCEL || (b.second == IDNO && (type & MB_TYPEMASK) == MB_YESNO)) escape = b.second;
+    for (auto& b : buttons)
+        if (b.second == escape) box.setEscapeButton(b.first);
+
+    HWND wasActive = ActiveWindow();
+    bool disabled = false;
+    if (top && top->enabled) {
+        EnableWindow(top, FALSE);
+        disabled = true;
+    }
+    if (wasActive) {
+        SetActiveRaw(nullptr);
+        SendMessage(wasActive, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, wasActive->iconic ? 1 : 0), 0);
+    }
+    box.setModal(false);
+    box.show();
+    RunModalLoop(nullptr, [&] { return !box.isVisible(); });
+    int answer = escape;
+    for (auto& b : buttons)
+        if (box.clickedButton() == b.first) answer = b.second;
+    if (disabled && Alive(top)) EnableWindow(top, TRUE);
+    if (Alive(wasActive) && wasActive->visible) Activate(wasActive, false);
+    return answer;
+}
+
+void InstallWindowMessageBoxes() { SetMessageBoxBackend(ShowBox); }

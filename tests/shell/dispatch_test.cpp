@@ -1,0 +1,182 @@
+// Command dispatch: every command of the table reaches its handler (or is recognised as
+// belonging to a module that is not built yet), unknown numbers do nothing, and only
+// the listed commands run while a long operation holds the interface.
+#include "shell/command_table.h"
+#include "shell/commands.h"
+#include "shell/document_state.h"
+#include "shell/shell_links.h"
+#include "shell_fixture.h"
+
+#include <set>
+
+namespace {
+// Commands whose handlers end the program or open windows; they have tests of their own.
+bool Disruptive(int id) {
+    return id == 158 || id == 128;
+}
+} // namespace
+
+using CommandDispatch = ShellTest;
+
+TEST_F(CommandDispatch, EveryCommandReachesItsHandler) {
+    for (const CommandInfo& c : CommandTable()) {
+        if (Disruptive(c.id)) continue;
+        DispatchCommand(c.id, 0);
+        CommandRoute expected = c.handled ? CommandRoute::Handled : CommandRoute::NotBuilt;
+        EXPECT_EQ(LastCommandRoute(), expected) << c.id << " " << c.source;
+        Pump();
+    }
+    // Messages and menu commands arrive the same way.
+    SendMessage(hMainWnd, WM_COMMAND, 206, 0);
+    EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
+    SendMessage(hMainWnd, WM_USER, 206, 0);
+    EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
+}
+
+TEST_F(CommandDispatch, UnknownNumbersDoNothing) {
+    ASSERT_TRUE(currentImage.Create(5, 5, true));
+    std::string title = Title();
+    int modeBefore = settings.PosMode;
+    for (int id :
+         {0, 1, 100, 104, 111, 132, 139, 142, 150, 187, 196, 202, 599, 601, 799, 803, 999, 65535}) {
+        EXPECT_EQ(SendMessage(hMainWnd, WM_USER, WPARAM(id), 0), 0) << id;
+        EXPECT_EQ(LastCommandRoute(), CommandRoute::Unknown) << id;
+        EXPECT_EQ(SendMessage(hMainWnd, WM_COMMAND, WPARAM(id), 0), 0) << id;
+        EXPECT_EQ(LastCommandRoute(), CommandRoute::Unknown) << id;
+    }
+    EXPECT_TRUE(currentImage.HasImage());
+    EXPECT_EQ(Title(), title);
+    EXPECT_EQ(settings.PosMode, modeBefore);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+}
+
+TEST_F(CommandDispatch, OnlyTheListedCommandsRunWhileTheInterfaceIsHeld) {
+    ASSERT_TRUE(currentImage.Create(5, 5, true));
+    const std::set<int> allowed = {600, 131, 133, 134, 135, 136, 137, 138, 205,
+                                   144, 127, 998, 143, 158, 197, 800, 802};
+    for (int holder = 0; holder < 3; ++holder) {
+        if (holder == 0) LockInterface();
+        if (holder == 1) currentImage.SetIoMode(2);
+        if (holder == 2) EnterSequence();
+        ASSERT_TRUE(InterfaceBusy());
+        for (const CommandInfo& c : CommandTable()) {
+            if (allowed.count(c.id)) continue;
+            DispatchCommand(c.id, 0);
+            EXPECT_EQ(LastCommandRoute(), CommandRoute::Refused) << holder << ": " << c.id;
+        }
+        DispatchCommand(801, 0);
+        EXPECT_EQ(LastCommandRoute(), CommandRoute::Refused);
+        // Delete (Ctrl+Del) during a save would free the block the writer reads.
+        EXPECT_TRUE(currentImage.HasBlock());
+        for (int id : {131, 205, 127, 998, 800, 802}) {
+            DispatchCommand(id, 0);
+            EXPECT_NE(LastCommandRoute(), CommandRoute::Refused) << holder << ": " << id;
+        }
+        if (holder == 0) UnlockInterface();
+        if (holder == 1) currentImage.SetIoMode(0);
+        if (holder == 2) LeaveSequence();
+    }
+    EXPECT_FALSE(InterfaceBusy());
+    DispatchCommand(163, 0);
+    EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
+    EXPECT_FALSE(currentImage.HasImage());
+}
+
+TEST_F(CommandDispatch, SizeQueryAnswersWidthAndHeight) {
+    EXPECT_EQ(SendMessage(hMainWnd, WM_USER, 800, 0), 0);
+    ASSERT_TRUE(currentImage.Create(640, 480, true));
+    LRESULT answer = SendMessage(hMainWnd, WM_USER, 800, 0);
+    EXPECT_EQ(LOWORD(answer), 640);
+    EXPECT_EQ(HIWORD(answer), 480);
+    EXPECT_EQ(steering::LastReply(), answer);
+    // The largest sides still fit their 16 bits.
+    ASSERT_TRUE(currentImage.Create(65535, 1, true));
+    answer = DispatchCommand(800, 0);
+    EXPECT_EQ(LOWORD(answer), 65535);
+    EXPECT_EQ(HIWORD(answer), 1);
+}
+
+TEST_F(CommandDispatch, PositionCommandsStoreTheMode) {
+    const std::pair<int, const char*> keys[] = {{105, "Ctrl+S"},         {106, "Ctrl+Home"},
+                                                {107, "Ctrl+End"},       {108, "Ctrl+Page Up"},
+                                                {109, "Ctrl+Page Down"}, {110, "Ctrl+C"}};
+    for (auto [id, key] : keys) {
+        DispatchCommand(id, 0);
+        EXPECT_EQ(settings.PosMode, id) << key;
+    }
+    // 106 puts the frame just outside the screen's top-left corner.
+    DispatchCommand(106, 0);
+    RECT r{};
+    GetWindowRect(hMainWnd, &r);
+    EXPECT_EQ(r.left, -GetSystemMetrics(SM_CXFRAME));
+    EXPECT_EQ(r.top, -GetSystemMetrics(SM_CYFRAME));
+}
+
+TEST_F(CommandDispatch, GifInterlacedToggles) {
+    settings.SaveGifInterlaced = 1;
+    DispatchCommand(206, 0);
+    EXPECT_EQ(settings.SaveGifInterlaced, 0);
+    EXPECT_EQ(GetMenuState(hMainMenu, 206, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    DispatchCommand(206, 0);
+    EXPECT_EQ(settings.SaveGifInterlaced, 1);
+    EXPECT_NE(GetMenuState(hMainMenu, 206, MF_BYCOMMAND) & MF_CHECKED, 0u);
+}
+
+TEST_F(CommandDispatch, DeleteEmptiesTheDocument) {
+    ASSERT_TRUE(currentImage.Create(20, 10, true));
+    SetDocumentPath("/tmp/some.bmp");
+    SetDocumentModified(true);
+    DispatchCommand(163, 0);
+    EXPECT_FALSE(currentImage.HasImage());
+    EXPECT_TRUE(DocumentUntitled());
+    EXPECT_FALSE(DocumentModified());
+    EXPECT_EQ(Title(), "Tamso 1.A/16");
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty()); // no question
+}
+
+TEST_F(CommandDispatch, DeleteWithASelectionAreaDropsOnlyTheArea) {
+    ASSERT_TRUE(currentImage.Create(20, 10, true));
+    static bool dropped;
+    dropped = false;
+    links::areaExists = [] { return !dropped; };
+    links::dropArea = [] { dropped = true; };
+    DispatchCommand(163, 0);
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(currentImage.HasImage());
+}
+
+TEST_F(CommandDispatch, HelpOpensTheIndexAndMarksTheHelpWindowUsed) {
+    EXPECT_FALSE(helpUsed);
+    for (int id : {127, 998}) {
+        steering::ClearHelpCalls();
+        DispatchCommand(id, 0);
+        ASSERT_EQ(steering::HelpCalls().size(), 1u);
+        EXPECT_EQ(steering::HelpCalls()[0].command, HELP_INDEX);
+        EXPECT_EQ(steering::HelpCalls()[0].data, 0u);
+        EXPECT_EQ(steering::HelpCalls()[0].file, helpPath);
+    }
+    EXPECT_TRUE(helpUsed);
+    EXPECT_EQ(helpPath, ProgramDirectory() + "/tamso.hlp");
+}
+
+TEST_F(CommandDispatch, AboutBoxOpensAndCloses) {
+    steering::ClearOpenedDialogs();
+    steering::QueueDialogScript(
+        30, [](HWND dialog) { steering::ClickButton(GetDlgItem(dialog, IDOK)); });
+    DispatchCommand(128, 0);
+    EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
+    ASSERT_EQ(steering::OpenedDialogs().size(), 1u);
+    EXPECT_EQ(steering::OpenedDialogs()[0], 30);
+}
+
+TEST_F(CommandDispatch, DropsAreReleasedWhileBusyAndWithoutTheBatchRun) {
+    static int runs;
+    runs = 0;
+    links::runBatch = [](HDROP) { ++runs; };
+    LockInterface();
+    SendMessage(hMainWnd, WM_DROPFILES, 0, 0);
+    EXPECT_EQ(runs, 0);
+    UnlockInterface();
+    SendMessage(hMainWnd, WM_DROPFILES, 0, 0);
+    EXPECT_EQ(runs, 1);
+}
