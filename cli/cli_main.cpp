@@ -4,6 +4,7 @@
 
 #include "color/quantizer.h"
 #include "platform/kernel.h"
+#include "settings/settings_store.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -98,6 +99,16 @@ int main(int argc, char** argv) {
         return kExitFailed;
     }
     BuildClampTable();
+    // The same settings as the desktop program, read only: the tool never writes them.
+    if (!CliIniPath().empty()) {
+        if (!LoadSettingsFrom(CliIniPath())) {
+            CliError("cannot read the settings file '%s'", CliIniPath().c_str());
+            FreeQuantizer();
+            return kExitUsage;
+        }
+    } else {
+        LoadSettingsFrom(LocateSettingsFile());
+    }
     ApplyOptionsToSettings(options);
     int status = command == "info" ? RunInfo(options) : RunConvert(options);
     FreeQuantizer();

@@ -183,6 +183,11 @@ void DecodeRun(uint8_t* dst, int n) {
                 continue;
             }
             if (p + 1 == end) break; // the pair is split by the buffer end
+            if (c == 0xC1) {         // a high byte on its own: the commonest pair
+                *o++ = p[1];
+                p += 2;
+                continue;
+            }
             size_t count = c & 0x3F, room = size_t(oend - o);
             uint8_t v = p[1];
             p += 2;
@@ -383,43 +388,22 @@ void EncodeScanline(const uint8_t* s, int n) {
     ++ws.row;
     uint8_t* const coded = ws.coded.Data();
     uint8_t* o = coded;
-    int i = 0;
-    while (i < n) {
-#ifdef __SSE2__
-        // Stretches of bytes that are plain (below 0xC0) and differ from their successor
-        // are copied sixteen at a time; the coding buffer (two bytes a byte) has room.
-        while (i + 17 <= n) {
-            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), a);
-            int mask = CountByteMask(a) | _mm_movemask_epi8(_mm_cmpeq_epi8(a, b));
-            int plain = mask ? __builtin_ctz(unsigned(mask)) : 16;
-            o += plain;
-            i += plain;
-            if (mask) break;
-        }
-        if (i >= n) break;
-#endif
-        uint8_t v = s[i];
-        int j = i + 1, limit = std::min(n, i + 63);
-#ifdef __SSE2__
-        const __m128i same = _mm_set1_epi8(char(v));
-        while (j + 16 <= limit) {
-            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
-            unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, same))) & 0xFFFF;
-            if (differ) {
-                j += __builtin_ctz(differ);
-                limit = j; // the run ends here
-                break;
-            }
-            j += 16;
-        }
-#endif
-        while (j < limit && s[j] == v)
-            ++j;
-        o = PutRun(o, v, j - i);
-        i = j;
+    // Runs of photographs are short and irregular, so the coder has no data-dependent
+    // branch: the pending run is stored at every byte and kept only when the next byte
+    // ends it. The coding buffer (two bytes a byte) has room for the stores.
+    uint8_t v = s[0];
+    int count = 1;
+    for (int i = 1; i < n; ++i) {
+        uint8_t b = s[i];
+        bool extend = (b == v) & (count < 63);
+        int pair = (count > 1) | (v >= 0xC0);
+        o[0] = pair ? uint8_t(0xC0 | count) : v;
+        o[1] = v;
+        o += extend ? 0 : 1 + pair;
+        count = extend ? count + 1 : 1;
+        v = b;
     }
+    o = PutRun(o, v, count);
     ws.out.Write(coded, size_t(o - coded));
     if (ws.out.Failed()) WriteError("File write error");
 }

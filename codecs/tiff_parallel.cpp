@@ -101,6 +101,9 @@ ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, bool progress,
         workers.push_back(std::move(w));
     }
 
+    // The first step comes before any work, as on one thread.
+    if (result == ChunkResult::Done && progress && !ProgressStep(0, 1000))
+        result = ChunkResult::Cancelled;
     if (result == ChunkResult::Done) {
         Shared s;
         s.job = &job;

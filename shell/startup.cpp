@@ -1,5 +1,6 @@
 // Start-up in its fixed order, the main loop with its idle work, the exit confirmation
 // and the orderly end.
+#include "document/screen_box.h"
 #include "shell/startup.h"
 
 #include "color/quantize_advice.h"
@@ -186,6 +187,9 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     for (int i = 0; i < 256; ++i)
         identityIndices[i] = uint16_t(i);
     displayClass = DetermineDisplayClass();
+    // The resize-on-load box: the maximised client area less a menu bar.
+    SetScreenBox(GetSystemMetrics(SM_CXFULLSCREEN),
+                 GetSystemMetrics(SM_CYFULLSCREEN) - GetSystemMetrics(SM_CYMENU));
     LoadAllSettings();
 
     // 9. Undo, help file.

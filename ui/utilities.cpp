@@ -19,19 +19,20 @@ void FitToBox(int& w, int& h, int boxW, int boxH) {
     int wFromH = Whole(double(w) * boxH / h);
     int hFromW = Whole(double(h) * boxW / w);
     int nw, nh;
+    // A thin strip can round the limiting side to 0; it keeps one pixel before the
+    // other side is derived from it, and rounding never lets a side pass the box.
     if (wFromH > boxW) {
-        nh = hFromW;
-        nw = Whole(double(w) * hFromW / h);
+        nh = Max(1, hFromW);
+        nw = Whole(double(w) * nh / h);
     } else if (hFromW > boxH) {
-        nw = wFromH;
-        nh = Whole(double(h) * wFromH / w);
+        nw = Max(1, wFromH);
+        nh = Whole(double(h) * nw / w);
     } else {
         nw = wFromH;
         nh = hFromW;
     }
-    // A very thin picture can round a side to 0; a picture always keeps one pixel.
-    w = nw < 1 ? 1 : nw;
-    h = nh < 1 ? 1 : nh;
+    w = Min(Max(1, nw), boxW);
+    h = Min(Max(1, nh), boxH);
 }
 
 void ShrinkToBox(int& w, int& h, int boxW, int boxH) {

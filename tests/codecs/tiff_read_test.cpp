@@ -194,6 +194,62 @@ TEST_F(TiffRead, EveryLayoutReadsAsImageMagickReadsIt) {
     }
 }
 
+// Compressed files of many chunks are decoded on several threads.
+TEST_F(TiffRead, ManyChunksDecodeAsOnOneThread) {
+    std::string big = dir + "/big-rgb.tif";
+    Tool(ImConvert() + " rose: -resize 400x300! -compress none " + Q(big));
+    std::string bigPal = dir + "/big-pal.tif";
+    Tool(ImConvert() + " rose: -resize 400x300! -colors 100 -type palette -compress none " +
+         Q(bigPal));
+    const struct {
+        const char* name;
+        std::string path;
+        bool palette;
+        int tolerance;
+    } cases[] = {
+        {"LZW strips", Tiffcp("big-lzw", "-c lzw:2 -r 5", big), false, 0},
+        {"Deflate tiles", Tiffcp("big-zip", "-c zip -t -w 64 -l 48", big), false, 0},
+        {"PackBits strips", Tiffcp("big-packbits", "-c packbits -r 3", big), false, 0},
+        {"YCbCr JPEG strips", Tiffcp("big-jpeg", "-c jpeg -r 16", big), false, 0},
+        {"YCbCr JPEG tiles", Tiffcp("big-jpeg-tiles", "-c jpeg -t -w 32 -l 32", big), false, 0},
+        {"palette LZW", Tiffcp("big-pal-lzw", "-c lzw -r 2", bigPal), true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        steering::ClearShownMessageBoxes();
+        ExpectAsImageMagick(c.path, c.palette, c.tolerance);
+    }
+
+    // A damaged strip in the middle: libtiff's text, and every strip before it is there.
+    ASSERT_TRUE(Read(dir + "/big-lzw.tif"));
+    std::vector<uint8_t> good = ImageRgb(image);
+    std::vector<uint8_t> bytes = ReadFile(dir + "/big-lzw.tif");
+    TIFF* t = TIFFOpen((dir + "/big-lzw.tif").c_str(), "r");
+    ASSERT_NE(t, nullptr);
+    uint64_t* offsets = nullptr;
+    ASSERT_TRUE(TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets));
+    const uint64_t damaged = offsets[30]; // strip 30: rows 150...154
+    TIFFClose(t);
+    for (size_t i = 0; i < 64; ++i) bytes[damaged + i] = 0xFF;
+    steering::ClearShownMessageBoxes();
+    EXPECT_FALSE(Read(Save("damaged-lzw", bytes)));
+    std::vector<std::string> texts = ShownTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_FALSE(texts[0].empty());
+    ASSERT_TRUE(image.HasBlock());
+    std::vector<uint8_t> partial = ImageRgb(image);
+    const size_t before = size_t(150) * 400 * 3;
+    EXPECT_TRUE(std::equal(good.begin(), good.begin() + long(before), partial.begin()));
+
+    // Cancelled while the threads run: no message, the picture so far stays.
+    steering::ClearShownMessageBoxes();
+    SimulateInterrupt();
+    EXPECT_FALSE(Read(dir + "/big-zip.tif"));
+    EXPECT_TRUE(image.HasBlock());
+    EXPECT_TRUE(ShownTexts().empty());
+    EXPECT_EQ(image.LockCount(), 0);
+}
+
 TEST_F(TiffRead, SubsampledYCbCrGoesThroughTheRgbaInterface) {
     // Written with libtiff itself: 2x2 subsampling, no compression.
     std::string path = dir + "/ycc22.tif";
