@@ -21,7 +21,7 @@ uint8_t suffixTable[kMaxCodes];
 uint8_t expansionStack[kStackEnd];
 uint16_t lengthTable[kMaxCodes]; // length of each code's string
 
-// Encoder string table: one word per slot, code << 20 | prefix << 8 | suffix, 0 for an
+// Encoder string table: one word per slot, (prefix << 8 | suffix) << 12 | code, 0 for an
 // empty slot (codes start above the end code). At most 4096 - 4 strings live in 16384
 // slots, so a multiplicative hash with linear probing nearly always finds a string or
 // its free slot at the first probe; a string table of 5003 slots with the classic
@@ -31,7 +31,7 @@ uint16_t lengthTable[kMaxCodes]; // length of each code's string
 constexpr int kStringSlots = 16384;
 constexpr int kSlotShift = 32 - 14;
 uint32_t stringSlot[kStringSlots];
-constexpr uint32_t kKeyMask = (1u << 20) - 1;
+constexpr uint32_t kCodeMask = kMaxCodes - 1;
 
 inline uint32_t FirstSlot(uint32_t key) {
     return (key * 0x9E3779B1u) >> kSlotShift;
@@ -302,14 +302,15 @@ void Encoder::EncodePixels(const uint8_t* src, int count) {
     for (; i < count; ++i) {
         uint32_t c = src[i];
         uint32_t key = waiting << 8 | c;
+        uint32_t wanted = key << 12;
         uint32_t slot = FirstSlot(key);
         uint32_t entry = table[slot];
-        while (entry && (entry & kKeyMask) != key) {
+        while (entry && (entry & ~kCodeMask) != wanted) {
             slot = (slot + 1) & (kStringSlots - 1);
             entry = table[slot];
         }
         if (entry) { // the string is known: extend it
-            waiting = entry >> 20;
+            waiting = entry & kCodeMask;
             continue;
         }
         // EmitCode(waiting), inline.
@@ -330,7 +331,7 @@ void Encoder::EncodePixels(const uint8_t* src, int count) {
             largest = size == 12 ? kMaxCodes : (1 << size) - 1;
         }
         if (nextFree < kMaxCodes) {
-            table[slot] = uint32_t(nextFree++) << 20 | key;
+            table[slot] = wanted | uint32_t(nextFree++);
         } else {
             store();
             RestartTable();

@@ -383,27 +383,48 @@ uint8_t* PutRun(uint8_t* o, uint8_t value, int count) {
 
 // Codes one scanline (all planes) into the coding buffer, which has room for the worst
 // case of two bytes per byte, and hands it to the output in one piece.
+// One run of `count` bytes (any length) of value v, stored without a branch for the
+// usual run of at most 63 bytes.
+inline uint8_t* PutAnyRun(uint8_t* o, uint8_t v, size_t count) {
+    for (; count > 63; count -= 63)
+        o = PutRun(o, v, 63);
+    int pair = (count > 1) | (v >= 0xC0);
+    o[0] = pair ? uint8_t(0xC0 | count) : v;
+    o[1] = v;
+    return o + 1 + pair;
+}
+
+// Codes one scanline (all planes) into the coding buffer, which has room for the worst
+// case of two bytes per byte, and hands it to the output in one piece. Runs of
+// photographs are short and irregular, so the coder finds where runs end 64 bytes at a
+// time (a byte that differs from its successor ends one) and spends its time per run,
+// without a branch that depends on the data.
 void EncodeScanline(const uint8_t* s, int n) {
     if (!ws.Tick(ws.row, ws.rows, kProgressPeriod, true)) AbortWrite(*ws.image);
     ++ws.row;
     uint8_t* const coded = ws.coded.Data();
     uint8_t* o = coded;
-    // Runs of photographs are short and irregular, so the coder has no data-dependent
-    // branch: the pending run is stored at every byte and kept only when the next byte
-    // ends it. The coding buffer (two bytes a byte) has room for the stores.
-    uint8_t v = s[0];
-    int count = 1;
-    for (int i = 1; i < n; ++i) {
-        uint8_t b = s[i];
-        bool extend = (b == v) & (count < 63);
-        int pair = (count > 1) | (v >= 0xC0);
-        o[0] = pair ? uint8_t(0xC0 | count) : v;
-        o[1] = v;
-        o += extend ? 0 : 1 + pair;
-        count = extend ? count + 1 : 1;
-        v = b;
+    size_t start = 0, i = 0, total = size_t(n);
+#ifdef __SSE2__
+    for (; i + 65 <= total; i += 64) {
+        uint64_t equal = 0;
+        for (int k = 0; k < 4; ++k) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k + 1));
+            equal |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << (16 * k);
+        }
+        for (uint64_t ends = ~equal; ends; ends &= ends - 1) {
+            size_t end = i + size_t(__builtin_ctzll(ends));
+            o = PutAnyRun(o, s[start], end + 1 - start);
+            start = end + 1;
+        }
     }
-    o = PutRun(o, v, count);
+#endif
+    for (; i < total; ++i)
+        if (i + 1 == total || s[i] != s[i + 1]) {
+            o = PutAnyRun(o, s[start], i + 1 - start);
+            start = i + 1;
+        }
     ws.out.Write(coded, size_t(o - coded));
     if (ws.out.Failed()) WriteError("File write error");
 }
