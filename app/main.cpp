@@ -1,13 +1,99 @@
 // The desktop program's entry: starts the window layer (Qt takes its own options out of
 // the arguments), then hands every remaining argument to WinMain as one file name.
 #include "platform/win.h"
+#include "shell/shell_state.h"
 #include "shell/startup.h"
 
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+namespace {
+const char* Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// Qt ends the process when it cannot reach the display; say so plainly instead of
+// showing its plugin advice, and end with the same status as the missing-display check.
+QtMessageHandler qtHandler = nullptr;
+const char* displayName = "";
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "tamso: cannot open display \"%s\" (platform %s).\n", displayName,
+                     Env("QT_QPA_PLATFORM"));
+        std::fflush(stderr);
+        _exit(2);
+    }
+    if (qtHandler) qtHandler(type, context, text);
+}
+
+// The display Qt will open: its -display option, else DISPLAY.
+const char* DisplayName(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "-display") || !std::strcmp(argv[i], "--display"))
+            return argv[i + 1];
+    return Env("DISPLAY");
+}
+
+// SIGTERM and SIGINT close the program as the close box does (asking first about a
+// changed picture): the handler only writes to a pipe, the main loop reads it.
+int signalPipe[2] = {-1, -1};
+void OnSignal(int) {
+    int saved = errno;
+    [[maybe_unused]] ssize_t n = write(signalPipe[1], "x", 1);
+    errno = saved;
+}
+
+void CloseMainWindow() {
+    if (!hMainWnd) {
+        // Still starting up: try again once the main window is there.
+        QTimer::singleShot(100, CloseMainWindow);
+        return;
+    }
+    if (!IsWindowEnabled(hMainWnd)) {
+        std::fprintf(stderr, "tamso: a dialog is open; close it first, then ask again.\n");
+        return;
+    }
+    PostMessage(hMainWnd, WM_CLOSE, 0, 0);
+}
+
+// First thing, so that a signal during start-up waits in the pipe instead of killing.
+void CatchSignals() {
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+// Once the window layer runs: the main loop reads the pipe.
+void WatchSignals() {
+    if (signalPipe[0] < 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char buf[64];
+        while (read(signalPipe[0], buf, sizeof buf) > 0) {
+        }
+        CloseMainWindow();
+    });
+}
+} // namespace
+
 int main(int argc, char** argv) {
+    CatchSignals();
     // X11 unless the user asked for another platform: the program places its windows,
     // grabs the pointer and holds the focus, which Wayland does not allow.
     setenv("QT_QPA_PLATFORM", "xcb", 0);
@@ -15,7 +101,16 @@ int main(int argc, char** argv) {
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     unsetenv("QT_SCALE_FACTOR");
     unsetenv("QT_SCREEN_SCALE_FACTORS");
+    displayName = DisplayName(argc, argv);
+    if (!std::strncmp(Env("QT_QPA_PLATFORM"), "xcb", 3) && !*displayName) {
+        std::fprintf(stderr, "tamso: cannot open display: DISPLAY is not set.\n"
+                             "tamso needs an X11 display (under Wayland, through XWayland).\n");
+        return 2;
+    }
+    qtHandler = qInstallMessageHandler(StartupMessages);
     InitWindowLayer(&argc, argv);
+    qInstallMessageHandler(qtHandler);
+    WatchSignals();
 
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i)

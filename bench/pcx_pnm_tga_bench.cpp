@@ -59,7 +59,8 @@ std::string MakeSynthetic() {
     DIBImage rgb, pal;
     rgb.Create(4000, 3000, true);
     RGBQUAD table[256];
-    for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0};
+    for (int i = 0; i < 256; ++i)
+        table[i] = RGBQUAD{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0};
     pal.Create(4000, 3000, false, table, 256);
     rgb.Lock();
     pal.Lock();
@@ -113,7 +114,8 @@ void Encode(benchmark::State& state, const Format& f) {
         state.SkipWithError("file missing");
         return;
     }
-    std::string out = "/tmp/tamso-ppt-bench-out-" + std::to_string(getpid());
+    // Written beside the inputs, so that a memory-backed folder keeps disk speed out.
+    std::string out = path + ".bench-out";
     image.SetFileName(out);
     image.SetFileType(f.type);
     for (auto _ : state) {

@@ -8,7 +8,10 @@ build=${1:-$root/build-release}
 bench=$build/bench/pcx_pnm_tga_bench
 [ -x "$bench" ] || { echo "build $bench first (-DTAMSO_BENCH=ON)" >&2; exit 1; }
 im=/usr/bin/convert # the real ImageMagick; another "convert" may shadow it on PATH
-work=$(mktemp -d /tmp/tamso-ppt-vs-XXXXXX)
+# Files in memory where possible: the disk's write-back would dominate every encode.
+tmp=/tmp
+[ -w /dev/shm ] && tmp=/dev/shm
+work=$(mktemp -d $tmp/tamso-ppt-vs-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # A photo-like picture and its 256-colour version, written by ImageMagick.

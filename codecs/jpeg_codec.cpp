@@ -58,7 +58,9 @@ struct ReadState {
 };
 ReadState rs;
 
-[[noreturn]] void Unwind() { std::longjmp(rs.err.jump, 1); }
+[[noreturn]] void Unwind() {
+    std::longjmp(rs.err.jump, 1);
+}
 
 [[noreturn]] void CancelRead() {
     rs.cancelled = true;
@@ -70,7 +72,9 @@ ReadState rs;
     Unwind();
 }
 
-void ReadErrorExit(j_common_ptr cinfo) { ReadError(FormatLibraryMessage(cinfo)); }
+void ReadErrorExit(j_common_ptr cinfo) {
+    ReadError(FormatLibraryMessage(cinfo));
+}
 
 void ReadEmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return; // trace messages
@@ -132,9 +136,12 @@ void UseFixedPalette(j_decompress_ptr c) {
 
 J_DCT_METHOD DctMethod(int m) {
     switch (m) {
-    case 1: return JDCT_IFAST;
-    case 2: return JDCT_FLOAT;
-    default: return JDCT_ISLOW;
+    case 1:
+        return JDCT_IFAST;
+    case 2:
+        return JDCT_FLOAT;
+    default:
+        return JDCT_ISLOW;
     }
 }
 
@@ -158,8 +165,8 @@ void SetNormalParameters(j_decompress_ptr c) {
             c->two_pass_quantize = s.onePass ? FALSE : TRUE;
         }
         c->dither_mode = !settings.UseDithering ? JDITHER_NONE
-                         : s.fastDither        ? JDITHER_ORDERED
-                                               : JDITHER_FS;
+                         : s.fastDither         ? JDITHER_ORDERED
+                                                : JDITHER_FS;
     }
     c->scale_num = 1;
     c->scale_denom = unsigned(s.denom);
@@ -237,10 +244,12 @@ void ReadRows(j_decompress_ptr c) {
             for (JDIMENSION i = 0; i < got; ++i) {
                 uint8_t* dst = top - uint64_t(y + int(i)) * stride;
                 const JSAMPLE* src = strip[i];
-                for (int x = 0; x < width; ++x, dst += 3) dst[0] = dst[1] = dst[2] = src[x];
+                for (int x = 0; x < width; ++x, dst += 3)
+                    dst[0] = dst[1] = dst[2] = src[x];
             }
         } else {
-            for (int i = 0; i < want; ++i) rows[i] = top - uint64_t(y + i) * stride;
+            for (int i = 0; i < want; ++i)
+                rows[i] = top - uint64_t(y + i) * stride;
             got = jpeg_read_scanlines(c, rows, JDIMENSION(want));
         }
         if (got == 0) break; // a suspending source only; stdio never suspends
@@ -335,7 +344,9 @@ struct ProbeState {
     ErrorManager err;
 };
 
-void ProbeErrorExit(j_common_ptr cinfo) { std::longjmp(Errors(cinfo).jump, 1); }
+void ProbeErrorExit(j_common_ptr cinfo) {
+    std::longjmp(Errors(cinfo).jump, 1);
+}
 void IgnoreMessage(j_common_ptr, int) {}
 
 bool RunProbe(ProbeState& p, FILE* f) {

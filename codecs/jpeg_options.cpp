@@ -3,9 +3,15 @@
 #include "settings/settings.h"
 
 namespace {
-int SaneDenom(int d) { return d == 1 || d == 2 || d == 4 || d == 8 ? d : 1; }
-int SaneDct(int m) { return m >= 0 && m <= 2 ? m : 0; }
-int Flag(int v) { return v ? 1 : 0; }
+int SaneDenom(int d) {
+    return d == 1 || d == 2 || d == 4 || d == 8 ? d : 1;
+}
+int SaneDct(int m) {
+    return m >= 0 && m <= 2 ? m : 0;
+}
+int Flag(int v) {
+    return v ? 1 : 0;
+}
 } // namespace
 
 JpegDecodeSet JpegDecodeSetFromSettings(int index) {
@@ -79,10 +85,18 @@ JpegSetControls ControlsForSet(const JpegDecodeSet& s) {
     c.fastDither = s.fastDither;
     c.dct[SaneDct(s.dctMethod)] = true;
     switch (SaneDenom(s.denom)) {
-    case 1: c.denom[0] = true; break;
-    case 2: c.denom[1] = true; break;
-    case 4: c.denom[2] = true; break;
-    default: c.denom[3] = true; break;
+    case 1:
+        c.denom[0] = true;
+        break;
+    case 2:
+        c.denom[1] = true;
+        break;
+    case 4:
+        c.denom[2] = true;
+        break;
+    default:
+        c.denom[3] = true;
+        break;
     }
     return c;
 }

@@ -29,7 +29,9 @@ struct WriteState {
 };
 WriteState ws;
 
-[[noreturn]] void Unwind() { std::longjmp(ws.err.jump, 1); }
+[[noreturn]] void Unwind() {
+    std::longjmp(ws.err.jump, 1);
+}
 
 void WriteErrorExit(j_common_ptr cinfo) {
     ShowWarning("%s", FormatLibraryMessage(cinfo));

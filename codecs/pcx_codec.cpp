@@ -381,8 +381,6 @@ uint8_t* PutRun(uint8_t* o, uint8_t value, int count) {
     return o;
 }
 
-// Codes one scanline (all planes) into the coding buffer, which has room for the worst
-// case of two bytes per byte, and hands it to the output in one piece.
 // One run of `count` bytes (any length) of value v, stored without a branch for the
 // usual run of at most 63 bytes.
 inline uint8_t* PutAnyRun(uint8_t* o, uint8_t v, size_t count) {
@@ -394,15 +392,16 @@ inline uint8_t* PutAnyRun(uint8_t* o, uint8_t v, size_t count) {
     return o + 1 + pair;
 }
 
-// Codes one scanline (all planes) into the coding buffer, which has room for the worst
-// case of two bytes per byte, and hands it to the output in one piece. Runs of
-// photographs are short and irregular, so the coder finds where runs end 64 bytes at a
-// time (a byte that differs from its successor ends one) and spends its time per run,
-// without a branch that depends on the data.
+// Codes one scanline (all planes), with room for the worst case of two bytes a byte.
+// Runs of photographs are short and irregular, so the coder finds where runs end 64
+// bytes at a time (a byte that differs from its successor ends one) and spends its time
+// per run, without a branch that depends on the data.
 void EncodeScanline(const uint8_t* s, int n) {
     if (!ws.Tick(ws.row, ws.rows, kProgressPeriod, true)) AbortWrite(*ws.image);
     ++ws.row;
-    uint8_t* const coded = ws.coded.Data();
+    // Straight into the output buffer when the worst case fits there.
+    uint8_t* const direct = ws.out.Reserve(2 * size_t(n));
+    uint8_t* const coded = direct ? direct : ws.coded.Data();
     uint8_t* o = coded;
     size_t start = 0, i = 0, total = size_t(n);
 #ifdef __SSE2__
@@ -425,7 +424,10 @@ void EncodeScanline(const uint8_t* s, int n) {
             o = PutAnyRun(o, s[start], i + 1 - start);
             start = i + 1;
         }
-    ws.out.Write(coded, size_t(o - coded));
+    if (direct)
+        ws.out.Commit(size_t(o - coded));
+    else
+        ws.out.Write(coded, size_t(o - coded));
     if (ws.out.Failed()) WriteError("File write error");
 }
 
@@ -604,12 +606,14 @@ void AbortRead(DIBImage& image) {
     // pixels were read is the quantizer's to report.
     if (!rs.active || rs.image != &image || rs.quantizing) return;
     CleanupRead();
+    image.SetIoMode(0);
     Unwind();
 }
 
 void AbortWrite(DIBImage& image) {
     if (!ws.active || ws.image != &image) return;
     CleanupWrite(true);
+    image.SetIoMode(0);
     Unwind();
 }
 

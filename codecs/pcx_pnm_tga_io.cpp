@@ -33,6 +33,18 @@ void WorkBlock::Free() {
 
 // --- InStream --------------------------------------------------------------------------
 
+namespace {
+size_t window = 0; // bytes per refill; 0 = the whole buffer
+
+size_t RefillBytes(size_t capacity) {
+    return window && window < capacity ? window : capacity;
+}
+} // namespace
+
+void SetInStreamWindow(size_t bytes) {
+    window = bytes;
+}
+
 void InStream::Attach(FILE* f) {
     file = f;
     pos = end = 0;
@@ -46,7 +58,7 @@ void InStream::Detach() {
 int InStream::Refill() {
     if (!file) return -1;
     pos = 0;
-    end = std::fread(buffer, 1, kCapacity, file);
+    end = std::fread(buffer, 1, RefillBytes(kCapacity), file);
     if (end == 0) return -1;
     return buffer[pos++];
 }
@@ -54,7 +66,7 @@ int InStream::Refill() {
 const uint8_t* InStream::Window(size_t& available) {
     if (pos == end && file) {
         pos = 0;
-        end = std::fread(buffer, 1, kCapacity, file);
+        end = std::fread(buffer, 1, RefillBytes(kCapacity), file);
     }
     available = end - pos;
     return buffer + pos;
@@ -70,14 +82,14 @@ size_t InStream::Read(uint8_t* dst, size_t n) {
         done = k;
     }
     if (done == n || !file) return done;
-    if (n - done >= kCapacity) {
+    if (n - done >= kCapacity && !window) {
         // Large requests go straight into the caller's memory.
         done += std::fread(dst + done, 1, n - done, file);
         return done;
     }
     while (done < n) {
         pos = 0;
-        end = std::fread(buffer, 1, kCapacity, file);
+        end = std::fread(buffer, 1, RefillBytes(kCapacity), file);
         if (end == 0) break;
         size_t k = end < n - done ? end : n - done;
         std::memcpy(dst + done, buffer, k);

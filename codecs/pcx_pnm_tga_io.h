@@ -18,7 +18,7 @@ namespace pptio {
 // A picture-sized work buffer taken from the global allocator (which refuses sizes above
 // the ceiling); freed by Free or by the destructor, whichever comes first.
 class WorkBlock {
-  public:
+public:
     WorkBlock() = default;
     WorkBlock(const WorkBlock&) = delete;
     WorkBlock& operator=(const WorkBlock&) = delete;
@@ -27,13 +27,17 @@ class WorkBlock {
     void Free();
     uint8_t* Data() const { return data; }
 
-  private:
+private:
     HGLOBAL handle = nullptr;
     uint8_t* data = nullptr;
 };
 
+// Tests and fuzzers shrink the stream buffer to put its boundaries everywhere in small
+// files (0 restores the normal 64 KiB).
+void SetInStreamWindow(size_t bytes);
+
 class InStream {
-  public:
+public:
     // Reads from `file` from its current position; the stream is not owned.
     void Attach(FILE* file);
     void Detach();
@@ -50,7 +54,7 @@ class InStream {
     bool Seek(long long offset, int whence); // drops the buffer
     long long Tell() const;                  // position of the next byte Get returns
 
-  private:
+private:
     int Refill();
     static constexpr size_t kCapacity = 64 * 1024;
     FILE* file = nullptr;
@@ -59,7 +63,7 @@ class InStream {
 };
 
 class OutStream {
-  public:
+public:
     OutStream() = default;
     OutStream(const OutStream&) = delete;
     OutStream& operator=(const OutStream&) = delete;
@@ -71,6 +75,14 @@ class OutStream {
         buffer[pos++] = b;
     }
     void Write(const void* bytes, size_t n);
+    // Room for n bytes in the buffer, to be filled in place and then committed; null
+    // when n exceeds the buffer (the caller writes through Write instead).
+    uint8_t* Reserve(size_t n) {
+        if (n > kCapacity) return nullptr;
+        if (kCapacity - pos < n) Drain();
+        return buffer + pos;
+    }
+    void Commit(size_t n) { pos += n; }
     // A write error is remembered; the codec checks it once per row and at the end.
     bool Failed() const { return failed; }
     // Writes what is buffered and closes; false when anything failed on the way.
@@ -78,10 +90,10 @@ class OutStream {
     // Closes without writing the rest (error exits).
     void Abandon();
 
-  private:
+private:
     void Drain();
     bool WriteAll(const uint8_t* p, size_t n);
-    static constexpr size_t kCapacity = 64 * 1024;
+    static constexpr size_t kCapacity = 256 * 1024;
     int fd = -1;
     size_t pos = 0;
     bool failed = false;

@@ -252,7 +252,11 @@ void Decode() {
                 size_t got = ReadRawRow(row, want);
                 for (size_t i = 0; i + 2 < got; i += 3)
                     std::swap(row[i], row[i + 2]);
-                if (got < want) ShortFile();
+                if (got < want) {
+                    for (size_t i = got - got % 3; i < got; ++i)
+                        row[i] = 0; // a pixel that was cut short stays black
+                    ShortFile();
+                }
                 break;
             }
             size_t got = ReadRawRow(raw, rawBytes);
@@ -343,11 +347,13 @@ void Encode() {
     char header[64];
     int len = std::snprintf(header, sizeof header, "P6 %d %d 255\n", width, height);
     ws.out.Write(header, size_t(len));
-    uint8_t* out = ws.row.Data();
     for (int y = 0; y < height; ++y) {
         if (!ws.Tick(y, height, kWritePeriod, true)) AbortWrite(image);
         const uint8_t* src = image.RowPtr(y);
-        uint8_t* o = out;
+        size_t rowBytes = size_t(width) * 3;
+        // Rows are converted straight into the output buffer when they fit.
+        uint8_t* direct = ws.out.Reserve(rowBytes);
+        uint8_t* o = direct ? direct : ws.row.Data();
         if (trueColor)
             for (int x = 0; x < width; ++x, src += 3, o += 3) {
                 o[0] = src[2];
@@ -361,7 +367,10 @@ void Encode() {
                 o[1] = c.rgbGreen;
                 o[2] = c.rgbBlue;
             }
-        ws.out.Write(out, size_t(width) * 3);
+        if (direct)
+            ws.out.Commit(rowBytes);
+        else
+            ws.out.Write(ws.row.Data(), rowBytes);
         if (ws.out.Failed()) WriteError("Error writing PBM file");
     }
     ws.row.Free();
@@ -446,12 +455,14 @@ bool Write(DIBImage& image) {
 void AbortRead(DIBImage& image) {
     if (!rs.active || rs.image != &image || rs.quantizing) return;
     CleanupRead();
+    image.SetIoMode(0);
     Unwind();
 }
 
 void AbortWrite(DIBImage& image) {
     if (!ws.active || ws.image != &image) return;
     CleanupWrite(true);
+    image.SetIoMode(0);
     Unwind();
 }
 

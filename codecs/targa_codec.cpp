@@ -434,10 +434,14 @@ void Encode() {
         if (trueColor) {
             ws.out.Write(src, rowBytes);
         } else {
-            uint8_t* o = ws.row.Data();
+            uint8_t* direct = ws.out.Reserve(rowBytes);
+            uint8_t* o = direct ? direct : ws.row.Data();
             for (int x = 0; x < width; ++x)
                 o[x] = remap[src[x]];
-            ws.out.Write(o, rowBytes);
+            if (direct)
+                ws.out.Commit(rowBytes);
+            else
+                ws.out.Write(o, rowBytes);
         }
         if (ws.out.Failed()) WriteError("Write error.");
     }
@@ -521,12 +525,14 @@ bool Write(DIBImage& image) {
 void AbortRead(DIBImage& image) {
     if (!rs.active || rs.image != &image) return;
     CleanupRead();
+    image.SetIoMode(0);
     Unwind();
 }
 
 void AbortWrite(DIBImage& image) {
     if (!ws.active || ws.image != &image) return;
     CleanupWrite(true);
+    image.SetIoMode(0);
     Unwind();
 }
 

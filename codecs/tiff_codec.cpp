@@ -41,7 +41,7 @@ struct ReadRun {
     LibraryMessages messages{};
     TIFFRGBAImage rgba{};
     bool rgbaBegun = false;
-    bool jpegToRgb = false;   // YCbCr JPEG data asked for as RGB
+    bool jpegToRgb = false; // YCbCr JPEG data asked for as RGB
     uint64_t chunkRowBytes = 0;
     // The picture.
     uint32_t width = 0, height = 0;
@@ -94,7 +94,9 @@ uint8_t* WorkBuffer(uint64_t bytes) {
     return p;
 }
 
-uint8_t* PictureRow(uint32_t y) { return run.top - uint64_t(y) * run.stride; }
+uint8_t* PictureRow(uint32_t y) {
+    return run.top - uint64_t(y) * run.stride;
+}
 
 // Bytes a row of n pixels needs in the file's layout.
 uint64_t PackedBytes(uint32_t n) {
@@ -114,12 +116,16 @@ void ConvertPixels(const uint8_t* src, uint8_t* dst, uint32_t n) {
         return;
     }
     switch (run.bps) {
-    case 8: std::memcpy(dst, src, n); break;
+    case 8:
+        std::memcpy(dst, src, n);
+        break;
     case 4:
-        for (uint32_t x = 0; x < n; ++x) dst[x] = x & 1 ? src[x >> 1] & 15 : src[x >> 1] >> 4;
+        for (uint32_t x = 0; x < n; ++x)
+            dst[x] = x & 1 ? src[x >> 1] & 15 : src[x >> 1] >> 4;
         break;
     default:
-        for (uint32_t x = 0; x < n; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
+        for (uint32_t x = 0; x < n; ++x)
+            dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
         break;
     }
 }
@@ -138,8 +144,8 @@ bool StagingTable(RGBQUAD* table, int& count) {
             eightBit = r[i] < 256 && g[i] < 256 && b[i] < 256;
         int shift = eightBit ? 0 : 8;
         for (int i = 0; i < count; ++i)
-            table[i] = RGBQUAD{uint8_t(b[i] >> shift), uint8_t(g[i] >> shift),
-                               uint8_t(r[i] >> shift), 0};
+            table[i] =
+                RGBQUAD{uint8_t(b[i] >> shift), uint8_t(g[i] >> shift), uint8_t(r[i] >> shift), 0};
         return true;
     }
     case PHOTOMETRIC_MINISBLACK:
@@ -152,7 +158,8 @@ bool StagingTable(RGBQUAD* table, int& count) {
         }
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -182,9 +189,9 @@ void ReadTiles() {
     const uint64_t down = (uint64_t(run.height) + th - 1) / th;
     const uint64_t total = across * down;
     uint64_t done = 0;
-    for (uint32_t y0 = 0; y0 < run.height; y0 = th > run.height - y0 ? run.height : y0 + th) {
+    for (uint32_t y0 = 0; y0<run.height; y0 = th> run.height - y0 ? run.height : y0 + th) {
         const uint32_t rows = std::min(th, run.height - y0);
-        for (uint32_t x0 = 0; x0 < run.width; x0 = tw > run.width - x0 ? run.width : x0 + tw) {
+        for (uint32_t x0 = 0; x0<run.width; x0 = tw> run.width - x0 ? run.width : x0 + tw) {
             if (run.progress && !ProgressStep(long(done), long(total))) Cancel();
             ++done;
             if (TIFFReadTile(run.tif, tile, x0, y0, 0, 0) < 0) FailLibrary("TIFF: Read error");
@@ -225,8 +232,8 @@ bool ReadChunksInParallel(const char* path, uint16_t compression) {
         job.chunkWidth = run.width;
         job.chunkHeight = std::clamp<uint32_t>(rps, 1, run.height);
         job.rowBytes = uint64_t(TIFFScanlineSize64(run.tif));
-        job.chunkBytes = std::max<uint64_t>(uint64_t(TIFFStripSize64(run.tif)),
-                                            job.rowBytes * job.chunkHeight);
+        job.chunkBytes =
+            std::max<uint64_t>(uint64_t(TIFFStripSize64(run.tif)), job.rowBytes * job.chunkHeight);
         const uint64_t count = (uint64_t(run.height) + job.chunkHeight - 1) / job.chunkHeight;
         if (count > TIFFNumberOfStrips(run.tif)) return false;
         job.chunks = uint32_t(count);
@@ -240,18 +247,22 @@ bool ReadChunksInParallel(const char* path, uint16_t compression) {
     job.convert = ConvertChunk;
     LibraryMessages failure{};
     switch (ReadChunks(job, threads, run.progress, failure)) {
-    case ChunkResult::Done: return true;
-    case ChunkResult::Cancelled: Cancel();
-    case ChunkResult::OutOfMemory: FailOutOfMemory();
-    case ChunkResult::Failed: Fail("%s", failure.have ? failure.text : "TIFF: Read error");
+    case ChunkResult::Done:
+        return true;
+    case ChunkResult::Cancelled:
+        Cancel();
+    case ChunkResult::OutOfMemory:
+        FailOutOfMemory();
+    case ChunkResult::Failed:
+        Fail("%s", failure.have ? failure.text : "TIFF: Read error");
     }
     return true;
 }
 
 // Separate planes: the red, green and blue planes of a strip or tile are read, then
 // interleaved.
-void InterleavePlanes(uint8_t* const planes[3], uint64_t planeRowBytes, uint32_t x0,
-                      uint32_t cols, uint32_t y0, uint32_t rows) {
+void InterleavePlanes(uint8_t* const planes[3], uint64_t planeRowBytes, uint32_t x0, uint32_t cols,
+                      uint32_t y0, uint32_t rows) {
     for (uint32_t r = 0; r < rows; ++r) {
         const uint8_t* red = planes[0] + r * planeRowBytes;
         const uint8_t* green = planes[1] + r * planeRowBytes;
@@ -280,7 +291,8 @@ void ReadPlanarStrips() {
                 TIFFReadEncodedStrip(run.tif, TIFFComputeStrip(run.tif, y0, s), planes[s], want);
             if (got < want) FailLibrary("TIFF: Read error");
         }
-        for (uint32_t r = 0; r < rows; ++r) RowProgress(y0 + r);
+        for (uint32_t r = 0; r < rows; ++r)
+            RowProgress(y0 + r);
         InterleavePlanes(planes, run.width, 0, run.width, y0, rows);
     }
 }
@@ -295,9 +307,9 @@ void ReadPlanarTiles() {
     const uint64_t total =
         ((uint64_t(run.width) + tw - 1) / tw) * ((uint64_t(run.height) + th - 1) / th);
     uint64_t done = 0;
-    for (uint32_t y0 = 0; y0 < run.height; y0 = th > run.height - y0 ? run.height : y0 + th) {
+    for (uint32_t y0 = 0; y0<run.height; y0 = th> run.height - y0 ? run.height : y0 + th) {
         const uint32_t rows = std::min(th, run.height - y0);
-        for (uint32_t x0 = 0; x0 < run.width; x0 = tw > run.width - x0 ? run.width : x0 + tw) {
+        for (uint32_t x0 = 0; x0<run.width; x0 = tw> run.width - x0 ? run.width : x0 + tw) {
             if (run.progress && !ProgressStep(long(done), long(total))) Cancel();
             ++done;
             for (uint16_t s = 0; s < 3; ++s)
@@ -335,8 +347,7 @@ void ReadThroughRgba() {
         if (run.progress && !ProgressStep(long(y0), long(run.height))) Cancel();
         run.rgba.row_offset = int(y0);
         run.rgba.col_offset = 0;
-        if (!TIFFRGBAImageGet(&run.rgba, raster, run.width, rows))
-            FailLibrary("TIFF: Read error");
+        if (!TIFFRGBAImageGet(&run.rgba, raster, run.width, rows)) FailLibrary("TIFF: Read error");
         for (uint32_t r = 0; r < rows; ++r) {
             const uint32_t* src = raster + uint64_t(r) * run.width;
             uint8_t* dst = PictureRow(y0 + r);
@@ -351,8 +362,7 @@ void ReadThroughRgba() {
 
 Layout ChooseLayout(uint16_t compression) {
     if (run.spp == 1) {
-        if (run.photometric == PHOTOMETRIC_MINISBLACK ||
-            run.photometric == PHOTOMETRIC_MINISWHITE)
+        if (run.photometric == PHOTOMETRIC_MINISBLACK || run.photometric == PHOTOMETRIC_MINISWHITE)
             return Layout::Indexed;
         if (run.photometric == PHOTOMETRIC_PALETTE) {
             uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
@@ -384,7 +394,7 @@ Layout CheckSizes(Layout layout) {
             TIFFGetField(run.tif, TIFFTAG_TILELENGTH, &th);
             const uint64_t row = uint64_t(TIFFTileRowSize64(run.tif));
             return row >= tw && uint64_t(TIFFTileSize64(run.tif)) >= row * th ? layout
-                                                                                : Layout::Rgba;
+                                                                              : Layout::Rgba;
         }
         return line >= run.width ? layout : Layout::Rgba;
     }
@@ -397,8 +407,7 @@ Layout CheckSizes(Layout layout) {
                    ? layout
                    : Layout::Rgba;
     }
-    return uint64_t(TIFFScanlineSize64(run.tif)) >= PackedBytes(run.width) ? layout
-                                                                           : Layout::Rgba;
+    return uint64_t(TIFFScanlineSize64(run.tif)) >= PackedBytes(run.width) ? layout : Layout::Rgba;
 }
 
 // Releases the library handle, the work buffer and the lock. The image keeps the rows
@@ -438,7 +447,8 @@ void ReadBody(DIBImage& image) {
     if (run.spp >= 3 && run.bps != 8)
         Fail("TIFF: Samples per pixel must be 8 when multiple samples are present");
     if (run.spp != 1 && run.spp < 3) Fail("TIFF: Samples per pixel = 2 is not supported");
-    if (run.width < 1 || run.height < 1) Fail("TIFF: Invalid image size %ux%u", run.width, run.height);
+    if (run.width < 1 || run.height < 1)
+        Fail("TIFF: Invalid image size %ux%u", run.width, run.height);
 
     Layout layout = CheckSizes(ChooseLayout(compression));
     const bool trueColor = layout != Layout::Indexed;
@@ -470,8 +480,12 @@ void ReadBody(DIBImage& image) {
     case Layout::Rgb:
         if (!ReadChunksInParallel(image.IoPath(), compression)) tiled ? ReadTiles() : ReadStrips();
         break;
-    case Layout::RgbPlanar: tiled ? ReadPlanarTiles() : ReadPlanarStrips(); break;
-    case Layout::Rgba: ReadThroughRgba(); break;
+    case Layout::RgbPlanar:
+        tiled ? ReadPlanarTiles() : ReadPlanarStrips();
+        break;
+    case Layout::Rgba:
+        ReadThroughRgba();
+        break;
     }
 
     // QuantizeForDisplay may replace the block, so it runs on an unlocked image.
@@ -502,10 +516,9 @@ uint16_t Get16(const uint8_t* p, bool little) {
     return little ? uint16_t(p[0] | p[1] << 8) : uint16_t(p[0] << 8 | p[1]);
 }
 uint32_t Get32(const uint8_t* p, bool little) {
-    return little ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                        uint32_t(p[3]) << 24
-                  : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 |
-                        uint32_t(p[3]);
+    return little
+               ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+               : uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
 // The header and first directory, as far as the picture size.

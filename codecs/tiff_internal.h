@@ -5,6 +5,8 @@
 // codec checks every library result and ends the operation itself, in its own frames.
 // Warnings are dropped: libtiff warns about many files it then reads correctly.
 #pragma once
+#include "platform/win_types.h"
+
 #include <tiffio.h>
 
 namespace TiffCodec::detail {
@@ -17,6 +19,18 @@ struct LibraryMessages {
 // TIFFOpen with the handlers above bound to `messages` and libtiff's single allocations
 // held to the allocator's ceiling. Null on failure (the reason is in `messages`).
 TIFF* OpenTiff(const char* path, const char* mode, LibraryMessages& messages);
+// The same on a file of our own (TIFFClientOpen).
+struct ClientIo {
+    thandle_t handle = nullptr;
+    TIFFReadWriteProc read = nullptr, write = nullptr;
+    TIFFSeekProc seek = nullptr;
+    TIFFCloseProc close = nullptr;
+    TIFFSizeProc size = nullptr;
+    TIFFMapFileProc map = nullptr;
+    TIFFUnmapFileProc unmap = nullptr;
+};
+TIFF* OpenTiffClient(const char* name, const char* mode, const ClientIo& io,
+                     LibraryMessages& messages);
 // Closes a handle from OpenTiff (a failing flush still reports to its messages).
 void CloseTiff(TIFF*& tif);
 
@@ -51,5 +65,43 @@ unsigned ChunkThreads(uint32_t chunks, uint64_t pixels, uint16_t compression);
 // empty). With progress on, progress is shown and a cancel is honoured.
 ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, bool progress,
                        LibraryMessages& failure);
+
+} // namespace TiffCodec::detail
+
+namespace TiffCodec::detail {
+
+// The file a TIFF is written to, through a buffer of its own: libtiff hands over every
+// one-row strip in a call of its own, and a system call per row costs more than the
+// row. A seek away from the end of what was written sends the buffer out, so that a
+// write error shows up inside the libtiff call that caused it.
+class TiffOutputFile {
+public:
+    TiffOutputFile() = default;
+    ~TiffOutputFile();
+    TiffOutputFile(const TiffOutputFile&) = delete;
+    TiffOutputFile& operator=(const TiffOutputFile&) = delete;
+
+    bool Open(const char* path); // create or truncate
+    ClientIo Io();
+    // Sends what is buffered and closes; false when any write or the close failed.
+    bool Finish();
+    int Error() const { return error; }
+
+private:
+    static tmsize_t ReadProc(thandle_t h, void* data, tmsize_t n);
+    static tmsize_t WriteProc(thandle_t h, void* data, tmsize_t n);
+    static toff_t SeekProc(thandle_t h, toff_t offset, int whence);
+    static int CloseProc(thandle_t h);
+    static toff_t SizeProc(thandle_t h);
+    bool Flush();
+    bool WriteAt(uint64_t offset, const uint8_t* data, uint64_t n);
+
+    int fd = -1;
+    uint8_t* buffer = nullptr;
+    HGLOBAL block = nullptr;
+    uint64_t bufferStart = 0, bufferLength = 0;
+    uint64_t position = 0, end = 0;
+    int error = 0;
+};
 
 } // namespace TiffCodec::detail

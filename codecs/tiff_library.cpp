@@ -27,14 +27,17 @@ int HandleError(TIFF*, void* user, const char*, const char* format, va_list args
     return 1; // handled: libtiff prints nothing
 }
 
-int HandleWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int HandleWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 void GlobalError(const char*, const char* format, va_list args) {
     Keep(activeMessages, format, args);
 }
 } // namespace
 
-TIFF* OpenTiff(const char* path, const char* mode, LibraryMessages& messages) {
+namespace {
+TIFFOpenOptions* Options(LibraryMessages& messages) {
     messages.text[0] = 0;
     messages.have = false;
     activeMessages = &messages;
@@ -47,7 +50,24 @@ TIFF* OpenTiff(const char* path, const char* mode, LibraryMessages& messages) {
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(ceiling));
     TIFFOpenOptionsSetErrorHandlerExtR(options, HandleError, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(options, HandleWarning, nullptr);
+    return options;
+}
+} // namespace
+
+TIFF* OpenTiff(const char* path, const char* mode, LibraryMessages& messages) {
+    TIFFOpenOptions* options = Options(messages);
+    if (!options) return nullptr;
     TIFF* tif = TIFFOpenExt(path, mode, options);
+    TIFFOpenOptionsFree(options);
+    return tif;
+}
+
+TIFF* OpenTiffClient(const char* name, const char* mode, const ClientIo& io,
+                     LibraryMessages& messages) {
+    TIFFOpenOptions* options = Options(messages);
+    if (!options) return nullptr;
+    TIFF* tif = TIFFClientOpenExt(name, mode, io.handle, io.read, io.write, io.seek, io.close,
+                                  io.size, io.map, io.unmap, options);
     TIFFOpenOptionsFree(options);
     return tif;
 }

@@ -108,7 +108,8 @@ ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, bool progress,
         Shared s;
         s.job = &job;
         s.running = unsigned(workers.size());
-        for (auto& w : workers) w->thread = std::thread(Work, std::ref(s), std::ref(*w));
+        for (auto& w : workers)
+            w->thread = std::thread(Work, std::ref(s), std::ref(*w));
         const uint64_t total = uint64_t(job.width) * job.height;
         bool cancelled = false;
         std::unique_lock<std::mutex> lock(s.mutex);
@@ -125,7 +126,8 @@ ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, bool progress,
             }
         }
         lock.unlock();
-        for (auto& w : workers) w->thread.join();
+        for (auto& w : workers)
+            w->thread.join();
         if (cancelled) {
             result = ChunkResult::Cancelled;
         } else {

@@ -2,6 +2,7 @@
 // reduction chosen by the last byte), a quiet preview from a memory stream, and for
 // pictures that read, a write and a second read that must give the same pixels back.
 #include "codecs/pcx_codec.h"
+#include "codecs/pcx_pnm_tga_io.h"
 #include "color/quantizer.h"
 #include "fuzz_support.h"
 #include "platform/kernel.h"
@@ -73,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.UseSysPalette = mode == 1;
     settings.NColorsCreatePal = mode == 3 ? 17 : 256;
     settings.UseDithering = size > 0 && (data[size - 1] & 0x20);
+    // Small stream buffers for most inputs, so that buffer boundaries fall everywhere.
+    pptio::SetInStreamWindow(size % 4 == 0 ? 0 : 1 + size % 67);
     steering::ClearShownMessageBoxes();
 
     const std::string& path = WriteInput(data, size);

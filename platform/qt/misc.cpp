@@ -27,7 +27,9 @@ struct HDROP__ {
 
 namespace layer {
 namespace {
-std::map<int, HCURSOR> stockCursors;
+// Stock cursors live for the whole run; the map is never destroyed, so they stay
+// reachable until the process ends.
+std::map<int, HCURSOR>& stockCursors = *new std::map<int, HCURSOR>;
 HCURSOR currentCursor = nullptr;
 int cursorShowCount = 0;
 std::vector<steering::HelpCall> helpCalls;

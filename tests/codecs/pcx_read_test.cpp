@@ -2,6 +2,7 @@
 // compared pixel by pixel with ImageMagick's decoding, plus hand-made files for the
 // corner cases and for hostile headers.
 #include "codecs/pcx_codec.h"
+#include "codecs/pcx_pnm_tga_io.h"
 #include "codecs/targa_codec.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
@@ -89,7 +90,7 @@ std::vector<uint8_t> PcxHeader(int version, int encoding, int bits, int planes, 
 }
 
 class PcxRead : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         steering::ClearShownMessageBoxes();
         dir = testsupport::TempDir("pcx-read");
@@ -146,6 +147,18 @@ TEST_F(PcxRead, EveryPlaneLayoutFromOtherTools) {
         ASSERT_TRUE(ReadPcx(out, image)) << c.name << ": " << LastBox();
         EXPECT_EQ(image.IsTrueColor(), c.planes == 3) << c.name;
         ExpectSamePixels(image, c.lossless ? pnm : out);
+
+        // Tiny stream buffers put their boundaries everywhere: inside runs, between a
+        // count and its value, at plane and row ends.
+        std::vector<uint8_t> reference = PixelsOf(image);
+        for (size_t window : {1, 2, 3, 7, 16, 17, 61}) {
+            pptio::SetInStreamWindow(window);
+            DIBImage small;
+            bool ok = ReadPcx(out, small);
+            pptio::SetInStreamWindow(0);
+            ASSERT_TRUE(ok) << c.name << " window " << window;
+            EXPECT_EQ(PixelsOf(small), reference) << c.name << " window " << window;
+        }
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -101,7 +102,7 @@ int WriteUnderSizeLimit(DIBImage& image, const std::string& path) {
 }
 
 class PcxWrite : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         steering::ClearShownMessageBoxes();
         dir = testsupport::TempDir("pcx-write");
@@ -178,6 +179,56 @@ TEST_F(PcxWrite, RunBytesAndLineLengths) {
         back.SetIoMode(1);
         ASSERT_TRUE(PcxCodec::Read(back));
         EXPECT_EQ(PixelsOf(back), PixelsOf(wide));
+    }
+}
+
+// The coder's output is exactly the format's simple rule (a run of up to 63 equal
+// bytes, a single byte below 0xC0 as itself), whatever the widths and run lengths.
+TEST_F(PcxWrite, RunCodingMatchesTheSimpleRule) {
+    auto reference = [](const std::vector<uint8_t>& line) {
+        std::vector<uint8_t> out;
+        size_t i = 0;
+        while (i < line.size()) {
+            size_t j = i + 1;
+            while (j < line.size() && line[j] == line[i] && j - i < 63)
+                ++j;
+            if (j - i >= 2 || line[i] >= 0xC0) out.push_back(uint8_t(0xC0 | (j - i)));
+            out.push_back(line[i]);
+            i = j;
+        }
+        return out;
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    RGBQUAD table[256] = {};
+    for (int width : {1, 2, 15, 16, 17, 63, 64, 65, 66, 127, 130, 1001}) {
+        const int height = 7;
+        DIBImage image;
+        ASSERT_TRUE(image.Create(width, height, false, table, 256));
+        ASSERT_TRUE(image.Lock());
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = image.RowPtr(y);
+            for (int x = 0; x < width;) {
+                int run = next() % 4 == 0 ? int(next() % 150) + 1 : 1;
+                uint8_t v = uint8_t(next() % 3 == 0 ? 0xC0 + next() % 64 : next() % 256);
+                for (int k = 0; k < run && x < width; ++k)
+                    row[x++] = v;
+            }
+        }
+        std::vector<uint8_t> expected;
+        int bpl = (width + 1) / 2 * 2;
+        for (int y = 0; y < height; ++y) {
+            std::vector<uint8_t> line(image.RowPtr(y), image.RowPtr(y) + width);
+            line.resize(size_t(bpl), 0);
+            std::vector<uint8_t> coded = reference(line);
+            expected.insert(expected.end(), coded.begin(), coded.end());
+        }
+        image.Unlock();
+        std::string path = dir + "/runs.pcx";
+        ASSERT_TRUE(WritePcx(image, path));
+        std::vector<uint8_t> file = ReadFile(path);
+        ASSERT_EQ(file.size(), 128 + expected.size() + 769) << width;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), file.begin() + 128)) << width;
     }
 }
 

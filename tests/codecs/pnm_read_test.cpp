@@ -2,6 +2,7 @@
 // than 255 and 16-bit samples) compared with ImageMagick's decoding, the corner cases of
 // the format as small texts, and hostile headers.
 #include "codecs/pnm_codec.h"
+#include "codecs/pcx_pnm_tga_io.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
 #include "test_support.h"
@@ -48,7 +49,7 @@ std::string LastBox() {
 }
 
 class PnmRead : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         steering::ClearShownMessageBoxes();
         dir = testsupport::TempDir("pnm-read");
@@ -119,8 +120,30 @@ TEST_F(PnmRead, EveryVariantFromOtherTools) {
                               << ", ImageMagick has " << int(expected[i]);
                 break;
             }
+        for (size_t window : {1, 2, 5, 61}) { // stream buffer boundaries everywhere
+            pptio::SetInStreamWindow(window);
+            DIBImage small;
+            bool ok = ReadPnm(out, small);
+            pptio::SetInStreamWindow(0);
+            ASSERT_TRUE(ok) << c.name << " window " << window;
+            EXPECT_EQ(PixelsOf(small), got) << c.name << " window " << window;
+        }
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+}
+
+// Rows wider than the stream buffer are read past it, straight into the picture.
+TEST_F(PnmRead, RowsWiderThanTheStreamBuffer) {
+    std::string path = dir + "/wide.ppm";
+    ASSERT_EQ(Sh("pgmramp -lr 30000 3 | pgmtoppm blue-yellow > " + path), 0);
+    DIBImage image;
+    ASSERT_TRUE(ReadPnm(path, image)) << LastBox();
+    // Too wide for ImageMagick's limits; the raster itself (maxval 255) is the reference.
+    std::vector<uint8_t> file = ReadFile(path);
+    ASSERT_GE(file.size(), 30000u * 3 * 3);
+    std::vector<uint8_t> expected(file.end() - 30000 * 3 * 3, file.end());
+    EXPECT_EQ(std::string(file.begin(), file.end() - long(expected.size())), "P6\n30000 3\n255\n");
+    EXPECT_EQ(PixelsOf(image), expected);
 }
 
 TEST_F(PnmRead, SmallFilesWithTheFormatsCornerCases) {

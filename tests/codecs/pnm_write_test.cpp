@@ -79,7 +79,7 @@ int WriteUnderSizeLimit(DIBImage& image, const std::string& path) {
 }
 
 class PnmWrite : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         steering::ClearShownMessageBoxes();
         dir = testsupport::TempDir("pnm-write");

@@ -1,6 +1,7 @@
 // Targa reader: colour-mapped, true-colour and grey files, plain and run-length, in both
 // row orders, made by ImageMagick and netpbm and compared pixel by pixel; hand-made files
 // for the format's corners, truncation and hostile headers; quantizing while loading.
+#include "codecs/pcx_pnm_tga_io.h"
 #include "codecs/targa_codec.h"
 #include "color/quantizer.h"
 #include "platform/kernel.h"
@@ -91,7 +92,7 @@ std::vector<uint8_t> Tga(int mapType, int type, int mapFirst, int mapLength, int
 }
 
 class TargaRead : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         steering::ClearShownMessageBoxes();
         saved = settings;
@@ -170,6 +171,15 @@ TEST_F(TargaRead, EveryKindFromOtherTools) {
         std::vector<uint8_t> expected;
         ASSERT_TRUE(testsupport::ImPixels(oriented, w, h, expected));
         EXPECT_EQ(PixelsOf(image), expected) << c.name;
+
+        for (size_t window : {1, 2, 5, 61}) { // stream buffer boundaries everywhere
+            pptio::SetInStreamWindow(window);
+            DIBImage small;
+            bool ok = ReadTga(out, small);
+            pptio::SetInStreamWindow(0);
+            ASSERT_TRUE(ok) << c.name << " window " << window;
+            EXPECT_EQ(PixelsOf(small), expected) << c.name << " window " << window;
+        }
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
 }

@@ -81,7 +81,7 @@ int WriteUnderSizeLimit(DIBImage& image, const std::string& path) {
 }
 
 class TargaWrite : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         steering::ClearShownMessageBoxes();
         settings.NeedQuantizeRead = 0;

@@ -136,6 +136,27 @@ TEST_F(TiffWrite, PaletteDepthsAndGreyOnlyWhenExact) {
     }
 }
 
+TEST_F(TiffWrite, LargeLzwPicturesAreCompressedOnSeveralThreads) {
+    TrueColour(400, 300);
+    std::string info = WriteAndCompare("big-rgb-lzw", kTypeTiffCompressed);
+    EXPECT_TRUE(Has(info, "Compression Scheme: LZW")) << info;
+    EXPECT_TRUE(Has(info, "Rows/Strip: 1"));
+    std::vector<RGBQUAD> colours;
+    for (int i = 0; i < 37; ++i) colours.push_back(RGBQUAD{uint8_t(i * 7), uint8_t(i), 9, 0});
+    Palette(333, 301, colours);
+    info = WriteAndCompare("big-pal-lzw", kTypeTiffCompressed);
+    EXPECT_TRUE(Has(info, "palette color")) << info;
+    EXPECT_TRUE(ShownTexts().empty());
+
+    // Cancelled: the file goes.
+    std::string out = dir + "/big-cancel.tif";
+    SimulateInterrupt();
+    EXPECT_FALSE(WriteAs(TiffCodec::Write, image, out, kTypeTiffCompressed));
+    EXPECT_NE(access(out.c_str(), F_OK), 0);
+    EXPECT_TRUE(ShownTexts().empty());
+    EXPECT_EQ(image.LockCount(), 0);
+}
+
 TEST_F(TiffWrite, WriteErrorShowsLibtiffsTextAndRemovesTheFile) {
     TrueColour(40, 40);
     std::string out = dir + "/full.tif";
@@ -170,7 +191,7 @@ TEST_F(TiffWrite, DiskFullIsAnError) {
     const struct {
         int w, h;
         rlim_t limit;
-    } cases[] = {{300, 300, 4096}, {40, 10, 40 * 10 * 3 + 8 + 10}};
+    } cases[] = {{300, 300, 4096}, {40, 10, 40 * 10 * 3 + 8 + 10}, {400, 300, 100000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
         steering::ClearShownMessageBoxes();
@@ -179,7 +200,8 @@ TEST_F(TiffWrite, DiskFullIsAnError) {
         bool ok;
         {
             FileSizeLimit limit(c.limit);
-            ok = WriteAs(TiffCodec::Write, image, out, kTypeTiff);
+            // The large one is compressed on several threads.
+            ok = WriteAs(TiffCodec::Write, image, out, c.w == 400 ? kTypeTiffCompressed : kTypeTiff);
         }
         EXPECT_FALSE(ok);
         std::vector<std::string> texts = ShownTexts();

@@ -1,0 +1,199 @@
+// Dialog 38 and the Color Depth, Quantizing Options and Diagnosis commands. The dialog
+// only moves values between its controls and color_depth_choice's rules.
+#include "color/color_depth_dlg.h"
+
+#include "color/quantize_advice.h"
+#include "document/dib_image.h"
+#include "settings/settings.h"
+#include "shell/busy.h"
+#include "ui/gui/dialog_utils.h"
+#include "ui/utilities.h"
+
+#include <string>
+
+namespace colordepth_links {
+bool (*confirmSelection)() = nullptr;
+void (*pictureChanged)() = nullptr;
+void (*setUndo)(HGLOBAL) = nullptr;
+void (*openHelp)(int) = nullptr;
+} // namespace colordepth_links
+
+namespace {
+// What one run of the dialog works on; its address travels in DWL_USER.
+struct ColorDepthRun {
+    ColorDepthUse use;
+    ColorDepthChoice choice;
+    ColorDepthResult result;
+};
+
+constexpr int kCountButtons[] = {kCount256, kCountWindows16, kCountBlackWhite, kCountCustom};
+
+ColorDepthRun* RunOf(HWND dlg) {
+    return reinterpret_cast<ColorDepthRun*>(GetWindowLongPtr(dlg, DWL_USER));
+}
+
+int CheckedDepthButton(HWND dlg) {
+    return IsDlgButtonChecked(dlg, kDepthPalette) ? kDepthPalette : kDepthTrueColor;
+}
+
+int CheckedCountButton(HWND dlg) {
+    for (int id : kCountButtons)
+        if (IsDlgButtonChecked(dlg, id)) return id;
+    return kCount256;
+}
+
+void CheckCountButton(HWND dlg, int checked) {
+    for (int id : kCountButtons)
+        CheckDlgButton(dlg, id, id == checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void FocusCountEdit(HWND dlg) {
+    SetFocus(GetDlgItem(dlg, kCountEdit));
+    SendDlgItemMessage(dlg, kCountEdit, EM_SETSEL, 0, -1);
+}
+
+// Enables the count choices and the edit box for the buttons now selected; returns
+// whether the edit box is in use.
+bool UpdateEnabling(HWND dlg) {
+    ColorDepthControls c = ColorDepthControlsFor(CheckedDepthButton(dlg), CheckedCountButton(dlg));
+    for (int id : kCountButtons)
+        EnableWindow(GetDlgItem(dlg, id), c.countButtons);
+    EnableWindow(GetDlgItem(dlg, kCountEdit), c.countEdit);
+    return c.countEdit;
+}
+
+void OpenHelp(HWND dlg, int context) {
+    if (colordepth_links::openHelp) {
+        colordepth_links::openHelp(context);
+        return;
+    }
+    WinHelp(dlg, "tamso.hlp", HELP_CONTEXT, uintptr_t(context));
+}
+
+BOOL InitColorDepthDialog(HWND dlg, ColorDepthRun* run) {
+    SetWindowLongPtr(dlg, DWL_USER, reinterpret_cast<intptr_t>(run));
+    PlaceBigDialog(dlg);
+    SetWindowText(dlg, ColorDepthCaption(run->use));
+    const ColorDepthChoice& c = run->choice;
+    SetDlgItemText(dlg, kCountEdit, CountText(c.count).c_str());
+    CheckRadioButton(dlg, kDepthTrueColor, kDepthPalette, c.depthButton);
+    CheckCountButton(dlg, c.countButton);
+    CheckDlgButton(dlg, kDitherCheck, c.dither ? BST_CHECKED : BST_UNCHECKED);
+    EnableWindow(GetDlgItem(dlg, kDepthTrueColor), c.trueColorEnabled);
+    if (UpdateEnabling(dlg)) {
+        FocusCountEdit(dlg);
+        return FALSE; // the focus is set
+    }
+    return TRUE;
+}
+
+void OnOk(HWND dlg, ColorDepthRun* run) {
+    char text[64];
+    GetDlgItemText(dlg, kCountEdit, text, sizeof text);
+    ColorDepthResult r = ReadColorDepthChoice(CheckedDepthButton(dlg), CheckedCountButton(dlg),
+                                              text, IsDlgButtonChecked(dlg, kDitherCheck) != 0);
+    if (!r.accepted) {
+        ShowWarningOn(dlg, "%s", kColorCountMessage);
+        FocusCountEdit(dlg);
+        return;
+    }
+    run->result = r;
+    EndDialog(dlg, IDOK);
+}
+} // namespace
+
+INT_PTR CDEPTHDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG)
+        return InitColorDepthDialog(dlg, reinterpret_cast<ColorDepthRun*>(lParam));
+    ColorDepthRun* run = RunOf(dlg);
+    if (!run) return FALSE;
+    switch (message) {
+    case WM_CTLCOLOR:
+        return reinterpret_cast<INT_PTR>(
+            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
+    case WM_MOVE:
+        RememberBigDialog(dlg);
+        return FALSE;
+    case WM_KEYDOWN:
+        if (wParam != VK_F1) return FALSE;
+        OpenHelp(dlg, ColorDepthHelpContext(run->use));
+        return TRUE;
+    case WM_COMMAND:
+        switch (GET_WM_COMMAND_ID(wParam, lParam)) {
+        case IDOK:
+            OnOk(dlg, run);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dlg, IDCANCEL);
+            return TRUE;
+        case 998:
+            OpenHelp(dlg, ColorDepthHelpContext(run->use));
+            return TRUE;
+        case kDepthTrueColor:
+        case kDepthPalette:
+        case kCount256:
+        case kCountWindows16:
+        case kCountBlackWhite:
+            UpdateEnabling(dlg);
+            return TRUE;
+        case kCountCustom:
+            if (UpdateEnabling(dlg)) FocusCountEdit(dlg);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}
+
+bool RunColorDepthDialog(HWND owner, ColorDepthUse use, const ColorDepthChoice& choice,
+                         ColorDepthResult& result) {
+    ColorDepthRun run{use, choice, ColorDepthResult{false, 0, false, false}};
+    INT_PTR answer = DialogBoxParam(GetAppInstance(), MAKEINTRESOURCE(kColorDepthDialog),
+                                    owner ? owner : messageBoxMainWindow, CDEPTHDLGPROC,
+                                    reinterpret_cast<LPARAM>(&run));
+    if (answer != IDOK) return false;
+    result = run.result;
+    return true;
+}
+
+void ColorDepthCommand() {
+    if (!currentImage.HasImage()) return;
+    if (colordepth_links::confirmSelection && !colordepth_links::confirmSelection()) return;
+    ColorDepthChoice choice = ColorDepthCommandChoice(currentImage.IsTrueColor(), settings);
+    ColorDepthResult result;
+    if (!RunColorDepthDialog(nullptr, ColorDepthUse::ColorDepth, choice, result)) return;
+
+    // Without memory for the copy the change still runs, only without undo.
+    HGLOBAL previous = currentImage.DuplicateDib();
+    ChangeDepthRequest request = ColorDepthRequest(result);
+    BeginWait();
+    bool changed = currentImage.ChangeColorDepth(request.n, request.dither, request.vga16);
+    EndWait();
+    if (!changed) {
+        if (previous) GlobalFree(previous);
+        ShowOutOfMemory();
+        return;
+    }
+    if (colordepth_links::pictureChanged) colordepth_links::pictureChanged();
+    if (colordepth_links::setUndo)
+        colordepth_links::setUndo(previous);
+    else if (previous)
+        GlobalFree(previous);
+}
+
+void QuantizingOptionsCommand() {
+    ColorDepthResult result;
+    if (!RunColorDepthDialog(nullptr, ColorDepthUse::QuantizingOptions,
+                             QuantizingOptionsChoice(settings), result))
+        return;
+    ApplyQuantizingOptions(result, settings);
+}
+
+void DiagnosisCommand() {
+    HDC screen = GetDC(nullptr);
+    int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    ReleaseDC(nullptr, screen);
+    ShowQuantizeAdvice(displayClass, bits);
+}

@@ -1,0 +1,441 @@
+#!/usr/bin/env python3
+"""Runs the real desktop program the way a newcomer meets it.
+
+  desktop_smoke.py sample     --tamso BIN --sample BMP
+      On a private Xvfb screen: the main window shows the picture under a menu bar,
+      a fresh config folder gets tamso.ini with every default, SIGTERM and SIGINT end
+      the program cleanly and the exit writes the interface keys.
+  desktop_smoke.py no-display --tamso BIN --sample BMP
+      Without a reachable display the program says so and exits with status 2.
+
+Exit status 77 means skipped (no X server program on this machine).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+CONVERT = "/usr/bin/convert"  # ImageMagick; a "convert" elsewhere on PATH may be a stand-in
+
+# [Options] with the defaults a fresh file must hold, in the order they are written. The
+# first seventeen are the keys written at every exit. NeedQuantizeRead and UseSysPalette
+# are 0 on a true-colour screen such as the one started here.
+EXIT_KEYS = [
+    ("DlgX", "60"), ("DlgY", "60"), ("BigDlgX", "40"), ("BigDlgY", "40"),
+    ("LockRGBGamma", "1"), ("TBarCaption", "0"), ("TBarRight", "1"),
+    ("CBackR", "255"), ("CBackG", "255"), ("CBackB", "255"),
+    ("AutoQuantize", "1"), ("ImagePreview", "1"), ("ImagePreviewGray", "1"),
+    ("OpenType", "1"), ("SaveType", "1"), ("C8Mask", "0"), ("C8Black", "1"),
+]
+OTHER_KEYS = [
+    ("AutoResize", "1"), ("PosMode", "105"), ("ShowSBars", "1"), ("ResizeOnLoad", "101"),
+    ("DropTo", "111"), ("WarnAllSaves", "1"), ("PopupIcon", "0"), ("ThickAreaFrame", "1"),
+    ("AnimateAreaFrame", "1"), ("CopyClipbdFmt", "140"), ("ShowToolBarLegend", "1"),
+    ("ShowThumbsIcon", "1"), ("CombineMode", "502"), ("NColorsCreatePal", "256"),
+    ("UseDithering", "1"), ("NeedQuantizeRead", "0"), ("UseSysPalette", "0"),
+    ("JpegQuality", "75"), ("SaveJpegGS", "0"), ("JpegEntOpt", "1"), ("WarnJpegGsSave", "1"),
+    ("JpegDecompressionSetup", "0"), ("LoadJpegGSNormal", "0"), ("JpegDenomNormal", "1"),
+    ("JpegFastUpNormal", "0"), ("JpegDCTTypeNormal", "0"), ("JpegOptionFastQuantNormal", "0"),
+    ("JpegOption1PassNormal", "0"), ("LoadJpegGSPreview", "0"), ("JpegDenomPreview", "1"),
+    ("JpegFastUpPreview", "1"), ("JpegDCTTypePreview", "1"),
+    ("JpegOptionFastQuantPreview", "1"), ("JpegOption1PassPreview", "1"),
+    ("SSCycle", "0"), ("SSFullScreen", "1"), ("SSAuto", "1"), ("SSNSecondsDelay", "5"),
+    ("UseTmpFiles", "1"), ("TmpPath", "./"), ("EnableUndo", "1"),
+    ("CenterPrinterPage", "1"), ("FitPrinterPage", "1"), ("PercentColsPrint", "100"),
+    ("PercentRowsPrint", "100"), ("ContaDim", "1"),
+    ("ContaBackR", "0"), ("ContaBackG", "0"), ("ContaBackB", "0"),
+    ("SaveGifInterlaced", "1"), ("CTL3D32", "CTL3D32.DLL"), ("CTL3DV2", "CTL3DV2.DLL"),
+]
+# The two text styles: present, whatever their values (they have their own tests).
+STYLE_KEYS = ["NormalText", "NormalFont", "NormalPoints", "NormalDirection",
+              "ContactFont", "ContactPoints"]
+OTHER_SECTIONS = {
+    "Functions": [("NFunctions", "20"), ("Function0", "x^2"), ("Function19", "x"),
+                  ("UseFunctionR", "1")],
+    "Filters": [("Filter0Name", "Smooth"),
+                ("Filter0Spec", "0,0,0,0,0,0,1,1,1,0,0,1,5,1,0,0,1,1,1,0,0,0,0,0,0"),
+                ("Filter0Div", "13"), ("Filter19Name", "Identity")],
+    "One keystroke retouch": [("KS0Name", "very dark+low contrast"),
+                              ("KS16Name", "Not defined")],
+}
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+# --- The settings file ---------------------------------------------------------------
+
+def read_ini(path):
+    """Sections in file order, each a list of (key, value) in file order."""
+    sections, current = {}, None
+    with open(path, encoding="latin-1") as f:
+        for line in f.read().splitlines():
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                current = sections.setdefault(line[1:-1], [])
+            elif "=" in line and current is not None:
+                key, value = line.split("=", 1)
+                current.append((key, value))
+    return sections
+
+
+def check_default_file(path):
+    if not check(os.path.isfile(path), f"fresh config folder gets {path}"):
+        return
+    ini = read_ini(path)
+    check(list(ini)[:5] == ["Tamso for Windows", "Options", "Functions", "Filters",
+                            "One keystroke retouch"],
+          f"sections in order: {list(ini)}")
+    header = dict(ini.get("Tamso for Windows", []))
+    check(header.get("Version") == "1.A" and header.get("Author") and header.get("Copyright"),
+          f"header {header}")
+    options = ini.get("Options", [])
+    check(options[:17] == EXIT_KEYS,
+          "[Options] opens with the seventeen exit keys and their defaults"
+          + ("" if options[:17] == EXIT_KEYS else f": {options[:17]}"))
+    values = dict(options)
+    wrong = [(k, values.get(k)) for k, v in OTHER_KEYS if values.get(k) != v]
+    check(not wrong, "every other [Options] default" + (f", wrong: {wrong}" if wrong else ""))
+    missing = [k for k in STYLE_KEYS if k not in values]
+    check(not missing, "text style keys" + (f", missing: {missing}" if missing else ""))
+    for section, pairs in OTHER_SECTIONS.items():
+        have = dict(ini.get(section, []))
+        wrong = [(k, have.get(k)) for k, v in pairs if have.get(k) != v]
+        check(not wrong, f"[{section}] defaults" + (f", wrong: {wrong}" if wrong else ""))
+
+
+def rewrite_options(path, drop, change):
+    """Drops the keys `drop` from [Options] and gives the keys of `change` new values."""
+    out, section = [], None
+    with open(path, encoding="latin-1") as f:
+        lines = f.read().splitlines()
+    for line in lines:
+        s = line.strip()
+        if s.startswith("["):
+            section = s
+        elif section == "[Options]" and "=" in s:
+            key = s.split("=", 1)[0]
+            if key in drop:
+                continue
+            if key in change:
+                line = f"{key}={change[key]}"
+        out.append(line)
+    with open(path, "w", encoding="latin-1") as f:
+        f.write("\r\n".join(out) + "\r\n")
+
+
+# --- Screen and windows ---------------------------------------------------------------
+
+def read_ppm(data):
+    """(width, height, rgb bytes) of a binary PPM."""
+    fields, pos = [], 2
+    assert data[:2] == b"P6", "not a binary PPM"
+    while len(fields) < 3:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(int(data[pos:end]))
+        pos = end
+    width, height, maxval = fields
+    assert maxval == 255
+    return width, height, data[pos + 1:pos + 1 + width * height * 3]
+
+
+def screenshot(env):
+    out = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=env, capture_output=True,
+                         timeout=30)
+    if out.returncode != 0:
+        return None
+    return read_ppm(out.stdout)
+
+
+def main_window(env, title_part):
+    """(id, x, y, w, h, title) of the top-level window whose title holds `title_part`."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True,
+                         text=True, timeout=30)
+    for line in out.stdout.splitlines():
+        m = re.match(r'\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', line)
+        if m and title_part in m.group(2):
+            w, h, x, y = (int(m.group(i)) for i in range(3, 7))
+            return m.group(1), x, y, w, h, m.group(2)
+    return None
+
+
+def viewable(env, window_id):
+    out = subprocess.run(["xwininfo", "-id", window_id], env=env, capture_output=True,
+                         text=True, timeout=30)
+    return "Map State: IsViewable" in out.stdout
+
+
+def find_picture(screen, window, picture):
+    """Where the picture's pixels lie unchanged inside the window: (dx, dy) or None."""
+    sw, sh, spx = screen
+    _, wx, wy, ww, wh, _ = window
+    pw, ph, ppx = picture
+    row_bytes = pw * 3
+
+    def screen_row(x, y):
+        start = (y * sw + x) * 3
+        return spx[start:start + row_bytes]
+
+    first = ppx[:row_bytes]
+    for dy in range(0, wh - ph + 1):
+        for dx in range(0, ww - pw + 1):
+            x, y = wx + dx, wy + dy
+            if x < 0 or y < 0 or x + pw > sw or y + ph > sh:
+                continue
+            if screen_row(x, y) != first:
+                continue
+            if all(screen_row(x, y + r) == ppx[r * row_bytes:(r + 1) * row_bytes]
+                   for r in range(ph)):
+                return dx, dy
+    return None
+
+
+def check_menu_bar(screen, window, rows):
+    """The band above the picture looks like a menu bar: a light face with dark text."""
+    sw, _, spx = screen
+    _, wx, wy, ww, _, _ = window
+    light = dark = 0
+    for y in range(wy, wy + rows):
+        for x in range(max(wx, 0), wx + ww):
+            i = (y * sw + x) * 3
+            level = (spx[i] + spx[i + 1] + spx[i + 2]) // 3
+            light += level >= 180
+            dark += level < 90
+    total = max(1, rows * ww)
+    check(rows >= 15 and light > total * 0.6 and dark > 40,
+          f"menu bar above the picture ({rows} rows, {light} light, {dark} dark pixels)")
+
+
+# --- Running the program ----------------------------------------------------------------
+
+def wait_for(what, timeout, probe):
+    end = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value or time.monotonic() > end:
+            return value
+        time.sleep(0.1)
+
+
+class Program:
+    def __init__(self, tamso, args, env, logdir, name):
+        self.log_path = os.path.join(logdir, name + ".log")
+        self.log = open(self.log_path, "w")
+        self.proc = subprocess.Popen([tamso] + args, env=env, stdout=self.log,
+                                     stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+
+    def end_by(self, sig, what):
+        self.proc.send_signal(sig)
+        try:
+            rc = self.proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            rc = self.proc.wait()
+            check(False, f"{what}: the program ends (it did not within 20 s)")
+            return
+        check(rc == 0, f"{what}: the program ends with status 0 (got {rc})")
+
+    def output(self):
+        if not self.log.closed:
+            self.log.flush()
+        with open(self.log_path) as f:
+            return f.read()
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.log.close()
+
+
+def start_xvfb(xvfb):
+    """A private X server on a display number the server picks itself (no race with
+    other servers started at the same time)."""
+    read_fd, write_fd = os.pipe()
+    proc = subprocess.Popen([xvfb, "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=[write_fd],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    with os.fdopen(read_fd, "rb") as f:
+        number = f.readline().strip()
+    if not number:
+        proc.kill()
+        proc.wait()
+        return None, None
+    return proc, ":" + number.decode()
+
+
+def base_env(home):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+    runtime = os.path.join(home, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_RUNTIME_DIR=runtime)
+    return env
+
+
+def run_sample(opts, work):
+    xvfb = shutil.which("Xvfb")
+    if not xvfb:
+        print("SKIP: Xvfb is not installed (package xvfb)")
+        return SKIP
+    for tool in ("xwininfo", "import"):
+        if not shutil.which(tool):
+            print(f"SKIP: {tool} is not installed (scripts/setup installs it)")
+            return SKIP
+    server, display = start_xvfb(xvfb)
+    if not server:
+        print("SKIP: Xvfb did not start")
+        return SKIP
+    try:
+        env = base_env(work)
+        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        ini = os.path.join(env["XDG_CONFIG_HOME"], "tamso", "tamso.ini")
+        picture = read_ppm(subprocess.run([CONVERT, opts.sample, "-depth", "8", "ppm:-"],
+                                          capture_output=True, check=True).stdout)
+        name = os.path.basename(opts.sample)
+
+        # First start, fresh config folder, the sample picture.
+        first = Program(opts.tamso, [opts.sample], env, work, "first")
+        try:
+            window = wait_for("window", 30, lambda: main_window(env, name))
+            if not check(window is not None, f"a window titled with {name} appears"):
+                print(first.output())
+                return 1
+            check("Tamso" in window[5], f"title names the program: {window[5]!r}")
+            check(viewable(env, window[0]), "the window is mapped and viewable")
+            check(window[3] >= picture[0] and window[4] > picture[1],
+                  f"the window ({window[3]}x{window[4]}) holds the picture "
+                  f"({picture[0]}x{picture[1]}) and a menu bar")
+            # Painting follows the mapping; wait until the picture is on the screen.
+            state = {}
+
+            def picture_shown():
+                window_now = main_window(env, name) or window
+                shot = screenshot(env)
+                state.update(window=window_now, shot=shot)
+                return shot and find_picture(shot, window_now, picture)
+
+            where = wait_for("picture", 15, picture_shown)
+            if check(where is not None,
+                     "the sample's pixels are on the screen unchanged inside the window"):
+                check_menu_bar(state["shot"], state["window"], where[1])
+            check_default_file(ini)
+            first.end_by(signal.SIGTERM, "SIGTERM")
+        finally:
+            first.stop()
+        check(os.path.isfile(ini) and len(read_ini(ini).get("Options", [])) >= 60,
+              "tamso.ini is whole after the exit")
+        # The exit writes from memory: opening the BMP made the Open dialog's type entry
+        # 2, "Windows (*.bmp,*.dib)", where the fresh file had 1.
+        after_open = [(k, "2" if k == "OpenType" else v) for k, v in EXIT_KEYS]
+        values = dict(read_ini(ini).get("Options", []))
+        check(values.get("OpenType") == "2",
+              f"the exit writes OpenType from memory (2 after a BMP, got {values.get('OpenType')})")
+
+        # Second start: the exit keys are missing from the file and a key the exit does
+        # not write was changed by hand; the exit puts the former back, keeps the latter.
+        rewrite_options(ini, {k for k, _ in EXIT_KEYS}, {"JpegQuality": "80"})
+        before = read_ini(ini)["Options"]
+        check(not any(k == "DlgX" for k, _ in before), "DlgX removed before the second start")
+        second = Program(opts.tamso, [opts.sample], env, work, "second")
+        try:
+            window = wait_for("window", 30, lambda: main_window(env, name))
+            if not check(window is not None, "the window appears again"):
+                print(second.output())
+                return 1
+            second.end_by(signal.SIGINT, "SIGINT")
+        finally:
+            second.stop()
+        values = dict(read_ini(ini).get("Options", []))
+        wrong = [(k, values.get(k)) for k, v in after_open if values.get(k) != v]
+        check(not wrong, "the exit writes the seventeen interface keys"
+              + (f", wrong: {wrong}" if wrong else ""))
+        check(values.get("JpegQuality") == "80",
+              f"the exit leaves the other keys alone (JpegQuality={values.get('JpegQuality')})")
+        leftovers = [f for f in os.listdir(os.path.dirname(ini)) if f != "tamso.ini"]
+        check(not leftovers, f"no other files in the config folder: {leftovers}")
+        for program in (first, second):
+            text = program.output()
+            if text.strip():
+                print(f"--- program output ({os.path.basename(program.log_path)}):\n{text}")
+    finally:
+        server.terminate()
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+    return 1 if failures else 0
+
+
+def unused_display():
+    for n in range(4000, 5000):
+        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+            return f":{n}"
+    return ":4999"
+
+
+def run_no_display(opts, work):
+    env = base_env(work)
+    config = env["XDG_CONFIG_HOME"]
+    cases = [("DISPLAY unset", {}), ("DISPLAY names no server", {"DISPLAY": unused_display()})]
+    for what, extra in cases:
+        run_env = dict(env, **extra)
+        try:
+            out = subprocess.run([opts.tamso, opts.sample], env=run_env, capture_output=True,
+                                 text=True, timeout=30, stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            check(False, f"{what}: the program ends (it hung)")
+            continue
+        check(out.returncode == 2, f"{what}: exit status 2 (got {out.returncode})")
+        check("cannot open display" in out.stderr,
+              f"{what}: says it cannot open the display: {out.stderr.strip()!r}")
+    check(not os.path.exists(os.path.join(config, "tamso", "tamso.ini")),
+          "no settings file is written without a display")
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=["sample", "no-display"])
+    parser.add_argument("--tamso", required=True)
+    parser.add_argument("--sample", required=True)
+    opts = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="tamso-smoke-")
+    try:
+        status = run_sample(opts, work) if opts.case == "sample" else run_no_display(opts, work)
+    except Exception:
+        shutil.rmtree(work, ignore_errors=True)
+        raise
+    if status == 1:
+        print(f"{len(failures)} check(s) failed; the files are kept in {work}")
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
