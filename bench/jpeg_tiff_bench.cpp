@@ -49,6 +49,11 @@ void BenchWrite(benchmark::State& state, const char* source, int type, ReadFn re
     }
     const std::string out = Dir() + "/out.bin";
     for (auto _ : state) {
+        // A save writes a new file (beside the target); truncating an old one would add
+        // the file system's cost of freeing it.
+        state.PauseTiming();
+        std::remove(out.c_str());
+        state.ResumeTiming();
         image.SetFileName(out);
         image.SetFileType(type);
         image.SetIoMode(2);

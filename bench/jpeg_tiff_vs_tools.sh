@@ -23,8 +23,12 @@ hyperfine --warmup 2 --runs 10 --export-markdown "$DIR/tools.md" \
     -n "cjpeg -quality 75 -optimize" "cjpeg -quality 75 -optimize -outfile /dev/null $DIR/big.ppm" \
     -n "convert big.tif null:" "$CONVERT $DIR/big.tif null:" \
     -n "convert big-lzw.tif null:" "$CONVERT $DIR/big-lzw.tif null:" \
+    -n "convert big.ppm null: (ImageMagick's PPM read alone)" "$CONVERT $DIR/big.ppm null:"
+# Writes go to a new file each time, as a save does.
+hyperfine --warmup 2 --runs 10 --prepare "rm -f $DIR/im-out.tif" --export-markdown "$DIR/tools-write.md" \
     -n "convert big.ppm -compress none tif" "$CONVERT $DIR/big.ppm -compress none $DIR/im-out.tif" \
     -n "convert big.ppm -compress lzw tif" "$CONVERT $DIR/big.ppm -compress lzw $DIR/im-out.tif" \
-    -n "convert big.ppm null: (ImageMagick's PPM read alone)" "$CONVERT $DIR/big.ppm null:"
+    -n "convert big.ppm -compress lzw -define tiff:rows-per-strip=1 tif" \
+    "$CONVERT $DIR/big.ppm -compress lzw -define tiff:rows-per-strip=1 $DIR/im-out.tif"
 "$BENCH" --benchmark_format=console
 rm -f "$DIR/im-out.tif"
