@@ -39,8 +39,7 @@ template <typename ReadFn> void BenchRead(benchmark::State& state, const char* n
 }
 
 template <typename ReadFn, typename WriteFn>
-void BenchWrite(benchmark::State& state, const char* source, int type, ReadFn read,
-                WriteFn write) {
+void BenchWrite(benchmark::State& state, const char* source, int type, ReadFn read, WriteFn write) {
     settings.NeedQuantizeRead = 0;
     DIBImage image;
     if (!ReadInto(image, Dir() + "/" + source, read)) {
@@ -64,15 +63,21 @@ void BenchWrite(benchmark::State& state, const char* source, int type, ReadFn re
     state.SetItemsProcessed(state.iterations() * int64_t(image.Width()) * image.Height());
 }
 
-void JpegDecode(benchmark::State& s) { BenchRead(s, "big.jpg", JpegCodec::Read); }
+void JpegDecode(benchmark::State& s) {
+    BenchRead(s, "big.jpg", JpegCodec::Read);
+}
 void JpegEncode(benchmark::State& s) {
     settings.JpegQuality = 75;
     settings.JpegEntOpt = 1;
     settings.SaveJpegGS = 0;
     BenchWrite(s, "big.tif", kTypeJpeg, TiffCodec::Read, JpegCodec::Write);
 }
-void TiffReadUncompressed(benchmark::State& s) { BenchRead(s, "big.tif", TiffCodec::Read); }
-void TiffReadLzw(benchmark::State& s) { BenchRead(s, "big-lzw.tif", TiffCodec::Read); }
+void TiffReadUncompressed(benchmark::State& s) {
+    BenchRead(s, "big.tif", TiffCodec::Read);
+}
+void TiffReadLzw(benchmark::State& s) {
+    BenchRead(s, "big-lzw.tif", TiffCodec::Read);
+}
 void TiffWriteUncompressed(benchmark::State& s) {
     BenchWrite(s, "big.tif", kTypeTiff, TiffCodec::Read, TiffCodec::Write);
 }

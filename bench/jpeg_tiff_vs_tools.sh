@@ -7,6 +7,7 @@ BUILD=${1:-build}
 BENCH="$BUILD/bench/jpeg_tiff_bench"
 CONVERT=/usr/bin/convert   # ImageMagick itself, not a stand-in earlier on PATH
 DIR=${TAMSO_BENCH_DIR:-/tmp/tamso-bench}
+command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)" >&2; exit 1; }
 mkdir -p "$DIR"
 export TAMSO_BENCH_DIR="$DIR"
 

@@ -168,6 +168,7 @@ bool DIBImage::Load(const char* name) {
     }
     fileType = type;
     Clear();
+    GifCodec::ForgetPictureOrigin(*this); // a new picture: no GIF transparency remembered
     ioMode = 1;
     LockInterface();
     bool ok = ReadByType(*this, type);
@@ -250,6 +251,7 @@ int DIBImage::LoadFitted(const char* name, int maxWidth, int maxHeight) {
     using PreviewFn = int (*)(DIBImage&, FILE*, int, int);
     BeginWait();
     Clear();
+    GifCodec::ForgetPictureOrigin(*this);
     SetFileName(name ? name : "");
     int result = 2;
     FILE* stream = std::fopen(ioPath.c_str(), "rb");

@@ -21,7 +21,9 @@ JpegDecodeSet JpegDecodeSetFromSettings(int index);
 void StoreJpegDecodeSet(int index, const JpegDecodeSet& set);
 // JpegDecompressionSetup, 0 or 1 (anything else reads as 0).
 int ActiveJpegSetIndex();
-inline JpegDecodeSet ActiveJpegDecodeSet() { return JpegDecodeSetFromSettings(ActiveJpegSetIndex()); }
+inline JpegDecodeSet ActiveJpegDecodeSet() {
+    return JpegDecodeSetFromSettings(ActiveJpegSetIndex());
+}
 
 // --- The dialog (dialog 40) ---
 enum JpegOptionsControl {
@@ -68,8 +70,8 @@ struct JpegOptionsWork {
 };
 
 JpegOptionsWork LoadJpegOptionsWork();
-const char* JpegOptionsCaption(int shown);    // "Jpeg I/O Options (Normal mode)" ...
-const char* JpegSwitchButtonText(int shown);  // "S&witch to Preview setup" ...
+const char* JpegOptionsCaption(int shown);   // "Jpeg I/O Options (Normal mode)" ...
+const char* JpegSwitchButtonText(int shown); // "S&witch to Preview setup" ...
 JpegSetControls ControlsForSet(const JpegDecodeSet& set);
 JpegCommonControls ControlsForCommon(const JpegOptionsWork& work);
 // Storing: the DCT method is the first of 108-110 that is on (unchanged when none is);

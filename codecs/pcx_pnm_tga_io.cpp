@@ -7,6 +7,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
 
 namespace pptio {
 
@@ -82,8 +85,8 @@ size_t InStream::Read(uint8_t* dst, size_t n) {
         done = k;
     }
     if (done == n || !file) return done;
-    if (n - done >= kCapacity && !window) {
-        // Large requests go straight into the caller's memory.
+    if (n - done >= kDirectRead && !window) {
+        // Rows and other large requests go straight into the caller's memory.
         done += std::fread(dst + done, 1, n - done, file);
         return done;
     }
@@ -208,6 +211,45 @@ bool RunState::Tick(long row, long rows, int period, bool poll) {
     if (quiet) return true;
     if (period <= 1 || row % period == 0) return ProgressStep(row, rows);
     return poll ? PollMessages() : true;
+}
+
+namespace {
+
+void SwapRedBlueScalar(const uint8_t* src, uint8_t* dst, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, src += 3, dst += 3) {
+        uint8_t r = src[0], g = src[1], b = src[2];
+        dst[0] = b;
+        dst[1] = g;
+        dst[2] = r;
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Five pixels per shuffle. The sixteenth byte is carried over unchanged, which keeps an
+// in-place conversion correct; the loop stops while sixteen bytes still remain.
+__attribute__((target("ssse3"))) void SwapRedBlueSsse3(const uint8_t* src, uint8_t* dst,
+                                                       size_t pixels) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    size_t i = 0;
+    for (; i + 6 <= pixels; i += 5) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * i), _mm_shuffle_epi8(v, order));
+    }
+    SwapRedBlueScalar(src + 3 * i, dst + 3 * i, pixels - i);
+}
+#endif
+
+} // namespace
+
+void SwapRedBlue(const uint8_t* src, uint8_t* dst, size_t pixels) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        SwapRedBlueSsse3(src, dst, pixels);
+        return;
+    }
+#endif
+    SwapRedBlueScalar(src, dst, pixels);
 }
 
 void FormatMessage(char (&out)[300], const char* format, va_list args) {

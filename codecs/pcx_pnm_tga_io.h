@@ -57,6 +57,7 @@ public:
 private:
     int Refill();
     static constexpr size_t kCapacity = 64 * 1024;
+    static constexpr size_t kDirectRead = 4096; // from here on the buffer is bypassed
     FILE* file = nullptr;
     size_t pos = 0, end = 0;
     uint8_t buffer[kCapacity];
@@ -120,6 +121,10 @@ struct RunState {
     // when `poll`. False: the user cancelled. Always true in quiet mode.
     bool Tick(long row, long rows, int period, bool poll);
 };
+
+// Pixels of three bytes with the first and third exchanged (blue, green, red <-> red,
+// green, blue); src and dst may be the same row.
+void SwapRedBlue(const uint8_t* src, uint8_t* dst, size_t pixels);
 
 // printf into the 300-character message buffer the codecs share.
 void FormatMessage(char (&out)[300], const char* format, va_list args);

@@ -188,7 +188,7 @@ void Decode() {
     uint64_t rawBytes = 0;
     if (kind == 4) rawBytes = (uint64_t(width) + 7) / 8;
     if (kind == 5) rawBytes = uint64_t(width) * (wide ? 2 : 1);
-    if (kind == 6 && (wide || rs.maxval != 255)) rawBytes = uint64_t(width) * 3 * (wide ? 2 : 1);
+    if (kind == 6) rawBytes = uint64_t(width) * 3 * (wide ? 2 : 1);
     if (rawBytes && !rs.raw.Alloc(rawBytes)) ReadOutOfMemory();
     if (!rs.LockImage()) ReadOutOfMemory();
 
@@ -246,17 +246,10 @@ void Decode() {
             break;
         }
         case 6: {
-            if (!raw) {
-                // The common case reads straight into the picture row and swaps in place.
-                size_t want = size_t(width) * 3;
-                size_t got = ReadRawRow(row, want);
-                for (size_t i = 0; i + 2 < got; i += 3)
-                    std::swap(row[i], row[i + 2]);
-                if (got < want) {
-                    for (size_t i = got - got % 3; i < got; ++i)
-                        row[i] = 0; // a pixel that was cut short stays black
-                    ShortFile();
-                }
+            if (!scale) { // maxval 255: the samples as they are, in blue, green, red order
+                size_t got = ReadRawRow(raw, rawBytes);
+                pptio::SwapRedBlue(raw, row, got / 3);
+                if (got < rawBytes) ShortFile();
                 break;
             }
             size_t got = ReadRawRow(raw, rawBytes);
@@ -355,11 +348,7 @@ void Encode() {
         uint8_t* direct = ws.out.Reserve(rowBytes);
         uint8_t* o = direct ? direct : ws.row.Data();
         if (trueColor)
-            for (int x = 0; x < width; ++x, src += 3, o += 3) {
-                o[0] = src[2];
-                o[1] = src[1];
-                o[2] = src[0];
-            }
+            pptio::SwapRedBlue(src, o, size_t(width));
         else
             for (int x = 0; x < width; ++x, o += 3) {
                 const RGBQUAD& c = colors[src[x]];

@@ -89,6 +89,7 @@ void RowProgress(uint32_t row) {
 
 uint8_t* WorkBuffer(uint64_t bytes) {
     if (bytes == 0 || bytes > uint64_t(std::numeric_limits<tmsize_t>::max())) FailOutOfMemory();
+    FreeLockedBlock(run.block);
     uint8_t* p = static_cast<uint8_t*>(AllocLockedBlock(bytes, run.block));
     if (!p) FailOutOfMemory();
     return p;

@@ -52,8 +52,8 @@ struct ChunkJob {
     uint32_t chunkWidth = 0, chunkHeight = 0; // tile size, or width x rows per strip
     uint64_t rowBytes = 0, chunkBytes = 0;    // as libtiff lays out a decoded chunk
     uint32_t chunks = 0;                      // of the first plane
-    void (*convert)(void* context, const uint8_t* chunk, uint32_t x0, uint32_t y0,
-                    uint32_t cols, uint32_t rows) = nullptr;
+    void (*convert)(void* context, const uint8_t* chunk, uint32_t x0, uint32_t y0, uint32_t cols,
+                    uint32_t rows) = nullptr;
     void* context = nullptr;
 };
 enum class ChunkResult { Done, Failed, Cancelled, OutOfMemory };
@@ -75,7 +75,7 @@ namespace TiffCodec::detail {
 // row. A seek away from the end of what was written sends the buffer out, so that a
 // write error shows up inside the libtiff call that caused it.
 class TiffOutputFile {
-public:
+  public:
     TiffOutputFile() = default;
     ~TiffOutputFile();
     TiffOutputFile(const TiffOutputFile&) = delete;
@@ -87,7 +87,7 @@ public:
     bool Finish();
     int Error() const { return error; }
 
-private:
+  private:
     static tmsize_t ReadProc(thandle_t h, void* data, tmsize_t n);
     static tmsize_t WriteProc(thandle_t h, void* data, tmsize_t n);
     static toff_t SeekProc(thandle_t h, toff_t offset, int whence);

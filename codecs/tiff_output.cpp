@@ -98,10 +98,17 @@ toff_t TiffOutputFile::SeekProc(thandle_t h, toff_t offset, int whence) {
     auto* f = static_cast<TiffOutputFile*>(h);
     uint64_t target;
     switch (whence) {
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = f->position + offset; break;
-    case SEEK_END: target = f->end + offset; break;
-    default: return toff_t(-1);
+    case SEEK_SET:
+        target = offset;
+        break;
+    case SEEK_CUR:
+        target = f->position + offset;
+        break;
+    case SEEK_END:
+        target = f->end + offset;
+        break;
+    default:
+        return toff_t(-1);
     }
     // Leaving the end of the buffered data: write it out now, inside this libtiff call.
     if (f->bufferLength > 0 && target != f->bufferStart + f->bufferLength && !f->Flush())
@@ -110,9 +117,13 @@ toff_t TiffOutputFile::SeekProc(thandle_t h, toff_t offset, int whence) {
     return target;
 }
 
-int TiffOutputFile::CloseProc(thandle_t) { return 0; } // Finish closes
+int TiffOutputFile::CloseProc(thandle_t) {
+    return 0;
+} // Finish closes
 
-toff_t TiffOutputFile::SizeProc(thandle_t h) { return static_cast<TiffOutputFile*>(h)->end; }
+toff_t TiffOutputFile::SizeProc(thandle_t h) {
+    return static_cast<TiffOutputFile*>(h)->end;
+}
 
 bool TiffOutputFile::Finish() {
     bool ok = Flush();

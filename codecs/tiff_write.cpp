@@ -186,9 +186,15 @@ toff_t CaptureSeek(thandle_t h, toff_t off, int whence) {
     c->offset = whence == SEEK_END ? c->end + off : whence == SEEK_CUR ? c->offset + off : off;
     return c->offset;
 }
-tmsize_t CaptureRead(thandle_t, void*, tmsize_t) { return 0; }
-int CaptureClose(thandle_t) { return 0; }
-toff_t CaptureSize(thandle_t h) { return static_cast<Capture*>(h)->end; }
+tmsize_t CaptureRead(thandle_t, void*, tmsize_t) {
+    return 0;
+}
+int CaptureClose(thandle_t) {
+    return 0;
+}
+toff_t CaptureSize(thandle_t h) {
+    return static_cast<Capture*>(h)->end;
+}
 
 struct Encoder {
     Capture capture;
@@ -295,7 +301,8 @@ void WriteRowsInParallel(const RowFormat& f, const RGBQUAD* colors, unsigned thr
         if (outOfMemory) WriteOutOfMemory();
         WriteFail(m.have ? m.text : "TIFF: Cannot set a field");
     }
-    for (auto& e : encoders) e->thread = std::thread(Encode, std::ref(s), std::ref(*e));
+    for (auto& e : encoders)
+        e->thread = std::thread(Encode, std::ref(s), std::ref(*e));
 
     int y = 0;
     try {
@@ -308,7 +315,8 @@ void WriteRowsInParallel(const RowFormat& f, const RGBQUAD* colors, unsigned thr
             }
             if (!slot.ready) break; // an encoder failed before reaching this row
             bool encoderFailed = false;
-            for (auto& e : encoders) encoderFailed |= e->failed;
+            for (auto& e : encoders)
+                encoderFailed |= e->failed;
             if (encoderFailed) break;
             if (TIFFWriteRawStrip(wr.tif, uint32_t(y), slot.data.data(),
                                   tmsize_t(slot.data.size())) < 0)
@@ -359,8 +367,7 @@ void WriteBody(DIBImage& image, TiffOutputFile& out) {
         image.GetColorTable(colors);
         f.rowBytes = (uint64_t(f.width) * uint64_t(f.bits) + 7) / 8;
     }
-    const uint16_t compression =
-        image.FileType() == kTypeTiff ? COMPRESSION_NONE : COMPRESSION_LZW;
+    const uint16_t compression = image.FileType() == kTypeTiff ? COMPRESSION_NONE : COMPRESSION_LZW;
     if (!SetFields(wr.tif, f, compression, colors)) WriteFailLibrary("TIFF: Cannot set a field");
 
     const unsigned threads = EncoderThreads(f, compression);

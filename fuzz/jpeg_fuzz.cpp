@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DIBImage again;
         again.SetFileName(out);
         again.SetIoMode(1);
-        if (!JpegCodec::Read(again) || again.Width() != w || again.Height() != h)
-            __builtin_trap();
+        if (!JpegCodec::Read(again) || again.Width() != w || again.Height() != h) __builtin_trap();
         std::remove(out.c_str());
     }
 

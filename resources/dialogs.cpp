@@ -21,6 +21,8 @@ void RegisterTamsoDialogs() {
         {"BUTTON", "OK", 1, 70, 80, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
     };
     RegisterDialogResource(kAboutDialog, std::move(about));
+    RegisterColorDepthDialogResource();
+    RegisterJpegOptionsDialogResource();
 }
 
 void RegisterTamsoResources() {

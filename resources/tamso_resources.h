@@ -27,3 +27,6 @@ void RegisterTamsoMenus();
 void RegisterTamsoAccelerators();
 void RegisterTamsoDialogs();
 void RegisterTamsoPictures();
+// Templates that live beside their dialogs' other resources.
+void RegisterColorDepthDialogResource(); // dialog 38
+void RegisterJpegOptionsDialogResource(); // dialog 40

@@ -3,6 +3,8 @@
 // command ever pretends to have worked.
 #include "shell/commands.h"
 
+#include "codecs/jpeg_options_dlg.h"
+#include "color/color_depth_dlg.h"
 #include "color/quantize_advice.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
@@ -132,8 +134,17 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     case 128:
         ShowAboutBox();
         return CommandRoute::Handled;
+    case 116:
+        JpegOptionsCommand();
+        return CommandRoute::Handled;
     case 129:
         ShowDiagnosis();
+        return CommandRoute::Handled;
+    case 141:
+        ColorDepthCommand();
+        return CommandRoute::Handled;
+    case 149:
+        QuantizingOptionsCommand();
         return CommandRoute::Handled;
     case kCmdCommandLine:
         HandleCommandLine();
@@ -172,10 +183,10 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
         return CommandRoute::Handled;
 
     // Known commands whose modules join later do nothing until then (their table
-    // entries say so): 115 background colour, 116 JPEG options, 117 slideshow options,
+    // entries say so): 115 background colour, 117 slideshow options,
     // 118 printer options, 119 contact sheet options, 120 memory options, 130 device caps,
-    // 131-138 and 205 scrolling, 141 colour depth, 144 full screen,
-    // 145-148 capture, 149 quantizing options, 151 new image, 152 Open and 154 Save As
+    // 131-138 and 205 scrolling, 144 full screen,
+    // 145-148 capture, 151 new image, 152 Open and 154 Save As
     // (file dialogs), 155 delete file, 156 print, 157 printer setup, 159 undo, 160-162
     // cut, copy and paste, 164 resize, 165 redimension, 166-168 crop, undefine and apply
     // the selection area, 169 add text, 170-173 flips and rotations, 174-186 the retouch

@@ -1,7 +1,12 @@
 // Start-up in its fixed order, the main loop with its idle work, the exit confirmation
 // and the orderly end.
-#include "document/screen_box.h"
 #include "shell/startup.h"
+
+#include "codecs/jpeg_codec.h"
+#include "codecs/jpeg_options_dlg.h"
+#include "color/color_depth_dlg.h"
+#include "document/screen_box.h"
+#include "shell/title.h"
 
 #include "color/quantize_advice.h"
 #include "color/quantizer.h"
@@ -28,6 +33,8 @@
 #include <climits>
 #include <new>
 #include <unistd.h>
+
+static void InstallDialogLinks();
 
 HINSTANCE hInstance = nullptr;
 HWND hMainWnd = nullptr;
@@ -232,7 +239,25 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     // 18. The dialogs' background brush.
     faceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     SetDialogFaceBrush(faceBrush);
+    InstallDialogLinks();
     return true;
+}
+
+// What the dialogs of the colour and codec modules need from the shell.
+static void InstallDialogLinks() {
+    colordepth_links::confirmSelection = [] {
+        return !links::confirmSelection || links::confirmSelection();
+    };
+    colordepth_links::pictureChanged = [] {
+        RealizeImagePalette(hMainWnd, nullptr);
+        InvalidateRect(hMainWnd, nullptr, FALSE);
+        SetDocumentModified(true);
+        UpdateTitle();
+    };
+    colordepth_links::openHelp = OpenHelpTopic;
+    jpegoptions_links::openHelp = OpenHelpTopic;
+    // The JPEG library's stages show in the title while it starts and finishes.
+    JpegCodec::captionHook = [](const char* text) { SetWindowText(hMainWnd, text); };
 }
 
 void IdleWork() {

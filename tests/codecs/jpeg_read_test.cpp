@@ -17,7 +17,7 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 class JpegRead : public ::testing::Test {
-protected:
+  protected:
     static inline std::string dir, source;
     static void SetUpTestSuite() {
         dir = testsupport::TempDir("jpeg-read");
@@ -72,11 +72,15 @@ TEST_F(JpegRead, EveryVariantCjpegWritesDecodesAsDjpegDoes) {
         const char* name;
         const char* args;
     } variants[] = {
-        {"baseline", ""},           {"progressive", "-progressive"},
-        {"grey", "-grayscale"},     {"restart", "-restart 1"},
+        {"baseline", ""},
+        {"progressive", "-progressive"},
+        {"grey", "-grayscale"},
+        {"restart", "-restart 1"},
         {"restart-blocks", "-restart 7B"},
-        {"s420", "-sample 2x2"},    {"s422", "-sample 2x1"},
-        {"s444", "-sample 1x1"},    {"optimised", "-optimize -quality 95"},
+        {"s420", "-sample 2x2"},
+        {"s422", "-sample 2x1"},
+        {"s444", "-sample 1x1"},
+        {"optimised", "-optimize -quality 95"},
         {"arithmetic", "-arithmetic"},
     };
     for (const auto& v : variants) {
@@ -123,12 +127,10 @@ const OptionCase kOptionCases[] = {
      false},
     {"bad DCT reads as accurate", [](JpegDecodeSet& s) { s.dctMethod = 7; }, nullptr, "-ppm",
      false},
-    {"fast upsampling", [](JpegDecodeSet& s) { s.fastUpsampling = 1; }, nullptr,
-     "-ppm -nosmooth", false},
-    {"load grayscale", [](JpegDecodeSet& s) { s.loadGray = 1; }, nullptr, "-pnm -grayscale",
+    {"fast upsampling", [](JpegDecodeSet& s) { s.fastUpsampling = 1; }, nullptr, "-ppm -nosmooth",
      false},
-    {"two-pass built palette",
-     [](JpegDecodeSet&) {},
+    {"load grayscale", [](JpegDecodeSet& s) { s.loadGray = 1; }, nullptr, "-pnm -grayscale", false},
+    {"two-pass built palette", [](JpegDecodeSet&) {},
      [] {
          settings.NeedQuantizeRead = 1;
          settings.NColorsCreatePal = 64;
@@ -219,7 +221,8 @@ TEST_F(JpegRead, FixedPaletteLoadsWithTheSixteenColourTable) {
         RGBQUAD table[256];
         image.GetColorTable(table);
         EXPECT_EQ(std::memcmp(table, Vga16Palette(), 16 * sizeof(RGBQUAD)), 0);
-        for (uint8_t i : ImageIndices(image)) ASSERT_LT(i, 16);
+        for (uint8_t i : ImageIndices(image))
+            ASSERT_LT(i, 16);
     }
 }
 
@@ -229,7 +232,8 @@ TEST_F(JpegRead, BuiltPaletteHasAtMostTheAskedColours) {
     ASSERT_TRUE(Read(Make("built", "")));
     ASSERT_FALSE(image.IsTrueColor());
     EXPECT_LE(image.NumColors(), 40);
-    for (uint8_t i : ImageIndices(image)) ASSERT_LT(i, image.NumColors());
+    for (uint8_t i : ImageIndices(image))
+        ASSERT_LT(i, image.NumColors());
 }
 
 TEST_F(JpegRead, CaptionsFollowTheDecompression) {
@@ -238,8 +242,8 @@ TEST_F(JpegRead, CaptionsFollowTheDecompression) {
     JpegCodec::captionHook = [](const char* text) { captions.push_back(text); };
     std::string path = Make("captions", "");
     ASSERT_TRUE(Read(path));
-    EXPECT_EQ(captions,
-              (std::vector<std::string>{"starting decompression...", "finishing decompression..."}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"starting decompression...",
+                                                  "finishing decompression..."}));
     captions.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
     EXPECT_EQ(JpegCodec::ReadPreview(image, f, 100, 100), 0);
@@ -249,7 +253,7 @@ TEST_F(JpegRead, CaptionsFollowTheDecompression) {
 }
 
 class JpegTruncated : public JpegRead {
-protected:
+  protected:
     std::string path;
     void SetUp() override {
         std::string full = Make("whole", "");
@@ -354,7 +358,8 @@ TEST_F(JpegRead, TooManyScansEndTheRead) {
     size_t eoi = b.size() - 2;
     std::vector<uint8_t> scan(b.begin() + long(lastSos), b.begin() + long(eoi));
     std::vector<uint8_t> hostile(b.begin(), b.begin() + long(eoi));
-    for (int i = 0; i < 600; ++i) hostile.insert(hostile.end(), scan.begin(), scan.end());
+    for (int i = 0; i < 600; ++i)
+        hostile.insert(hostile.end(), scan.begin(), scan.end());
     hostile.insert(hostile.end(), {0xFF, 0xD9});
     std::string path = dir + "/many-scans.jpg";
     WriteFile(path, hostile);
@@ -450,7 +455,8 @@ TEST_F(JpegRead, PreviewDecodesSmallAndShrinksIntoTheBox) {
     std::fclose(f);
     EXPECT_EQ(image.Width(), 1200) << "r = 1: full size";
     std::vector<uint8_t> rgb = ImageRgb(image);
-    for (size_t i = 0; i < rgb.size(); i += 3) ASSERT_EQ(rgb[i], rgb[i + 1]);
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        ASSERT_EQ(rgb[i], rgb[i + 1]);
 
     // Not a JPEG: 2, and the stream is left for the next reader.
     f = std::fopen(source.c_str(), "rb");

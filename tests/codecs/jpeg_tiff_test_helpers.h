@@ -18,7 +18,9 @@
 
 namespace jttest {
 
-inline std::string Q(const std::string& s) { return "'" + s + "'"; }
+inline std::string Q(const std::string& s) {
+    return "'" + s + "'";
+}
 
 // Runs a tool and fails the test when it does not succeed.
 inline void Tool(const std::string& command) {
@@ -54,7 +56,8 @@ inline std::vector<uint8_t> ImageIndices(DIBImage& image) {
     std::vector<uint8_t> out;
     int w = 0, h = 0;
     if (!image.GetSize(w, h) || !image.Lock()) return out;
-    for (int y = 0; y < h; ++y) out.insert(out.end(), image.RowPtr(y), image.RowPtr(y) + w);
+    for (int y = 0; y < h; ++y)
+        out.insert(out.end(), image.RowPtr(y), image.RowPtr(y) + w);
     image.Unlock();
     return out;
 }
@@ -68,12 +71,14 @@ inline bool ReadPnm(const std::string& path, int& w, int& h, std::vector<uint8_t
     for (int& v : values) {
         while (pos < f.size() && (std::isspace(f[pos]) || f[pos] == '#')) {
             if (f[pos] == '#')
-                while (pos < f.size() && f[pos] != '\n') ++pos;
+                while (pos < f.size() && f[pos] != '\n')
+                    ++pos;
             else
                 ++pos;
         }
         v = 0;
-        while (pos < f.size() && std::isdigit(f[pos])) v = v * 10 + (f[pos++] - '0');
+        while (pos < f.size() && std::isdigit(f[pos]))
+            v = v * 10 + (f[pos++] - '0');
     }
     ++pos;
     w = values[0];
@@ -82,7 +87,8 @@ inline bool ReadPnm(const std::string& path, int& w, int& h, std::vector<uint8_t
     if (f.size() < pos + size_t(w) * h * channels) return false;
     rgb.clear();
     for (size_t i = 0; i < size_t(w) * h; ++i)
-        for (int c = 0; c < 3; ++c) rgb.push_back(f[pos + i * channels + (channels == 3 ? c : 0)]);
+        for (int c = 0; c < 3; ++c)
+            rgb.push_back(f[pos + i * channels + (channels == 3 ? c : 0)]);
     return true;
 }
 
@@ -90,7 +96,8 @@ inline bool ReadPnm(const std::string& path, int& w, int& h, std::vector<uint8_t
 inline int MaxDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     if (a.size() != b.size()) return 256;
     int m = 0;
-    for (size_t i = 0; i < a.size(); ++i) m = std::max(m, std::abs(int(a[i]) - int(b[i])));
+    for (size_t i = 0; i < a.size(); ++i)
+        m = std::max(m, std::abs(int(a[i]) - int(b[i])));
     return m;
 }
 
@@ -114,13 +121,13 @@ struct CodecTestState {
 
 inline std::vector<std::string> ShownTexts() {
     std::vector<std::string> t;
-    for (const auto& b : steering::ShownMessageBoxes()) t.push_back(b.text);
+    for (const auto& b : steering::ShownMessageBoxes())
+        t.push_back(b.text);
     return t;
 }
 
 // A reader run as the open dispatch runs it: name set, reading mode around the call.
-template <typename ReadFn>
-bool ReadAs(ReadFn read, DIBImage& image, const std::string& path) {
+template <typename ReadFn> bool ReadAs(ReadFn read, DIBImage& image, const std::string& path) {
     image.Clear();
     image.SetFileName(path);
     image.SetIoMode(1);

@@ -13,7 +13,7 @@ using testsupport::ImConvert;
 using testsupport::ReadFile;
 
 class JpegWrite : public ::testing::Test {
-protected:
+  protected:
     static inline std::string dir, source;
     static void SetUpTestSuite() {
         dir = testsupport::TempDir("jpeg-write");
@@ -42,7 +42,9 @@ protected:
         return ReadFile(out);
     }
 
-    bool Write(const std::string& path) { return WriteAs(JpegCodec::Write, image, path, kTypeJpeg); }
+    bool Write(const std::string& path) {
+        return WriteAs(JpegCodec::Write, image, path, kTypeJpeg);
+    }
 };
 
 TEST_F(JpegWrite, SameBytesAsCjpegWithTheSameSettings) {
@@ -81,8 +83,8 @@ TEST_F(JpegWrite, GrayscaleSaveHasOneComponent) {
 TEST_F(JpegWrite, PaletteImagesGoThroughTheirColourTable) {
     // A palette image and the PPM of its expanded pixels compress the same.
     const int w = 40, h = 24;
-    RGBQUAD table[5] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {30, 60, 90, 0},
-                        {255, 255, 255, 0}};
+    RGBQUAD table[5] = {
+        {0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {30, 60, 90, 0}, {255, 255, 255, 0}};
     ASSERT_TRUE(image.Create(w, h, false, table, 5, 0));
     ASSERT_TRUE(image.Lock());
     std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
@@ -130,9 +132,8 @@ TEST_F(JpegWrite, WriteErrorIsReportedAndTheFileRemoved) {
 TEST_F(JpegWrite, CannotCreateNamesTheFileInLowerCase) {
     LoadSource(source);
     EXPECT_FALSE(Write(dir + "/No/Such/Dir/X.JPG"));
-    EXPECT_EQ(ShownTexts(),
-              std::vector<std::string>{"Cannot create:\n\n" + LowerCaseName(dir) +
-                                       "/no/such/dir/x.jpg"});
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot create:\n\n" + LowerCaseName(dir) +
+                                                     "/no/such/dir/x.jpg"});
 }
 
 TEST_F(JpegWrite, CancelRemovesThePartialFile) {

@@ -17,18 +17,20 @@ using testsupport::WriteFile;
 
 // A little-endian TIFF with one directory, built from tags and a pixel block.
 class TiffBuilder {
-public:
+  public:
     void Short(uint16_t tag, uint16_t v) { Entry(tag, 3, 1, v); }
     void Long(uint16_t tag, uint32_t v) { Entry(tag, 4, 1, v); }
     void Shorts(uint16_t tag, const std::vector<uint16_t>& v) {
         std::vector<uint8_t> d;
-        for (uint16_t x : v) d.insert(d.end(), {uint8_t(x), uint8_t(x >> 8)});
+        for (uint16_t x : v)
+            d.insert(d.end(), {uint8_t(x), uint8_t(x >> 8)});
         Blob(tag, 3, uint32_t(v.size()), d);
     }
     void Longs(uint16_t tag, const std::vector<uint32_t>& v) {
         std::vector<uint8_t> d;
         for (uint32_t x : v)
-            for (int i = 0; i < 4; ++i) d.push_back(uint8_t(x >> (8 * i)));
+            for (int i = 0; i < 4; ++i)
+                d.push_back(uint8_t(x >> (8 * i)));
         Blob(tag, 4, uint32_t(v.size()), d);
     }
     void Blob(uint16_t tag, uint16_t type, uint32_t count, const std::vector<uint8_t>& d) {
@@ -53,7 +55,8 @@ public:
                 out.insert(out.end(), e.data.begin(), e.data.end());
             } else if (!e.data.empty()) {
                 e.value = 0;
-                for (size_t i = 0; i < e.data.size(); ++i) e.value |= uint32_t(e.data[i]) << (8 * i);
+                for (size_t i = 0; i < e.data.size(); ++i)
+                    e.value |= uint32_t(e.data[i]) << (8 * i);
             }
         if (out.size() & 1) out.push_back(0);
         uint32_t ifd = uint32_t(out.size());
@@ -71,7 +74,7 @@ public:
         return out;
     }
 
-private:
+  private:
     struct E {
         uint16_t tag, type;
         uint32_t count, value;
@@ -87,9 +90,12 @@ private:
                                      [tag](const E& e) { return e.tag == tag; }),
                       entries.end());
     }
-    static void Put16(std::vector<uint8_t>& o, uint16_t v) { o.insert(o.end(), {uint8_t(v), uint8_t(v >> 8)}); }
+    static void Put16(std::vector<uint8_t>& o, uint16_t v) {
+        o.insert(o.end(), {uint8_t(v), uint8_t(v >> 8)});
+    }
     static void Put32(std::vector<uint8_t>& o, uint32_t v) {
-        for (int i = 0; i < 4; ++i) o.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            o.push_back(uint8_t(v >> (8 * i)));
     }
 };
 
@@ -107,7 +113,7 @@ TiffBuilder Grey(uint32_t w, uint32_t h, int photometric = 1) {
 }
 
 class TiffRead : public ::testing::Test {
-protected:
+  protected:
     static inline std::string dir, rgb;
     static void SetUpTestSuite() {
         dir = testsupport::TempDir("tiff-read");
@@ -230,7 +236,8 @@ TEST_F(TiffRead, ManyChunksDecodeAsOnOneThread) {
     ASSERT_TRUE(TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets));
     const uint64_t damaged = offsets[30]; // strip 30: rows 150...154
     TIFFClose(t);
-    for (size_t i = 0; i < 64; ++i) bytes[damaged + i] = 0xFF;
+    for (size_t i = 0; i < 64; ++i)
+        bytes[damaged + i] = 0xFF;
     steering::ClearShownMessageBoxes();
     EXPECT_FALSE(Read(Save("damaged-lzw", bytes)));
     std::vector<std::string> texts = ShownTexts();
@@ -268,9 +275,9 @@ TEST_F(TiffRead, SubsampledYCbCrGoesThroughTheRgbaInterface) {
     std::vector<uint8_t> data;
     for (uint32_t by = 0; by < h / 2; ++by)
         for (uint32_t bx = 0; bx < w / 2; ++bx)
-            data.insert(data.end(), {uint8_t(bx * 20), uint8_t(bx * 20 + 5), uint8_t(by * 40),
-                                     uint8_t(by * 40 + 5), uint8_t(100 + bx * 10),
-                                     uint8_t(200 - by * 20)});
+            data.insert(data.end(),
+                        {uint8_t(bx * 20), uint8_t(bx * 20 + 5), uint8_t(by * 40),
+                         uint8_t(by * 40 + 5), uint8_t(100 + bx * 10), uint8_t(200 - by * 20)});
     ASSERT_EQ(TIFFWriteRawStrip(t, 0, data.data(), tmsize_t(data.size())), tmsize_t(data.size()));
     TIFFClose(t);
     // libtiff's own conversion tool gives the reference pixels.
@@ -283,7 +290,8 @@ TEST_F(TiffRead, GreyAndPaletteTables) {
     // White-is-zero 4 bits: 0 is white and 15 black, in steps of 17.
     TiffBuilder b = Grey(16, 1, 0);
     b.Short(258, 4);
-    for (int i = 0; i < 8; ++i) b.pixels.push_back(uint8_t((2 * i) << 4 | (2 * i + 1)));
+    for (int i = 0; i < 8; ++i)
+        b.pixels.push_back(uint8_t((2 * i) << 4 | (2 * i + 1)));
     ASSERT_TRUE(Read(Save("white-is-zero-4", b.Build())));
     RGBQUAD t[256];
     ASSERT_EQ(image.NumColors(), 16);
@@ -297,9 +305,9 @@ TEST_F(TiffRead, GreyAndPaletteTables) {
     TiffBuilder p = Grey(4, 1, 3);
     p.Short(258, 8);
     std::vector<uint16_t> map(3 * 256, 0);
-    map[1] = 200;           // red of entry 1
-    map[256 + 2] = 100;     // green of entry 2
-    map[512 + 3] = 255;     // blue of entry 3
+    map[1] = 200;       // red of entry 1
+    map[256 + 2] = 100; // green of entry 2
+    map[512 + 3] = 255; // blue of entry 3
     p.Shorts(320, map);
     p.pixels = {0, 1, 2, 3};
     ASSERT_TRUE(Read(Save("colormap-8bit", p.Build())));
@@ -333,8 +341,9 @@ TEST_F(TiffRead, RefusedDepthsAndSampleCounts) {
     b.pixels = {0x12, 0x34, 0x56};
     steering::ClearShownMessageBoxes();
     EXPECT_FALSE(Read(Save("rgb4", b.Build())));
-    EXPECT_EQ(ShownTexts(), std::vector<std::string>{
-                                "TIFF: Samples per pixel must be 8 when multiple samples are present"});
+    EXPECT_EQ(ShownTexts(),
+              std::vector<std::string>{
+                  "TIFF: Samples per pixel must be 8 when multiple samples are present"});
 }
 
 TEST_F(TiffRead, OtherOneSampleInterpretationsAreRefusedInLibtiffsWords) {
@@ -413,8 +422,10 @@ TEST_F(TiffRead, HostileFilesEndInAMessage) {
         EXPECT_FALSE(Read(path));
         std::vector<std::string> texts = ShownTexts();
         ASSERT_EQ(texts.size(), 1u);
-        if (c.expected) EXPECT_EQ(texts[0], c.expected);
-        else EXPECT_FALSE(texts[0].empty());
+        if (c.expected)
+            EXPECT_EQ(texts[0], c.expected);
+        else
+            EXPECT_FALSE(texts[0].empty());
         EXPECT_EQ(image.LockCount(), 0);
 
         // Quiet: nothing shown; 1 when a picture had been created, else 2.
@@ -431,7 +442,8 @@ TEST_F(TiffRead, ShortDataKeepsTheRowsRead) {
     b.Long(278, 1);
     b.pixels.assign(32, 77);
     std::vector<uint32_t> offsets, counts(8, 8);
-    for (uint32_t i = 0; i < 8; ++i) offsets.push_back(i < 4 ? 8 + 8 * i : 100000 + i);
+    for (uint32_t i = 0; i < 8; ++i)
+        offsets.push_back(i < 4 ? 8 + 8 * i : 100000 + i);
     b.Longs(273, offsets);
     b.Longs(279, counts);
     EXPECT_FALSE(Read(Save("short", b.Build(false))));
@@ -472,9 +484,8 @@ TEST_F(TiffRead, Probe) {
     EXPECT_EQ(h, 46);
 
     // Big-endian, ImageWidth as a SHORT 300.
-    std::vector<uint8_t> mm = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 2,
-                               1, 0, 0, 3, 0, 0, 0, 1, 0x01, 0x2C, 0, 0,
-                               1, 1, 0, 4, 0, 0, 0, 1, 0, 0, 0x9C, 0x40};
+    std::vector<uint8_t> mm = {'M', 'M',  0,    42, 0, 0, 0, 8, 0, 2, 1, 0, 0, 3, 0, 0,    0,
+                               1,   0x01, 0x2C, 0,  0, 1, 1, 0, 4, 0, 0, 0, 1, 0, 0, 0x9C, 0x40};
     image.SetFileName(Save("mm", mm));
     EXPECT_EQ(TiffCodec::Probe(image), kTypeTiff);
     image.GetFileSize(w, h);

@@ -13,7 +13,7 @@ using namespace jttest;
 using testsupport::ImConvert;
 
 class TiffWrite : public ::testing::Test {
-protected:
+  protected:
     static inline std::string dir;
     static void SetUpTestSuite() { dir = testsupport::TempDir("tiff-write"); }
     CodecTestState state;
@@ -37,7 +37,8 @@ protected:
         ASSERT_TRUE(image.Create(w, h, false, colors.data(), int(colors.size()), 0));
         ASSERT_TRUE(image.Lock());
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) image.RowPtr(y)[x] = uint8_t((x + y) % colors.size());
+            for (int x = 0; x < w; ++x)
+                image.RowPtr(y)[x] = uint8_t((x + y) % colors.size());
         image.RowPtr(0)[0] = uint8_t(colors.size()); // out of range: written as 0
         image.Unlock();
     }
@@ -142,7 +143,8 @@ TEST_F(TiffWrite, LargeLzwPicturesAreCompressedOnSeveralThreads) {
     EXPECT_TRUE(Has(info, "Compression Scheme: LZW")) << info;
     EXPECT_TRUE(Has(info, "Rows/Strip: 1"));
     std::vector<RGBQUAD> colours;
-    for (int i = 0; i < 37; ++i) colours.push_back(RGBQUAD{uint8_t(i * 7), uint8_t(i), 9, 0});
+    for (int i = 0; i < 37; ++i)
+        colours.push_back(RGBQUAD{uint8_t(i * 7), uint8_t(i), 9, 0});
     Palette(333, 301, colours);
     info = WriteAndCompare("big-pal-lzw", kTypeTiffCompressed);
     EXPECT_TRUE(Has(info, "palette color")) << info;
@@ -201,7 +203,8 @@ TEST_F(TiffWrite, DiskFullIsAnError) {
         {
             FileSizeLimit limit(c.limit);
             // The large one is compressed on several threads.
-            ok = WriteAs(TiffCodec::Write, image, out, c.w == 400 ? kTypeTiffCompressed : kTypeTiff);
+            ok =
+                WriteAs(TiffCodec::Write, image, out, c.w == 400 ? kTypeTiffCompressed : kTypeTiff);
         }
         EXPECT_FALSE(ok);
         std::vector<std::string> texts = ShownTexts();

@@ -19,7 +19,7 @@ int changedCalls = 0;
 std::vector<HGLOBAL> undoBlocks;
 
 class ColorDepthDialogTest : public DialogTest {
-protected:
+  protected:
     void SetUp() override {
         DialogTest::SetUp();
         ASSERT_TRUE(InitQuantizer());
@@ -60,7 +60,9 @@ protected:
             table[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
         ASSERT_TRUE(currentImage.Create(8, 8, false, table, colours));
     }
-    void Script(steering::DialogScript s) { steering::QueueDialogScript(kColorDepthDialog, std::move(s)); }
+    void Script(steering::DialogScript s) {
+        steering::QueueDialogScript(kColorDepthDialog, std::move(s));
+    }
 };
 
 void ExpectCountControlsEnabled(HWND d, bool on) {
@@ -100,8 +102,9 @@ TEST_F(ColorDepthDialogTest, ColorDepthChoicesChangeThePicture) {
         int colours;
         bool vga16;
     } cases[] = {
-        {kCountCustom, "16", 16, true}, {kCountCustom, " 40 ", 40, false}, {kCountWindows16, "", 16, true},
-        {kCountBlackWhite, "", 2, false}, {kCount256, "", 256, false},
+        {kCountCustom, "16", 16, true},  {kCountCustom, " 40 ", 40, false},
+        {kCountWindows16, "", 16, true}, {kCountBlackWhite, "", 2, false},
+        {kCount256, "", 256, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

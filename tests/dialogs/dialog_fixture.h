@@ -58,7 +58,7 @@ inline std::string LastBoxText() {
 }
 
 class DialogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         steering::ResetWindowLayer();
         steering::SetDisplayProfile(steering::Profile1024x768True());

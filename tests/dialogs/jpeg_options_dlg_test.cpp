@@ -15,15 +15,27 @@ std::vector<int> activeSets;
 
 // Every setting the dialog may touch.
 std::vector<int> JpegFields(const Settings& s) {
-    return {s.JpegDecompressionSetup, s.JpegQuality, s.JpegEntOpt, s.SaveJpegGS,
-            s.WarnJpegGsSave, s.LoadJpegGSNormal, s.JpegDenomNormal, s.JpegFastUpNormal,
-            s.JpegDCTTypeNormal, s.JpegOptionFastQuantNormal, s.JpegOption1PassNormal,
-            s.LoadJpegGSPreview, s.JpegDenomPreview, s.JpegFastUpPreview,
-            s.JpegDCTTypePreview, s.JpegOptionFastQuantPreview, s.JpegOption1PassPreview};
+    return {s.JpegDecompressionSetup,
+            s.JpegQuality,
+            s.JpegEntOpt,
+            s.SaveJpegGS,
+            s.WarnJpegGsSave,
+            s.LoadJpegGSNormal,
+            s.JpegDenomNormal,
+            s.JpegFastUpNormal,
+            s.JpegDCTTypeNormal,
+            s.JpegOptionFastQuantNormal,
+            s.JpegOption1PassNormal,
+            s.LoadJpegGSPreview,
+            s.JpegDenomPreview,
+            s.JpegFastUpPreview,
+            s.JpegDCTTypePreview,
+            s.JpegOptionFastQuantPreview,
+            s.JpegOption1PassPreview};
 }
 
 class JpegOptionsDialogTest : public DialogTest {
-protected:
+  protected:
     void SetUp() override {
         DialogTest::SetUp();
         RegisterJpegOptionsDialogResource();
@@ -35,6 +47,8 @@ protected:
         settings.JpegDenomPreview = 4;
         settings.JpegDCTTypePreview = 1;
         settings.JpegOption1PassPreview = 1;
+        settings.JpegFastUpPreview = 0;
+        settings.JpegOptionFastQuantPreview = 0;
         settings.LoadJpegGSNormal = 0;
         settings.JpegDenomNormal = 1;
         settings.JpegDCTTypeNormal = 0;
@@ -46,11 +60,14 @@ protected:
         jpegoptions_links::openHelp = nullptr;
         DialogTest::TearDown();
     }
-    void Script(steering::DialogScript s) { steering::QueueDialogScript(kJpegOptionsDialog, std::move(s)); }
+    void Script(steering::DialogScript s) {
+        steering::QueueDialogScript(kJpegOptionsDialog, std::move(s));
+    }
 };
 
 void Scroll(HWND d, int code, int pos = 0) {
-    SendMessage(d, WM_HSCROLL, MAKE_SCROLL_WPARAM(code, pos), LPARAM(GetDlgItem(d, kJoQualityScroll)));
+    SendMessage(d, WM_HSCROLL, MAKE_SCROLL_WPARAM(code, pos),
+                LPARAM(GetDlgItem(d, kJoQualityScroll)));
 }
 
 void ExpectPreviewShown(HWND d) {
@@ -115,8 +132,8 @@ TEST_F(JpegOptionsDialogTest, QualityScrollAndSaveFlagsReachTheSettingsOnOk) {
         struct Step {
             int code, thumb;
             const char* shown;
-        } steps[] = {{SB_PAGEDOWN, 0, "80"},        {SB_BOTTOM, 0, "95"}, {SB_LINEDOWN, 0, "95"},
-                     {SB_PAGEUP, 0, "90"},          {SB_TOP, 0, "20"},    {SB_LINEUP, 0, "20"},
+        } steps[] = {{SB_PAGEDOWN, 0, "80"},       {SB_BOTTOM, 0, "95"},   {SB_LINEDOWN, 0, "95"},
+                     {SB_PAGEUP, 0, "90"},         {SB_TOP, 0, "20"},      {SB_LINEUP, 0, "20"},
                      {SB_THUMBPOSITION, 47, "47"}, {SB_ENDSCROLL, 0, "47"}};
         for (const Step& s : steps) {
             Scroll(d, s.code, s.thumb);

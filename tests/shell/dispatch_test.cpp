@@ -21,11 +21,15 @@ using CommandDispatch = ShellTest;
 TEST_F(CommandDispatch, EveryCommandReachesItsHandler) {
     for (const CommandInfo& c : CommandTable()) {
         if (Disruptive(c.id)) continue;
+        // A command that opens a dialog finds it cancelled at once.
+        steering::ClearDialogScripts();
+        steering::QueueDialogScript(0, [](HWND dialog) { EndDialog(dialog, IDCANCEL); });
         DispatchCommand(c.id, 0);
         CommandRoute expected = c.handled ? CommandRoute::Handled : CommandRoute::NotBuilt;
         EXPECT_EQ(LastCommandRoute(), expected) << c.id << " " << c.source;
         Pump();
     }
+    steering::ClearDialogScripts();
     // Messages and menu commands arrive the same way.
     SendMessage(hMainWnd, WM_COMMAND, 206, 0);
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
