@@ -41,13 +41,17 @@ bool IsCheck(HWND h) {
     return h->kind == Kind::Button && (t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE);
 }
 
-QString DisplayText(const std::string& t, bool prefix) {
+// The text a control shows: with `prefix`, "&x" marks a mnemonic (the marker is
+// dropped; our dialog loop handles the key) and "&&" is a literal ampersand. Buttons and
+// group boxes read '&' as their own mnemonic marker, so their literal ampersands are
+// doubled again for them.
+QString DisplayText(const std::string& t, bool prefix, bool qtMnemonics = false) {
     QString s = QString::fromUtf8(t.c_str());
-    if (!prefix) return s;
     QString out;
     for (int i = 0; i < s.size(); ++i) {
-        if (s[i] == '&' && i + 1 < s.size()) ++i;
+        if (prefix && s[i] == '&' && i + 1 < s.size()) ++i;
         out += s[i];
+        if (qtMnemonics && s[i] == '&') out += '&';
     }
     return out;
 }
@@ -285,7 +289,7 @@ void CreateControlWidget(HWND h) {
             return;
         }
         if (t == BS_GROUPBOX) {
-            auto* g = new QGroupBox(DisplayText(h->text, prefix), host);
+            auto* g = new QGroupBox(DisplayText(h->text, prefix, true), host);
             g->setAttribute(Qt::WA_TransparentForMouseEvents);
             Attach(h, g, font);
             g->lower();
@@ -293,15 +297,15 @@ void CreateControlWidget(HWND h) {
         }
         QAbstractButton* b;
         if (t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE) {
-            auto* c = new QCheckBox(DisplayText(h->text, prefix), host);
+            auto* c = new QCheckBox(DisplayText(h->text, prefix, true), host);
             c->setTristate(t == BS_3STATE || t == BS_AUTO3STATE);
             b = c;
         } else if (t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON) {
-            auto* r = new QRadioButton(DisplayText(h->text, prefix), host);
+            auto* r = new QRadioButton(DisplayText(h->text, prefix, true), host);
             r->setAutoExclusive(false); // groups are ours (WS_GROUP), not the parent's
             b = r;
         } else {
-            auto* p = new QPushButton(DisplayText(h->text, prefix), host);
+            auto* p = new QPushButton(DisplayText(h->text, prefix, true), host);
             p->setAutoDefault(false);
             p->setDefault(t == BS_DEFPUSHBUTTON);
             b = p;
@@ -447,9 +451,9 @@ void SetControlText(HWND h, const std::string& t) {
         e->setPlainText(QString::fromUtf8(t.c_str()).remove('\r'));
         e->document()->setModified(false);
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->setText(DisplayText(t, true));
+        b->setText(DisplayText(t, true, true));
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-        g->setTitle(DisplayText(t, true));
+        g->setTitle(DisplayText(t, true, true));
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(DisplayText(t, !(h->style & SS_NOPREFIX)));
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
