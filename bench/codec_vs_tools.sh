@@ -4,19 +4,27 @@
 # runs and peak memory (/usr/bin/time -v). The formats are a table: one line each.
 #
 # Usage: bench/codec_vs_tools.sh [BUILD_DIR] [FORMAT...]
-#   BUILD_DIR defaults to build-dispatch; FORMAT picks lines of the table by name.
+#   BUILD_DIR defaults to build-release (what scripts/run builds); FORMAT picks lines of the table by name.
 #   RUNS (default 3), WIDTH x HEIGHT (default 4000 x 3000) and WORK (a scratch folder)
 #   may be set in the environment.
 set -u
 
-# name   extension  tamso --type  ImageMagick coder  netpbm decoder  netpbm encoder
-# (the netpbm encoder reads the PPM source; "-" where netpbm has no such program)
+# name    extension tamso --type ImageMagick coder  IM -compress  netpbm decoder netpbm encoder
+# (the netpbm encoder reads the PPM source; "-" where netpbm has no such program or
+# where the tools would not do the same work, e.g. GIF from true colour)
 FORMATS='
-bmp      bmp        bmp           BMP3               bmptopnm        ppmtobmp
+bmp       bmp       bmp          BMP3               none          bmptopnm       ppmtobmp
+ppm       ppm       ppm          PPM                none          -              -
+pcx       pcx       pcx          PCX                -             pcxtoppm       ppmtopcx
+tga       tga       tga          TGA                none          tgatoppm       ppmtotga
+gif       gif       gif89        GIF                -             giftopnm       -
+jpeg      jpg       jpeg         JPEG               -             djpeg          cjpeg
+tiff      tif       tiff         TIFF               none          tifftopnm      pnmtotiff
+tiff-lzw  tif       tiff-lzw     TIFF               LZW           tifftopnm      -
 '
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${1:-$ROOT/build-dispatch}
+BUILD=${1:-$ROOT/build-release}
 [ $# -gt 0 ] && shift
 CLI=$BUILD/cli/tamso-cli
 IM=/usr/bin/convert # never the stand-in elsewhere on PATH
@@ -71,11 +79,13 @@ printf "picture: %dx%d, %d KB as 24-bit pixels; best of %d runs\n\n" \
     "$WIDTH" "$HEIGHT" "$PICTURE_KB" "$RUNS"
 printf "%-6s %-7s %-10s %9s %10s %11s %9s\n" format step tool seconds peak_KB vs_tamso over_pic_KB
 
-while read -r name ext type coder pdec penc; do
+while read -r name ext type coder compress pdec penc; do
     [ -z "$name" ] && continue
     if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
     input=$WORK/input.$ext
-    "$IM" "$SRC_PPM" -compress none "$coder:$input" || { echo "cannot make $input" >&2; continue; }
+    copt=""
+    [ "$compress" != "-" ] && copt="-compress $compress"
+    "$IM" "$SRC_PPM" $copt "$coder:$input" || { echo "cannot make $input" >&2; continue; }
 
     # Decoding: read the file, write nothing (tamso-cli info decodes fully).
     t=$(measure "'$CLI' info '$input'")
@@ -89,7 +99,7 @@ while read -r name ext type coder pdec penc; do
 
     # Encoding: from the 24-bit bitmap (the cheapest read for every tool) into the format.
     t=$(measure "'$CLI' convert --type $type '$SRC_BMP' '$WORK/out-tamso.$ext'")
-    i=$(measure "'$IM' '$SRC_BMP' -compress none '$coder:$WORK/out-im.$ext'")
+    i=$(measure "'$IM' '$SRC_BMP' $copt '$coder:$WORK/out-im.$ext'")
     printf "%-6s %-7s %-10s %9s %10s %11s %9s\n" "$name" encode tamso-cli $t - "$(over "$t")"
     printf "%-6s %-7s %-10s %9s %10s %11s\n" "$name" encode convert $i "$(ratio ${t% *} ${i% *})"
     if [ "$penc" != "-" ] && command -v "$penc" >/dev/null; then

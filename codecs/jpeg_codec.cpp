@@ -4,7 +4,6 @@
 
 #include "codecs/jpeg_internal.h"
 #include "codecs/jpeg_options.h"
-#include "codecs/jpeg_tiff_pages.h"
 #include "color/quantizer.h"
 #include "platform/kernel.h"
 #include "settings/settings.h"
@@ -219,7 +218,6 @@ void CreateImage(j_decompress_ptr c) {
     if (!ok) ReadOutOfMemory();
     if (!image.Lock()) ReadOutOfMemory();
     rs.locked = true;
-    PreferLargePages(image.BitsPtr(), image.BitsBytes());
 }
 
 // Strips of up to 16 rows straight into the image; only grey samples that must become

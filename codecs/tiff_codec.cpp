@@ -4,7 +4,6 @@
 // libtiff's RGBA interface, which converts it or refuses it in its own words.
 #include "codecs/tiff_codec.h"
 
-#include "codecs/jpeg_tiff_pages.h"
 #include "codecs/tiff_internal.h"
 #include "platform/kernel.h"
 #include "shell/busy.h"
@@ -469,7 +468,6 @@ void ReadBody(DIBImage& image) {
     run.locked = true;
     run.stride = image.RowBytes();
     run.top = image.BitsPtr() + uint64_t(run.height - 1) * run.stride;
-    PreferLargePages(image.BitsPtr(), image.BitsBytes());
     if (!run.quiet) {
         BeginProgress();
         run.progress = true;

@@ -1,10 +1,14 @@
 #include "fuzz_support.h"
 
+#include "codecs/pcx_pnm_tga_io.h"
+#include "color/quantizer.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
+#include "settings/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace fuzzsupport {
@@ -20,14 +24,124 @@ void Init() {
     SetAllocationCeiling(uint64_t(256) << 20);
 }
 
+std::string ScratchPath(const std::string& tag) {
+    static const std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return dir + "/tamso-fuzz-" + std::to_string(getpid()) + tag;
+}
+
 const std::string& WriteInput(const uint8_t* data, size_t size) {
-    static std::string path = "/tmp/tamso-fuzz-" + std::to_string(getpid()) + ".bin";
-    FILE* f = std::fopen(path.c_str(), "wb");
+    static const std::string memoryPath = ScratchPath(".in");
+    static const std::string diskPath = "/tmp/tamso-fuzz-" + std::to_string(getpid()) + ".bin";
+    const std::string* path = &memoryPath;
+    FILE* f = std::fopen(path->c_str(), "wb");
+    if (!f) {
+        path = &diskPath;
+        f = std::fopen(path->c_str(), "wb");
+    }
     if (f) {
         if (size) std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    return path;
+    return *path;
+}
+
+namespace {
+uint32_t PixelAt(DIBImage& image, const uint8_t* row, int x) {
+    if (image.IsTrueColor()) return row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16;
+    const RGBQUAD& c = image.ColorsPtr()[row[x]];
+    return c.rgbBlue | c.rgbGreen << 8 | c.rgbRed << 16;
+}
+} // namespace
+
+bool SamePixels(DIBImage& a, DIBImage& b) {
+    int aw, ah, bw, bh;
+    a.GetSize(aw, ah);
+    b.GetSize(bw, bh);
+    if (aw != bw || ah != bh || !a.Lock()) return false;
+    if (!b.Lock()) {
+        a.Unlock();
+        return false;
+    }
+    const bool bothTrueColor = a.IsTrueColor() && b.IsTrueColor();
+    bool same = true;
+    for (int y = 0; y < ah && same; ++y) {
+        const uint8_t* p = a.RowPtr(y);
+        const uint8_t* q = b.RowPtr(y);
+        if (bothTrueColor) {
+            same = std::memcmp(p, q, size_t(aw) * 3) == 0;
+            continue;
+        }
+        for (int x = 0; x < aw && same; ++x)
+            same = PixelAt(a, p, x) == PixelAt(b, q, x);
+    }
+    a.Unlock();
+    b.Unlock();
+    return same;
+}
+
+bool ProbeAndRead(const Codec& codec, DIBImage& image, const std::string& path) {
+    image.SetFileName(path);
+    codec.probe(image);
+    image.SetIoMode(1);
+    bool read = codec.read(image);
+    image.SetIoMode(0);
+    return read;
+}
+
+void CheckRoundTrip(const Codec& codec, DIBImage& image) {
+    int w = 0, h = 0;
+    if (!image.GetSize(w, h) || uint64_t(w) * uint64_t(h) > (1u << 18)) return;
+    const std::string out = ScratchPath(codec.outTag);
+    image.SetFileName(out);
+    image.SetFileType(codec.writeType);
+    image.SetIoMode(2);
+    bool written = codec.write(image);
+    image.SetIoMode(0);
+    if (!written) __builtin_trap();
+    settings.NeedQuantizeRead = settings.UseSysPalette = 0;
+    DIBImage again;
+    again.SetFileName(out);
+    again.SetIoMode(1);
+    if (!codec.read(again)) __builtin_trap();
+    again.SetIoMode(0);
+    if (codec.keepsDepth && image.IsTrueColor() != again.IsTrueColor()) __builtin_trap();
+    if (!SamePixels(image, again)) __builtin_trap();
+    std::remove(out.c_str());
+}
+
+void PreviewFromMemory(const Codec& codec, const uint8_t* data, size_t size) {
+    if (size == 0) return;
+    FILE* stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (!stream) return;
+    DIBImage preview;
+    codec.readPreview(preview, stream, 64, 48);
+    std::fclose(stream);
+}
+
+int RunStreamCodecInput(const Codec& codec, const uint8_t* data, size_t size) {
+    static bool ready = false;
+    if (!ready) {
+        Init();
+        // Pictures of a few megabytes reach every path; larger headers meet the ceiling
+        // instead of zero-filling hundreds of megabytes on every run.
+        SetAllocationCeiling(uint64_t(16) << 20);
+        InitQuantizer();
+        ready = true;
+    }
+    // The last byte also picks the load mode: none, the fixed palette or a built one.
+    int mode = size > 0 ? data[size - 1] >> 6 : 0;
+    settings.NeedQuantizeRead = mode != 0;
+    settings.UseSysPalette = mode == 1;
+    settings.NColorsCreatePal = mode == 3 ? 17 : 256;
+    settings.UseDithering = size > 0 && (data[size - 1] & 0x20);
+    // Small stream buffers for most inputs, so that buffer boundaries fall everywhere.
+    pptio::SetInStreamWindow(size % 4 == 0 ? 0 : 1 + size % 67);
+    steering::ClearShownMessageBoxes();
+
+    DIBImage image;
+    if (ProbeAndRead(codec, image, WriteInput(data, size))) CheckRoundTrip(codec, image);
+    PreviewFromMemory(codec, data, size);
+    return 0;
 }
 
 } // namespace fuzzsupport

@@ -1,12 +1,48 @@
-// Shared set-up of the decoder fuzzers: quiet message boxes, a private config folder,
-// and the bytes written to a temporary file that the codec opens by name.
+// Shared set-up and steps of the decoder fuzzers: quiet message boxes, a private config
+// folder, the bytes written to a scratch file that the codec opens by name, and the
+// probe / read / round-trip / preview steps every codec's harness is made of.
 #pragma once
+#include "document/dib_image.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace fuzzsupport {
 void Init();
+// A scratch file name of this process ending in `tag`, in memory where the machine
+// allows it: a disk-backed /tmp costs more than the decoding.
+std::string ScratchPath(const std::string& tag);
 // Writes the input to this process's scratch file and returns its path.
 const std::string& WriteInput(const uint8_t* data, size_t size);
+
+// A codec's entry points, and the file its round trip writes.
+struct Codec {
+    int (*probe)(DIBImage&);
+    bool (*read)(DIBImage&);
+    bool (*write)(DIBImage&);
+    int (*readPreview)(DIBImage&, FILE*, int, int);
+    int writeType;          // file type code of the round-trip file
+    const char* outTag;     // ending of its scratch name, e.g. "-out.pcx"
+    bool keepsDepth = false; // the second read must also give the same depth
+};
+
+// The same picture as RGB, whatever the depth of either image.
+bool SamePixels(DIBImage& a, DIBImage& b);
+
+// The probe, then a full read of `path` (I/O mode 1). Whether it read.
+bool ProbeAndRead(const Codec& codec, DIBImage& image, const std::string& path);
+
+// For a picture that read and is small enough: a write and a second read (without
+// load-time reduction) that must give the same pixels back; traps otherwise.
+void CheckRoundTrip(const Codec& codec, DIBImage& image);
+
+// A quiet preview of the input from a memory stream.
+void PreviewFromMemory(const Codec& codec, const uint8_t* data, size_t size);
+
+// The whole run of a fuzzer of the PCX, PNM and Targa readers, which share their byte
+// streams: the last byte picks the load-time reduction, the input size the stream
+// window; then probe, read, round trip and preview.
+int RunStreamCodecInput(const Codec& codec, const uint8_t* data, size_t size);
 } // namespace fuzzsupport

@@ -7,43 +7,6 @@
 #include "platform/steering.h"
 #include "settings/settings.h"
 
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <unistd.h>
-
-namespace {
-bool SamePixels(DIBImage& a, DIBImage& b) {
-    int aw, ah, bw, bh;
-    a.GetSize(aw, ah);
-    b.GetSize(bw, bh);
-    if (aw != bw || ah != bh || a.IsTrueColor() != b.IsTrueColor()) return false;
-    if (!a.Lock()) return false;
-    if (!b.Lock()) {
-        a.Unlock();
-        return false;
-    }
-    bool same = true;
-    const bool palette = !a.IsTrueColor();
-    for (int y = 0; y < ah && same; ++y) {
-        const uint8_t* p = a.RowPtr(y);
-        const uint8_t* q = b.RowPtr(y);
-        for (int x = 0; x < aw && same; ++x) {
-            if (palette) {
-                const RGBQUAD& c = a.ColorsPtr()[p[x]];
-                const RGBQUAD& d = b.ColorsPtr()[q[x]];
-                same = c.rgbRed == d.rgbRed && c.rgbGreen == d.rgbGreen && c.rgbBlue == d.rgbBlue;
-            } else {
-                same = std::memcmp(p + 3 * x, q + 3 * x, 3) == 0;
-            }
-        }
-    }
-    a.Unlock();
-    b.Unlock();
-    return same;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = false;
     if (!ready) {
@@ -58,33 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.NColorsCreatePal = 2 + (mode & 0x1F) * 8;
     steering::ClearShownMessageBoxes();
 
+    static const fuzzsupport::Codec codec = {
+        TiffCodec::Probe,    TiffCodec::Read,     TiffCodec::Write, TiffCodec::ReadPreview,
+        kTypeTiffCompressed, "-out.tif", /*keepsDepth=*/true};
     const std::string& path = fuzzsupport::WriteInput(data, size);
     DIBImage image;
-    image.SetFileName(path);
-    TiffCodec::Probe(image);
-    image.SetIoMode(1);
-    bool read = TiffCodec::Read(image);
-    image.SetIoMode(0);
+    if (fuzzsupport::ProbeAndRead(codec, image, path)) fuzzsupport::CheckRoundTrip(codec, image);
 
-    int w = 0, h = 0;
-    if (read && image.GetSize(w, h) && uint64_t(w) * uint64_t(h) <= (1u << 18)) {
-        static const std::string out = "/tmp/tamso-fuzz-" + std::to_string(getpid()) + "-out.tif";
-        image.SetFileName(out);
-        image.SetFileType(kTypeTiffCompressed);
-        image.SetIoMode(2);
-        bool written = TiffCodec::Write(image);
-        image.SetIoMode(0);
-        if (!written) __builtin_trap();
-        settings.NeedQuantizeRead = 0;
-        DIBImage again;
-        again.SetFileName(out);
-        again.SetIoMode(1);
-        if (!TiffCodec::Read(again)) __builtin_trap();
-        again.SetIoMode(0);
-        if (!SamePixels(image, again)) __builtin_trap();
-        std::remove(out.c_str());
-    }
-
+    // The preview opens the file by name.
     DIBImage preview;
     preview.SetFileName(path);
     TiffCodec::ReadPreview(preview, nullptr, 64, 48);

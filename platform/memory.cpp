@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 struct HGLOBAL__ {
@@ -40,6 +41,23 @@ bool Refused(uint64_t bytes) {
     return bytes > AllocationCeiling();
 }
 
+// A block of many megabytes is untouched memory that a decoder is about to fill: one
+// page fault per 4 KiB page costs as much as decoding a JPEG. Asking for transparent
+// huge pages makes that cost vanish; only a hint, nothing changes where the kernel
+// does not offer them.
+void PreferLargePages(void* start, uint64_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (bytes < 2 * kHuge) return;
+    uintptr_t first = (reinterpret_cast<uintptr_t>(start) + kHuge - 1) & ~(kHuge - 1);
+    uintptr_t last = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(kHuge - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
 HGLOBAL__* Valid(HGLOBAL h) {
     return (h && h->magic == kMagic) ? h : nullptr;
 }
@@ -56,6 +74,7 @@ HGLOBAL GlobalAlloc(UINT flags, uint64_t bytes) {
     size_t n = bytes ? size_t(bytes) : 1;
     void* p = (flags & GMEM_ZEROINIT) ? std::calloc(1, n) : std::malloc(n);
     if (!p) return nullptr;
+    PreferLargePages(p, n);
     auto* h = new (std::nothrow) HGLOBAL__{kMagic, bytes, 0, p};
     if (!h) std::free(p);
     return h;
