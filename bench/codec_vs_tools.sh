@@ -14,7 +14,7 @@ set -u
 # where the tools would not do the same work, e.g. GIF from true colour)
 FORMATS='
 bmp       bmp       bmp          BMP3               none          bmptopnm       ppmtobmp
-ppm       ppm       ppm          PPM                none          -              -
+ppm       ppm       ppm          PPM                -             -              -
 pcx       pcx       pcx          PCX                -             pcxtoppm       ppmtopcx
 tga       tga       tga          TGA                none          tgatoppm       ppmtotga
 gif       gif       gif89        GIF                -             giftopnm       -

@@ -10,46 +10,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-// The picture as RGB, whatever its depth.
-bool SamePixels(DIBImage& a, DIBImage& b) {
-    int aw, ah, bw, bh;
-    a.GetSize(aw, ah);
-    b.GetSize(bw, bh);
-    if (aw != bw || ah != bh || a.IsTrueColor() != b.IsTrueColor()) return false;
-    if (!a.Lock()) return false;
-    if (!b.Lock()) {
-        a.Unlock();
-        return false;
-    }
-    bool same = true;
-    for (int y = 0; y < ah && same; ++y) {
-        const uint8_t* p = a.RowPtr(y);
-        const uint8_t* q = b.RowPtr(y);
-        if (a.IsTrueColor()) {
-            same = std::memcmp(p, q, size_t(aw) * 3) == 0;
-            continue;
-        }
-        for (int x = 0; x < aw; ++x) {
-            const RGBQUAD& c = a.ColorsPtr()[p[x]];
-            const RGBQUAD& d = b.ColorsPtr()[q[x]];
-            if (c.rgbRed != d.rgbRed || c.rgbGreen != d.rgbGreen || c.rgbBlue != d.rgbBlue) {
-                same = false;
-                break;
-            }
-        }
-    }
-    a.Unlock();
-    b.Unlock();
-    return same;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = false;
@@ -93,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             DIBImage back;
             back.SetFileName(out);
             if (!BmpCodec::Read(back) || back.FileType() != type) std::abort();
-            if (!SamePixels(image, back)) std::abort();
+            if (image.IsTrueColor() != back.IsTrueColor()) std::abort();
+            if (!fuzzsupport::SamePixels(image, back)) std::abort();
         }
         unlink(out.c_str());
     }
