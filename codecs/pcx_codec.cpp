@@ -4,8 +4,6 @@
 #include "codecs/pcx_codec.h"
 
 #include "codecs/pcx_pnm_tga_io.h"
-#include "shell/busy.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -99,8 +97,7 @@ const SpreadTable& Spread() {
 
 // --- Read state ------------------------------------------------------------------------
 
-struct ReadState : pptio::RunState {
-    pptio::InStream in;
+struct ReadState : pptio::ReadRun {
     pptio::WorkBlock scanline;
     bool quantizing = false;
     int runCount = 0;
@@ -110,31 +107,15 @@ ReadState rs;
 
 void CleanupRead() {
     rs.scanline.Free();
-    if (rs.image) rs.image->FreeRowBuffer();
-    rs.Release();
-    rs.in.Detach();
-    rs.active = false;
+    rs.End();
 }
 
-[[noreturn]] void Unwind() {
-    throw CodecAbort{};
-}
-
-[[noreturn]] __attribute__((format(printf, 1, 2))) void ReadError(const char* format, ...) {
-    char text[300];
-    va_list args;
-    va_start(args, format);
-    pptio::FormatMessage(text, format, args);
-    va_end(args);
-    if (!rs.quiet) ShowWarning("%s", text);
-    CleanupRead();
-    Unwind();
+[[noreturn]] void ReadError(const char* text) {
+    pptio::Fail(rs, CleanupRead, "%s", text);
 }
 
 [[noreturn]] void ReadOutOfMemory() {
-    if (!rs.quiet) ShowOutOfMemory();
-    CleanupRead();
-    Unwind();
+    pptio::FailOutOfMemory(rs, CleanupRead);
 }
 
 // Sixteen bytes at once: the mask of those with both high bits set (count bytes).
@@ -334,10 +315,7 @@ void Decode() {
 }
 
 void BeginRead(DIBImage& image, FILE* file, bool owns, bool quiet) {
-    rs.Begin(image, quiet);
-    rs.file = file;
-    rs.ownsFile = owns;
-    rs.in.Attach(file);
+    rs.Start(image, file, owns, quiet);
     rs.runCount = 0;
     rs.runValue = 0;
     rs.quantizing = false;
@@ -345,8 +323,7 @@ void BeginRead(DIBImage& image, FILE* file, bool owns, bool quiet) {
 
 // --- Write state -----------------------------------------------------------------------
 
-struct WriteState : pptio::RunState {
-    pptio::OutStream out;
+struct WriteState : pptio::WriteRun {
     pptio::WorkBlock scanline;
     pptio::WorkBlock coded; // one run-length coded scanline
     long row = 0, rows = 0;
@@ -356,21 +333,15 @@ WriteState ws;
 void CleanupWrite(bool removeFile) {
     ws.scanline.Free();
     ws.coded.Free();
-    ws.out.Abandon();
-    ws.Release();
-    if (removeFile && ws.image) pptio::RemoveFile(ws.image->IoPath());
-    ws.active = false;
+    ws.End(removeFile);
 }
 
-[[noreturn]] __attribute__((format(printf, 1, 2))) void WriteError(const char* format, ...) {
-    char text[300];
-    va_list args;
-    va_start(args, format);
-    pptio::FormatMessage(text, format, args);
-    va_end(args);
-    ShowWarning("%s", text);
+void AbandonWrite() {
     CleanupWrite(true);
-    Unwind();
+}
+
+[[noreturn]] void WriteError(const char* text) {
+    pptio::Fail(ws, AbandonWrite, "%s", text);
 }
 
 // A run of 2 to 63 bytes, or a single byte that would read as a count, takes a count
@@ -487,11 +458,8 @@ void Encode() {
     if (ws.out.Failed()) WriteError("File write error");
 
     int lineBytes = planes * bpl;
-    if (!ws.scanline.Alloc(uint64_t(lineBytes)) || !ws.coded.Alloc(2 * uint64_t(lineBytes))) {
-        ShowOutOfMemory();
-        CleanupWrite(true);
-        Unwind();
-    }
+    if (!ws.scanline.Alloc(uint64_t(lineBytes)) || !ws.coded.Alloc(2 * uint64_t(lineBytes)))
+        pptio::FailOutOfMemory(ws, AbandonWrite);
     uint8_t* line = ws.scanline.Data();
     ws.rows = height;
     ws.row = 0;
@@ -533,6 +501,8 @@ void Encode() {
     if (!ws.out.Finish()) WriteError("File write error");
 }
 
+constexpr pptio::Reader kReader{BeginRead, Decode, CleanupRead};
+
 } // namespace
 
 // --- Entry points ----------------------------------------------------------------------
@@ -551,70 +521,27 @@ int Probe(DIBImage& image) {
 }
 
 bool Read(DIBImage& image) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
-    if (!f) return false;
-    BeginRead(image, f, true, false);
-    try {
-        Decode();
-        CleanupRead();
-        return true;
-    } catch (const CodecAbort&) {
-        return false;
-    }
+    return pptio::RunRead(image, kReader);
 }
 
+// A failed read keeps the rows read so far: the preview shows them.
 int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
-    if (!stream) return 2;
-    BeginRead(image, stream, false, true);
-    try {
-        Decode();
-        CleanupRead();
-    } catch (const CodecAbort&) {
-        if (!image.HasBlock()) return 2;
-        image.ShrinkToFit(boxWidth, boxHeight);
-        return 1;
-    }
-    image.ShrinkToFit(boxWidth, boxHeight);
-    return 0;
+    return pptio::RunPreview(image, stream, boxWidth, boxHeight, kReader);
 }
 
 bool Write(DIBImage& image) {
-    image.CloseFile();
-    ws.Begin(image, false);
-    if (!image.HasBlock() || !ws.LockImage()) {
-        ShowOutOfMemory();
-        ws.active = false;
-        return false;
-    }
-    if (!ws.out.Open(image.IoPath())) {
-        ShowWarning("Cannot create:\n\n%s", image.FileName().c_str());
-        CleanupWrite(false);
-        return false;
-    }
-    try {
-        ws.StartProgress();
-        Encode();
-        CleanupWrite(false);
-        return true;
-    } catch (const CodecAbort&) {
-        return false;
-    }
+    return pptio::RunWrite(ws, image, Encode, CleanupWrite);
 }
 
 void AbortRead(DIBImage& image) {
     // Only a read in progress can be unwound; a cancel during the reduction after the
     // pixels were read is the quantizer's to report.
-    if (!rs.active || rs.image != &image || rs.quantizing) return;
-    CleanupRead();
-    image.SetIoMode(0);
-    Unwind();
+    if (rs.quantizing) return;
+    pptio::AbortRun(rs, image, CleanupRead);
 }
 
 void AbortWrite(DIBImage& image) {
-    if (!ws.active || ws.image != &image) return;
-    CleanupWrite(true);
-    image.SetIoMode(0);
-    Unwind();
+    pptio::AbortRun(ws, image, AbandonWrite);
 }
 
 } // namespace PcxCodec

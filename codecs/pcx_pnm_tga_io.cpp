@@ -1,9 +1,12 @@
 #include "codecs/pcx_pnm_tga_io.h"
 
+#include "codecs/codec_common.h"
 #include "platform/kernel.h"
 #include "shell/busy.h"
+#include "ui/utilities.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -213,6 +216,108 @@ bool RunState::Tick(long row, long rows, int period, bool poll) {
     return poll ? PollMessages() : true;
 }
 
+void ReadRun::Start(DIBImage& img, FILE* f, bool owns, bool isQuiet) {
+    Begin(img, isQuiet);
+    file = f;
+    ownsFile = owns;
+    in.Attach(f);
+}
+
+void ReadRun::End() {
+    if (image) image->FreeRowBuffer();
+    Release();
+    in.Detach();
+    active = false;
+}
+
+void WriteRun::End(bool removeFile) {
+    out.Abandon();
+    Release();
+    if (removeFile && image) RemoveFile(image->IoPath());
+    active = false;
+}
+
+// --- Entry frames ----------------------------------------------------------------------
+
+void Unwind() {
+    throw CodecAbort{};
+}
+
+void Fail(const RunState& run, void (*cleanup)(), const char* format, ...) {
+    char text[300];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (!run.quiet) ShowWarning("%s", text);
+    cleanup();
+    Unwind();
+}
+
+void FailOutOfMemory(const RunState& run, void (*cleanup)()) {
+    if (!run.quiet) ShowOutOfMemory();
+    cleanup();
+    Unwind();
+}
+
+bool RunRead(DIBImage& image, const Reader& reader) {
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return false;
+    reader.begin(image, f, true, false);
+    try {
+        reader.decode();
+        reader.finish();
+        return true;
+    } catch (const CodecAbort&) {
+        return false;
+    }
+}
+
+int RunPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight, const Reader& reader) {
+    if (!stream) return 2;
+    reader.begin(image, stream, false, true);
+    try {
+        reader.decode();
+        reader.finish();
+    } catch (const CodecAbort&) {
+        if (!image.HasBlock()) return 2;
+        image.ShrinkToFit(boxWidth, boxHeight);
+        return 1;
+    }
+    image.ShrinkToFit(boxWidth, boxHeight);
+    return 0;
+}
+
+bool RunWrite(WriteRun& run, DIBImage& image, void (*encode)(), void (*cleanup)(bool removeFile)) {
+    image.CloseFile();
+    run.Begin(image, false);
+    if (!image.HasBlock() || !run.LockImage()) {
+        ShowOutOfMemory();
+        run.active = false;
+        return false;
+    }
+    if (!run.out.Open(image.IoPath())) {
+        ShowWarning("Cannot create:\n\n%s", image.FileName().c_str());
+        cleanup(false);
+        return false;
+    }
+    try {
+        run.StartProgress();
+        encode();
+        cleanup(false);
+        return true;
+    } catch (const CodecAbort&) {
+        return false;
+    }
+}
+
+void AbortRun(RunState& run, DIBImage& image, void (*cleanup)()) {
+    if (!run.active || run.image != &image) return;
+    cleanup();
+    image.SetIoMode(0);
+    Unwind();
+}
+
 namespace {
 
 void SwapRedBlueScalar(const uint8_t* src, uint8_t* dst, size_t pixels) {
@@ -250,10 +355,6 @@ void SwapRedBlue(const uint8_t* src, uint8_t* dst, size_t pixels) {
     }
 #endif
     SwapRedBlueScalar(src, dst, pixels);
-}
-
-void FormatMessage(char (&out)[300], const char* format, va_list args) {
-    std::vsnprintf(out, sizeof out, format, args);
 }
 
 void RemoveFile(const char* path) {

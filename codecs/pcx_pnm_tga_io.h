@@ -8,7 +8,6 @@
 #pragma once
 #include "document/dib_image.h"
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -122,12 +121,59 @@ struct RunState {
     bool Tick(long row, long rows, int period, bool poll);
 };
 
+// A reader's run: the run state and the input stream over the run's file.
+struct ReadRun : RunState {
+    InStream in;
+
+    // Begin, with the stream over `f` (closed at the end when owned).
+    void Start(DIBImage& img, FILE* f, bool owns, bool isQuiet);
+    // Releases the row buffer, the lock, the progress display, the file and the stream;
+    // the run is over. The codec frees its own work blocks first.
+    void End();
+};
+
+// A writer's run: the run state and the output stream.
+struct WriteRun : RunState {
+    OutStream out;
+
+    // Closes the output without finishing it, releases the run and, when asked, removes
+    // the file; the run is over. The codec frees its own work blocks first.
+    void End(bool removeFile);
+};
+
+// --- The frame of the entry points ----------------------------------------------------
+// Each codec keeps one read run and one write run and hands its own steps to these.
+
+// The error exit to the entry point.
+[[noreturn]] void Unwind();
+
+// The error exits inside a run: the message (none in a quiet run), the codec's clean-up
+// of the run, then the unwind. The message goes through a 300-character buffer.
+[[noreturn]] void Fail(const RunState& run, void (*cleanup)(), const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+[[noreturn]] void FailOutOfMemory(const RunState& run, void (*cleanup)());
+
+// A reader's steps.
+struct Reader {
+    void (*begin)(DIBImage& image, FILE* file, bool ownsFile, bool quiet);
+    void (*decode)(); // unwinds on any failure, after its clean-up
+    void (*finish)(); // releases the run after a complete decode
+};
+
+// Read: the file image.IoPath(), with messages and progress.
+bool RunRead(DIBImage& image, const Reader& reader);
+// ReadPreview: quiet, from the caller's stream; 1 when the reader failed but left part of
+// a picture (shrunk like a whole one), 2 when it left none.
+int RunPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight, const Reader& reader);
+// Write: the picture (locked for the run) to image.IoPath() through `encode`, with
+// progress; the codec's `cleanup` ends the run (and on failure removes the file).
+bool RunWrite(WriteRun& run, DIBImage& image, void (*encode)(), void (*cleanup)(bool removeFile));
+// AbortRead / AbortWrite: only the run in progress on `image` is cleaned up and unwound.
+void AbortRun(RunState& run, DIBImage& image, void (*cleanup)());
+
 // Pixels of three bytes with the first and third exchanged (blue, green, red <-> red,
 // green, blue); src and dst may be the same row.
 void SwapRedBlue(const uint8_t* src, uint8_t* dst, size_t pixels);
-
-// printf into the 300-character message buffer the codecs share.
-void FormatMessage(char (&out)[300], const char* format, va_list args);
 
 // A file of the given name is removed (the writers' failure path); errors are ignored.
 void RemoveFile(const char* path);

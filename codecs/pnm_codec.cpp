@@ -3,8 +3,6 @@
 #include "codecs/pnm_codec.h"
 
 #include "codecs/pcx_pnm_tga_io.h"
-#include "shell/busy.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,8 +67,7 @@ NumberResult HeaderNumber(pptio::InStream& in, long& value) {
 
 // --- Read state ------------------------------------------------------------------------
 
-struct ReadState : pptio::RunState {
-    pptio::InStream in;
+struct ReadState : pptio::ReadRun {
     pptio::WorkBlock raw;
     bool quantizing = false;
     int maxval = 255;
@@ -79,31 +76,15 @@ ReadState rs;
 
 void CleanupRead() {
     rs.raw.Free();
-    if (rs.image) rs.image->FreeRowBuffer();
-    rs.Release();
-    rs.in.Detach();
-    rs.active = false;
+    rs.End();
 }
 
-[[noreturn]] void Unwind() {
-    throw CodecAbort{};
-}
-
-[[noreturn]] __attribute__((format(printf, 1, 2))) void ReadError(const char* format, ...) {
-    char text[300];
-    va_list args;
-    va_start(args, format);
-    pptio::FormatMessage(text, format, args);
-    va_end(args);
-    if (!rs.quiet) ShowWarning("%s", text);
-    CleanupRead();
-    Unwind();
+[[noreturn]] void ReadError(const char* text) {
+    pptio::Fail(rs, CleanupRead, "%s", text);
 }
 
 [[noreturn]] void ReadOutOfMemory() {
-    if (!rs.quiet) ShowOutOfMemory();
-    CleanupRead();
-    Unwind();
+    pptio::FailOutOfMemory(rs, CleanupRead);
 }
 
 [[noreturn]] void ShortFile() {
@@ -167,7 +148,8 @@ void Decode() {
     rs.maxval = 1;
     if (kind != 1 && kind != 4) {
         long m = NeedHeaderNumber();
-        if (m <= 0 || m > kMaxMaxval) ReadError("Invalid MaxGray value: %d", int(m));
+        if (m <= 0 || m > kMaxMaxval)
+            pptio::Fail(rs, CleanupRead, "Invalid MaxGray value: %d", int(m));
         rs.maxval = int(m);
     }
     // One delimiter before the raster; a comment there counts as that delimiter.
@@ -285,39 +267,29 @@ void Decode() {
 }
 
 void BeginRead(DIBImage& image, FILE* file, bool owns, bool quiet) {
-    rs.Begin(image, quiet);
-    rs.file = file;
-    rs.ownsFile = owns;
-    rs.in.Attach(file);
+    rs.Start(image, file, owns, quiet);
     rs.quantizing = false;
     rs.maxval = 255;
 }
 
 // --- Write state -----------------------------------------------------------------------
 
-struct WriteState : pptio::RunState {
-    pptio::OutStream out;
+struct WriteState : pptio::WriteRun {
     pptio::WorkBlock row;
 };
 WriteState ws;
 
 void CleanupWrite(bool removeFile) {
     ws.row.Free();
-    ws.out.Abandon();
-    ws.Release();
-    if (removeFile && ws.image) pptio::RemoveFile(ws.image->IoPath());
-    ws.active = false;
+    ws.End(removeFile);
 }
 
-[[noreturn]] __attribute__((format(printf, 1, 2))) void WriteError(const char* format, ...) {
-    char text[300];
-    va_list args;
-    va_start(args, format);
-    pptio::FormatMessage(text, format, args);
-    va_end(args);
-    ShowWarning("%s", text);
+void AbandonWrite() {
     CleanupWrite(true);
-    Unwind();
+}
+
+[[noreturn]] void WriteError(const char* text) {
+    pptio::Fail(ws, AbandonWrite, "%s", text);
 }
 
 void Encode() {
@@ -332,11 +304,7 @@ void Encode() {
             colors[i] = colors[0];
     }
 
-    if (!ws.row.Alloc(uint64_t(width) * 3)) {
-        ShowOutOfMemory();
-        CleanupWrite(true);
-        Unwind();
-    }
+    if (!ws.row.Alloc(uint64_t(width) * 3)) pptio::FailOutOfMemory(ws, AbandonWrite);
     char header[64];
     int len = std::snprintf(header, sizeof header, "P6 %d %d 255\n", width, height);
     ws.out.Write(header, size_t(len));
@@ -366,6 +334,8 @@ void Encode() {
     if (!ws.out.Finish()) WriteError("Error writing PBM file");
 }
 
+constexpr pptio::Reader kReader{BeginRead, Decode, CleanupRead};
+
 } // namespace
 
 // --- Entry points ----------------------------------------------------------------------
@@ -391,68 +361,26 @@ int Probe(DIBImage& image) {
 }
 
 bool Read(DIBImage& image) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
-    if (!f) return false;
-    BeginRead(image, f, true, false);
-    try {
-        Decode();
-        CleanupRead();
-        return true;
-    } catch (const CodecAbort&) {
-        return false;
-    }
+    return pptio::RunRead(image, kReader);
 }
 
+// A failed read keeps the rows read so far: the preview shows them.
 int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
-    if (!stream) return 2;
-    BeginRead(image, stream, false, true);
-    try {
-        Decode();
-        CleanupRead();
-    } catch (const CodecAbort&) {
-        if (!image.HasBlock()) return 2;
-        image.ShrinkToFit(boxWidth, boxHeight);
-        return 1;
-    }
-    image.ShrinkToFit(boxWidth, boxHeight);
-    return 0;
+    return pptio::RunPreview(image, stream, boxWidth, boxHeight, kReader);
 }
 
 bool Write(DIBImage& image) {
-    image.CloseFile();
-    ws.Begin(image, false);
-    if (!image.HasBlock() || !ws.LockImage()) {
-        ShowOutOfMemory();
-        ws.active = false;
-        return false;
-    }
-    if (!ws.out.Open(image.IoPath())) {
-        ShowWarning("Cannot create:\n\n%s", image.FileName().c_str());
-        CleanupWrite(false);
-        return false;
-    }
-    try {
-        ws.StartProgress();
-        Encode();
-        CleanupWrite(false);
-        return true;
-    } catch (const CodecAbort&) {
-        return false;
-    }
+    return pptio::RunWrite(ws, image, Encode, CleanupWrite);
 }
 
 void AbortRead(DIBImage& image) {
-    if (!rs.active || rs.image != &image || rs.quantizing) return;
-    CleanupRead();
-    image.SetIoMode(0);
-    Unwind();
+    // A cancel during the reduction after the pixels were read is the quantizer's.
+    if (rs.quantizing) return;
+    pptio::AbortRun(rs, image, CleanupRead);
 }
 
 void AbortWrite(DIBImage& image) {
-    if (!ws.active || ws.image != &image) return;
-    CleanupWrite(true);
-    image.SetIoMode(0);
-    Unwind();
+    pptio::AbortRun(ws, image, AbandonWrite);
 }
 
 } // namespace PnmCodec

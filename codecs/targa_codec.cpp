@@ -8,8 +8,6 @@
 #include "codecs/pcx_pnm_tga_io.h"
 #include "color/quantizer.h"
 #include "settings/settings.h"
-#include "shell/busy.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,8 +69,7 @@ bool HeaderAcceptable(const Header& h) {
 
 // --- Read state ------------------------------------------------------------------------
 
-struct ReadState : pptio::RunState {
-    pptio::InStream in;
+struct ReadState : pptio::ReadRun {
     pptio::WorkBlock raw; // one row of file pixels
     Header h{};
     int repeat = 0, literal = 0; // run-length packet state, carried across rows
@@ -82,33 +79,18 @@ ReadState rs;
 
 void CleanupRead() {
     rs.raw.Free();
-    if (rs.image) rs.image->FreeRowBuffer();
-    rs.Release();
-    rs.in.Detach();
-    // A failed or cancelled read leaves no picture behind.
+    rs.End();
+    // A failed or cancelled read leaves no picture behind (so a failed preview has
+    // nothing to show).
     if (rs.image && rs.image->HasBlock()) rs.image->Clear();
-    rs.active = false;
 }
 
-[[noreturn]] void Unwind() {
-    throw CodecAbort{};
-}
-
-[[noreturn]] __attribute__((format(printf, 1, 2))) void ReadError(const char* format, ...) {
-    char text[300];
-    va_list args;
-    va_start(args, format);
-    pptio::FormatMessage(text, format, args);
-    va_end(args);
-    if (!rs.quiet) ShowWarning("%s", text);
-    CleanupRead();
-    Unwind();
+[[noreturn]] void ReadError(const char* text) {
+    pptio::Fail(rs, CleanupRead, "%s", text);
 }
 
 [[noreturn]] void ReadOutOfMemory() {
-    if (!rs.quiet) ShowOutOfMemory();
-    CleanupRead();
-    Unwind();
+    pptio::FailOutOfMemory(rs, CleanupRead);
 }
 
 [[noreturn]] void PrematureEof() {
@@ -338,47 +320,34 @@ void Decode() {
 }
 
 void BeginRead(DIBImage& image, FILE* file, bool owns, bool quiet) {
-    rs.Begin(image, quiet);
-    rs.file = file;
-    rs.ownsFile = owns;
-    rs.in.Attach(file);
+    rs.Start(image, file, owns, quiet);
     rs.repeat = rs.literal = 0;
 }
 
 // Releases everything after a successful read, keeping the picture.
 void FinishRead() {
     rs.raw.Free();
-    rs.image->FreeRowBuffer();
-    rs.Release();
-    rs.in.Detach();
-    rs.active = false;
+    rs.End();
 }
 
 // --- Write state -----------------------------------------------------------------------
 
-struct WriteState : pptio::RunState {
-    pptio::OutStream out;
+struct WriteState : pptio::WriteRun {
     pptio::WorkBlock row;
 };
 WriteState ws;
 
 void CleanupWrite(bool removeFile) {
     ws.row.Free();
-    ws.out.Abandon();
-    ws.Release();
-    if (removeFile && ws.image) pptio::RemoveFile(ws.image->IoPath());
-    ws.active = false;
+    ws.End(removeFile);
 }
 
-[[noreturn]] __attribute__((format(printf, 1, 2))) void WriteError(const char* format, ...) {
-    char text[300];
-    va_list args;
-    va_start(args, format);
-    pptio::FormatMessage(text, format, args);
-    va_end(args);
-    ShowWarning("%s", text);
+void AbandonWrite() {
     CleanupWrite(true);
-    Unwind();
+}
+
+[[noreturn]] void WriteError(const char* text) {
+    pptio::Fail(ws, AbandonWrite, "%s", text);
 }
 
 void PutWord(uint8_t* p, int v) {
@@ -423,11 +392,7 @@ void Encode() {
     }
 
     size_t rowBytes = size_t(width) * (trueColor ? 3 : 1);
-    if (!trueColor && !ws.row.Alloc(rowBytes)) {
-        ShowOutOfMemory();
-        CleanupWrite(true);
-        Unwind();
-    }
+    if (!trueColor && !ws.row.Alloc(rowBytes)) pptio::FailOutOfMemory(ws, AbandonWrite);
     for (int y = 0; y < height; ++y) {
         if (!ws.Tick(y, height, 1, false)) AbortWrite(image);
         const uint8_t* src = image.RowPtr(y);
@@ -448,6 +413,8 @@ void Encode() {
     ws.row.Free();
     if (!ws.out.Finish()) WriteError("Write error.");
 }
+
+constexpr pptio::Reader kReader{BeginRead, Decode, FinishRead};
 
 } // namespace
 
@@ -474,66 +441,24 @@ int Probe(DIBImage& image) {
 }
 
 bool Read(DIBImage& image) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
-    if (!f) return false;
-    BeginRead(image, f, true, false);
-    try {
-        Decode();
-        FinishRead();
-        return true;
-    } catch (const CodecAbort&) {
-        return false;
-    }
+    return pptio::RunRead(image, kReader);
 }
 
+// A failed read leaves no picture, so a failed preview answers 2.
 int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
-    if (!stream) return 2;
-    BeginRead(image, stream, false, true);
-    try {
-        Decode();
-        FinishRead();
-    } catch (const CodecAbort&) {
-        return 2;
-    }
-    image.ShrinkToFit(boxWidth, boxHeight);
-    return 0;
+    return pptio::RunPreview(image, stream, boxWidth, boxHeight, kReader);
 }
 
 bool Write(DIBImage& image) {
-    image.CloseFile();
-    ws.Begin(image, false);
-    if (!image.HasBlock() || !ws.LockImage()) {
-        ShowOutOfMemory();
-        ws.active = false;
-        return false;
-    }
-    if (!ws.out.Open(image.IoPath())) {
-        ShowWarning("Cannot create:\n\n%s", image.FileName().c_str());
-        CleanupWrite(false);
-        return false;
-    }
-    try {
-        ws.StartProgress();
-        Encode();
-        CleanupWrite(false);
-        return true;
-    } catch (const CodecAbort&) {
-        return false;
-    }
+    return pptio::RunWrite(ws, image, Encode, CleanupWrite);
 }
 
 void AbortRead(DIBImage& image) {
-    if (!rs.active || rs.image != &image) return;
-    CleanupRead();
-    image.SetIoMode(0);
-    Unwind();
+    pptio::AbortRun(rs, image, CleanupRead);
 }
 
 void AbortWrite(DIBImage& image) {
-    if (!ws.active || ws.image != &image) return;
-    CleanupWrite(true);
-    image.SetIoMode(0);
-    Unwind();
+    pptio::AbortRun(ws, image, AbandonWrite);
 }
 
 } // namespace TargaCodec

@@ -1,6 +1,6 @@
 // Shared set-up and steps of the decoder fuzzers: quiet message boxes, a private config
 // folder, the bytes written to a scratch file that the codec opens by name, and the
-// probe / read / round-trip / preview steps every codec's harness is made of.
+// probe, read, round-trip and preview steps that the harnesses share.
 #pragma once
 #include "document/dib_image.h"
 
@@ -23,8 +23,8 @@ struct Codec {
     bool (*read)(DIBImage&);
     bool (*write)(DIBImage&);
     int (*readPreview)(DIBImage&, FILE*, int, int);
-    int writeType;          // file type code of the round-trip file
-    const char* outTag;     // ending of its scratch name, e.g. "-out.pcx"
+    int writeType;           // file type code of the round-trip file
+    const char* outTag;      // ending of its scratch name, e.g. "-out.pcx"
     bool keepsDepth = false; // the second read must also give the same depth
 };
 

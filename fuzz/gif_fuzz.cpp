@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.SaveGifInterlaced = size > 0 && (data[size - 1] & 0x20);
     steering::ClearShownMessageBoxes();
 
-    static const fuzzsupport::Codec codec = {GifCodec::Probe, GifCodec::Read, GifCodec::Write,
-                                             GifCodec::ReadPreview, kTypeGif89, "-out.gif"};
+    static const fuzzsupport::Codec codec = {GifCodec::Probe,       GifCodec::Read, GifCodec::Write,
+                                             GifCodec::ReadPreview, kTypeGif89,     "-out.gif"};
     DIBImage image;
     if (fuzzsupport::ProbeAndRead(codec, image, fuzzsupport::WriteInput(data, size)))
         fuzzsupport::CheckRoundTrip(codec, image);

@@ -5,7 +5,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzzsupport::Codec codec = {PcxCodec::Probe, PcxCodec::Read, PcxCodec::Write,
-                                             PcxCodec::ReadPreview, kTypePcx, "-out.pcx"};
+    static const fuzzsupport::Codec codec = {PcxCodec::Probe,       PcxCodec::Read, PcxCodec::Write,
+                                             PcxCodec::ReadPreview, kTypePcx,       "-out.pcx"};
     return fuzzsupport::RunStreamCodecInput(codec, data, size);
 }

@@ -5,7 +5,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzzsupport::Codec codec = {PnmCodec::Probe, PnmCodec::Read, PnmCodec::Write,
-                                             PnmCodec::ReadPreview, kTypePnm, "-out.ppm"};
+    static const fuzzsupport::Codec codec = {PnmCodec::Probe,       PnmCodec::Read, PnmCodec::Write,
+                                             PnmCodec::ReadPreview, kTypePnm,       "-out.ppm"};
     return fuzzsupport::RunStreamCodecInput(codec, data, size);
 }

@@ -5,7 +5,8 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzzsupport::Codec codec = {TargaCodec::Probe, TargaCodec::Read, TargaCodec::Write,
-                                             TargaCodec::ReadPreview, kTypeTarga, "-out.tga"};
+    static const fuzzsupport::Codec codec = {TargaCodec::Probe, TargaCodec::Read,
+                                             TargaCodec::Write, TargaCodec::ReadPreview,
+                                             kTypeTarga,        "-out.tga"};
     return fuzzsupport::RunStreamCodecInput(codec, data, size);
 }

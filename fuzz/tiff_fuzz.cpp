@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     steering::ClearShownMessageBoxes();
 
     static const fuzzsupport::Codec codec = {
-        TiffCodec::Probe,    TiffCodec::Read,     TiffCodec::Write, TiffCodec::ReadPreview,
-        kTypeTiffCompressed, "-out.tif", /*keepsDepth=*/true};
+        TiffCodec::Probe,    TiffCodec::Read, TiffCodec::Write,   TiffCodec::ReadPreview,
+        kTypeTiffCompressed, "-out.tif",      /*keepsDepth=*/true};
     const std::string& path = fuzzsupport::WriteInput(data, size);
     DIBImage image;
     if (fuzzsupport::ProbeAndRead(codec, image, path)) fuzzsupport::CheckRoundTrip(codec, image);

@@ -1,58 +1,22 @@
 // PCX reader: files of every accepted plane layout made by netpbm and ImageMagick,
 // compared pixel by pixel with ImageMagick's decoding, plus hand-made files for the
 // corner cases and for hostile headers.
+#include "codec_test_fixture.h"
 #include "codecs/pcx_codec.h"
-#include "codecs/pcx_pnm_tga_io.h"
 #include "codecs/targa_codec.h"
 #include "platform/kernel.h"
-#include "platform/steering.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
-
-void SimulateInterrupt(); // cli/busy_cli.cpp: the next poll reports a cancel
 
 namespace {
 
+using codectest::LastBox;
+using codectest::PixelsOf;
+using codectest::Sh;
 using testsupport::ImConvert;
 using testsupport::ReadFile;
-int Sh(const std::string& command) {
-    return testsupport::Run("(" + command + ")");
-}
 using testsupport::WriteFile;
 
-std::vector<uint8_t> PixelsOf(DIBImage& image) {
-    std::vector<uint8_t> rgb;
-    if (!image.Lock()) return rgb;
-    int w = image.Width(), h = image.Height();
-    const RGBQUAD* colors = image.ColorsPtr();
-    bool tc = image.IsTrueColor();
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = image.RowPtr(y);
-        for (int x = 0; x < w; ++x) {
-            if (tc) {
-                rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-            } else {
-                const RGBQUAD& c = colors[row[x]];
-                rgb.insert(rgb.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
-            }
-        }
-    }
-    image.Unlock();
-    return rgb;
-}
-
 bool ReadPcx(const std::string& path, DIBImage& image) {
-    image.SetFileName(path);
-    image.SetIoMode(1);
-    bool ok = PcxCodec::Read(image);
-    image.SetIoMode(0);
-    return ok;
-}
-
-std::string LastBox() {
-    const auto& boxes = steering::ShownMessageBoxes();
-    return boxes.empty() ? std::string() : boxes.back().text;
+    return codectest::ReadWith(PcxCodec::Read, path, image);
 }
 
 void ExpectSamePixels(DIBImage& image, const std::string& path) {
@@ -89,17 +53,9 @@ std::vector<uint8_t> PcxHeader(int version, int encoding, int bits, int planes, 
     return h;
 }
 
-class PcxRead : public ::testing::Test {
+class PcxRead : public codectest::SourcePictureTest {
 protected:
-    void SetUp() override {
-        steering::ClearShownMessageBoxes();
-        dir = testsupport::TempDir("pcx-read");
-        ASSERT_FALSE(ImConvert().empty());
-        // A picture with smooth areas (long runs) and detail (literals), odd width.
-        source = dir + "/source.ppm";
-        ASSERT_EQ(Sh(ImConvert() + " rose: -resize 37x23! -depth 8 " + source), 0);
-    }
-    std::string dir, source;
+    PcxRead() : SourcePictureTest("pcx-read") {}
 };
 
 // Each tool encodes a prepared PNM picture; the decoded PCX must equal that picture.
@@ -124,11 +80,8 @@ TEST_F(PcxRead, EveryPlaneLayoutFromOtherTools) {
     };
     for (const Case& c : cases) {
         std::string pnm = dir + "/" + c.name + ".pnm", out = dir + "/" + c.name + ".pcx";
-        auto expand = [&](std::string cmd) {
-            for (auto [key, value] : {std::pair{"{S}", source}, {"{P}", pnm}, {"{O}", out}})
-                for (size_t at; (at = cmd.find(key)) != std::string::npos;)
-                    cmd.replace(at, 3, value);
-            return cmd;
+        auto expand = [&](const std::string& cmd) {
+            return codectest::ExpandCommand(cmd, source, pnm, out);
         };
         ASSERT_EQ(Sh(expand(c.prepare)), 0) << c.name;
         ASSERT_EQ(Sh(expand(c.encode)), 0) << c.name;
@@ -150,15 +103,8 @@ TEST_F(PcxRead, EveryPlaneLayoutFromOtherTools) {
 
         // Tiny stream buffers put their boundaries everywhere: inside runs, between a
         // count and its value, at plane and row ends.
-        std::vector<uint8_t> reference = PixelsOf(image);
-        for (size_t window : {1, 2, 3, 7, 16, 17, 61}) {
-            pptio::SetInStreamWindow(window);
-            DIBImage small;
-            bool ok = ReadPcx(out, small);
-            pptio::SetInStreamWindow(0);
-            ASSERT_TRUE(ok) << c.name << " window " << window;
-            EXPECT_EQ(PixelsOf(small), reference) << c.name << " window " << window;
-        }
+        codectest::ExpectSameThroughSmallBuffers(PcxCodec::Read, out, PixelsOf(image), c.name,
+                                                 {1, 2, 3, 7, 16, 17, 61});
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
 }

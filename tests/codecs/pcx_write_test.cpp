@@ -1,77 +1,25 @@
 // PCX writer: every layout it chooses is read back by ImageMagick pixel for pixel; the
 // run-length bytes and header fields are checked where the format fixes them; a failed
 // or cancelled write leaves no file.
+#include "codec_test_fixture.h"
 #include "codecs/pcx_codec.h"
-#include "platform/steering.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
-#include <unistd.h>
-
-void SimulateInterrupt(); // cli/busy_cli.cpp: the next poll reports a cancel
 
 namespace {
 
+using codectest::LastBox;
+using codectest::PixelsAsWritten;
 using testsupport::ReadFile;
-
-std::vector<uint8_t> PixelsOf(DIBImage& image) {
-    std::vector<uint8_t> rgb;
-    if (!image.Lock()) return rgb;
-    int w = image.Width(), h = image.Height(), n = image.NumColors();
-    const RGBQUAD* colors = image.ColorsPtr();
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = image.RowPtr(y);
-        for (int x = 0; x < w; ++x) {
-            if (n == 0) {
-                rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-            } else {
-                const RGBQUAD& c = colors[row[x] < n ? row[x] : 0];
-                rgb.insert(rgb.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
-            }
-        }
-    }
-    image.Unlock();
-    return rgb;
-}
 
 // A picture with runs and detail: true colour, or n colours of a spread table.
 void MakePicture(DIBImage& image, int width, int height, int n) {
-    RGBQUAD table[256] = {};
-    for (int i = 0; i < 256; ++i)
-        table[i] = RGBQUAD{uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 101 + 7), 0};
-    ASSERT_TRUE(image.Create(width, height, n == 0, n ? table : nullptr, n));
-    ASSERT_TRUE(image.Lock());
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = image.RowPtr(y);
-        for (int x = 0; x < width; ++x) {
-            bool flat = x < width / 3; // a long run on every row
-            if (n == 0)
-                for (int c = 0; c < 3; ++c)
-                    row[3 * x + c] = flat ? uint8_t(200 + c) : uint8_t(x * 7 + y * 13 + c * 50);
-            else
-                row[x] = flat ? 0 : uint8_t((x * 7 + y * 3) % n);
-        }
-    }
-    image.Unlock();
+    codectest::MakePicture(image, width, height, n, {.flatRun = true});
 }
 
 bool WritePcx(DIBImage& image, const std::string& path) {
-    image.SetFileName(path);
-    image.SetFileType(kTypePcx);
-    image.SetIoMode(2);
-    bool ok = PcxCodec::Write(image);
-    image.SetIoMode(0);
-    return ok;
-}
-
-std::string LastBox() {
-    const auto& boxes = steering::ShownMessageBoxes();
-    return boxes.empty() ? std::string() : boxes.back().text;
+    return codectest::WriteWith(PcxCodec::Write, kTypePcx, image, path);
 }
 
 void ExpectImageMagickSees(DIBImage& image, const std::string& path) {
@@ -80,7 +28,7 @@ void ExpectImageMagickSees(DIBImage& image, const std::string& path) {
     ASSERT_TRUE(testsupport::ImPixels(path, w, h, seen)) << path;
     ASSERT_EQ(w, image.Width());
     ASSERT_EQ(h, image.Height());
-    std::vector<uint8_t> ours = PixelsOf(image);
+    std::vector<uint8_t> ours = PixelsAsWritten(image);
     ASSERT_EQ(seen.size(), ours.size());
     for (size_t i = 0; i < ours.size(); ++i)
         if (ours[i] != seen[i]) {
@@ -90,24 +38,9 @@ void ExpectImageMagickSees(DIBImage& image, const std::string& path) {
         }
 }
 
-// Runs in a child process: 0 when the write failed with the codec's message and left
-// no file behind.
-int WriteUnderSizeLimit(DIBImage& image, const std::string& path) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4000, 4000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    bool ok = WritePcx(image, path);
-    bool exists = access(path.c_str(), F_OK) == 0;
-    return !ok && !exists && LastBox() == "File write error" ? 0 : 1;
-}
-
-class PcxWrite : public ::testing::Test {
+class PcxWrite : public codectest::FolderTest {
 protected:
-    void SetUp() override {
-        steering::ClearShownMessageBoxes();
-        dir = testsupport::TempDir("pcx-write");
-    }
-    std::string dir;
+    PcxWrite() : FolderTest("pcx-write") {}
 };
 
 TEST_F(PcxWrite, EveryLayoutReadsBackInImageMagick) {
@@ -144,7 +77,7 @@ TEST_F(PcxWrite, EveryLayoutReadsBackInImageMagick) {
         back.SetFileName(path);
         back.SetIoMode(1);
         ASSERT_TRUE(PcxCodec::Read(back)) << c.name;
-        EXPECT_EQ(PixelsOf(back), PixelsOf(image)) << c.name;
+        EXPECT_EQ(PixelsAsWritten(back), PixelsAsWritten(image)) << c.name;
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
 }
@@ -178,7 +111,7 @@ TEST_F(PcxWrite, RunBytesAndLineLengths) {
         back.SetFileName(path);
         back.SetIoMode(1);
         ASSERT_TRUE(PcxCodec::Read(back));
-        EXPECT_EQ(PixelsOf(back), PixelsOf(wide));
+        EXPECT_EQ(PixelsAsWritten(back), PixelsAsWritten(wide));
     }
 }
 
@@ -242,7 +175,7 @@ TEST_F(PcxWrite, IndicesBeyondTheColourCountBecomeZero) {
     image.Unlock();
     std::string path = dir + "/beyond.pcx";
     ASSERT_TRUE(WritePcx(image, path));
-    ExpectImageMagickSees(image, path); // PixelsOf shows such indices as colour 0
+    ExpectImageMagickSees(image, path); // PixelsAsWritten shows such indices as colour 0
 }
 
 TEST_F(PcxWrite, CancelledWriteRemovesTheFile) {
@@ -261,7 +194,8 @@ TEST_F(PcxWrite, FailedWriteIsReportedAndRemovesTheFile) {
     MakePicture(image, 300, 200, 0);
     std::string path = dir + "/full.pcx";
     // A file-size limit stands in for a full disk: the last buffered bytes fail too.
-    EXPECT_EXIT(_exit(WriteUnderSizeLimit(image, path)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(_exit(codectest::WriteUnderSizeLimit(WritePcx, image, path, "File write error")),
+                ::testing::ExitedWithCode(0), "");
 
     EXPECT_FALSE(WritePcx(image, dir + "/no/such/dir/x.pcx"));
     EXPECT_EQ(LastBox(), "Cannot create:\n\n" + dir + "/no/such/dir/x.pcx");

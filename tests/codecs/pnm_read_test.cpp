@@ -1,68 +1,27 @@
 // PNM reader: P1 to P6 from netpbm and ImageMagick (with header comments, maxvals other
 // than 255 and 16-bit samples) compared with ImageMagick's decoding, the corner cases of
 // the format as small texts, and hostile headers.
+#include "codec_test_fixture.h"
 #include "codecs/pnm_codec.h"
-#include "codecs/pcx_pnm_tga_io.h"
 #include "platform/kernel.h"
-#include "platform/steering.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 
-void SimulateInterrupt(); // cli/busy_cli.cpp: the next poll reports a cancel
-
 namespace {
 
+using codectest::LastBox;
+using codectest::PixelsOf;
+using codectest::Sh;
 using testsupport::ImConvert;
 using testsupport::ReadFile;
-using testsupport::WriteFile;
-
-int Sh(const std::string& command) {
-    return testsupport::Run("(" + command + ")");
-}
-
-std::vector<uint8_t> PixelsOf(DIBImage& image) {
-    std::vector<uint8_t> rgb;
-    if (!image.Lock()) return rgb;
-    for (int y = 0; y < image.Height(); ++y) {
-        const uint8_t* row = image.RowPtr(y);
-        for (int x = 0; x < image.Width(); ++x)
-            rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-    }
-    image.Unlock();
-    return rgb;
-}
 
 bool ReadPnm(const std::string& path, DIBImage& image) {
-    image.SetFileName(path);
-    image.SetIoMode(1);
-    bool ok = PnmCodec::Read(image);
-    image.SetIoMode(0);
-    return ok;
+    return codectest::ReadWith(PnmCodec::Read, path, image);
 }
 
-std::string LastBox() {
-    const auto& boxes = steering::ShownMessageBoxes();
-    return boxes.empty() ? std::string() : boxes.back().text;
-}
-
-class PnmRead : public ::testing::Test {
+class PnmRead : public codectest::SourcePictureTest {
 protected:
-    void SetUp() override {
-        steering::ClearShownMessageBoxes();
-        dir = testsupport::TempDir("pnm-read");
-        ASSERT_FALSE(ImConvert().empty());
-        source = dir + "/source.ppm";
-        ASSERT_EQ(Sh(ImConvert() + " rose: -resize 37x23! -depth 8 " + source), 0);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::string path = dir + "/" + name;
-        EXPECT_TRUE(WriteFile(path, bytes));
-        return path;
-    }
-    std::string dir, source;
+    PnmRead() : SourcePictureTest("pnm-read") {}
 };
 
 TEST_F(PnmRead, EveryVariantFromOtherTools) {
@@ -88,10 +47,8 @@ TEST_F(PnmRead, EveryVariantFromOtherTools) {
         {"p6-comment", ImConvert() + " {S} -set comment 'made by a tool' ppm:{O}", "P6", 0},
     };
     for (const Case& c : cases) {
-        std::string out = dir + "/" + c.name + ".pnm", cmd = c.command;
-        for (auto [key, value] : {std::pair{"{S}", source}, {"{O}", out}})
-            for (size_t at; (at = cmd.find(key)) != std::string::npos;)
-                cmd.replace(at, 3, value);
+        std::string out = dir + "/" + c.name + ".pnm";
+        std::string cmd = codectest::ExpandCommand(c.command, source, "", out);
         ASSERT_EQ(Sh(cmd), 0) << cmd;
         std::vector<uint8_t> file = ReadFile(out);
         ASSERT_GE(file.size(), 2u);
@@ -120,14 +77,7 @@ TEST_F(PnmRead, EveryVariantFromOtherTools) {
                               << ", ImageMagick has " << int(expected[i]);
                 break;
             }
-        for (size_t window : {1, 2, 5, 61}) { // stream buffer boundaries everywhere
-            pptio::SetInStreamWindow(window);
-            DIBImage small;
-            bool ok = ReadPnm(out, small);
-            pptio::SetInStreamWindow(0);
-            ASSERT_TRUE(ok) << c.name << " window " << window;
-            EXPECT_EQ(PixelsOf(small), got) << c.name << " window " << window;
-        }
+        codectest::ExpectSameThroughSmallBuffers(PnmCodec::Read, out, got, c.name, {1, 2, 5, 61});
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
 }

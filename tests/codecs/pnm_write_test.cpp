@@ -1,90 +1,26 @@
 // PNM writer: true-colour and palette pictures are written as raw pixmaps that
 // ImageMagick reads back pixel for pixel; a failed or cancelled write leaves no file.
+#include "codec_test_fixture.h"
 #include "codecs/pnm_codec.h"
-#include "platform/steering.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
-
-void SimulateInterrupt(); // cli/busy_cli.cpp: the next poll reports a cancel
 
 namespace {
 
+using codectest::LastBox;
+using codectest::PixelsAsWritten;
 using testsupport::ReadFile;
 
-std::vector<uint8_t> PixelsOf(DIBImage& image) {
-    std::vector<uint8_t> rgb;
-    if (!image.Lock()) return rgb;
-    int n = image.NumColors();
-    const RGBQUAD* colors = image.ColorsPtr();
-    for (int y = 0; y < image.Height(); ++y) {
-        const uint8_t* row = image.RowPtr(y);
-        for (int x = 0; x < image.Width(); ++x) {
-            if (n == 0) {
-                rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-            } else {
-                const RGBQUAD& c = colors[row[x] < n ? row[x] : 0];
-                rgb.insert(rgb.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
-            }
-        }
-    }
-    image.Unlock();
-    return rgb;
-}
-
+// Palette pictures use some indices beyond the table.
 void MakePicture(DIBImage& image, int width, int height, int n) {
-    RGBQUAD table[256] = {};
-    for (int i = 0; i < 256; ++i)
-        table[i] = RGBQUAD{uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 101 + 7), 0};
-    ASSERT_TRUE(image.Create(width, height, n == 0, n ? table : nullptr, n));
-    ASSERT_TRUE(image.Lock());
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = image.RowPtr(y);
-        for (int x = 0; x < width; ++x) {
-            if (n == 0)
-                for (int c = 0; c < 3; ++c)
-                    row[3 * x + c] = uint8_t(x * 7 + y * 13 + c * 50);
-            else
-                row[x] = uint8_t((x * 7 + y * 3) % (n + 2)); // some beyond the table
-        }
-    }
-    image.Unlock();
+    codectest::MakePicture(image, width, height, n, {.beyondTable = 2});
 }
 
 bool WritePnm(DIBImage& image, const std::string& path) {
-    image.SetFileName(path);
-    image.SetFileType(kTypePnm);
-    image.SetIoMode(2);
-    bool ok = PnmCodec::Write(image);
-    image.SetIoMode(0);
-    return ok;
+    return codectest::WriteWith(PnmCodec::Write, kTypePnm, image, path);
 }
 
-std::string LastBox() {
-    const auto& boxes = steering::ShownMessageBoxes();
-    return boxes.empty() ? std::string() : boxes.back().text;
-}
-
-int WriteUnderSizeLimit(DIBImage& image, const std::string& path) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4000, 4000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    bool ok = WritePnm(image, path);
-    bool exists = access(path.c_str(), F_OK) == 0;
-    return !ok && !exists && LastBox() == "Error writing PBM file" ? 0 : 1;
-}
-
-class PnmWrite : public ::testing::Test {
+class PnmWrite : public codectest::FolderTest {
 protected:
-    void SetUp() override {
-        steering::ClearShownMessageBoxes();
-        dir = testsupport::TempDir("pnm-write");
-    }
-    std::string dir;
+    PnmWrite() : FolderTest("pnm-write") {}
 };
 
 TEST_F(PnmWrite, RawPixmapReadBackByImageMagick) {
@@ -102,13 +38,13 @@ TEST_F(PnmWrite, RawPixmapReadBackByImageMagick) {
         ASSERT_TRUE(testsupport::ImPixels(path, w, h, seen));
         EXPECT_EQ(w, 37);
         EXPECT_EQ(h, 23);
-        EXPECT_EQ(seen, PixelsOf(image)) << n;
+        EXPECT_EQ(seen, PixelsAsWritten(image)) << n;
 
         DIBImage back;
         back.SetFileName(path);
         back.SetIoMode(1);
         ASSERT_TRUE(PnmCodec::Read(back));
-        EXPECT_EQ(PixelsOf(back), PixelsOf(image));
+        EXPECT_EQ(PixelsAsWritten(back), PixelsAsWritten(image));
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
 }
@@ -123,8 +59,9 @@ TEST_F(PnmWrite, FailedOrCancelledWriteLeavesNoFile) {
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
     EXPECT_EQ(image.LockCount(), 0);
 
-    EXPECT_EXIT(_exit(WriteUnderSizeLimit(image, dir + "/full.ppm")), ::testing::ExitedWithCode(0),
-                "");
+    EXPECT_EXIT(_exit(codectest::WriteUnderSizeLimit(WritePnm, image, dir + "/full.ppm",
+                                                     "Error writing PBM file")),
+                ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

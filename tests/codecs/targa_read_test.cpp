@@ -1,62 +1,24 @@
 // Targa reader: colour-mapped, true-colour and grey files, plain and run-length, in both
 // row orders, made by ImageMagick and netpbm and compared pixel by pixel; hand-made files
 // for the format's corners, truncation and hostile headers; quantizing while loading.
-#include "codecs/pcx_pnm_tga_io.h"
+#include "codec_test_fixture.h"
 #include "codecs/targa_codec.h"
 #include "color/quantizer.h"
 #include "platform/kernel.h"
-#include "platform/steering.h"
 #include "settings/settings.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 
-void SimulateInterrupt(); // cli/busy_cli.cpp: the next poll reports a cancel
-
 namespace {
 
+using codectest::LastBox;
+using codectest::PixelsOf;
+using codectest::Sh;
 using testsupport::ImConvert;
 using testsupport::ReadFile;
-using testsupport::WriteFile;
-
-int Sh(const std::string& command) {
-    return testsupport::Run("(" + command + ")");
-}
-
-std::vector<uint8_t> PixelsOf(DIBImage& image) {
-    std::vector<uint8_t> rgb;
-    if (!image.Lock()) return rgb;
-    int n = image.NumColors();
-    const RGBQUAD* colors = image.ColorsPtr();
-    for (int y = 0; y < image.Height(); ++y) {
-        const uint8_t* row = image.RowPtr(y);
-        for (int x = 0; x < image.Width(); ++x) {
-            if (n == 0) {
-                rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-            } else {
-                EXPECT_LT(row[x], n);
-                const RGBQUAD& c = colors[row[x]];
-                rgb.insert(rgb.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
-            }
-        }
-    }
-    image.Unlock();
-    return rgb;
-}
 
 bool ReadTga(const std::string& path, DIBImage& image) {
-    image.SetFileName(path);
-    image.SetIoMode(1);
-    bool ok = TargaCodec::Read(image);
-    image.SetIoMode(0);
-    return ok;
-}
-
-std::string LastBox() {
-    const auto& boxes = steering::ShownMessageBoxes();
-    return boxes.empty() ? std::string() : boxes.back().text;
+    return codectest::ReadWith(TargaCodec::Read, path, image);
 }
 
 std::vector<uint8_t> Bytes(const std::string& s) {
@@ -91,25 +53,16 @@ std::vector<uint8_t> Tga(int mapType, int type, int mapFirst, int mapLength, int
     return f;
 }
 
-class TargaRead : public ::testing::Test {
+class TargaRead : public codectest::SourcePictureTest {
 protected:
+    TargaRead() : SourcePictureTest("tga-read") {}
     void SetUp() override {
-        steering::ClearShownMessageBoxes();
         saved = settings;
         settings.NeedQuantizeRead = 0;
-        dir = testsupport::TempDir("tga-read");
-        ASSERT_FALSE(ImConvert().empty());
-        source = dir + "/source.ppm";
-        ASSERT_EQ(Sh(ImConvert() + " rose: -resize 37x23! -depth 8 " + source), 0);
+        SourcePictureTest::SetUp();
     }
     void TearDown() override { settings = saved; }
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::string path = dir + "/" + name;
-        EXPECT_TRUE(WriteFile(path, bytes));
-        return path;
-    }
     Settings saved;
-    std::string dir, source;
 };
 
 TEST_F(TargaRead, EveryKindFromOtherTools) {
@@ -135,11 +88,8 @@ TEST_F(TargaRead, EveryKindFromOtherTools) {
     };
     for (const Case& c : cases) {
         std::string pnm = dir + "/" + c.name + ".pnm", out = dir + "/" + c.name + ".tga";
-        auto expand = [&](std::string cmd) {
-            for (auto [key, value] : {std::pair{"{S}", source}, {"{P}", pnm}, {"{O}", out}})
-                for (size_t at; (at = cmd.find(key)) != std::string::npos;)
-                    cmd.replace(at, 3, value);
-            return cmd;
+        auto expand = [&](const std::string& cmd) {
+            return codectest::ExpandCommand(cmd, source, pnm, out);
         };
         ASSERT_EQ(Sh(expand(c.prepare)), 0) << c.name;
         ASSERT_EQ(Sh(expand(c.encode)), 0) << c.name;
@@ -172,14 +122,8 @@ TEST_F(TargaRead, EveryKindFromOtherTools) {
         ASSERT_TRUE(testsupport::ImPixels(oriented, w, h, expected));
         EXPECT_EQ(PixelsOf(image), expected) << c.name;
 
-        for (size_t window : {1, 2, 5, 61}) { // stream buffer boundaries everywhere
-            pptio::SetInStreamWindow(window);
-            DIBImage small;
-            bool ok = ReadTga(out, small);
-            pptio::SetInStreamWindow(0);
-            ASSERT_TRUE(ok) << c.name << " window " << window;
-            EXPECT_EQ(PixelsOf(small), expected) << c.name << " window " << window;
-        }
+        codectest::ExpectSameThroughSmallBuffers(TargaCodec::Read, out, expected, c.name,
+                                                 {1, 2, 5, 61});
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
 }

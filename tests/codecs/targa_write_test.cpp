@@ -1,93 +1,32 @@
 // Targa writer: palette and true-colour pictures written uncompressed, top row first,
 // read back by ImageMagick and by our reader pixel for pixel; a failed or cancelled
 // write leaves no file.
+#include "codec_test_fixture.h"
 #include "codecs/targa_codec.h"
-#include "platform/steering.h"
 #include "settings/settings.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
-
-void SimulateInterrupt(); // cli/busy_cli.cpp: the next poll reports a cancel
 
 namespace {
 
+using codectest::LastBox;
+using codectest::PixelsAsWritten;
 using testsupport::ReadFile;
 
-std::vector<uint8_t> PixelsOf(DIBImage& image) {
-    std::vector<uint8_t> rgb;
-    if (!image.Lock()) return rgb;
-    int n = image.NumColors();
-    const RGBQUAD* colors = image.ColorsPtr();
-    for (int y = 0; y < image.Height(); ++y) {
-        const uint8_t* row = image.RowPtr(y);
-        for (int x = 0; x < image.Width(); ++x) {
-            if (n == 0) {
-                rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-            } else {
-                const RGBQUAD& c = colors[row[x] < n ? row[x] : 0];
-                rgb.insert(rgb.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
-            }
-        }
-    }
-    image.Unlock();
-    return rgb;
-}
-
+// Palette pictures use a few indices beyond the table.
 void MakePicture(DIBImage& image, int width, int height, int n) {
-    RGBQUAD table[256] = {};
-    for (int i = 0; i < 256; ++i)
-        table[i] = RGBQUAD{uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 101 + 7), 0};
-    ASSERT_TRUE(image.Create(width, height, n == 0, n ? table : nullptr, n));
-    ASSERT_TRUE(image.Lock());
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = image.RowPtr(y);
-        for (int x = 0; x < width; ++x) {
-            if (n == 0)
-                for (int c = 0; c < 3; ++c)
-                    row[3 * x + c] = uint8_t(x * 7 + y * 13 + c * 50);
-            else
-                row[x] = uint8_t((x * 7 + y * 3) % (n + 3)); // a few beyond the table
-        }
-    }
-    image.Unlock();
+    codectest::MakePicture(image, width, height, n, {.beyondTable = 3});
 }
 
 bool WriteTga(DIBImage& image, const std::string& path) {
-    image.SetFileName(path);
-    image.SetFileType(kTypeTarga);
-    image.SetIoMode(2);
-    bool ok = TargaCodec::Write(image);
-    image.SetIoMode(0);
-    return ok;
+    return codectest::WriteWith(TargaCodec::Write, kTypeTarga, image, path);
 }
 
-std::string LastBox() {
-    const auto& boxes = steering::ShownMessageBoxes();
-    return boxes.empty() ? std::string() : boxes.back().text;
-}
-
-int WriteUnderSizeLimit(DIBImage& image, const std::string& path) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4000, 4000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    bool ok = WriteTga(image, path);
-    bool exists = access(path.c_str(), F_OK) == 0;
-    return !ok && !exists && LastBox() == "Write error." ? 0 : 1;
-}
-
-class TargaWrite : public ::testing::Test {
+class TargaWrite : public codectest::FolderTest {
 protected:
+    TargaWrite() : FolderTest("tga-write") {}
     void SetUp() override {
-        steering::ClearShownMessageBoxes();
+        FolderTest::SetUp();
         settings.NeedQuantizeRead = 0;
-        dir = testsupport::TempDir("tga-write");
     }
-    std::string dir;
 };
 
 TEST_F(TargaWrite, PaletteAndTrueColourReadBack) {
@@ -112,14 +51,14 @@ TEST_F(TargaWrite, PaletteAndTrueColourReadBack) {
         int w, h;
         std::vector<uint8_t> seen;
         ASSERT_TRUE(testsupport::ImPixels(path, w, h, seen));
-        EXPECT_EQ(seen, PixelsOf(image)) << n;
+        EXPECT_EQ(seen, PixelsAsWritten(image)) << n;
 
         DIBImage back;
         back.SetFileName(path);
         back.SetIoMode(1);
         ASSERT_TRUE(TargaCodec::Read(back));
         EXPECT_EQ(back.NumColors(), n);
-        EXPECT_EQ(PixelsOf(back), PixelsOf(image)) << n;
+        EXPECT_EQ(PixelsAsWritten(back), PixelsAsWritten(image)) << n;
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
 }
@@ -134,8 +73,9 @@ TEST_F(TargaWrite, FailedOrCancelledWriteLeavesNoFile) {
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
     EXPECT_EQ(image.LockCount(), 0);
 
-    EXPECT_EXIT(_exit(WriteUnderSizeLimit(image, dir + "/full.tga")), ::testing::ExitedWithCode(0),
-                "");
+    EXPECT_EXIT(
+        _exit(codectest::WriteUnderSizeLimit(WriteTga, image, dir + "/full.tga", "Write error.")),
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
