@@ -57,21 +57,21 @@ bool SectionHasEntries(const char* section, const char* file) {
 // "%d,%d,..." as the C library's scanf reads it: blanks before a number are skipped,
 // each comma must follow its number at once, and reading stops at the first element
 // that does not match. Elements not read keep their values.
-void ParseMatrix(const std::string& spec, std::array<int, kFilterMatrixSize>& matrix) {
+void ParseMatrix(const std::string& matrixText, std::array<int, kFilterMatrixSize>& matrix) {
     size_t i = 0;
     for (int e = 0; e < kFilterMatrixSize; ++e) {
         if (e > 0) {
-            if (i >= spec.size() || spec[i] != ',') return;
+            if (i >= matrixText.size() || matrixText[i] != ',') return;
             ++i;
         }
-        while (i < spec.size() && (spec[i] == ' ' || spec[i] == '\t'))
+        while (i < matrixText.size() && (matrixText[i] == ' ' || matrixText[i] == '\t'))
             ++i;
         bool negative = false;
-        if (i < spec.size() && (spec[i] == '-' || spec[i] == '+')) negative = spec[i++] == '-';
-        if (i >= spec.size() || spec[i] < '0' || spec[i] > '9') return;
+        if (i < matrixText.size() && (matrixText[i] == '-' || matrixText[i] == '+')) negative = matrixText[i++] == '-';
+        if (i >= matrixText.size() || matrixText[i] < '0' || matrixText[i] > '9') return;
         long value = 0;
-        for (; i < spec.size() && spec[i] >= '0' && spec[i] <= '9'; ++i)
-            if (value < 100000) value = value * 10 + (spec[i] - '0');
+        for (; i < matrixText.size() && matrixText[i] >= '0' && matrixText[i] <= '9'; ++i)
+            if (value < 100000) value = value * 10 + (matrixText[i] - '0');
         if (negative) value = -value;
         // Held as 16-bit values; absurd numbers saturate.
         matrix[e] = int(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
@@ -79,12 +79,12 @@ void ParseMatrix(const std::string& spec, std::array<int, kFilterMatrixSize>& ma
 }
 
 std::string FormatMatrix(const std::array<int, kFilterMatrixSize>& matrix) {
-    std::string spec;
+    std::string matrixText;
     for (int e = 0; e < kFilterMatrixSize; ++e) {
-        if (e > 0) spec += ',';
-        spec += std::to_string(matrix[e]);
+        if (e > 0) matrixText += ',';
+        matrixText += std::to_string(matrix[e]);
     }
-    return spec;
+    return matrixText;
 }
 
 } // namespace

@@ -121,8 +121,8 @@ bool Match(const QString& pattern, const QString& name) {
     return re.match(name).hasMatch();
 }
 
-LRESULT ListDir(HWND h, UINT attrs, const char* spec, bool combo) {
-    QString pattern = QString::fromUtf8(spec ? spec : "*");
+LRESULT ListDir(HWND h, UINT attrs, const char* wildcard, bool combo) {
+    QString pattern = QString::fromUtf8(wildcard ? wildcard : "*");
     QString folder = ".";
     int slash = int(pattern.lastIndexOf('/'));
     if (slash >= 0) {
@@ -786,16 +786,16 @@ using namespace layer;
 
 int DlgDirList(HWND dialog, char* pathSpec, int listId, int staticId, UINT attributes) {
     HWND list = GetDlgItem(dialog, listId);
-    std::string spec = pathSpec ? pathSpec : "";
-    std::string pattern = spec;
-    size_t slash = spec.rfind('/');
-    if (!spec.empty() && QFileInfo(QString::fromUtf8(spec.c_str())).isDir()) {
-        if (chdir(spec.c_str()) != 0) return FALSE;
+    std::string wildcard = pathSpec ? pathSpec : "";
+    std::string pattern = wildcard;
+    size_t slash = wildcard.rfind('/');
+    if (!wildcard.empty() && QFileInfo(QString::fromUtf8(wildcard.c_str())).isDir()) {
+        if (chdir(wildcard.c_str()) != 0) return FALSE;
         pattern = "*";
     } else if (slash != std::string::npos) {
-        std::string folder = spec.substr(0, slash + 1);
+        std::string folder = wildcard.substr(0, slash + 1);
         if (chdir(folder.c_str()) != 0) return FALSE;
-        pattern = spec.substr(slash + 1);
+        pattern = wildcard.substr(slash + 1);
     }
     if (pattern.empty()) pattern = "*";
     if (pathSpec) std::strcpy(pathSpec, pattern.c_str()); // never longer than what came in

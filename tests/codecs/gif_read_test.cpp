@@ -131,13 +131,13 @@ TEST_F(GifRead, ColourCountsFromTwoTo256) {
 }
 
 TEST_F(GifRead, LocalColourTableReplacesTheGlobalOne) {
-    std::string spec = "screen width 4\nscreen height 2\nscreen map\n"
+    std::string builderScript = "screen width 4\nscreen height 2\nscreen map\n"
                        "\trgb 1 2 3 is a\n\trgb 4 5 6 is b\nend\n"
                        "image\nimage map\n"
                        "\trgb 255 0 0 is r\n\trgb 0 255 0 is g\n\trgb 0 0 255 is b\n"
                        "\trgb 9 9 9 is k\nend\n"
                        "image bits 4 by 2\nrgbk\nkbgr\n";
-    testsupport::WriteFile(Path("local.txt"), spec);
+    testsupport::WriteFile(Path("local.txt"), builderScript);
     std::string path = Tool("local.gif", "gifbuild " + Path("local.txt") + " >%o");
     ExpectSameAsTools(path);
     DIBImage image;

@@ -61,7 +61,7 @@ TEST_F(SettingsTest, FunctionListRoundTrip) {
 
 TEST_F(SettingsTest, FilterSpecsAreParsedAsFarAsTheyMatch) {
     struct Case {
-        const char* spec;
+        const char* stored;
         std::array<int, 25> expected;
     } cases[] = {
         {"1,2,3", {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
@@ -77,9 +77,9 @@ TEST_F(SettingsTest, FilterSpecsAreParsedAsFarAsTheyMatch) {
     };
     for (const Case& c : cases) {
         SetUp();
-        WriteOurs(std::string("[Filters]\nFilter2Spec=") + c.spec + "\n");
+        WriteOurs(std::string("[Filters]\nFilter2Spec=") + c.stored + "\n");
         LoadFilters();
-        EXPECT_EQ(settings.filters[2].matrix, c.expected) << c.spec;
+        EXPECT_EQ(settings.filters[2].matrix, c.expected) << c.stored;
     }
 }
 
