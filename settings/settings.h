@@ -81,18 +81,6 @@ extern int displayClass;
 void SetOpenType(int type);
 void SetSaveType(int type);
 
-// The JPEG decompression options of one set (0 Normal, 1 Preview).
-struct JpegReadOptions {
-    int loadGrayscale = 0; // LoadJpegGS*
-    int denominator = 1;   // JpegDenom*: 1, 2, 4, 8
-    int fastUpsampling = 0;
-    int dctType = 0; // 0 integer accurate, 1 integer fast, 2 floating point
-    int fastQuantizing = 0;
-    int onePass = 0;
-};
-JpegReadOptions GetJpegReadOptions(int set);
-void SetJpegReadOptions(int set, const JpegReadOptions& options);
-
 // The configured background colour as a DIBImage colour value (0x00RRGGBB).
 unsigned DefaultBackgroundRgb();
 void SetDefaultBackgroundRgb(unsigned rgb);
