@@ -47,6 +47,7 @@ void InstallCliMessages();
 int CliMessageCount();
 void CliError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// From the command-line busy state (cli/busy_cli.cpp).
-void InstallCliCancelHandler(bool progressToStderr);
-void SimulateInterrupt();
+// The command-line busy host (cli/busy_cli.cpp): stderr progress, Ctrl+C as a cancel.
+void InstallCliBusyHost(bool progressToStderr);
+// Whether Ctrl+C has stopped an operation since the start.
+bool SequenceCancelled();

@@ -3,7 +3,7 @@
 
 #include "codecs/codec_common.h"
 #include "document/dib_image.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 
 namespace {
 std::string DisplayName(const std::string& path) {
@@ -26,7 +26,7 @@ int RunConvert(const CliOptions& o) {
         return kExitUsage;
     }
 
-    // The document image: the cancel path (Ctrl+C) cleans up through it.
+    // The document image, as the desktop loads it.
     DIBImage& image = currentImage;
     SetBusyName(DisplayName(in));
     int before = CliMessageCount();

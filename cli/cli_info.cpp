@@ -3,7 +3,7 @@
 
 #include "codecs/codec_common.h"
 #include "document/dib_image.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 
 int RunInfo(const CliOptions& o) {
     if (o.files.empty()) {

@@ -73,7 +73,7 @@ void PrintUsage(FILE* out) {
 
 int main(int argc, char** argv) {
     InstallCliMessages();
-    InstallCliCancelHandler(true);
+    InstallCliBusyHost(true);
     if (argc < 2) {
         PrintUsage(stderr);
         return kExitUsage;

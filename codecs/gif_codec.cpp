@@ -6,7 +6,7 @@
 #include "codecs/gif_lzw.h"
 #include "color/quantizer.h"
 #include "settings/settings.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 #include "ui/utilities.h"
 
 #include <algorithm>
@@ -57,25 +57,6 @@ giflzw::Decoder decoder;
 giflzw::Encoder encoder;
 uint8_t rowScratch[kMaxImageSide + 16];
 std::vector<char> streamBuffer;
-
-// Pictures that came from a GIF without a transparent colour: saving them as GIF89a
-// must not make their background colour transparent. Keyed by image; a later GIF read
-// into the same image, or ForgetPictureOrigin, replaces the entry. An image wrongly left
-// here is only written without transparency, never with a false one.
-std::vector<const DIBImage*> opaqueGifImages;
-
-void NoteGifOrigin(const DIBImage& image, bool transparent) {
-    opaqueGifImages.erase(std::remove(opaqueGifImages.begin(), opaqueGifImages.end(), &image),
-                          opaqueGifImages.end());
-    if (transparent) return;
-    opaqueGifImages.push_back(&image);
-    if (opaqueGifImages.size() > 8) opaqueGifImages.erase(opaqueGifImages.begin());
-}
-
-bool CameFromOpaqueGif(const DIBImage& image) {
-    return std::find(opaqueGifImages.begin(), opaqueGifImages.end(), &image) !=
-           opaqueGifImages.end();
-}
 
 // Picture row of output or input row i of an interlaced image (passes of rows 8k, 8k+4,
 // 4k+2 and 2k+1).
@@ -251,7 +232,7 @@ void ReadImage(DIBImage& image) {
     }
     image.SetFileType(is89a ? kTypeGif89 : kTypeGif87);
     image.SetBackgroundIndex(background);
-    NoteGifOrigin(image, transparent);
+    image.SetFromOpaqueGif(!transparent);
 
     if (!image.Lock()) OutOfMemory();
     reading.locked = true;
@@ -374,7 +355,7 @@ void WriteImage(DIBImage& image, DIBImage& written, bool converted) {
     if (!converted && image.FileType() == kTypeGif89) {
         // A picture read from a GIF without transparency stays opaque; any other palette
         // picture saved as GIF89a gets its background colour as the transparent one.
-        bool opaque = CameFromOpaqueGif(image);
+        bool opaque = image.FromOpaqueGif();
         uint8_t control[8] = {0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, uint8_t(background), 0x00};
         if (opaque) control[3] = control[6] = 0;
         Put(control, sizeof control);
@@ -526,10 +507,6 @@ bool Write(DIBImage& image) {
         return false;
     }
     return true;
-}
-
-void ForgetPictureOrigin(const DIBImage& image) {
-    NoteGifOrigin(image, true);
 }
 
 void AbortWrite(DIBImage& image) {

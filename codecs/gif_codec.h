@@ -14,8 +14,6 @@ void AbortRead(DIBImage& image);
 void AbortWrite(DIBImage& image);
 
 // A picture read from a GIF without a transparent colour stays opaque when it is saved
-// as GIF89a; other palette pictures get their background colour as the transparent one.
-// The reader remembers this per image; whoever puts a picture of another origin into an
-// image (a load through another codec, a paste as a new picture) calls this.
-void ForgetPictureOrigin(const DIBImage& image);
+// as GIF89a (the reader sets DIBImage::FromOpaqueGif); other palette pictures get their
+// background colour as the transparent one.
 } // namespace GifCodec

@@ -12,25 +12,14 @@
 namespace giflzw {
 
 namespace {
-// Decoder tables. A string is written backwards from its last byte, into the pixels when
-// it fits, else into the stack (filled from its end); an expansion is at most one byte
-// per table entry plus the repeated first byte of the string-plus-first-byte case.
-constexpr int kStackEnd = kMaxCodes + 8;
-uint16_t prefixTable[kMaxCodes];
-uint8_t suffixTable[kMaxCodes];
-uint8_t expansionStack[kStackEnd];
-uint16_t lengthTable[kMaxCodes]; // length of each code's string
-
-// Encoder string table: one word per slot, (prefix << 8 | suffix) << 12 | code, 0 for an
-// empty slot (codes start above the end code). At most 4096 - 4 strings live in 16384
-// slots, so a multiplicative hash with linear probing nearly always finds a string or
-// its free slot at the first probe; a string table of 5003 slots with the classic
-// (suffix << 4) + prefix hash needs about two probes a pixel, and its unpredictable
-// probe loops made encoding half as fast. Which slot holds a string is invisible in the
-// output: the codes, their sizes and the clear codes are the same.
-constexpr int kStringSlots = 16384;
+// The encoder's string table holds at most 4096 - 4 strings in 16384 slots, so a
+// multiplicative hash with linear probing nearly always finds a string or its free slot
+// at the first probe; a table of 5003 slots with the classic (suffix << 4) + prefix hash
+// needs about two probes a pixel, and its unpredictable probe loops made encoding half
+// as fast. Which slot holds a string is invisible in the output: the codes, their sizes
+// and the clear codes are the same.
 constexpr int kSlotShift = 32 - 14;
-uint32_t stringSlot[kStringSlots];
+static_assert(Encoder::kStringSlots == 1 << 14);
 constexpr uint32_t kCodeMask = kMaxCodes - 1;
 
 inline uint32_t FirstSlot(uint32_t key) {
@@ -80,7 +69,7 @@ void Decoder::Start(FILE* in, int inputCodeSize, int colorCount, FaultHook hook,
     firstCall_ = true;
     previousCode_ = firstByte_ = 0;
     for (int i = 0; i < clearCode_ + 2; ++i)
-        lengthTable[i] = 1;
+        length_[i] = 1;
     ResetDecoder();
 }
 
@@ -146,27 +135,27 @@ int Decoder::DecodeCode(int code, uint8_t* dst, int room) {
         repeat = true;
         code = previousCode_;
     }
-    int length = lengthTable[code] + (repeat ? 1 : 0);
+    int length = length_[code] + (repeat ? 1 : 0);
     if (length > kStackEnd) Fatal(Fault::BrokenChain);
     // A string that fits goes straight to the pixels, a longer one to the stack.
     bool direct = length <= room;
-    uint8_t* end = direct ? dst + length : expansionStack + kStackEnd;
+    uint8_t* end = direct ? dst + length : stack_ + kStackEnd;
     uint8_t* const start = end - length;
     uint8_t* p = end;
     if (repeat) *--p = uint8_t(firstByte_);
     while (code >= clearCode_) {
         if (p == start + 1) Fatal(Fault::BrokenChain);
-        *--p = suffixTable[code];
-        code = prefixTable[code];
+        *--p = suffix_[code];
+        code = prefix_[code];
     }
     if (p != start + 1) Fatal(Fault::BrokenChain);
     // Raw values beyond the colours the image defines decode as 0.
     firstByte_ = code < colorCount_ ? code : 0;
     *--p = uint8_t(firstByte_);
     if (nextFree_ < kMaxCodes) {
-        prefixTable[nextFree_] = uint16_t(previousCode_);
-        suffixTable[nextFree_] = uint8_t(firstByte_);
-        lengthTable[nextFree_] = uint16_t(lengthTable[previousCode_] + 1);
+        prefix_[nextFree_] = uint16_t(previousCode_);
+        suffix_[nextFree_] = uint8_t(firstByte_);
+        length_[nextFree_] = uint16_t(length_[previousCode_] + 1);
         ++nextFree_;
         if (nextFree_ >= limit_ && codeSize_ < 12) {
             ++codeSize_;
@@ -175,7 +164,7 @@ int Decoder::DecodeCode(int code, uint8_t* dst, int room) {
     }
     previousCode_ = incoming;
     if (direct) return length;
-    outPos_ = int(start - expansionStack);
+    outPos_ = int(start - stack_);
     return 0;
 }
 
@@ -184,7 +173,7 @@ void Decoder::DecodePixels(uint8_t* dst, int count) {
         int pending = kStackEnd - outPos_;
         if (pending > 0) {
             int n = pending < count ? pending : count;
-            std::memcpy(dst, expansionStack + outPos_, size_t(n));
+            std::memcpy(dst, stack_ + outPos_, size_t(n));
             dst += n;
             count -= n;
             outPos_ += n;
@@ -218,7 +207,7 @@ void Encoder::StartEncoder(FILE* out, int initialCodeSize, FaultHook hook, void*
     pending_ = 0;
     accumulator_ = 0;
     bitCount_ = 0;
-    std::memset(stringSlot, 0, sizeof stringSlot);
+    std::memset(slots_, 0, sizeof slots_);
     EmitCode(clearCode_);
 }
 
@@ -261,7 +250,7 @@ void Encoder::EmitCode(int code) {
 }
 
 void Encoder::RestartTable() {
-    std::memset(stringSlot, 0, sizeof stringSlot);
+    std::memset(slots_, 0, sizeof slots_);
     nextFree_ = clearCode_ + 2;
     EmitCode(clearCode_);
     codeSize_ = initialCodeSize_;
@@ -282,7 +271,7 @@ void Encoder::EncodePixels(const uint8_t* src, int count) {
     int bits = bitCount_, pending = pending_;
     int size = codeSize_, largest = largestCode_, nextFree = nextFree_;
     uint8_t* const bytes = codeBytes_;
-    uint32_t* const table = stringSlot;
+    uint32_t* const table = slots_;
     auto store = [&] {
         accumulator_ = acc;
         bitCount_ = bits;

@@ -3,8 +3,7 @@
 // The decoder reads data sub-blocks from a stream and hands out pixels; the encoder
 // takes pixels and writes data sub-blocks. Code sizes grow from minimum code size + 1
 // to 12 bits; the encoder emits a clear code only when all 4096 codes are in use.
-// Their tables are fixed-size storage that lives for the whole program, so only one
-// decoder and one encoder can be at work at a time (the codecs are not re-entrant).
+// Each coder holds its own tables, so coders of different images do not share state.
 //
 // Problems are reported through a fault hook. For the fatal faults the hook must not
 // return (the GIF codec unwinds to its entry point); for a corrupt code it may return,
@@ -60,6 +59,16 @@ class Decoder {
     int bytesInBuffer_ = 2, validBits_ = 0, bitPos_ = 0;
     // The pending part of the last expansion: [outPos_, kStackEnd) of the stack table.
     int outPos_ = 0;
+
+    // The string table as prefix/suffix pairs with each code's string length. A string
+    // is written backwards from its last byte, into the pixels when it fits, else into
+    // the stack (filled from its end); an expansion is at most one byte per table entry
+    // plus the repeated first byte of the string-plus-first-byte case.
+    static constexpr int kStackEnd = kMaxCodes + 8;
+    uint16_t prefix_[kMaxCodes] = {};
+    uint8_t suffix_[kMaxCodes] = {};
+    uint8_t stack_[kStackEnd] = {};
+    uint16_t length_[kMaxCodes] = {};
 };
 
 class Encoder {
@@ -72,6 +81,8 @@ class Encoder {
     // Emits the last string and the end code and flushes the last sub-block (the
     // terminating zero-length sub-block is the caller's).
     void FinishEncoder();
+
+    static constexpr int kStringSlots = 16384;
 
   private:
     static constexpr int kCodeBuffer = 255 * 64;
@@ -94,6 +105,9 @@ class Encoder {
     // Code bytes not yet written; they leave in 255-byte sub-blocks.
     uint8_t codeBytes_[kCodeBuffer + 16] = {};
     int pending_ = 0;
+    // The string table: one word per slot, (prefix << 8 | suffix) << 12 | code, 0 for
+    // an empty slot (codes start above the end code).
+    uint32_t slots_[kStringSlots] = {};
 };
 
 } // namespace giflzw

@@ -4,7 +4,7 @@
 
 #include "codecs/jpeg_internal.h"
 #include "settings/settings.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 #include "ui/utilities.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "codecs/codec_common.h"
 #include "platform/kernel.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 #include "ui/utilities.h"
 
 #include <cerrno>

@@ -6,7 +6,7 @@
 
 #include "codecs/tiff_internal.h"
 #include "platform/kernel.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 #include "ui/utilities.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // check, as the busy state requires.
 #include "codecs/tiff_internal.h"
 
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 #include "ui/utilities.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "codecs/tiff_codec.h"
 
 #include "codecs/tiff_internal.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 #include "ui/utilities.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "color/quantizer.h"
 #include "document/dib_image.h"
 #include "settings/settings.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 
 #include <algorithm>
 #include <cstring>

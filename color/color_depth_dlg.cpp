@@ -5,7 +5,7 @@
 #include "color/quantize_advice.h"
 #include "document/dib_image.h"
 #include "settings/settings.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 #include "ui/gui/dialog_utils.h"
 #include "ui/utilities.h"
 

@@ -5,7 +5,7 @@
 #include "platform/gdi_objects.h"
 #include "platform/kernel.h"
 #include "settings/settings.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 
 #include <algorithm>
 #include <cstring>

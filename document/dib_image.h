@@ -122,13 +122,21 @@ public:
     // --- Undo (Part of the undo module; DiscardUndo is needed by Clear and Detach) ---
     void DiscardUndo();
 
-    // --- Open and save dispatch (document/dib_io.cpp) ---
+    // --- Files (document/dib_file.cpp) ---
     // `fileName` is the name the user gave (shown in messages); `ioPath` is the file the
     // codec actually opens: the same for reads, a temporary file beside the target while
     // a save runs, so that only a complete write replaces the target.
     bool OpenForRead(bool closeAfter);
     bool OpenForWrite(bool closeAfter);
     void CloseFile();
+    // Whether the picture was read from a GIF without a transparent colour, so that
+    // saving it as a GIF keeps it opaque. Set by the GIF reader; Load and LoadFitted
+    // clear it for every new picture.
+    void SetFromOpaqueGif(bool opaque) { fromOpaqueGif = opaque; }
+    bool FromOpaqueGif() const { return fromOpaqueGif; }
+
+    // --- Open and save dispatch (document/dispatch.cpp, library tamso_dispatch) ---
+    // Defined above the codecs: the picture library itself never calls them.
     int DetectType();
     int ProbeFile(const char* name, int& width, int& height);
     bool Load(const char* name);
@@ -144,7 +152,8 @@ public:
     void SetIoPath(const std::string& path) { ioPath = path; }
     int FileHandle() const { return hFile; }
 
-    // --- Geometry (document/geometry.cpp) ---
+    // --- Geometry (document/geometry_*.cpp; the paste family, which reconciles colours
+    // through the quantizer, in color/paste_colors.cpp) ---
     bool FlipVertical();
     bool FlipHorizontal();
     bool Rotate90(bool clockwise);
@@ -160,7 +169,7 @@ public:
     bool Redimension(int width, int height);
     void ShrinkToFit(int maxWidth, int maxHeight);
 
-    // --- Colour depth (color/color_depth.cpp) ---
+    // --- Colour depth (color/color_depth.cpp, library tamso_color) ---
     bool MapToColorTable(int n, bool dither, const RGBQUAD* colors);
     int QuantizeToVga16(bool progress);
     int QuantizeTrueColor(int n, bool progress);
@@ -200,6 +209,7 @@ private:
     bool exactColorTable = false;
     bool undoEnabled = true;
     bool composing = false;
+    bool fromOpaqueGif = false;
     int naturalWidth = 0, naturalHeight = 0;
 
     friend struct DibImageAccess; // modules of the document layer that need the fields

@@ -3,7 +3,7 @@
 #include "document/geometry_support.h"
 
 #include "platform/kernel.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 
 #include <algorithm>
 #include <cstring>

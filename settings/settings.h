@@ -1,7 +1,7 @@
 // The in-memory settings record. Every persistent option is a field named exactly as
 // its key in tamso.ini; flags and integers are int, strings are std::string (cut to
 // their capacity when read). The store (settings_store.h) reads and writes the file;
-// the two text styles are in ui/text_style.h.
+// the two text styles are in settings/text_style.h.
 #pragma once
 #include "settings/user_lists.h"
 

@@ -3,6 +3,7 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "settings/settings_output.h"
+#include "platform/busy_host.h"
 #include "platform/kernel.h"
 #include "platform/text.h"
 
@@ -17,15 +18,6 @@ namespace {
 const char* kFunctions = "Functions";
 const char* kFilters = "Filters";
 const char* kMacros = "One keystroke retouch";
-
-struct Wait {
-    Wait() {
-        if (settingsBeginWait) settingsBeginWait();
-    }
-    ~Wait() {
-        if (settingsEndWait) settingsEndWait();
-    }
-};
 
 std::string Key(const char* format, int a, int b = 0, int c = 0) {
     char key[64];
@@ -92,7 +84,7 @@ std::string FormatMatrix(const std::array<int, kFilterMatrixSize>& matrix) {
 // --- [Functions] ----------------------------------------------------------------------
 
 void LoadFunctionListFrom(const char* file) {
-    Wait wait;
+    WaitScope wait;
     Settings& s = settings;
     ReadInt(kFunctions, "NFunctions", kFunctionCount, file); // always taken as 20
     FunctionList list;
@@ -144,7 +136,7 @@ bool SaveFunctionList() {
 // --- [Filters] ------------------------------------------------------------------------
 
 void LoadFiltersFrom(const char* file) {
-    Wait wait;
+    WaitScope wait;
     filtersReadFromFile = true;
     // A file without the section (deleted meanwhile, or made by hand) would give
     // twenty blank identity filters; the list in memory is the better answer.
@@ -201,7 +193,7 @@ void EnsureFiltersLoaded() {
 // --- [One keystroke retouch] ---------------------------------------------------------
 
 void LoadMacroSetsFrom(const char* file) {
-    Wait wait;
+    WaitScope wait;
     Settings& s = settings;
     int current = ReadInt(kMacros, "KSCurrent", s.KSCurrent, file);
     s.KSCurrent = (current < 0 || current >= kMacroSetCount) ? 0 : current;

@@ -3,9 +3,10 @@
 #include "settings/settings_store.h"
 #include "settings/settings.h"
 #include "settings/settings_output.h"
+#include "platform/busy_host.h"
 #include "platform/kernel.h"
 #include "platform/text.h"
-#include "ui/text_style.h"
+#include "settings/text_style.h"
 
 #include <cerrno>
 #include <climits>
@@ -21,8 +22,6 @@ const char* const kSettingsAuthor = "The Tamso developers";
 const char* const kSettingsCopyright = "Tamso settings, format 1";
 const char* const kSettingsVersion = "1.A";
 
-void (*settingsBeginWait)() = nullptr;
-void (*settingsEndWait)() = nullptr;
 void (*settingsApplyThickFrame)(int thick) = nullptr;
 
 namespace {
@@ -30,15 +29,6 @@ namespace {
 const char* kHeader = "Tamso for Windows";
 const char* kOptions = "Options";
 std::string settingsFileOverride;
-
-struct Wait {
-    Wait() {
-        if (settingsBeginWait) settingsBeginWait();
-    }
-    ~Wait() {
-        if (settingsEndWait) settingsEndWait();
-    }
-};
 
 // How a key of [Options] is read back and what its default is.
 enum class Kind {
@@ -402,7 +392,7 @@ void SetDefaultSettings(bool full) {
 }
 
 void LoadAllSettings() {
-    Wait wait;
+    WaitScope wait;
     std::string file = LocateSettingsFile();
     Flush(file);
     bool ours = HeaderIsOurs(file);
@@ -425,7 +415,7 @@ bool LoadSettingsFrom(const std::string& iniPath) {
 }
 
 bool SaveAllSettings(bool replace) {
-    Wait wait;
+    WaitScope wait;
     std::string file = LocateSettingsFile();
     if (!replace) {
         LoadFunctionListFrom(file.c_str());
@@ -436,7 +426,7 @@ bool SaveAllSettings(bool replace) {
 }
 
 bool SaveInterfaceSettings() {
-    Wait wait;
+    WaitScope wait;
     std::string file = LocateSettingsFile();
     SettingsOutput out = OutputTo(file.c_str());
     return WriteHeaderAndExitKeys(out);

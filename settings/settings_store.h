@@ -70,9 +70,7 @@ DialogOffsets DialogOffsetsFor(int dialogId);
 int& DialogOffsetX(DialogOffsets which); // DlgX or BigDlgX
 int& DialogOffsetY(DialogOffsets which); // DlgY or BigDlgY
 
-// Hooks the desktop program installs (tools and tests leave them empty): the wait
-// cursor around file accesses, and handing ThickAreaFrame to the selection area once
-// Load all has read it.
-extern void (*settingsBeginWait)();
-extern void (*settingsEndWait)();
+// Hook the desktop program installs (tools and tests leave it empty): handing
+// ThickAreaFrame to the selection area once Load all has read it. The wait cursor
+// around file accesses comes from the busy host.
 extern void (*settingsApplyThickFrame)(int thick);

@@ -1,5 +1,5 @@
 // The two text styles and their keys in [Options].
-#include "ui/text_style.h"
+#include "settings/text_style.h"
 #include "settings/settings_output.h"
 #include "platform/kernel.h"
 #include "platform/text.h"

@@ -3,7 +3,6 @@
 // and the cancel, sequence and quit flags.
 #include "shell/busy.h"
 
-#include "document/dib_image.h"
 #include "platform/win.h"
 #include "shell/busy_desktop.h"
 #include "shell/shell_links.h"
@@ -21,7 +20,6 @@ bool askingCancel = false;
 bool sequenceRunning = false;
 bool sequenceCancelled = false;
 int activePumps = 0;
-std::string busyName;
 
 struct PumpScope {
     PumpScope() { ++activePumps; }
@@ -64,15 +62,13 @@ void RestoreCursor() {
     HCURSOR own = under ? reinterpret_cast<HCURSOR>(GetClassLongPtr(under, GCW_HCURSOR)) : nullptr;
     SetCursor(own ? own : LoadCursor(nullptr, IDC_ARROW));
 }
-} // namespace
-
-void BeginWait() {
+void DesktopBeginWait() {
     ++waitDepth;
     waitCursorOn = true;
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
 }
 
-void EndWait() {
+void DesktopEndWait() {
     if (waitDepth > 1) {
         --waitDepth;
         return;
@@ -82,6 +78,51 @@ void EndWait() {
     waitDepth = 0;
     waitCursorOn = false;
     RestoreCursor();
+}
+
+// Delivers what waits in the queue, stopping at a confirmed cancel or at quitting.
+bool DesktopPoll() {
+    if (!Exiting()) {
+        PumpScope scope;
+        MSG msg;
+        while (!cancelRequested && !Exiting() && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                TakeQuit(msg);
+                break;
+            }
+            Deliver(msg);
+        }
+    }
+    if (TakeCancel()) return false;
+    return !Exiting();
+}
+
+// The step between rows: the title shows the new percentage, then the queue is pumped.
+bool DesktopProgress(int percent) {
+    if (percent != lastPercent) {
+        lastPercent = percent;
+        if (hMainWnd) SetWindowText(hMainWnd, FormatProgressTitle(BusyName(), percent).c_str());
+    }
+    return DesktopPoll();
+}
+
+void DesktopBeginProgress() {
+    lastPercent = -1;
+}
+void DesktopEndProgress() {
+    UpdateTitle();
+}
+} // namespace
+
+void InstallDesktopBusyHost() {
+    BusyHost host;
+    host.beginWait = DesktopBeginWait;
+    host.endWait = DesktopEndWait;
+    host.beginProgress = DesktopBeginProgress;
+    host.endProgress = DesktopEndProgress;
+    host.progress = DesktopProgress;
+    host.poll = DesktopPoll;
+    InstallBusyHost(host);
 }
 
 int WaitDepth() {
@@ -109,56 +150,6 @@ void RestoreMainMenu() {
     SetMenu(hMainWnd, hMainMenu);
     DrawMenuBar(hMainWnd);
     if (shown) DestroyMenu(shown);
-}
-
-void SetBusyName(const std::string& name) {
-    busyName = name;
-}
-const std::string& BusyName() {
-    return busyName;
-}
-
-void BeginProgress() {
-    lastPercent = -1;
-}
-void EndProgress() {
-    UpdateTitle();
-}
-
-bool ProgressPoll(long done, long total) {
-    // 64-bit product: byte counts of large files would overflow 32 bits.
-    int percent = total > 0 ? int(int64_t(done) * 100 / total) : 0;
-    if (percent != lastPercent) {
-        lastPercent = percent;
-        if (hMainWnd) SetWindowText(hMainWnd, FormatProgressTitle(busyName, percent).c_str());
-    }
-    return PollMessages();
-}
-
-bool ProgressStep(long done, long total) {
-    if (ProgressPoll(done, total)) return true;
-    currentImage.AbortIo();
-    return false;
-}
-
-bool ProgressPercent(int percent) {
-    return ProgressStep(percent, 100);
-}
-
-bool PollMessages() {
-    if (!Exiting()) {
-        PumpScope scope;
-        MSG msg;
-        while (!cancelRequested && !Exiting() && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                TakeQuit(msg);
-                break;
-            }
-            Deliver(msg);
-        }
-    }
-    if (TakeCancel()) return false;
-    return !Exiting();
 }
 
 bool PumpOneMessage() {
@@ -229,5 +220,5 @@ void ResetBusyState() {
     lastPercent = -1;
     cancelRequested = askingCancel = false;
     sequenceRunning = sequenceCancelled = false;
-    busyName.clear();
+    SetBusyName("");
 }

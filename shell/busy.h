@@ -1,31 +1,24 @@
-// Busy state and cancellation: the wait cursor, the busy menus, progress in the title,
-// the message pumps and the cancel, sequence and quit flags they share.
+// Busy state of the desktop program: the wait depth, the busy menus, the one-message
+// pump and the cancel, sequence and quit flags they share.
 //
-// Two builds of these functions exist: the desktop one (shell/busy.cpp) pumps the
-// program's message queue; the command-line one (cli/busy_cli.cpp) prints progress to
-// stderr and takes Ctrl+C as a confirmed cancel. Codecs and colour operations call
-// them without knowing which one they run with.
+// The wait cursor, the progress title and the message pump between steps reach the
+// modules below the shell through the busy host (platform/busy_host.h); this file
+// installs the desktop's host at start-up and keeps what only the shell uses.
 #pragma once
+#include "platform/busy_host.h"
+
 #include <string>
 
-void BeginWait();
-void EndWait();
+// Installs the desktop's busy host: the hourglass, the "%s-%02d%%" progress title and a
+// poll that pumps the message queue (the cancel question and quitting answer "stop").
+void InstallDesktopBusyHost();
+
 int WaitDepth();
 bool WaitCursorOn();
 
 bool ShowBusyMenu(int menuId); // 2 loading, 3 saving, 4 pausing, 5 compressing, 6 printing
 void RestoreMainMenu();
 
-// The name shown in progress titles ("%s-%02d%%"): file name and extension, lower case.
-void SetBusyName(const std::string& name);
-const std::string& BusyName();
-
-void BeginProgress();
-void EndProgress();
-bool ProgressStep(long done, long total);  // false: cancelled, AbortIo already done
-bool ProgressPercent(int percent);         // likewise, with a ready percentage
-bool ProgressPoll(long done, long total);  // false: cancelled, the caller cleans up
-bool PollMessages();
 bool PumpOneMessage();
 
 // The cancel question (command 600) and the flags.

@@ -11,7 +11,7 @@
 #include "color/quantize_advice.h"
 #include "color/quantizer.h"
 #include "document/dib_image.h"
-#include "platform/qt/help_window.h"
+#include "platform/help_window.h"
 #include "platform/win.h"
 #include "resources/tamso_resources.h"
 #include "settings/settings.h"
@@ -149,8 +149,7 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     InstallQtMessageBoxes();
     ReadCtl3dNames();
     RegisterTamsoResources();
-    settingsBeginWait = BeginWait;
-    settingsEndWait = EndWait;
+    InstallDesktopBusyHost();
     InstallHelpWindow(HelpPageDirectories());
     // Each argument is one name (it may contain spaces); an argument of blanks only names
     // nothing. Names are made absolute now, before anything changes the current directory.

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "platform/busy_host.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -93,3 +95,33 @@ bool ImPixels(const std::string& path, int& width, int& height, std::vector<uint
 }
 
 } // namespace testsupport
+
+namespace {
+int testWaitDepth = 0;
+bool interruptPending = false;
+
+bool TestPoll() {
+    if (!interruptPending) return true;
+    interruptPending = false;
+    return false;
+}
+} // namespace
+
+void testsupport::InstallTestBusyHost() {
+    BusyHost host;
+    host.beginWait = [] { ++testWaitDepth; };
+    host.endWait = [] {
+        if (testWaitDepth > 0) --testWaitDepth;
+    };
+    host.progress = [](int) { return TestPoll(); };
+    host.poll = TestPoll;
+    InstallBusyHost(host);
+}
+
+int testsupport::WaitDepth() {
+    return testWaitDepth;
+}
+
+void SimulateInterrupt() {
+    interruptPending = true;
+}

@@ -18,4 +18,12 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WriteFile(const std::string& path, const std::string& bytes);
 // Pixels of a picture as RGB bytes, decoded by ImageMagick (convert FILE rgb:-).
 bool ImPixels(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb);
+
+// The busy host the test entry installs for the modules below the shell (a started
+// desktop replaces it with its own): it counts the waits, and its next step or poll
+// after SimulateInterrupt answers "stop", as Ctrl+C or a confirmed cancel would.
+void InstallTestBusyHost();
+int WaitDepth();
 } // namespace testsupport
+
+void SimulateInterrupt();

@@ -1,7 +1,7 @@
 // The help window behind WinHelp: HELP_INDEX shows index.html, HELP_CONTEXT n shows
 // n.html (the index when that page is missing), HELP_QUIT closes the window. Links
 // between pages are followed inside the window.
-#include "platform/qt/help_window.h"
+#include "platform/help_window.h"
 
 #include "platform/win_messages.h"
 #include "platform/win_user.h"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-void SimulateInterrupt(); // cli/busy_cli.cpp: the next poll reports a cancel
+void SimulateInterrupt(); // tests/test_support.cpp: the next poll reports a cancel
 
 namespace codectest {
 

@@ -9,7 +9,7 @@
 #include "platform/kernel.h"
 #include "platform/steering.h"
 #include "settings/settings.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 #include "ui/utilities.h"
 #include "test_support.h"
 
@@ -195,7 +195,7 @@ TEST_F(Dispatch, FittedLoadIsQuiet) {
     EXPECT_EQ(image.LoadFitted(Write("half.bmp", f).c_str(), 20, 20), 2);
     EXPECT_EQ(image.LoadFitted((dir + "/none.bmp").c_str(), 20, 20), 2);
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
-    EXPECT_EQ(WaitDepth(), 0);
+    EXPECT_EQ(testsupport::WaitDepth(), 0);
 }
 
 // --- Saving --------------------------------------------------------------------------

@@ -10,7 +10,9 @@
 
 #include <cctype>
 #include <csignal>
+#include <memory>
 #include <random>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -48,7 +50,7 @@ std::vector<RGBQUAD> Palette(int n) {
 template <class F> void MakePalette(DIBImage& image, int w, int h, int n, F f, int bg = 0) {
     std::vector<RGBQUAD> colors = Palette(n);
     ASSERT_TRUE(image.Create(w, h, false, colors.data(), n, bg));
-    GifCodec::ForgetPictureOrigin(image); // a picture that came from elsewhere
+    image.SetFromOpaqueGif(false); // a picture that came from elsewhere
     image.Lock();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -232,6 +234,33 @@ TEST_F(GifWrite, OpaqueGifsStayOpaque) {
     EXPECT_EQ(GiflibTransparentIndex(Path("t2.gif")), index);
     EXPECT_EQ(ToolOutput(ImConvert() + " " + Q(Path("t2.gif")) + " -format '%[opaque]' info:"),
               "false");
+}
+
+// The opaque origin is the picture's own: however many other pictures are loaded in
+// between, its GIF89a save adds no transparent colour; a picture loaded from another
+// format into the same image gets its background as the transparent colour again.
+TEST_F(GifWrite, OpaqueOriginSurvivesOtherLoadsAndEndsWithTheNextPicture) {
+    const std::string opaque = Path("opaque.gif"), bmp = Path("other.bmp");
+    ASSERT_EQ(testsupport::Run(ImConvert() + " -size 16x12 gradient:red-blue -colors 5 " +
+                               Q(opaque) + " && " + ImConvert() + " " + Q(opaque) + " " +
+                               Q("BMP3:" + bmp)),
+              0);
+    ASSERT_EQ(GiflibTransparentIndex(opaque), -1);
+    DIBImage kept;
+    ASSERT_TRUE(kept.Load(opaque.c_str()));
+    std::vector<std::unique_ptr<DIBImage>> others;
+    for (int i = 0; i < 9; ++i) {
+        others.push_back(std::make_unique<DIBImage>());
+        ASSERT_TRUE(others.back()->Load(opaque.c_str()));
+    }
+    kept.SetFileType(4);
+    ASSERT_TRUE(kept.Save(Path("kept.gif").c_str()));
+    EXPECT_EQ(GiflibTransparentIndex(Path("kept.gif")), -1);
+
+    ASSERT_TRUE(kept.Load(bmp.c_str()));
+    kept.SetFileType(4);
+    ASSERT_TRUE(kept.Save(Path("from-bmp.gif").c_str()));
+    EXPECT_EQ(GiflibTransparentIndex(Path("from-bmp.gif")), kept.BackgroundIndex());
 }
 
 TEST_F(GifWrite, TrueColourIsReducedToAPaletteCopy) {

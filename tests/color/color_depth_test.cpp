@@ -13,7 +13,7 @@
 #include <random>
 #include <vector>
 
-void SimulateInterrupt(); // the command-line busy state: the next poll reports a cancel
+void SimulateInterrupt(); // tests/test_support.cpp: the next poll reports a cancel
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "color/quantizer.h"
 #include "dialog_fixture.h"
 #include "document/dib_image.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
+#include "test_support.h"
 
 #include <vector>
 
@@ -118,7 +119,7 @@ TEST_F(ColorDepthDialogTest, ColorDepthChoicesChangeThePicture) {
         ColorDepthCommand();
         EXPECT_EQ(currentImage.NumColors(), c.colours);
         EXPECT_EQ(changedCalls, 1);
-        EXPECT_EQ(WaitDepth(), 0);
+        EXPECT_EQ(testsupport::WaitDepth(), 0);
         ASSERT_FALSE(undoBlocks.empty());
         ASSERT_NE(undoBlocks.back(), nullptr); // the picture as it was, for undo
         auto* before = static_cast<BITMAPINFOHEADER*>(GlobalLock(undoBlocks.back()));

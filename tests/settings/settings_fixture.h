@@ -4,7 +4,7 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "test_support.h"
-#include "ui/text_style.h"
+#include "settings/text_style.h"
 
 #include <gtest/gtest.h>
 

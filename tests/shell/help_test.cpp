@@ -1,6 +1,6 @@
 // The help pages and the help window: an index and one page per topic number the
 // dialogs use, opened by WinHelp and closed at exit.
-#include "platform/qt/help_window.h"
+#include "platform/help_window.h"
 #include "shell/commands.h"
 #include "shell/help.h"
 #include "shell_fixture.h"

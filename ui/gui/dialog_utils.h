@@ -4,7 +4,7 @@
 // message boxes.
 #pragma once
 #include "platform/win.h"
-#include "ui/text_style.h"
+#include "settings/text_style.h"
 
 #include <string>
 

@@ -1,11 +1,12 @@
 // Pasting one picture into another with colour reconciliation, and the operations built
-// on it: CopyRegion, CropTo and Redimension.
+// on it: CopyRegion, CropTo and Redimension. They are geometry members of the picture,
+// but reconciling two palettes is the quantizer's work, so they live above the picture
+// library, beside the colour conversions.
+#include "color/quantizer.h"
 #include "document/dib_image.h"
 #include "document/geometry_support.h"
-
-#include "color/quantizer.h"
+#include "platform/busy_host.h"
 #include "settings/settings.h"
-#include "shell/busy.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,20 +1,14 @@
 // Open and save dispatch: recognising a file, routing it to its reader or writer, the
 // resize-on-load policy, and the save that only replaces a file by a complete one.
-#include "codecs/bmp_codec.h"
-#include "codecs/codec_common.h"
-#include "codecs/gif_codec.h"
-#include "codecs/jpeg_codec.h"
-#include "codecs/pcx_codec.h"
-#include "codecs/pnm_codec.h"
-#include "codecs/targa_codec.h"
-#include "codecs/tiff_codec.h"
+#include "codecs/codec_table.h"
 #include "document/dib_image.h"
 #include "document/screen_box.h"
-
+#include "platform/busy_host.h"
 #include "settings/settings.h"
-#include "shell/busy.h"
 #include "ui/utilities.h"
 
+#include <algorithm>
+#include <vector>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -25,67 +19,15 @@
 
 namespace {
 
-using ProbeFn = int (*)(DIBImage&);
-
-// Runs the probes in order; the first non-zero answer (11 included) ends the search.
-int RunProbes(DIBImage& image, ProbeFn jpegProbe) {
-    const ProbeFn probes[] = {jpegProbe,       GifCodec::Probe,  BmpCodec::Probe,  PcxCodec::Probe,
-                              PnmCodec::Probe, TiffCodec::Probe, TargaCodec::Probe};
-    for (ProbeFn probe : probes) {
+// Runs the probes in table order; the first non-zero answer (11 included) ends the search.
+int RunProbes(DIBImage& image, bool withSize) {
+    for (const CodecEntry* c = CodecsBegin(); c != CodecsEnd(); ++c) {
         image.SetFileSize(0, 0);
+        int (*probe)(DIBImage&) = withSize && c->probeWithSize ? c->probeWithSize : c->probe;
         int type = probe(image);
         if (type != kTypeUnknown) return type;
     }
     return kTypeUnknown;
-}
-
-bool ReadByType(DIBImage& image, int type) {
-    switch (type) {
-    case kTypeWindowsBmp:
-    case kTypeOs2Bmp:
-        return BmpCodec::Read(image);
-    case kTypeGif87:
-    case kTypeGif89:
-        return GifCodec::Read(image);
-    case kTypeJpeg:
-        return JpegCodec::Read(image);
-    case kTypeTarga:
-        return TargaCodec::Read(image);
-    case kTypePcx:
-        return PcxCodec::Read(image);
-    case kTypePnm:
-        return PnmCodec::Read(image);
-    case kTypeTiff:
-    case kTypeTiffCompressed:
-        return TiffCodec::Read(image);
-    default:
-        ShowWarning("File type is not supported:\n\n%s", image.FileName().c_str());
-        return false;
-    }
-}
-
-bool WriteByType(DIBImage& image, int type) {
-    switch (type) {
-    case kTypeGif87:
-    case kTypeGif89:
-        return GifCodec::Write(image);
-    case kTypeJpeg:
-        return JpegCodec::Write(image);
-    case kTypeTarga:
-        return TargaCodec::Write(image);
-    case kTypePcx:
-        return PcxCodec::Write(image);
-    case kTypePnm:
-        return PnmCodec::Write(image);
-    case kTypeTiff:
-    case kTypeTiffCompressed:
-        return TiffCodec::Write(image);
-    case kTypeWindowsBmp:
-    case kTypeOs2Bmp:
-        return BmpCodec::Write(image);
-    default:
-        return false;
-    }
 }
 
 // Whether the resize-on-load policy asks for a resize of a w x h picture.
@@ -142,12 +84,12 @@ mode_t NewFileMode() {
 } // namespace
 
 int DIBImage::DetectType() {
-    return RunProbes(*this, JpegCodec::Probe);
+    return RunProbes(*this, false);
 }
 
 int DIBImage::ProbeFile(const char* name, int& width, int& height) {
     SetFileName(name ? name : "");
-    int type = RunProbes(*this, JpegCodec::ProbeWithSize);
+    int type = RunProbes(*this, true);
     width = fileWidth;
     height = fileHeight;
     return type;
@@ -166,12 +108,17 @@ bool DIBImage::Load(const char* name) {
         ShowWarning("Cannot open:\n\n%s", path.c_str());
         return false;
     }
+    const CodecEntry* codec = FindCodec(type);
+    if (!codec || !codec->read) {
+        ShowWarning("File type is not supported:\n\n%s", path.c_str());
+        return false;
+    }
     fileType = type;
     Clear();
-    GifCodec::ForgetPictureOrigin(*this); // a new picture: no GIF transparency remembered
+    fromOpaqueGif = false; // a new picture: no GIF transparency remembered
     ioMode = 1;
     LockInterface();
-    bool ok = ReadByType(*this, type);
+    bool ok = codec->read(*this);
     UnlockInterface();
     ioMode = 0;
     CloseFile();
@@ -197,7 +144,8 @@ bool DIBImage::Save(const char* name) {
     const std::string path = name ? name : "";
     SetFileName(path);
     // An unknown type is refused before anything is created.
-    if (fileType < kTypeWindowsBmp || fileType > kTypeTiffCompressed) {
+    const CodecEntry* codec = FindCodec(fileType);
+    if (!codec || !codec->write) {
         ShowWarning("File type is not supported:\n\n%s", path.c_str());
         return false;
     }
@@ -221,7 +169,7 @@ bool DIBImage::Save(const char* name) {
     ioPath = temporary;
     ioMode = 2;
     LockInterface();
-    bool ok = WriteByType(*this, fileType);
+    bool ok = codec->write(*this);
     UnlockInterface();
     ioMode = 0;
     CloseFile();
@@ -248,101 +196,42 @@ bool DIBImage::Save(const char* name) {
 }
 
 int DIBImage::LoadFitted(const char* name, int maxWidth, int maxHeight) {
-    using PreviewFn = int (*)(DIBImage&, FILE*, int, int);
     BeginWait();
     Clear();
-    GifCodec::ForgetPictureOrigin(*this);
+    fromOpaqueGif = false;
     SetFileName(name ? name : "");
     int result = 2;
-    FILE* stream = std::fopen(ioPath.c_str(), "rb");
-    if (stream) {
-        // Entries that read the shared stream, rewound before each further attempt.
-        const PreviewFn streamed[] = {JpegCodec::ReadPreview, GifCodec::ReadPreview,
-                                      PcxCodec::ReadPreview, PnmCodec::ReadPreview};
-        for (PreviewFn fn : streamed) {
-            std::rewind(stream);
-            result = fn(*this, stream, maxWidth, maxHeight);
+    if (FILE* stream = std::fopen(ioPath.c_str(), "rb")) {
+        // Readers that take the shared stream get it rewound; the others open the file.
+        std::vector<const CodecEntry*> order;
+        for (const CodecEntry* c = CodecsBegin(); c != CodecsEnd(); ++c)
+            if (c->readPreview) order.push_back(c);
+        std::stable_sort(order.begin(), order.end(), [](const CodecEntry* a, const CodecEntry* b) {
+            return a->previewRank < b->previewRank;
+        });
+        for (const CodecEntry* c : order) {
+            const bool shared = c->previewInput == PreviewInput::SharedStream;
+            if (shared) std::rewind(stream);
+            result = c->readPreview(*this, shared ? stream : nullptr, maxWidth, maxHeight);
             if (result != 2) break;
         }
         std::fclose(stream);
-        stream = nullptr;
-        if (result == 2) result = TiffCodec::ReadPreview(*this, nullptr, maxWidth, maxHeight);
-        if (result == 2) {
-            stream = std::fopen(ioPath.c_str(), "rb");
-            if (stream) {
-                result = TargaCodec::ReadPreview(*this, stream, maxWidth, maxHeight);
-                std::fclose(stream);
-                stream = nullptr;
-                if (result == 2)
-                    result = BmpCodec::ReadPreview(*this, nullptr, maxWidth, maxHeight);
-            }
-        }
     }
     if (hDib) RebuildPalette(false);
     EndWait();
     return result;
 }
 
+// Cleans up the read or write in progress through its codec, which unwinds it; the
+// codecs do the same themselves when a step of the busy host answers "stop".
 void DIBImage::AbortIo() {
-    if (ioMode == 1) {
-        switch (fileType) {
-        case kTypeWindowsBmp:
-        case kTypeOs2Bmp:
-            BmpCodec::AbortRead(*this);
-            break;
-        case kTypeGif87:
-        case kTypeGif89:
-            GifCodec::AbortRead(*this);
-            break;
-        case kTypeJpeg:
-            JpegCodec::AbortRead(*this);
-            break;
-        case kTypeTarga:
-            TargaCodec::AbortRead(*this);
-            break;
-        case kTypePcx:
-            PcxCodec::AbortRead(*this);
-            break;
-        case kTypePnm:
-            PnmCodec::AbortRead(*this);
-            break;
-        case kTypeTiff:
-        case kTypeTiffCompressed:
-            TiffCodec::AbortRead(*this);
-            break;
-        default:
-            ioMode = 0;
-            break;
-        }
-    } else if (ioMode == 2) {
-        switch (fileType) {
-        case kTypeWindowsBmp:
-        case kTypeOs2Bmp:
-            BmpCodec::AbortWrite(*this);
-            break;
-        case kTypeGif87:
-        case kTypeGif89:
-            GifCodec::AbortWrite(*this);
-            break;
-        case kTypeJpeg:
-            JpegCodec::AbortWrite(*this);
-            break;
-        case kTypeTarga:
-            TargaCodec::AbortWrite(*this);
-            break;
-        case kTypePcx:
-            PcxCodec::AbortWrite(*this);
-            break;
-        case kTypePnm:
-            PnmCodec::AbortWrite(*this);
-            break;
-        case kTypeTiff:
-        case kTypeTiffCompressed:
-            TiffCodec::AbortWrite(*this);
-            break;
-        default:
-            ioMode = 0;
-            break;
-        }
-    }
+    const CodecEntry* codec = FindCodec(fileType);
+    void (*abort)(DIBImage&) = !codec ? nullptr
+                               : ioMode == 1 ? codec->abortRead
+                               : ioMode == 2 ? codec->abortWrite
+                                             : nullptr;
+    if (abort)
+        abort(*this);
+    else if (ioMode != 0 && !codec)
+        ioMode = 0;
 }

@@ -1,6 +1,6 @@
 // The help window: a page viewer for the program's help pages (index.html and one page
 // per topic number, <topic>.html), opened by WinHelp. Plain header: the shell includes
-// it without seeing Qt.
+// it without seeing Qt; the window itself is in platform/qt/help_window.cpp.
 #pragma once
 #include <string>
 #include <vector>

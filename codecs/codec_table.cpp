@@ -1,0 +1,61 @@
+// The table of codecs. A new format adds its module and one row here.
+#include "codecs/codec_table.h"
+
+#include "codecs/bmp_codec.h"
+#include "codecs/gif_codec.h"
+#include "codecs/jpeg_codec.h"
+#include "codecs/pcx_codec.h"
+#include "codecs/pnm_codec.h"
+#include "codecs/targa_codec.h"
+#include "codecs/tiff_codec.h"
+
+#include <iterator>
+
+namespace {
+using PI = PreviewInput;
+
+// Recognition order is row order. The first probe that answers (11, "cannot open",
+// included) ends the search, so a format whose signature is weak comes late.
+const CodecEntry kCodecs[] = {
+    {{kTypeJpeg, kTypeJpeg}, {"JPEG", "JPEG"}, JpegCodec::Probe, JpegCodec::ProbeWithSize,
+     JpegCodec::Read, JpegCodec::ReadPreview, PI::SharedStream, 1, JpegCodec::Write,
+     JpegCodec::AbortRead, JpegCodec::AbortWrite},
+    {{kTypeGif87, kTypeGif89}, {"GIF87a", "GIF89a"}, GifCodec::Probe, nullptr, GifCodec::Read,
+     GifCodec::ReadPreview, PI::SharedStream, 2, GifCodec::Write, GifCodec::AbortRead,
+     GifCodec::AbortWrite},
+    {{kTypeWindowsBmp, kTypeOs2Bmp}, {"Windows BMP", "OS/2 BMP"}, BmpCodec::Probe, nullptr,
+     BmpCodec::Read, BmpCodec::ReadPreview, PI::OwnFile, 7, BmpCodec::Write,
+     BmpCodec::AbortRead, BmpCodec::AbortWrite},
+    {{kTypePcx, kTypePcx}, {"PCX", "PCX"}, PcxCodec::Probe, nullptr, PcxCodec::Read,
+     PcxCodec::ReadPreview, PI::SharedStream, 3, PcxCodec::Write, PcxCodec::AbortRead,
+     PcxCodec::AbortWrite},
+    {{kTypePnm, kTypePnm}, {"PBM", "PBM"}, PnmCodec::Probe, nullptr, PnmCodec::Read,
+     PnmCodec::ReadPreview, PI::SharedStream, 4, PnmCodec::Write, PnmCodec::AbortRead,
+     PnmCodec::AbortWrite},
+    {{kTypeTiff, kTypeTiffCompressed}, {"TIFF", "TIFF compressed"}, TiffCodec::Probe, nullptr,
+     TiffCodec::Read, TiffCodec::ReadPreview, PI::OwnFile, 5, TiffCodec::Write,
+     TiffCodec::AbortRead, TiffCodec::AbortWrite},
+    {{kTypeTarga, kTypeTarga}, {"TGA", "TGA"}, TargaCodec::Probe, nullptr, TargaCodec::Read,
+     TargaCodec::ReadPreview, PI::SharedStream, 6, TargaCodec::Write, TargaCodec::AbortRead,
+     TargaCodec::AbortWrite},
+};
+} // namespace
+
+const CodecEntry* CodecsBegin() {
+    return std::begin(kCodecs);
+}
+const CodecEntry* CodecsEnd() {
+    return std::end(kCodecs);
+}
+
+const CodecEntry* FindCodec(int type) {
+    for (const CodecEntry* c = CodecsBegin(); c != CodecsEnd(); ++c)
+        if (c->Handles(type)) return c;
+    return nullptr;
+}
+
+const char* FileTypeName(int type) {
+    const CodecEntry* c = FindCodec(type);
+    if (!c) return "Unknown";
+    return c->names[type == c->types[0] ? 0 : 1];
+}

@@ -1,0 +1,42 @@
+// The codecs as one table: every file format is one row, in the order files are
+// recognised. The open, save, preview and abort dispatch (document/dispatch*.cpp) and the
+// type names only walk this table, so a new format is one new row.
+#pragma once
+#include "codecs/codec_common.h"
+
+#include <cstdio>
+
+class DIBImage;
+
+// How a row's preview reader gets the file.
+enum class PreviewInput {
+    SharedStream, // reads the dispatch's stream, rewound for it
+    OwnFile,      // opens image.IoPath() itself (the stream argument is null)
+};
+
+struct CodecEntry {
+    // The type codes of the family and the names shown for them (a family without a
+    // second variant repeats its first).
+    int types[2];
+    const char* names[2];
+    // Recognition as Load uses it, and as ProbeFile uses it when that also needs the
+    // picture's size (null: the same probe).
+    int (*probe)(DIBImage&);
+    int (*probeWithSize)(DIBImage&);
+    bool (*read)(DIBImage&);
+    int (*readPreview)(DIBImage&, FILE*, int, int);
+    PreviewInput previewInput;
+    // Previews are tried in this rank, lowest first (formats without a signature last).
+    int previewRank;
+    bool (*write)(DIBImage&);
+    void (*abortRead)(DIBImage&);
+    void (*abortWrite)(DIBImage&);
+
+    bool Handles(int type) const { return type != kTypeUnknown && (type == types[0] || type == types[1]); }
+};
+
+// The rows in recognition order (JPEG, GIF, BMP, PCX, PNM, TIFF, Targa).
+const CodecEntry* CodecsBegin();
+const CodecEntry* CodecsEnd();
+// The row of a type code, or null.
+const CodecEntry* FindCodec(int type);
