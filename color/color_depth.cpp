@@ -61,15 +61,17 @@ class WaitGuard {
     ~WaitGuard() { EndWait(); }
 };
 
-// Progress and cancel check every 32 rows of one pass; a conversion of two passes
-// reports the first as 0 ... 50 % and the second as 50 ... 100 %.
+// Progress and cancel check every 32 rows. The title shows one run from 0 to 100 %,
+// row × 100 / height of the pass that writes the new rows; a counting pass before it
+// only checks for a cancel (the title stays at 0 %).
 class Progress {
   public:
     Progress(bool enabled, int height, int passes)
         : enabled(enabled), height(height), passes(passes) {}
     bool Poll(int pass, int row) const {
         if (!enabled || row % 32 != 0) return true;
-        return ProgressPoll(long(pass) * height + row, long(passes) * height);
+        if (pass + 1 < passes) return row == 0 ? ProgressPoll(0, height) : PollMessages();
+        return ProgressPoll(row, height);
     }
 
   private:

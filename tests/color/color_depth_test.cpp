@@ -2,9 +2,11 @@
 // the policy after loading, cancel and memory failure.
 #include "color/quantizer.h"
 #include "document/dib_image.h"
+#include "platform/busy_host.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
 #include "settings/settings.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,40 @@ TEST_F(ColorDepth, ConversionsWithProgressLeaveThePictureWhenCancelled) {
         for (int y = 0; y < 70; y += 13)
             for (int x = 0; x < 40; x += 7)
                 PixelColour(image, x, y); // indices in range
+    }
+}
+
+// Building a palette counts the colours and then maps the rows; the title shows one run
+// of row × 100 / height over the mapping, not two halves.
+namespace {
+std::vector<int> shownPercents;
+}
+TEST_F(ColorDepth, TwoPassConversionsShowOneRunOfPercentages) {
+    BusyHost recorder;
+    recorder.progress = [](int percent) {
+        shownPercents.push_back(percent);
+        return true;
+    };
+    for (bool palette : {false, true}) {
+        SCOPED_TRACE(palette ? "palette" : "true colour");
+        DIBImage image;
+        if (palette) {
+            std::vector<Rgb> table;
+            for (int i = 0; i < 256; ++i)
+                table.push_back(Rgb{i, 255 - i, (i * 7) & 255});
+            MakePalette(image, 8, 256, table, [](int x, int y) { return (x * y) & 255; });
+        } else {
+            MakeTrueColor(image, 8, 256, Photo);
+        }
+        shownPercents.clear();
+        InstallBusyHost(recorder);
+        int result = palette ? image.RequantizePalette(16, true) : image.QuantizeTrueColor(16, true);
+        testsupport::InstallTestBusyHost();
+        EXPECT_EQ(result, 2);
+        std::vector<int> distinct;
+        for (int p : shownPercents)
+            if (distinct.empty() || distinct.back() != p) distinct.push_back(p);
+        EXPECT_EQ(distinct, (std::vector<int>{0, 12, 25, 37, 50, 62, 75, 87}));
     }
 }
 

@@ -114,7 +114,8 @@ TEST_F(Busy, ACancelAnsweredYesStopsTheNextPumpOnce) {
     EXPECT_TRUE(PollMessages());
 }
 
-TEST_F(Busy, ProgressStepAfterACancelCleansUpTheReader) {
+// The step only answers: the reader that gets "stop" unwinds itself.
+TEST_F(Busy, ProgressStepAfterACancelAnswersStopOnce) {
     steering::QueueMessageBoxAnswer(IDYES);
     PostMessage(hMainWnd, WM_USER, 600, 0);
     SetBusyName("x.bmp");
