@@ -8,7 +8,6 @@
 #include "ui/utilities.h"
 
 #include <algorithm>
-#include <vector>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
