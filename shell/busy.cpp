@@ -1,6 +1,6 @@
-// The busy state of the desktop program: the hourglass, the one-item busy menus, the
-// progress title, the message pumps that keep the window alive during long operations,
-// and the cancel, sequence and quit flags.
+// The busy state of the desktop program: its busy host (the hourglass, the progress
+// title, the message pump that keeps the window alive during long operations), the
+// one-item busy menus, and the cancel, sequence and quit flags.
 #include "shell/busy.h"
 
 #include "platform/win.h"
@@ -62,6 +62,8 @@ void RestoreCursor() {
     HCURSOR own = under ? reinterpret_cast<HCURSOR>(GetClassLongPtr(under, GCW_HCURSOR)) : nullptr;
     SetCursor(own ? own : LoadCursor(nullptr, IDC_ARROW));
 }
+
+// The desktop's busy host: what the free functions of platform/busy_host.h reach.
 void DesktopBeginWait() {
     ++waitDepth;
     waitCursorOn = true;
