@@ -62,7 +62,7 @@ std::string MakeSource(const std::string& dir) {
 }
 
 TEST_F(BmpRead, EveryVariantImageMagickWrites) {
-    if (testsupport::ImConvert().empty()) GTEST_SKIP() << "ImageMagick missing";
+    ASSERT_FALSE(testsupport::ImConvert().empty());
     const std::string src = MakeSource(dir);
     struct Case {
         const char* reduce;
@@ -122,7 +122,7 @@ TEST_F(BmpRead, EveryVariantImageMagickWrites) {
 // The 108-byte header: ImageMagick writes 124 bytes; the same file cut to 108 is the
 // V4 form other programs write.
 TEST_F(BmpRead, HundredAndEightByteHeader) {
-    if (testsupport::ImConvert().empty()) GTEST_SKIP() << "ImageMagick missing";
+    ASSERT_FALSE(testsupport::ImConvert().empty());
     const std::string src = MakeSource(dir);
     for (const char* reduce : {"-type truecolor", "-colors 12 -type palette"}) {
         std::string v5 = dir + "/v5.bmp";
@@ -146,7 +146,7 @@ TEST_F(BmpRead, HundredAndEightByteHeader) {
 
 // Rows stored top first (negative height) come out the right way up, in every path.
 TEST_F(BmpRead, TopDownFiles) {
-    if (testsupport::ImConvert().empty()) GTEST_SKIP() << "ImageMagick missing";
+    ASSERT_FALSE(testsupport::ImConvert().empty());
     const std::string src = MakeSource(dir);
     for (const char* reduce : {"-type truecolor", "-colors 12 -type palette",
                                "-colors 200 -type palette", "-monochrome"}) {
