@@ -1,5 +1,6 @@
 // The enabled and checked state of the main menu, with and without a picture.
 #include "shell/command_table.h"
+#include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/menu_rules.h"
 #include "shell/shell_links.h"
@@ -104,6 +105,23 @@ TEST_F(MenuUpdate, OnlyBuiltCommandsAreEverEnabled) {
     // Items that are always allowed but not built yet stay grayed as well.
     for (int id : {151, 152, 154, 190, 194, 117, 130})
         EXPECT_TRUE(Grayed(id)) << id;
+}
+
+// A key of a grayed item sends nothing: Ctrl+R (Resize, not built) with a picture.
+TEST_F(MenuUpdate, TheKeyOfAGrayedItemSendsNothing) {
+    ASSERT_TRUE(currentImage.Create(8, 4, true));
+    Pump();
+    ASSERT_TRUE(Grayed(164));
+    DispatchCommand(1, 0); // an unknown number: the last route is Unknown
+    PostMessage(hMainWnd, WM_CHAR, 18, 0);
+    Pump();
+    EXPECT_EQ(LastCommandRoute(), CommandRoute::Unknown);
+    // A built command's key still arrives: Ctrl+S, the position mode 105.
+    settings.PosMode = 106;
+    PostMessage(hMainWnd, WM_CHAR, 19, 0);
+    Pump();
+    EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
+    EXPECT_EQ(settings.PosMode, 105);
 }
 
 TEST_F(MenuUpdate, BuiltCommandsFollowTheirRules) {
