@@ -1,5 +1,5 @@
 // The command identifiers of the main window: where each comes from (menu text or key),
-// when its menu item is enabled, and which module carries it out. Pure data, so the
+// when its menu item is enabled, and whether its handler is built. Pure data, so the
 // menu rules and the dispatch can be checked without windows.
 #pragma once
 #include <span>
@@ -22,7 +22,8 @@ struct CommandInfo {
     const char* source; // the menu text, or the key or sender for commands without one
     EnableRule rule;
     bool inMenu;  // false: reached by a key, the toolbar or an internal post
-    bool handled; // false: its module is not part of the program yet
+    bool built;   // false: its module is not part of the program yet, so its menu item
+                  // is grayed whatever the rule says
 };
 
 std::span<const CommandInfo> CommandTable();

@@ -1,6 +1,7 @@
 // The command table's handlers. Commands whose module is not part of the program yet
 // are listed in one place below (NotBuilt): they are recognised and do nothing, so no
-// command ever pretends to have worked.
+// command ever pretends to have worked, and their menu items are grayed (the table's
+// "built" flag).
 #include "shell/commands.h"
 
 #include "codecs/jpeg_options_dlg.h"

@@ -83,6 +83,15 @@ bool OpenByName(const std::string& givenPath) {
     return ok;
 }
 
+void OpenFirstOfNames(const std::vector<std::string>& names) {
+    if (names.empty() || !ConfirmDiscard()) return;
+    OpenByName(names.front());
+    if (names.size() > 1)
+        ShowInfo("Opening several files needs the multiple-open feature\n\nOnly the first "
+                 "was opened:\n\n%s",
+                 names.front().c_str());
+}
+
 void ReopenCommand() {
     if (ReopenPath().empty() || !ConfirmDiscard()) return;
     std::string path = ReopenPath();
@@ -96,6 +105,11 @@ std::string SaveFormatName(int fileType) {
 
 void SaveCommand() {
     if (DocumentUntitled()) {
+        if (!links::saveFileDialog) {
+            ShowInfo("This picture has no file name yet.\n\nSaving it needs Save As, which "
+                     "is not part of this version of Tamso.");
+            return;
+        }
         SaveAsCommand();
         return;
     }

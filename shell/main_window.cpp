@@ -6,12 +6,16 @@
 #include "shell/busy.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"
+#include "shell/file_commands.h"
 #include "shell/help.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "shell/view.h"
 #include "ui/utilities.h"
+
+#include <string>
+#include <vector>
 
 // WM_USER 197 carries a heap rectangle in lParam.
 static_assert(sizeof(LPARAM) >= sizeof(void*));
@@ -67,15 +71,33 @@ void OnPaint(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
+std::vector<std::string> DroppedNames(HDROP drop) {
+    std::vector<std::string> names;
+    UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::string name(DragQueryFile(drop, i, nullptr, 0), '\0');
+        if (!name.empty() && DragQueryFile(drop, i, name.data(), UINT(name.size() + 1)) != 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
 void OnDropFiles(WPARAM wParam) {
     HDROP drop = reinterpret_cast<HDROP>(wParam);
     // Ignored while a long operation runs: a second load under the running reader
     // would free the picture it is filling.
-    if (InterfaceBusy() || !links::runBatch) {
+    if (InterfaceBusy()) {
         DragFinish(drop);
         return;
     }
-    links::runBatch(drop);
+    if (links::runBatch) {
+        links::runBatch(drop);
+        return;
+    }
+    // Until the file lists are part of the program, the first name is opened.
+    std::vector<std::string> names = DroppedNames(drop);
+    DragFinish(drop);
+    OpenFirstOfNames(names);
 }
 } // namespace
 

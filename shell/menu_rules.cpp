@@ -32,6 +32,10 @@ bool RuleHolds(EnableRule rule, const MenuFacts& f) {
     return true;
 }
 
+bool CommandEnabled(const CommandInfo& c, const MenuFacts& facts) {
+    return c.built && RuleHolds(c.rule, facts);
+}
+
 MenuFacts CurrentMenuFacts() {
     MenuFacts f;
     f.hasImage = currentImage.HasImage();
@@ -49,9 +53,9 @@ void UpdateMenus() {
     if (!hMainMenu || !currentImage.IsIdle() || !InterfaceFree()) return;
     MenuFacts facts = CurrentMenuFacts();
     for (const CommandInfo& c : CommandTable()) {
-        if (!c.inMenu || c.rule == EnableRule::Always) continue;
+        if (!c.inMenu) continue;
         EnableMenuItem(hMainMenu, UINT(c.id),
-                       MF_BYCOMMAND | (RuleHolds(c.rule, facts) ? MF_ENABLED : MF_GRAYED));
+                       MF_BYCOMMAND | (CommandEnabled(c, facts) ? MF_ENABLED : MF_GRAYED));
     }
     CheckMenuItem(hMainMenu, kCmdGifInterlaced,
                   MF_BYCOMMAND | (settings.SaveGifInterlaced ? MF_CHECKED : MF_UNCHECKED));

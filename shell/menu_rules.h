@@ -15,10 +15,14 @@ struct MenuFacts {
 };
 
 bool RuleHolds(EnableRule rule, const MenuFacts& facts);
+// A menu item is enabled when its command is built and its rule holds: an item never
+// does nothing when clicked.
+bool CommandEnabled(const CommandInfo& command, const MenuFacts& facts);
 MenuFacts CurrentMenuFacts();
 
-// Idle work after each message of the main loop: every item with a rule is enabled or
-// grayed in the main menu (also while a busy menu is shown in its place); item 206 is
-// checked when "Save GIFs interlaced" is on. Nothing changes while a reader or writer
-// runs or the interface is locked.
+// Idle work after each message of the main loop: every item of a command that is not
+// built, or whose rule does not hold, is grayed in the main menu, the others enabled
+// (also while a busy menu is shown in its place); item 206 is checked when "Save GIFs
+// interlaced" is on. Nothing changes while a reader or writer runs or the interface is
+// locked.
 void UpdateMenus();

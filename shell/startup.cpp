@@ -203,9 +203,12 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     selectionImage.EnableUndo(false);
     helpPath = ProgramDirectory() + "/tamso.hlp";
 
-    // 10. Scroll bars and background colour.
+    // 10. Scroll bars and background colour. The three images were built before the
+    // settings were read, so each takes the configured colour now.
     ShowScrollBar(hMainWnd, SB_BOTH, settings.ShowSBars ? TRUE : FALSE);
-    currentImage.SetBackgroundRgb(DefaultBackgroundRgb());
+    const unsigned background = DefaultBackgroundRgb();
+    for (DIBImage* image : {&currentImage, &selectionImage, &previewImage})
+        image->SetBackgroundRgb(background);
 
     // 11. (The toolbar joins here, with TBarCaption and !TBarRight.)
 
@@ -293,8 +296,12 @@ void HandleCommandLine() {
         OpenByName(words.front());
         return;
     }
-    // Several names: a slideshow over them, once the file lists are part of the program.
-    if (!links::prepareCommandLineList) return;
+    // Several names: a slideshow over them; until the file lists are part of the program
+    // the first is opened and a box says why the others are not.
+    if (!links::prepareCommandLineList) {
+        OpenFirstOfNames(words);
+        return;
+    }
     if (!links::prepareCommandLineList(words)) {
         ShowOutOfMemory();
         return;

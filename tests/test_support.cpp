@@ -2,9 +2,16 @@
 
 #include "platform/busy_host.h"
 
+#include <gtest/gtest.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,7 +58,11 @@ int Run(const std::string& command, std::string* output) {
 
 std::string ImConvert() {
     std::string c = TAMSO_IM_CONVERT;
-    if (c.empty() || c.find("NOTFOUND") != std::string::npos) return "";
+    if (c.empty() || c.find("NOTFOUND") != std::string::npos) {
+        // The test command installs it: a test that compares with it fails without it.
+        ADD_FAILURE() << "ImageMagick's convert is not installed (scripts/setup installs it)";
+        return "";
+    }
     return c;
 }
 
@@ -80,6 +91,52 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 bool WriteFile(const std::string& path, const std::string& bytes) {
     return WriteFile(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+void RunUnprivileged(const std::string& dir, const std::function<void()>& body) {
+    if (geteuid() != 0) {
+        body();
+        return;
+    }
+    uid_t uid = 65534;
+    gid_t gid = 65534;
+    if (const passwd* pw = getpwnam("nobody")) {
+        uid = pw->pw_uid;
+        gid = pw->pw_gid;
+    }
+    // The child must reach `dir`: the folders between it and the temporary root (made
+    // private by mkdtemp) let others pass through, and `dir` becomes the child's.
+    const std::string& root = Root().path;
+    ASSERT_EQ(dir.compare(0, root.size() + 1, root + "/"), 0) << dir << " is not a test folder";
+    for (fs::path p = fs::path(dir).parent_path(); p.string().size() >= root.size();
+         p = p.parent_path()) {
+        struct stat st;
+        ASSERT_EQ(stat(p.c_str(), &st), 0) << p;
+        ASSERT_EQ(chmod(p.c_str(), (st.st_mode & 07777) | S_IXOTH), 0) << p;
+    }
+    ASSERT_EQ(chown(dir.c_str(), uid, gid), 0) << dir << ": " << std::strerror(errno);
+
+    fflush(stdout);
+    fflush(stderr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0 || geteuid() == 0) {
+            fprintf(stderr, "Cannot run as the user nobody: %s\n", std::strerror(errno));
+            fflush(stderr);
+            _exit(3);
+        }
+        body();
+        fflush(stdout);
+        fflush(stderr);
+        // _exit: the child must not run the parent's clean-up (the temporary root).
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    EXPECT_TRUE(passed) << "the part run as nobody failed (wait status " << status
+                        << ", see above)";
 }
 
 bool ImPixels(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {

@@ -1,6 +1,7 @@
 // Helpers shared by the tests: temporary folders, running other tools, reading files.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,13 +10,19 @@ namespace testsupport {
 std::string TempDir(const std::string& tag);
 // Runs a shell command; returns its exit status. Output goes to `output` when given.
 int Run(const std::string& command, std::string* output = nullptr);
-// ImageMagick's convert, or "" when it is not installed.
+// ImageMagick's convert; when it is not installed, the calling test fails and "" is
+// returned.
 std::string ImConvert();
 bool HaveTool(const std::string& name);
 std::string DataPath(const std::string& name);
 std::vector<uint8_t> ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WriteFile(const std::string& path, const std::string& bytes);
+// Runs `body` with the file permissions a user meets. As root (as in CI, where root may
+// write anything) it runs in a child process under the identity of "nobody", which is
+// given `dir`; the child's failed expectations fail the calling test. Otherwise it runs
+// in place.
+void RunUnprivileged(const std::string& dir, const std::function<void()>& body);
 // Pixels of a picture as RGB bytes, decoded by ImageMagick (convert FILE rgb:-).
 bool ImPixels(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb);
 

@@ -30,15 +30,8 @@ namespace {
 constexpr int kMaxItems = 32767; // list and combo capacity, as on the old platform
 
 UINT ButtonType(HWND h) { return h->style & BS_TYPEMASK; }
-bool IsPush(HWND h) {
-    return h->kind == Kind::Button && (ButtonType(h) == BS_PUSHBUTTON || ButtonType(h) == BS_DEFPUSHBUTTON);
-}
 bool IsRadio(HWND h) {
     return h->kind == Kind::Button && (ButtonType(h) == BS_RADIOBUTTON || ButtonType(h) == BS_AUTORADIOBUTTON);
-}
-bool IsCheck(HWND h) {
-    UINT t = ButtonType(h);
-    return h->kind == Kind::Button && (t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE);
 }
 
 // The text a control shows: with `prefix`, "&x" marks a mnemonic (the marker is

@@ -67,7 +67,8 @@ TEST(CliRoundTrip, EveryVariantKeepsItsPixelsInEveryWritableFormat) {
     std::string im = testsupport::ImConvert();
     std::string cli = CliBinary();
     struct stat st {};
-    if (im.empty() || stat(cli.c_str(), &st) != 0) GTEST_SKIP() << "needs ImageMagick and tamso-cli";
+    ASSERT_FALSE(im.empty());
+    ASSERT_EQ(stat(cli.c_str(), &st), 0) << "tamso-cli not built at " << cli;
     std::string dir = testsupport::TempDir("roundtrip");
     std::string src = dir + "/src.ppm", pal = dir + "/pal.ppm", gray = dir + "/gray.pgm";
     ASSERT_EQ(testsupport::Run(im + " -size 61x37 -seed 3 plasma:fractal -depth 8 " + src), 0);

@@ -35,7 +35,7 @@ class Cli : public ::testing::Test {
     void SetUp() override {
         cli = CliPath();
         struct stat st {};
-        if (stat(cli.c_str(), &st) != 0) GTEST_SKIP() << "tamso-cli not built at " << cli;
+        ASSERT_EQ(stat(cli.c_str(), &st), 0) << "tamso-cli not built at " << cli;
         dir = testsupport::TempDir("cli");
     }
     Result Run(const std::string& args) {

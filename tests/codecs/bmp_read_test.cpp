@@ -62,7 +62,7 @@ std::string MakeSource(const std::string& dir) {
 }
 
 TEST_F(BmpRead, EveryVariantImageMagickWrites) {
-    if (testsupport::ImConvert().empty()) GTEST_SKIP() << "ImageMagick missing";
+    ASSERT_FALSE(testsupport::ImConvert().empty());
     const std::string src = MakeSource(dir);
     struct Case {
         const char* reduce;
@@ -102,7 +102,9 @@ TEST_F(BmpRead, EveryVariantImageMagickWrites) {
         ASSERT_TRUE(ReadInto(image, path)) << path;
         EXPECT_EQ(image.FileType(), headerSize == 12 ? kTypeOs2Bmp : kTypeWindowsBmp);
         EXPECT_EQ(image.IsTrueColor(), c.bits == 24);
-        if (c.bits < 24) EXPECT_LE(image.NumColors(), 1 << c.bits);
+        if (c.bits < 24) {
+            EXPECT_LE(image.NumColors(), 1 << c.bits);
+        }
         int w, h;
         std::vector<uint8_t> expected;
         ASSERT_TRUE(ImPixels(path, w, h, expected));
@@ -120,7 +122,7 @@ TEST_F(BmpRead, EveryVariantImageMagickWrites) {
 // The 108-byte header: ImageMagick writes 124 bytes; the same file cut to 108 is the
 // V4 form other programs write.
 TEST_F(BmpRead, HundredAndEightByteHeader) {
-    if (testsupport::ImConvert().empty()) GTEST_SKIP() << "ImageMagick missing";
+    ASSERT_FALSE(testsupport::ImConvert().empty());
     const std::string src = MakeSource(dir);
     for (const char* reduce : {"-type truecolor", "-colors 12 -type palette"}) {
         std::string v5 = dir + "/v5.bmp";
@@ -144,7 +146,7 @@ TEST_F(BmpRead, HundredAndEightByteHeader) {
 
 // Rows stored top first (negative height) come out the right way up, in every path.
 TEST_F(BmpRead, TopDownFiles) {
-    if (testsupport::ImConvert().empty()) GTEST_SKIP() << "ImageMagick missing";
+    ASSERT_FALSE(testsupport::ImConvert().empty());
     const std::string src = MakeSource(dir);
     for (const char* reduce : {"-type truecolor", "-colors 12 -type palette",
                                "-colors 200 -type palette", "-monochrome"}) {
@@ -169,8 +171,9 @@ TEST_F(BmpRead, TopDownFiles) {
             DIBImage image;
             ASSERT_TRUE(ReadInto(image, down)) << reduce;
             EXPECT_EQ(image.Height(), height);
-            if (!quantize || std::strcmp(reduce, "-type truecolor") != 0)
+            if (!quantize || std::strcmp(reduce, "-type truecolor") != 0) {
                 EXPECT_EQ(PictureRgb(image), expected) << reduce;
+            }
         }
     }
     // The quantized top-down read keeps the order too: a 2-colour true-colour picture,

@@ -13,7 +13,7 @@ namespace {
 class DetectOrder : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (testsupport::ImConvert().empty()) GTEST_SKIP() << "ImageMagick is not installed";
+        ASSERT_FALSE(testsupport::ImConvert().empty());
         ASSERT_TRUE(InitQuantizer());
         BuildClampTable();
         saved = settings;

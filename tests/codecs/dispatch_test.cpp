@@ -290,20 +290,22 @@ TEST_F(Dispatch, FailedOrCancelledSaveLeavesTheOldFile) {
 }
 
 TEST_F(Dispatch, ReadOnlyTargetIsNotReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
-    std::string path = Bitmap("locked.bmp", 2, 2);
-    const std::vector<uint8_t> original = ReadFile(path);
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    DIBImage image;
-    TwoColourPicture(image);
-    EXPECT_FALSE(image.Save(path.c_str()));
-    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot create:\n\n" + path});
-    EXPECT_EQ(ReadFile(path), original);
-    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
-    steering::ClearShownMessageBoxes();
-    EXPECT_FALSE(image.Save((dir + "/new.bmp").c_str()));
-    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot create:\n\n" + dir + "/new.bmp"});
-    chmod(dir.c_str(), 0755);
+    // Root may write anything: as root the saves run as an ordinary user.
+    testsupport::RunUnprivileged(dir, [&] {
+        std::string path = Bitmap("locked.bmp", 2, 2);
+        const std::vector<uint8_t> original = ReadFile(path);
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        DIBImage image;
+        TwoColourPicture(image);
+        EXPECT_FALSE(image.Save(path.c_str()));
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot create:\n\n" + path});
+        EXPECT_EQ(ReadFile(path), original);
+        ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+        steering::ClearShownMessageBoxes();
+        EXPECT_FALSE(image.Save((dir + "/new.bmp").c_str()));
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot create:\n\n" + dir + "/new.bmp"});
+        chmod(dir.c_str(), 0755);
+    });
 }
 
 TEST_F(Dispatch, Os2BitmapKeepsItsLayoutThroughLoadAndSave) {

@@ -173,8 +173,8 @@ struct GifSpec {
 };
 
 inline Bytes BuildGif(const GifSpec& s) {
-    Bytes b = {'G', 'I', 'F'};
-    b.insert(b.end(), s.version.begin(), s.version.end());
+    const std::string signature = "GIF" + s.version;
+    Bytes b(signature.begin(), signature.end());
     Le16(b, s.screenWidth < 0 ? s.width : s.screenWidth);
     Le16(b, s.screenHeight < 0 ? s.height : s.screenHeight);
     int gbits = TableBits(s.globalColors.size());

@@ -25,7 +25,7 @@ TEST_F(CommandDispatch, EveryCommandReachesItsHandler) {
         steering::ClearDialogScripts();
         steering::QueueDialogScript(0, [](HWND dialog) { EndDialog(dialog, IDCANCEL); });
         DispatchCommand(c.id, 0);
-        CommandRoute expected = c.handled ? CommandRoute::Handled : CommandRoute::NotBuilt;
+        CommandRoute expected = c.built ? CommandRoute::Handled : CommandRoute::NotBuilt;
         EXPECT_EQ(LastCommandRoute(), expected) << c.id << " " << c.source;
         Pump();
     }

@@ -94,6 +94,20 @@ TEST_F(FileCommands, SaveOfAnUntitledPictureGoesThroughSaveAs) {
     EXPECT_EQ(DisplayName(), "new.pcx");
 }
 
+TEST_F(FileCommands, SaveOfAnUntitledPictureWithoutSaveAsSaysWhy) {
+    ASSERT_TRUE(currentImage.Create(4, 4, true));
+    SetDocumentModified(true);
+    DispatchCommand(153, 0);
+    EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
+    ASSERT_EQ(steering::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(LastBoxText(), "This picture has no file name yet.\n\nSaving it needs Save As, "
+                             "which is not part of this version of Tamso.");
+    EXPECT_TRUE(DocumentModified());
+    EXPECT_TRUE(DocumentUntitled());
+    EXPECT_EQ(GetMenu(hMainWnd), hMainMenu);
+    EXPECT_EQ(WaitDepth(), 0);
+}
+
 TEST_F(FileCommands, DiscardAsksAndAFailedSaveKeepsTheDocument) {
     ASSERT_TRUE(currentImage.Create(4, 4, true));
     EXPECT_TRUE(ConfirmDiscard()); // nothing changed: no question
@@ -111,6 +125,7 @@ TEST_F(FileCommands, DiscardAsksAndAFailedSaveKeepsTheDocument) {
     steering::QueueMessageBoxAnswer(IDYES);
     EXPECT_FALSE(ConfirmDiscard());
     EXPECT_TRUE(DocumentModified());
+    EXPECT_NE(LastBoxText().find("no file name yet"), std::string::npos);
 
     // Yes with a file that cannot be written.
     std::string dir = testsupport::TempDir("readonly");

@@ -1,9 +1,14 @@
 // The enabled and checked state of the main menu, with and without a picture.
 #include "shell/command_table.h"
+#include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/menu_rules.h"
 #include "shell/shell_links.h"
 #include "shell_fixture.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 TEST(MenuRules, EachRuleLooksAtItsOwnFact) {
     MenuFacts none;
@@ -46,42 +51,94 @@ class MenuUpdate : public ShellTest {
     }
 };
 
-TEST_F(MenuUpdate, WithoutAPicturePictureCommandsAreGrayed) {
-    UpdateMenus();
-    for (int id : {153, 154, 156, 144, 141, 164, 165, 169, 170, 173, 174,
-                   182, 183, 184, 185, 186, 115, 160, 161, 163, 159})
-        EXPECT_TRUE(Grayed(id)) << id;
-    for (int id : {151, 152, 158, 190, 124, 125, 126, 127, 128, 206, 200})
-        EXPECT_FALSE(Grayed(id)) << id;
-    EXPECT_TRUE(Grayed(155)); // no file behind the document
-    EXPECT_TRUE(Grayed(195)); // nothing to reopen
-    EXPECT_TRUE(Grayed(162)); // nothing to paste
-    EXPECT_TRUE(Grayed(166));
-    EXPECT_TRUE(Grayed(168));
+namespace {
+// The command identifiers of a menu and its pop-ups (separators left out).
+void CollectItems(HMENU menu, std::vector<int>& ids) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (HMENU popup = GetSubMenu(menu, i)) {
+            CollectItems(popup, ids);
+            continue;
+        }
+        UINT id = GetMenuItemID(menu, i);
+        if (id != 0 && id != 0xFFFFFFFFu) ids.push_back(int(id));
+    }
 }
 
-TEST_F(MenuUpdate, WithAPictureTheyAreEnabled) {
-    ASSERT_TRUE(currentImage.Create(8, 4, true));
+// Every fact that enables an item.
+void MakeEveryRuleHold() {
+    RGBQUAD gray[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    ASSERT_TRUE(currentImage.Create(8, 4, false, gray, 2));
     SetDocumentPath("/tmp/picture.bmp");
     SetReopenPath("/tmp/picture.bmp");
     links::clipboardHasPicture = [] { return true; };
-    UpdateMenus();
-    for (int id : {153, 154, 156, 144, 141, 164, 165, 169, 170, 173, 174,
-                   182, 183, 184, 186, 115, 160, 161, 163, 155, 195, 162})
-        EXPECT_FALSE(Grayed(id)) << id;
-    EXPECT_TRUE(Grayed(185)); // a true-colour picture has no palette entry to edit
-    EXPECT_TRUE(Grayed(159)); // nothing to undo
-
-    RGBQUAD gray[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
-    ASSERT_TRUE(currentImage.Create(8, 4, false, gray, 2));
     links::canUndo = [] { return true; };
     links::areaExists = [] { return true; };
     links::areaDetached = [] { return true; };
+}
+} // namespace
+
+TEST_F(MenuUpdate, EveryItemOfTheMainMenuIsACommandOfTheTable) {
+    std::vector<int> ids;
+    CollectItems(hMainMenu, ids);
+    std::vector<int> inMenu;
+    for (const CommandInfo& c : CommandTable())
+        if (c.inMenu) inMenu.push_back(c.id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, inMenu);
+}
+
+// An item whose command is not built is grayed even when its rule holds, so no enabled
+// item does nothing; with every rule holding, exactly the built commands are enabled.
+TEST_F(MenuUpdate, OnlyBuiltCommandsAreEverEnabled) {
+    MakeEveryRuleHold();
     UpdateMenus();
-    EXPECT_FALSE(Grayed(185));
-    EXPECT_FALSE(Grayed(159));
-    EXPECT_FALSE(Grayed(166));
-    EXPECT_FALSE(Grayed(168));
+    std::set<int> enabled;
+    for (const CommandInfo& c : CommandTable())
+        if (c.inMenu && !Grayed(c.id)) enabled.insert(c.id);
+    EXPECT_EQ(enabled, (std::set<int>{116, 124, 125, 126, 127, 128, 129, 141, 149, 153, 158,
+                                      163, 195, 206}));
+    for (const CommandInfo& c : CommandTable()) {
+        if (c.inMenu) {
+            EXPECT_EQ(!Grayed(c.id), c.built) << c.id << " " << c.source;
+        }
+    }
+    // Items that are always allowed but not built yet stay grayed as well.
+    for (int id : {151, 152, 154, 190, 194, 117, 130})
+        EXPECT_TRUE(Grayed(id)) << id;
+}
+
+// A key of a grayed item sends nothing: Ctrl+R (Resize, not built) with a picture.
+TEST_F(MenuUpdate, TheKeyOfAGrayedItemSendsNothing) {
+    ASSERT_TRUE(currentImage.Create(8, 4, true));
+    Pump();
+    ASSERT_TRUE(Grayed(164));
+    DispatchCommand(1, 0); // an unknown number: the last route is Unknown
+    PostMessage(hMainWnd, WM_CHAR, 18, 0);
+    Pump();
+    EXPECT_EQ(LastCommandRoute(), CommandRoute::Unknown);
+    // A built command's key still arrives: Ctrl+S, the position mode 105.
+    settings.PosMode = 106;
+    PostMessage(hMainWnd, WM_CHAR, 19, 0);
+    Pump();
+    EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
+    EXPECT_EQ(settings.PosMode, 105);
+}
+
+TEST_F(MenuUpdate, BuiltCommandsFollowTheirRules) {
+    UpdateMenus();
+    for (int id : {153, 141, 163, 195})
+        EXPECT_TRUE(Grayed(id)) << id; // no picture, nothing to reopen
+    for (int id : {116, 124, 125, 126, 127, 128, 129, 149, 158, 206})
+        EXPECT_FALSE(Grayed(id)) << id;
+
+    ASSERT_TRUE(currentImage.Create(8, 4, true));
+    UpdateMenus();
+    for (int id : {153, 141, 163})
+        EXPECT_FALSE(Grayed(id)) << id; // Save on an untitled picture says why it cannot
+    EXPECT_TRUE(Grayed(195));
+    SetReopenPath("/tmp/picture.bmp");
+    UpdateMenus();
+    EXPECT_FALSE(Grayed(195));
 }
 
 TEST_F(MenuUpdate, GifInterlacedCarriesItsCheckMark) {

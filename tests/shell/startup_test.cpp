@@ -2,6 +2,7 @@
 #include "shell/busy_desktop.h"
 #include "shell/commands.h"
 #include "shell/document_state.h"
+#include "shell/file_commands.h"
 #include "shell/main_window.h"
 #include "shell/shell_links.h"
 #include "shell_fixture.h"
@@ -80,6 +81,20 @@ TEST_F(Startup, ExitWritesTheInterfaceSettings) {
     EXPECT_NE(ini.find("JpegQuality=75"), std::string::npos);
 }
 
+TEST_F(Startup, EveryImageTakesTheConfiguredBackground) {
+    Start({});
+    SetDefaultBackgroundRgb(0x123456);
+    ASSERT_TRUE(SaveAllSettings());
+    ResetShellForTests();
+    settings = Settings{};
+    // As the images are when built before the settings are read.
+    for (DIBImage* image : {&currentImage, &selectionImage, &previewImage})
+        image->SetBackgroundRgb(0);
+    Start({});
+    for (DIBImage* image : {&currentImage, &selectionImage, &previewImage})
+        EXPECT_EQ(image->BackgroundRgb(), 0x123456u);
+}
+
 TEST_F(Startup, OneNameIsOpened) {
     Start({SampleBmp()});
     Pump();
@@ -126,6 +141,37 @@ TEST_F(Startup, SeveralNamesMakeASlideshowList) {
     EXPECT_EQ(listed, (std::vector<std::string>{cwd + "/photos/a.jpg", "/abs/b.gif"}));
     EXPECT_TRUE(TakePosted(801));
     EXPECT_FALSE(currentImage.HasImage());
+}
+
+// Until the file lists are part of the program, several names open the first and say
+// why the others are not opened.
+TEST_F(Startup, SeveralNamesWithoutTheFileListsOpenTheFirstAndSaySo) {
+    Start({SampleBmp(), "/abs/b.gif"});
+    Pump();
+    EXPECT_TRUE(currentImage.HasImage());
+    EXPECT_EQ(DocumentPath(), SampleBmp());
+    ASSERT_EQ(steering::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(LastBoxText(), "Opening several files needs the multiple-open feature\n\n"
+                             "Only the first was opened:\n\n" +
+                                 SampleBmp());
+    EXPECT_FALSE(TakePosted(801));
+}
+
+TEST_F(Startup, NamesHandedOverTogetherAskAboutUnsavedChangesFirst) {
+    Start({});
+    ASSERT_TRUE(currentImage.Create(4, 4, true));
+    SetDocumentModified(true);
+    steering::QueueMessageBoxAnswer(IDCANCEL);
+    OpenFirstOfNames({SampleBmp(), SampleBmp()});
+    EXPECT_EQ(LastBoxText(), "Image was changed, do you wish to save it?");
+    EXPECT_EQ(currentImage.Width(), 4); // kept
+    EXPECT_TRUE(DocumentModified());
+
+    SetDocumentModified(false);
+    steering::ClearShownMessageBoxes();
+    OpenFirstOfNames({SampleBmp()});
+    EXPECT_EQ(currentImage.Width(), 240);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty()); // one name: nothing to explain
 }
 
 TEST_F(Startup, AListThatCannotBeBuiltReportsMemory) {

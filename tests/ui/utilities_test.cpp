@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -14,6 +16,11 @@ TEST(FitToBoxTest, Table) {
     } cases[] = {
         {100, 50, 640, 480, 640, 320}, {50, 50, 100, 80, 80, 80},  {100, 50, 100, 50, 100, 50},
         {4000, 3000, 640, 480, 640, 480},
+        // Rounding the thin side up would push the long side past the box: the thin side
+        // takes one pixel less and the ratio stays 1 : 100.
+        {10, 1000, 640, 480, 4, 400}, {1000, 10, 480, 640, 400, 4},
+        // Too thin to keep the ratio at one pixel: one pixel by the box.
+        {2, 1000, 150, 120, 1, 120}, {1000, 2, 120, 150, 120, 1},
     };
     for (const Case& c : cases) {
         int w = c.w, h = c.h;
@@ -21,16 +28,37 @@ TEST(FitToBoxTest, Table) {
         EXPECT_EQ(w, c.ew) << c.w << "x" << c.h;
         EXPECT_EQ(h, c.eh) << c.w << "x" << c.h;
     }
-    // A thin strip never loses a side (the result stays inside the box).
-    int tw = 2, th = 1000;
-    FitToBox(tw, th, 150, 120);
-    EXPECT_GE(tw, 1);
-    EXPECT_GE(th, 1);
-    EXPECT_LE(th, 120);
     int w = 100, h = 80;
     ShrinkToBox(w, h, 640, 480); // never enlarges
     EXPECT_EQ(w, 100);
     EXPECT_EQ(h, 80);
+}
+
+// Over many sizes and boxes the result lies inside the box, no side is 0, one side
+// nearly reaches the box, and the ratio is kept as far as whole pixels allow: |w'h - h'w|
+// stays within half the shorter side, except for a strip cut to one pixel by the box.
+TEST(FitToBoxTest, KeepsTheRatioInsideTheBox) {
+    const int sizes[] = {1, 2, 3, 7, 10, 99, 100, 333, 640, 1000, 4097};
+    const int boxes[][2] = {{640, 480}, {150, 120}, {1, 1}, {5, 300}, {1023, 767}};
+    for (int w0 : sizes)
+        for (int h0 : sizes)
+            for (const auto& box : boxes) {
+                int w = w0, h = h0;
+                FitToBox(w, h, box[0], box[1]);
+                SCOPED_TRACE(testing::Message() << w0 << "x" << h0 << " into " << box[0] << "x"
+                                                << box[1] << " gives " << w << "x" << h);
+                ASSERT_GE(w, 1);
+                ASSERT_GE(h, 1);
+                ASSERT_LE(w, box[0]);
+                ASSERT_LE(h, box[1]);
+                bool cut = (w == 1 && h == box[1]) || (h == 1 && w == box[0]);
+                if (!cut) {
+                    EXPECT_LE(std::abs(double(w) * h0 - double(h) * w0), std::min(w0, h0) / 2.0);
+                    // One side is within a step of the ratio (and a pixel) of the box.
+                    int stepW = (w0 + h0 - 1) / h0, stepH = (h0 + w0 - 1) / w0;
+                    EXPECT_TRUE(w + stepW + 1 > box[0] || h + stepH + 1 > box[1]);
+                }
+            }
 }
 
 TEST(MessageTest, TextIsCutTo255Characters) {
