@@ -79,7 +79,9 @@ void Follow(const QUrl& link) {
     ShowUrl(target);
 }
 
-void UpdateCaption() {
+// After each page load: the caption, and a margin the page's own style cannot give.
+void PageShown() {
+    browser->document()->setDocumentMargin(14);
     QString title = browser->documentTitle();
     frame->setWindowTitle(title.isEmpty() ? QString(kCaption) : title);
 }
@@ -122,7 +124,7 @@ void Create() {
     toolbar->toggleViewAction()->setEnabled(false);
     QAction* back = AddTool("Back", "go-previous", QStyle::SP_ArrowBack, {QKeySequence::Back});
     QAction* forward = AddTool("Forward", "go-next", QStyle::SP_ArrowForward, {QKeySequence::Forward});
-    QAction* index = AddTool("Index", "go-home", QStyle::SP_DirHomeIcon,
+    QAction* index = AddTool("Index", "go-home", QStyle::SP_FileDialogListView,
                              {QKeySequence(Qt::ALT | Qt::Key_Home), QKeySequence(Qt::ALT | Qt::Key_Up)});
     back->setEnabled(false);
     forward->setEnabled(false);
@@ -132,7 +134,7 @@ void Create() {
     QObject::connect(browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     QObject::connect(browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
     QObject::connect(browser, &QTextBrowser::anchorClicked, Follow);
-    QObject::connect(browser, &QTextBrowser::sourceChanged, UpdateCaption);
+    QObject::connect(browser, &QTextBrowser::sourceChanged, PageShown);
     QObject::connect(browser, &QTextBrowser::highlighted, [](const QUrl& url) {
         if (url.isEmpty()) frame->statusBar()->clearMessage();
         else if (!url.isLocalFile()) frame->statusBar()->showMessage(url.toString());
