@@ -114,15 +114,18 @@ TEST_F(HelpWindowTest, ToolbarWalksTheHistory) {
 
 TEST_F(HelpWindowTest, KeyboardAlone) {
     ASSERT_TRUE(WinHelp(nullptr, "tamso.hlp", HELP_CONTEXT, 28));
-    // Tab moves over the links in page order (Contents, New Image, ...); Enter follows one.
+    // Tab moves over the links in page order (Contents first); Enter follows one.
+    std::vector<std::string> links = PageLinks(Read(kHelpDir + "/28.html"));
+    ASSERT_GE(links.size(), 2u);
+    ASSERT_EQ(links[0], "index.html");
     HelpWindowPressKey("Tab");
     HelpWindowPressKey("Tab");
     HelpWindowPressKey("Return");
-    ASSERT_EQ(Shown(), "7.html");
+    ASSERT_EQ(Shown(), links[1]);
     HelpWindowPressKey("Alt+Left");
     EXPECT_EQ(Shown(), "28.html");
     HelpWindowPressKey("Alt+Right");
-    EXPECT_EQ(Shown(), "7.html");
+    EXPECT_EQ(Shown(), links[1]);
     HelpWindowPressKey("Alt+Home");
     EXPECT_EQ(Shown(), "index.html");
     HelpWindowPressKey("Esc");
