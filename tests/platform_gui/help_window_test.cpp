@@ -2,7 +2,7 @@
 // pages found in a later page folder, and links inside the shipped pages that lead
 // nowhere.
 #include "gui_fixture.h"
-#include "platform/qt/help_window.h"
+#include "platform/help_window.h"
 #include "test_support.h"
 
 #include <filesystem>
