@@ -4,7 +4,9 @@
 #include "ui/utilities.h"
 
 int16_t CurveEntryOf(double y) {
-    double v = y * 255;
+    // A value a rounding error below a whole number counts as that number, so that the
+    // last bit of a double does not cost an entry (1 - x gives exactly 255 - i).
+    double v = y * 255 + 1e-9;
     if (!(v > 0)) return 0; // also NaN
     if (v >= 255) return 255;
     return int16_t(v);

@@ -10,5 +10,5 @@ int BuildCurveStatus(const char* text, CurveTable& curve);
 // The same, showing the status message ("%s") or "Not enough memory !" in a warning box
 // when it fails; true on success.
 bool BuildCurveFromExpression(const char* text, CurveTable& curve);
-// entry = clamp(trunc(y * 255)); NaN gives 0.
+// entry = clamp(trunc(y * 255)), allowing for a rounding error; NaN gives 0.
 int16_t CurveEntryOf(double y);
