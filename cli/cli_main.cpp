@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 int messageCount = 0;
@@ -77,8 +78,10 @@ int BeginCliSession(const CliOptions& options) {
     }
     BuildClampTable();
     // The same settings as the desktop program, read only: the tool never writes them.
+    // A settings file named by --ini that does not exist gives the defaults, as a fresh
+    // desktop installation has them; one that is not ours is refused.
     if (!options.iniPath.empty()) {
-        if (!LoadSettingsFrom(options.iniPath)) {
+        if (!LoadSettingsFrom(options.iniPath) && access(options.iniPath.c_str(), F_OK) == 0) {
             CliError("cannot read the settings file '%s'", options.iniPath.c_str());
             FreeQuantizer();
             return kExitUsage;
