@@ -11,9 +11,22 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <random>
 #include <string>
 
 #include "test_support.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAMSO_TEST_LSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TAMSO_TEST_LSAN 1
+#endif
+#ifdef TAMSO_TEST_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -249,6 +262,31 @@ TEST(Expression, HostileFormulas) {
     EXPECT_EQ(Eval("x", 0.5).status, kEvalNoErrors);
 }
 
+// Random texts over the language's own characters and names end in a status and a
+// finite value, never in a crash or undefined behaviour (the sanitizer build runs this).
+TEST(Expression, RandomTextsEndInAStatus) {
+    const char* pieces[] = {"x", "X", "pi", "1", "0", "2.5", "1e308", "1e-5", "9e99", "+", "-", "*",
+                            "/", "%", "^", "(", ")", ",", "?", ":", "=", "==", "!", "!=", "<", ">",
+                            "<=", ">=", "&", "&&", "|", "||", "log(", "ln(", "exp(", "sin(", "cotg(",
+                            "cosec(", "asin(", "tanh(", "abs(", " ", "y", "\xff", "."};
+    std::mt19937 rng(12345);
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        int length = int(rng() % 40);
+        for (int i = 0; i < length; ++i)
+            text += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+        Result r = Eval(text, (rng() % 256) / 255.0);
+        ASSERT_GE(r.status, 0) << text;
+        ASSERT_LE(r.status, 15) << text;
+        ASSERT_TRUE(std::isfinite(r.value)) << text;
+        CurveTable c = IdentityCurve();
+        int status = BuildCurveStatus(text.c_str(), c);
+        ASSERT_TRUE(status >= 0 && status <= 15) << text;
+        for (int16_t v : c)
+            ASSERT_TRUE(v >= 0 && v <= 255) << text;
+    }
+}
+
 TEST(Expression, ValidateAcceptsOnlyFormulasThatWorkEverywhere) {
     EXPECT_EQ(ValidateExpression("x"), kEvalNoErrors);
     EXPECT_EQ(ValidateExpression("x^1.5"), kEvalNoErrors);
@@ -321,7 +359,13 @@ locale_t DecimalCommaLocale() {
     std::string command = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
     testsupport::Run(command);
     setenv("LOCPATH", dir.c_str(), 1);
+#ifdef TAMSO_TEST_LSAN
+    __lsan_disable(); // the C library keeps a copy of LOCPATH's search list for good
+#endif
     locale_t l = newlocale(LC_ALL_MASK, "de_DE.UTF-8", locale_t(0));
+#ifdef TAMSO_TEST_LSAN
+    __lsan_enable();
+#endif
     unsetenv("LOCPATH");
     return l;
 }
