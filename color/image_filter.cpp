@@ -16,6 +16,16 @@
 #include <memory>
 #include <new>
 
+// The byte loops below are written to be vectorised; GCC does so for them only at its
+// higher optimisation level, and with AVX2 where the processor has it.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define TAMSO_VECTOR_LOOPS __attribute__((optimize("O3"), target_clones("avx2", "default")))
+#elif defined(__GNUC__) && !defined(__clang__)
+#define TAMSO_VECTOR_LOOPS __attribute__((optimize("O3")))
+#else
+#define TAMSO_VECTOR_LOOPS
+#endif
+
 namespace {
 
 struct Kernel {
@@ -52,7 +62,7 @@ inline uint8_t Clamp255(int v) {
 }
 
 // The n inner bytes of one row: acc receives the sums, out the results.
-void FilterBytes(const Kernel& k, const uint8_t* const rows[5], int n, int32_t* acc, uint8_t* out) {
+TAMSO_VECTOR_LOOPS void FilterBytes(const Kernel& k, const uint8_t* const rows[5], int n, int32_t* acc, uint8_t* out) {
     std::fill(acc, acc + n, 0);
     for (int t = 0; t < k.taps; ++t) {
         const uint8_t* s = rows[k.row[t]] + 3 * k.column[t];
