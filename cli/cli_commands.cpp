@@ -4,14 +4,13 @@
 #include "color/retouch_transforms.h"
 
 namespace {
-enum { kInfo = 0, kConvert = 1, kGrayscale = 0, kNegative = 1 };
 
 const CliCommand kCommands[] = {
-    {"info", "info FILE...          type, size and colours of each picture", RunFileCommand, kInfo},
+    {"info", "info FILE...          type, size and colours of each picture", RunFileCommand, kCliInfo},
     {"convert",
      "convert IN OUT        read IN (any readable format) and write OUT in the format\n"
      "                        of OUT's extension or of --type",
-     RunFileCommand, kConvert},
+     RunFileCommand, kCliConvert},
     {"gamma", "gamma IN OUT          gamma correction (--red, --green, --blue or --all)",
      RunSliderCommand, kRetouchGamma},
     {"balance", "balance IN OUT        colour balance (--red, --green, --blue or --all)",
@@ -24,8 +23,8 @@ const CliCommand kCommands[] = {
     {"exp", "exp IN OUT            exp enhancement (--exp)", RunSliderCommand, kRetouchExp},
     {"log", "log IN OUT            log enhancement (--log)", RunSliderCommand, kRetouchLog},
     {"sineh", "sineh IN OUT          sineH enhancement (--sineh)", RunSliderCommand, kRetouchSineh},
-    {"grayscale", "grayscale IN OUT      gray scale", RunToneCommand, kGrayscale},
-    {"negative", "negative IN OUT       negative", RunToneCommand, kNegative},
+    {"grayscale", "grayscale IN OUT      gray scale", RunToneCommand, kCliGrayscale},
+    {"negative", "negative IN OUT       negative", RunToneCommand, kCliNegative},
     {"curve", "curve IN OUT          tone curves y = f(x) (--red F, --green F, --blue F, --all F)",
      RunCurveCommand, 0},
     {"filter",

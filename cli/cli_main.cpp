@@ -107,7 +107,7 @@ int RunFileCommand(const CliCommand& command, const std::vector<std::string>& ar
     }
     int status = BeginCliSession(options);
     if (status != kExitOk) return status;
-    status = command.kind == 0 ? RunInfo(options) : RunConvert(options);
+    status = command.kind == kCliInfo ? RunInfo(options) : RunConvert(options);
     EndCliSession();
     return status;
 }

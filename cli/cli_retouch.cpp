@@ -283,7 +283,7 @@ int RunToneCommand(const CliCommand& c, const std::vector<std::string>& args) {
     }
     std::string in, out;
     if (!TakeFiles(c, p.options, nullptr, false, in, out)) return kExitUsage;
-    void (*transform)(const RetouchTarget&) = c.kind == 0 ? MakeGrayscale : MakeNegative;
+    void (*transform)(const RetouchTarget&) = c.kind == kCliGrayscale ? MakeGrayscale : MakeNegative;
     return ChangePicture(p.options, in, out, nullptr,
                          [&](DIBImage& image) { return TransformPicture(image, transform); });
 }
