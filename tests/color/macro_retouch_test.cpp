@@ -214,3 +214,55 @@ TEST_F(MacroTest, ExecuteCurrentMacroUsesTheSavedFiltersAndReleasesTheLock) {
 }
 
 } // namespace
+
+namespace {
+
+struct LinkLog {
+    int changed = 0;
+    int undoImages = 0;
+    int undoTables = 0;
+    RGBQUAD firstColour{};
+};
+LinkLog* linkLog = nullptr;
+
+// Grayscale and Negative as commands: the picture as it was goes to undo, the change is
+// announced once, and a cancelled selection question leaves everything alone.
+TEST_F(MacroTest, GrayscaleAndNegativeCommands) {
+    LinkLog log;
+    linkLog = &log;
+    retouch_links::pictureChanged = [] { ++linkLog->changed; };
+    retouch_links::setUndo = [](HGLOBAL h) {
+        ++linkLog->undoImages;
+        GlobalFree(h);
+    };
+    retouch_links::saveColorsForUndo = [](const RGBQUAD* colors, int count) {
+        ++linkLog->undoTables;
+        if (count > 0) linkLog->firstColour = colors[0];
+    };
+    ASSERT_TRUE(MakeTrueColor(currentImage, 6, 4, [](int, int) { return Rgb{255, 0, 0}; }));
+    GrayscaleCommand();
+    EXPECT_EQ(PixelAt(currentImage, 5, 3), (Rgb{76, 76, 76}));
+    EXPECT_EQ(log.changed, 1);
+    EXPECT_EQ(log.undoImages, 1);
+
+    ASSERT_TRUE(MakePalette(currentImage, 3, 3, {{255, 255, 255}, {0, 0, 0}}, [](int x, int) { return x & 1; }));
+    std::vector<uint8_t> pixels = PixelBytes(currentImage);
+    NegativeCommand();
+    EXPECT_EQ(ColorTable(currentImage), (std::vector<Rgb>{{1, 0, 1}, {255, 254, 255}}));
+    EXPECT_EQ(PixelBytes(currentImage), pixels);
+    EXPECT_EQ(log.undoTables, 1);
+    EXPECT_EQ(log.firstColour.rgbRed, 255);
+    EXPECT_EQ(log.changed, 2);
+
+    retouch_links::confirmSelection = [] { return false; };
+    NegativeCommand();
+    EXPECT_EQ(log.changed, 2);
+    EXPECT_EQ(ColorTable(currentImage)[0], (Rgb{1, 0, 1}));
+    retouch_links::confirmSelection = nullptr;
+    retouch_links::pictureChanged = nullptr;
+    retouch_links::setUndo = nullptr;
+    retouch_links::saveColorsForUndo = nullptr;
+    linkLog = nullptr;
+}
+
+} // namespace
