@@ -41,6 +41,33 @@ int RunInfo(const CliOptions& options);
 int RunConvert(const CliOptions& options);
 void PrintUsage(FILE* out);
 
+// The subcommands, one table (cli/cli_commands.cpp). `run` gets the arguments after the
+// command's name; `kind` tells a runner shared by several commands which one it is.
+struct CliCommand {
+    const char* name;
+    const char* summary; // its lines in the usage text
+    int (*run)(const CliCommand& command, const std::vector<std::string>& args);
+    int kind;
+};
+const CliCommand* FindCliCommand(const std::string& name);
+// Kinds of the runners shared by two commands (the slider commands use RetouchKind).
+enum CliCommandKind { kCliInfo = 0, kCliConvert = 1, kCliGrayscale = 0, kCliNegative = 1 };
+void PrintCommandList(FILE* out);
+
+// What every command that reads pictures starts with: the quantizer tables, the settings
+// (from --ini or the default file, read only) and the options mapped onto them. Returns
+// kExitOk, or the status to end with after the message. EndCliSession releases it.
+int BeginCliSession(const CliOptions& options);
+void EndCliSession();
+
+// Runners (cli_main.cpp: info and convert; cli_retouch.cpp: the colour commands).
+int RunFileCommand(const CliCommand& command, const std::vector<std::string>& args);
+int RunSliderCommand(const CliCommand& command, const std::vector<std::string>& args);
+int RunToneCommand(const CliCommand& command, const std::vector<std::string>& args);
+int RunCurveCommand(const CliCommand& command, const std::vector<std::string>& args);
+int RunFilterCommand(const CliCommand& command, const std::vector<std::string>& args);
+int RunMacroCommand(const CliCommand& command, const std::vector<std::string>& args);
+
 // Messages for the user go to stderr as "tamso-cli: <text>"; this counts them so that a
 // command can tell whether a failure has already been explained.
 void InstallCliMessages();

@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 int messageCount = 0;
@@ -48,12 +49,11 @@ void CliError(const char* format, ...) {
 void PrintUsage(FILE* out) {
     std::fputs("Usage: tamso-cli COMMAND [OPTIONS] FILE...\n"
                "\n"
-               "Commands:\n"
-               "  info FILE...          type, size and colours of each picture\n"
-               "  convert IN OUT        read IN (any readable format) and write OUT in the format\n"
-               "                        of OUT's extension or of --type\n"
-               "\n"
-               "Options:\n"
+               "Commands:\n",
+               out);
+    PrintCommandList(out);
+    std::fputs("\n"
+               "Options of info and convert:\n"
                "  --type NAME           output format: bmp, os2bmp, gif87, gif89, jpeg, tga, pcx,\n"
                "                        ppm, tiff, tiff-lzw\n"
                "  --colors N            reduce to N colours (2 ... 256) after reading\n"
@@ -64,11 +64,52 @@ void PrintUsage(FILE* out) {
                "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
                "  --interlace, --no-interlace  interlaced GIF\n"
                "  --ini FILE            use FILE as the settings file\n"
-               "  --help                this text\n"
+               "  --help                this text; tamso-cli COMMAND --help for one command\n"
                "\n"
                "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
                "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
                out);
+}
+
+int BeginCliSession(const CliOptions& options) {
+    if (!InitQuantizer()) {
+        CliError("Not enough memory !");
+        return kExitFailed;
+    }
+    BuildClampTable();
+    // The same settings as the desktop program, read only: the tool never writes them.
+    // A settings file named by --ini that does not exist gives the defaults, as a fresh
+    // desktop installation has them; one that is not ours is refused.
+    if (!options.iniPath.empty()) {
+        if (!LoadSettingsFrom(options.iniPath) && access(options.iniPath.c_str(), F_OK) == 0) {
+            CliError("cannot read the settings file '%s'", options.iniPath.c_str());
+            FreeQuantizer();
+            return kExitUsage;
+        }
+    } else {
+        LoadSettingsFrom(LocateSettingsFile());
+    }
+    ApplyOptionsToSettings(options);
+    return kExitOk;
+}
+
+void EndCliSession() {
+    FreeQuantizer();
+}
+
+// info and convert share the options of ParseOptions.
+int RunFileCommand(const CliCommand& command, const std::vector<std::string>& args) {
+    CliOptions options;
+    if (!ParseOptions(args, options)) return kExitUsage;
+    if (options.help) {
+        PrintUsage(stdout);
+        return kExitOk;
+    }
+    int status = BeginCliSession(options);
+    if (status != kExitOk) return status;
+    status = command.kind == kCliInfo ? RunInfo(options) : RunConvert(options);
+    EndCliSession();
+    return status;
 }
 
 int main(int argc, char** argv) {
@@ -83,34 +124,10 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return kExitOk;
     }
-    std::vector<std::string> args(argv + 2, argv + argc);
-    CliOptions options;
-    if (command != "info" && command != "convert") {
+    const CliCommand* entry = FindCliCommand(command);
+    if (!entry) {
         CliError("unknown command '%s' (try --help)", command.c_str());
         return kExitUsage;
     }
-    if (!ParseOptions(args, options)) return kExitUsage;
-    if (options.help) {
-        PrintUsage(stdout);
-        return kExitOk;
-    }
-    if (!InitQuantizer()) {
-        CliError("Not enough memory !");
-        return kExitFailed;
-    }
-    BuildClampTable();
-    // The same settings as the desktop program, read only: the tool never writes them.
-    if (!CliIniPath().empty()) {
-        if (!LoadSettingsFrom(CliIniPath())) {
-            CliError("cannot read the settings file '%s'", CliIniPath().c_str());
-            FreeQuantizer();
-            return kExitUsage;
-        }
-    } else {
-        LoadSettingsFrom(LocateSettingsFile());
-    }
-    ApplyOptionsToSettings(options);
-    int status = command == "info" ? RunInfo(options) : RunConvert(options);
-    FreeQuantizer();
-    return status;
+    return entry->run(*entry, std::vector<std::string>(argv + 2, argv + argc));
 }

@@ -1,0 +1,48 @@
+// The subcommands of tamso-cli: one table, in the order the usage text lists them.
+#include "cli/cli.h"
+
+#include "color/retouch_transforms.h"
+
+namespace {
+
+const CliCommand kCommands[] = {
+    {"info", "info FILE...          type, size and colours of each picture", RunFileCommand, kCliInfo},
+    {"convert",
+     "convert IN OUT        read IN (any readable format) and write OUT in the format\n"
+     "                        of OUT's extension or of --type",
+     RunFileCommand, kCliConvert},
+    {"gamma", "gamma IN OUT          gamma correction (--red, --green, --blue or --all)",
+     RunSliderCommand, kRetouchGamma},
+    {"balance", "balance IN OUT        colour balance (--red, --green, --blue or --all)",
+     RunSliderCommand, kRetouchColorBalance},
+    {"contrast", "contrast IN OUT       contrast enhancement (--contrast)", RunSliderCommand,
+     kRetouchContrast},
+    {"hsv", "hsv IN OUT            HSV adjustment (--hue, --saturation, --value)", RunSliderCommand,
+     kRetouchHsv},
+    {"ycc", "ycc IN OUT            YCbCr adjustment (--y, --cb, --cr)", RunSliderCommand, kRetouchYcc},
+    {"exp", "exp IN OUT            exp enhancement (--exp)", RunSliderCommand, kRetouchExp},
+    {"log", "log IN OUT            log enhancement (--log)", RunSliderCommand, kRetouchLog},
+    {"sineh", "sineh IN OUT          sineH enhancement (--sineh)", RunSliderCommand, kRetouchSineh},
+    {"grayscale", "grayscale IN OUT      gray scale", RunToneCommand, kCliGrayscale},
+    {"negative", "negative IN OUT       negative", RunToneCommand, kCliNegative},
+    {"curve", "curve IN OUT          tone curves y = f(x) (--red F, --green F, --blue F, --all F)",
+     RunCurveCommand, 0},
+    {"filter",
+     "filter NAME|N IN OUT  a 5 x 5 filter of the settings file, or --matrix \"25 numbers\"\n"
+     "                        [--divisor D --bias B --components rgb]",
+     RunFilterCommand, 0},
+    {"macro", "macro [NAME|N] IN OUT a macro retouch set of the settings file (default: the current)",
+     RunMacroCommand, 0},
+};
+} // namespace
+
+const CliCommand* FindCliCommand(const std::string& name) {
+    for (const CliCommand& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+void PrintCommandList(FILE* out) {
+    for (const CliCommand& c : kCommands)
+        std::fprintf(out, "  %s\n", c.summary);
+}

@@ -1,0 +1,268 @@
+// Macro retouch: operations in order from each other's results, the parameter rules, the
+// filters a macro uses, and the interface lock on every way out.
+#include "color/image_filter.h"
+#include "color/macro_retouch.h"
+#include "color/quantizer.h"
+#include "color/retouch_commands.h"
+#include "platform/kernel.h"
+#include "platform/steering.h"
+#include "retouch_test_images.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
+#include "test_support.h"
+#include "ui/utilities.h"
+
+#include <gtest/gtest.h>
+
+using namespace retouchtest;
+
+namespace {
+
+MacroStep Step(int code, int a = 0, int b = 0, int c = 0) {
+    MacroStep s;
+    s.code = code;
+    s.params = {a, b, c};
+    return s;
+}
+MacroSet SetOf(std::initializer_list<MacroStep> steps) {
+    MacroSet set;
+    set.name = "test";
+    int i = 0;
+    for (const MacroStep& s : steps)
+        set.steps[size_t(i++)] = s;
+    return set;
+}
+
+class MacroTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(InitQuantizer());
+        BuildClampTable();
+        displayClass = 2;
+        settings = Settings{};
+        dir = testsupport::TempDir("macro");
+        SetWindowsDirectoryOverride(dir);
+        SetSettingsFile("");
+        currentImage.Clear();
+        ResetInterfaceLock();
+    }
+    void TearDown() override {
+        currentImage.Clear();
+        steering::ResetAllocationFailures();
+        SetSettingsFile("");
+        FreeQuantizer();
+    }
+    std::string dir;
+};
+
+// Each step on its own, one after the other, gives the same picture as the macro.
+TEST_F(MacroTest, StepsRunInOrderFromEachOthersResults) {
+    MacroSet set = SetOf({Step(7, 30), Step(0), Step(2, 16, 0, 8), Step(9, 3), Step(4, 40, -20, 10),
+                          Step(9, 0), Step(1, 50, 50, -20), Step(3, 20)});
+    set.steps[3].params = {3, 0, 0};
+    FilterList filters = DefaultFilterList();
+    filters[3].red = 0; // red-only would be wrong here: green and blue keep the step before
+    DIBImage image, expect;
+    ASSERT_TRUE(MakeRandomTrueColor(image, 61, 47, 9));
+    ASSERT_TRUE(expect.CopyFrom(image));
+    std::vector<uint8_t> original = PixelBytes(image);
+    RetouchBefore before;
+    ASSERT_EQ(RunMacroSet(image, set, filters, &before), MacroOutcome::Done);
+    EXPECT_EQ(image.LockCount(), 0);
+    for (const MacroStep& s : set.steps) {
+        if (s.code == 0) continue;
+        if (s.code == 9) {
+            ASSERT_TRUE(FilterTrueColorImage(expect, filters[size_t(s.params[0])]));
+        } else {
+            ASSERT_TRUE(TransformInPlace(expect, [&](const RetouchTarget& t) {
+                ApplyRetouch(s.code, t, s.params.data());
+            }, nullptr));
+        }
+    }
+    EXPECT_EQ(PixelBytes(image), PixelBytes(expect));
+    ASSERT_NE(before.dib, nullptr);
+    DIBImage old;
+    old.Attach(before.dib);
+    EXPECT_EQ(PixelBytes(old), original);
+}
+
+TEST_F(MacroTest, EightNoOperationsKeepThePicture) {
+    DIBImage image;
+    ASSERT_TRUE(MakeRandomTrueColor(image, 8, 8, 1));
+    std::vector<uint8_t> original = PixelBytes(image);
+    RetouchBefore before;
+    ASSERT_EQ(RunMacroSet(image, MacroSet{}, DefaultFilterList(), &before), MacroOutcome::Done);
+    EXPECT_EQ(PixelBytes(image), original);
+    EXPECT_NE(before.dib, nullptr);
+    GlobalFree(before.dib);
+}
+
+TEST_F(MacroTest, PalettePictureChangesOnlyItsTableAndSkipsFilters) {
+    const std::vector<Rgb> table = {{20, 40, 60}, {200, 100, 0}, {255, 255, 255}};
+    DIBImage image, expect;
+    ASSERT_TRUE(MakePalette(image, 12, 12, table, [](int x, int y) { return (x + y) % 3; }));
+    ASSERT_TRUE(expect.CopyFrom(image));
+    std::vector<uint8_t> pixels = PixelBytes(image);
+    MacroSet dark = DefaultMacroSets()[4]; // "dark+yellowish": log 30, balance 16, 0, 8
+    ASSERT_EQ(dark.name, "dark+yellowish");
+    dark.steps[2] = Step(9, 3); // skipped on a palette picture
+    dark.steps[3] = Step(6, 1);
+    RetouchBefore before;
+    ASSERT_EQ(RunMacroSet(image, dark, DefaultFilterList(), &before), MacroOutcome::Done);
+    EXPECT_EQ(PixelBytes(image), pixels);
+    EXPECT_TRUE(before.palette);
+    EXPECT_EQ(before.colorCount, 3);
+    TransformInPlace(expect, [](const RetouchTarget& t) { ApplyLogEnhance(t, 30); }, nullptr);
+    TransformInPlace(expect, [](const RetouchTarget& t) { ApplyColorBalance(t, 16, 0, 8); }, nullptr);
+    TransformInPlace(expect, [](const RetouchTarget& t) { ApplyExpEnhance(t, 1); }, nullptr);
+    EXPECT_EQ(ColorTable(image), ColorTable(expect));
+}
+
+TEST_F(MacroTest, ParametersOutOfRangeOrNotInUseCountAsZero) {
+    DIBImage image, expect;
+    ASSERT_TRUE(MakeRandomTrueColor(image, 9, 9, 4));
+    ASSERT_TRUE(expect.CopyFrom(image));
+    // Gamma 400 is out of range (0), contrast uses only its first parameter, filter 25
+    // does not exist (0: "Smooth").
+    MacroSet set = SetOf({Step(1, 400, 20, 20), Step(3, 10, 999, 999), Step(9, 25), Step(42, 1, 2, 3)});
+    ASSERT_EQ(RunMacroSet(image, set, DefaultFilterList(), nullptr), MacroOutcome::Done);
+    TransformInPlace(expect, [](const RetouchTarget& t) { ApplyGamma(t, 0, 20, 20); }, nullptr);
+    TransformInPlace(expect, [](const RetouchTarget& t) { ApplyContrast(t, 10); }, nullptr);
+    FilterTrueColorImage(expect, DefaultFilter(0));
+    EXPECT_EQ(PixelBytes(image), PixelBytes(expect));
+}
+
+TEST_F(MacroTest, SetupDialogParameterRules) {
+    struct Case {
+        int code, index;
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, 0, "400", 0},    {1, 0, "abc", 0},    {1, 0, "-99", -99},  {1, 0, "300", 300},
+        {1, 0, " 12 ", 12},  {1, 0, "12abc", 0},  {1, 0, "", 0},       {4, 0, "-359", -359},
+        {4, 1, "-300", 0},   {4, 1, "-255", -255}, {3, 1, "5", 0},     {0, 0, "7", 0},
+        {9, 0, "19", 19},    {9, 0, "20", 0},     {1, 0, "99999999999999999999", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MacroParamFromText(c.code, c.index, c.text), c.expected)
+            << c.code << " " << c.index << " '" << c.text << "'";
+    const int balance[3] = {50, 60, 70};
+    MacroStep contrast = ChangeMacroStepOperation(3, balance);
+    EXPECT_EQ(contrast.params[0], 50);
+    EXPECT_EQ(MacroParamText(contrast, 0), "50");
+    EXPECT_EQ(MacroParamText(contrast, 1), " ---");
+    EXPECT_EQ(MacroParamText(contrast, 2), " ---");
+    const int big[3] = {250, -250, 100};
+    MacroStep gamma = ChangeMacroStepOperation(1, big);
+    EXPECT_EQ(gamma.params, (std::array<int, 3>{250, 0, 100}));
+    const std::string texts[3] = {"-5", "x", "7"};
+    MacroStep stored = MacroStepFromTexts(2, texts);
+    EXPECT_EQ(stored.params, (std::array<int, 3>{-5, 0, 7}));
+}
+
+// The one-keystroke retouch reads the sets and the filters saved in the file, and
+// releases the interface lock also when it fails.
+TEST_F(MacroTest, ExecuteCurrentMacroUsesTheSavedFiltersAndReleasesTheLock) {
+    ASSERT_TRUE(MakeRandomTrueColor(currentImage, 20, 20, 3));
+    DIBImage expect;
+    ASSERT_TRUE(expect.CopyFrom(currentImage));
+    // A file with a custom filter 12 and a current set that uses it.
+    LoadAllSettings(); // makes the file
+    settings.filters[12] = DefaultFilter(8);
+    settings.filters[12].name = "Mine";
+    ASSERT_TRUE(SaveFilters());
+    settings.macroSets[2] = SetOf({Step(9, 12)});
+    settings.KSCurrent = 2;
+    ASSERT_TRUE(SaveMacroSets());
+    settings = Settings{}; // as after start-up: the built-in lists in memory
+    LoadAllSettings();
+
+    HGLOBAL undo = nullptr;
+    int changed = 0;
+    retouch_links::setUndo = [](HGLOBAL h) { GlobalFree(h); };
+    static int* changedCount = nullptr;
+    changedCount = &changed;
+    retouch_links::pictureChanged = [] { ++*changedCount; };
+    ExecuteCurrentMacro(true);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(InterfaceLockCount(), 0);
+    FilterTrueColorImage(expect, DefaultFilter(8));
+    EXPECT_EQ(PixelBytes(currentImage), PixelBytes(expect));
+    (void)undo;
+
+    // Out of memory: the message, the picture unchanged, the lock released.
+    std::vector<uint8_t> now = PixelBytes(currentImage);
+    steering::ClearShownMessageBoxes();
+    steering::FailAllocationsFrom(1000);
+    ExecuteCurrentMacro(false);
+    steering::ResetAllocationFailures();
+    EXPECT_EQ(InterfaceLockCount(), 0);
+    EXPECT_EQ(changed, 1);
+    ASSERT_EQ(steering::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(steering::ShownMessageBoxes()[0].text, "Not enough memory !");
+    EXPECT_EQ(PixelBytes(currentImage), now);
+
+    // A cancelled selection question also releases it.
+    retouch_links::confirmSelection = [] { return false; };
+    ExecuteCurrentMacro(false);
+    EXPECT_EQ(InterfaceLockCount(), 0);
+    retouch_links::confirmSelection = nullptr;
+    retouch_links::setUndo = nullptr;
+    retouch_links::pictureChanged = nullptr;
+    steering::ClearShownMessageBoxes();
+}
+
+} // namespace
+
+namespace {
+
+struct LinkLog {
+    int changed = 0;
+    int undoImages = 0;
+    int undoTables = 0;
+    RGBQUAD firstColour{};
+};
+LinkLog* linkLog = nullptr;
+
+// Grayscale and Negative as commands: the picture as it was goes to undo, the change is
+// announced once, and a cancelled selection question leaves everything alone.
+TEST_F(MacroTest, GrayscaleAndNegativeCommands) {
+    LinkLog log;
+    linkLog = &log;
+    retouch_links::pictureChanged = [] { ++linkLog->changed; };
+    retouch_links::setUndo = [](HGLOBAL h) {
+        ++linkLog->undoImages;
+        GlobalFree(h);
+    };
+    retouch_links::saveColorsForUndo = [](const RGBQUAD* colors, int count) {
+        ++linkLog->undoTables;
+        if (count > 0) linkLog->firstColour = colors[0];
+    };
+    ASSERT_TRUE(MakeTrueColor(currentImage, 6, 4, [](int, int) { return Rgb{255, 0, 0}; }));
+    GrayscaleCommand();
+    EXPECT_EQ(PixelAt(currentImage, 5, 3), (Rgb{76, 76, 76}));
+    EXPECT_EQ(log.changed, 1);
+    EXPECT_EQ(log.undoImages, 1);
+
+    ASSERT_TRUE(MakePalette(currentImage, 3, 3, {{255, 255, 255}, {0, 0, 0}}, [](int x, int) { return x & 1; }));
+    std::vector<uint8_t> pixels = PixelBytes(currentImage);
+    NegativeCommand();
+    EXPECT_EQ(ColorTable(currentImage), (std::vector<Rgb>{{1, 0, 1}, {255, 254, 255}}));
+    EXPECT_EQ(PixelBytes(currentImage), pixels);
+    EXPECT_EQ(log.undoTables, 1);
+    EXPECT_EQ(log.firstColour.rgbRed, 255);
+    EXPECT_EQ(log.changed, 2);
+
+    retouch_links::confirmSelection = [] { return false; };
+    NegativeCommand();
+    EXPECT_EQ(log.changed, 2);
+    EXPECT_EQ(ColorTable(currentImage)[0], (Rgb{1, 0, 1}));
+    retouch_links::confirmSelection = nullptr;
+    retouch_links::pictureChanged = nullptr;
+    retouch_links::setUndo = nullptr;
+    retouch_links::saveColorsForUndo = nullptr;
+    linkLog = nullptr;
+}
+
+} // namespace
