@@ -122,6 +122,12 @@ inline int IndexOf(int red, int green, int blue) {
 }
 
 void MapRgbRowByColour(const uint8_t* src, uint8_t* dst, int width) {
+    if (Q().lookup == Lookup::Fine) {
+        const FineMap* fine = Q().fineMap;
+        for (int x = 0; x < width; ++x, src += 3)
+            dst[x] = uint8_t(FineIndex(fine, src[2], src[1], src[0]));
+        return;
+    }
     uint32_t lastKey = 0;
     int lastIndex = 0;
     for (int x = 0; x < width; ++x, src += 3) {
@@ -289,15 +295,9 @@ void DitherWith(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
 template <class Pixel> void Dither(uint8_t* dst, int width, Pixel pixel) {
     State& q = Q();
     if (q.lookup == Lookup::Fine) {
-        const uint16_t* fine = q.fineMap;
+        const FineMap* fine = q.fineMap;
         DitherWith(
-            dst, width,
-            [fine](int r, int g, int b) {
-                int cell = FineCellOf(r, g, b);
-                int v = fine[cell];
-                return (v ? v : FillFineBlock(cell)) - 1;
-            },
-            pixel);
+            dst, width, [fine](int r, int g, int b) { return FineIndex(fine, r, g, b); }, pixel);
         return;
     }
     const uint16_t* cells = q.cells;

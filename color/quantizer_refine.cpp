@@ -22,7 +22,9 @@ namespace {
 
 // A cell stops counting at this many pixels, so that its sums fit 32 bits.
 constexpr uint32_t kFineLimit = 1u << 24;
-constexpr int kPasses = 6;
+// Passes over the colours of the 5-bit cells, which find the rough shape quickly, then
+// over the colours of the 6-bit cells.
+constexpr int kRoughPasses = 16, kFinePasses = 2;
 
 inline void AddToCell(FineCell& c, uint64_t n, int red, int green, int blue) {
     uint32_t room = kFineLimit - c.count;
@@ -48,12 +50,18 @@ void ForgetFineCounts() {
     if (q.fineUsed) std::memset(q.fine, 0, sizeof(FineCell) * kFineCells);
     if (q.sourceCounted) std::memset(q.sourceCounts, 0, sizeof q.sourceCounts);
     q.fineUsed = q.sourceCounted = q.refine = false;
+    q.fineRows = 0;
 }
 
 void FineRgbRow(const uint8_t* row, int width) {
     State& q = Q();
     FineCell* fine = q.fine;
-    for (int x = 0; x < width; ++x, row += 3) {
+    // Long rows are sampled: a few thousand colours a row describe a picture well enough,
+    // and each row starts one pixel further on, so that no column is favoured.
+    int step = std::min(1 + width / 1024, 4);
+    int x0 = int(q.fineRows++ % unsigned(step));
+    row += 3 * x0;
+    for (int x = x0; x < width; x += step, row += 3 * step) {
         FineCell& c = fine[FineCellOf(row[2], row[1], row[0])];
         if (c.count < kFineLimit) {
             ++c.count;
@@ -88,34 +96,49 @@ void FlushSourceCounts() {
 
 namespace {
 
-// The colours of the finer histogram: each populated cell's mean and pixel count, in
-// order of 4x4x4-cell blocks, so that the colours of one block are searched together.
+// The colours of the finer histogram as weighted points: the mean and pixel count of each
+// populated cell, either of the 6-bit cells themselves or of 2x2x2 of them (the size of
+// the median cut's cells, for the first rough passes). They are ordered by blocks of
+// 4x4x4 cells, so that the colours of one block are searched against a short list.
 struct Colours {
     std::vector<float> red, green, blue, weight;
     std::vector<int> blockStart; // of each populated block, plus the end
-    std::vector<int> blockOf;    // block number 0 ... 4095 (r, g, b of 16 each)
+    std::vector<float> blockLo;  // its smallest red, green, blue value
+    float blockSize = 0;         // values a side
 };
 
-void Gather(const FineCell* fine, Colours& c) {
-    for (int block = 0; block < 4096; ++block) {
-        int r0 = (block >> 8) * 4, g0 = ((block >> 4) & 15) * 4, b0 = (block & 15) * 4;
-        int start = int(c.weight.size());
-        for (int r = r0; r < r0 + 4; ++r)
-            for (int g = g0; g < g0 + 4; ++g)
-                for (int b = b0; b < b0 + 4; ++b) {
-                    const FineCell& cell = fine[(r << 12) | (g << 6) | b];
-                    if (!cell.count) continue;
-                    float n = float(cell.count);
-                    c.red.push_back(float(cell.red) / n);
-                    c.green.push_back(float(cell.green) / n);
-                    c.blue.push_back(float(cell.blue) / n);
-                    c.weight.push_back(n);
+void Gather(const FineCell* fine, int scale, Colours& c) {
+    const int cellsPerSide = 64 / scale, blocksPerSide = cellsPerSide / 4;
+    c.blockSize = float(16 * scale);
+    for (int br = 0; br < blocksPerSide; ++br)
+        for (int bg = 0; bg < blocksPerSide; ++bg)
+            for (int bb = 0; bb < blocksPerSide; ++bb) {
+                int start = int(c.weight.size());
+                for (int r = br * 4; r < br * 4 + 4; ++r)
+                    for (int g = bg * 4; g < bg * 4 + 4; ++g)
+                        for (int b = bb * 4; b < bb * 4 + 4; ++b) {
+                            uint64_t n = 0, sr = 0, sg = 0, sb = 0;
+                            for (int fr = r * scale; fr < (r + 1) * scale; ++fr)
+                                for (int fg = g * scale; fg < (g + 1) * scale; ++fg)
+                                    for (int fb = b * scale; fb < (b + 1) * scale; ++fb) {
+                                        const FineCell& cell = fine[(fr << 12) | (fg << 6) | fb];
+                                        n += cell.count;
+                                        sr += cell.red;
+                                        sg += cell.green;
+                                        sb += cell.blue;
+                                    }
+                            if (!n) continue;
+                            c.red.push_back(float(double(sr) / double(n)));
+                            c.green.push_back(float(double(sg) / double(n)));
+                            c.blue.push_back(float(double(sb) / double(n)));
+                            c.weight.push_back(float(n));
+                        }
+                if (int(c.weight.size()) > start) {
+                    c.blockStart.push_back(start);
+                    for (int v : {br, bg, bb})
+                        c.blockLo.push_back(float(v) * c.blockSize);
                 }
-        if (int(c.weight.size()) > start) {
-            c.blockStart.push_back(start);
-            c.blockOf.push_back(block);
-        }
-    }
+            }
     c.blockStart.push_back(int(c.weight.size()));
 }
 
@@ -129,18 +152,16 @@ inline float Sq(float v) {
     return v * v;
 }
 
-// The centres that can be nearest to some colour of a block whose values lie within
-// lo ... lo + 15 per component: those whose least distance to the block does not exceed
-// the smallest greatest distance of any centre.
-int Candidates(const Centres& k, int block, int* out) {
-    float lo[3] = {float((block >> 8) * 16), float(((block >> 4) & 15) * 16),
-                   float((block & 15) * 16)};
+// The active centres that can be nearest to some colour whose components lie within
+// lo ... lo + size - 1: those whose least distance to that box does not exceed the
+// smallest greatest distance of any centre.
+int Candidates(const Centres& k, const float* lo, float size, int* out) {
     float nearest[256], minmax = INFINITY;
     for (int i = 0; i < k.count; ++i) {
         if (!k.active[i]) continue;
         float x[3] = {k.red[i], k.green[i], k.blue[i]}, near = 0, far = 0;
         for (int a = 0; a < 3; ++a) {
-            float hi = lo[a] + 15;
+            float hi = lo[a] + size - 1;
             near += x[a] < lo[a] ? Sq(lo[a] - x[a]) : x[a] > hi ? Sq(x[a] - hi) : 0;
             far += std::max(Sq(x[a] - lo[a]), Sq(x[a] - hi));
         }
@@ -158,27 +179,36 @@ int Candidates(const Centres& k, int block, int* out) {
 // the largest weighted error.
 void Pass(const Colours& c, Centres& k, std::vector<float>& error) {
     double sw[256] = {}, sr[256] = {}, sg[256] = {}, sb[256] = {};
-    int candidates[256];
+    int list[256];
+    float lr[256], lg[256], lb[256];
     for (size_t blk = 0; blk + 1 < c.blockStart.size(); ++blk) {
-        int n = Candidates(k, c.blockOf[blk], candidates);
+        int n = Candidates(k, &c.blockLo[3 * blk], c.blockSize, list);
+        if (n == 0) continue; // no active centre at all
+        for (int j = 0; j < n; ++j) {
+            lr[j] = k.red[list[j]];
+            lg[j] = k.green[list[j]];
+            lb[j] = k.blue[list[j]];
+        }
         for (int p = c.blockStart[blk]; p < c.blockStart[blk + 1]; ++p) {
-            float r = c.red[p], g = c.green[p], b = c.blue[p];
-            int best = candidates[0];
-            float bestDist = INFINITY;
-            for (int j = 0; j < n; ++j) {
-                int i = candidates[j];
-                float d = Sq(r - k.red[i]) + Sq(g - k.green[i]) + Sq(b - k.blue[i]);
-                if (d < bestDist) {
-                    bestDist = d;
-                    best = i;
+            float r = c.red[size_t(p)], g = c.green[size_t(p)], b = c.blue[size_t(p)];
+            // Distances first (a loop the compiler vectorizes), then the nearest.
+            float dist[256];
+            for (int j = 0; j < n; ++j)
+                dist[j] = Sq(r - lr[j]) + Sq(g - lg[j]) + Sq(b - lb[j]);
+            int best = 0;
+            float bestDist = dist[0];
+            for (int j = 1; j < n; ++j)
+                if (dist[j] < bestDist) {
+                    bestDist = dist[j];
+                    best = j;
                 }
-            }
-            float w = c.weight[p];
-            error[p] = w * bestDist;
-            sw[best] += w;
-            sr[best] += double(w) * r;
-            sg[best] += double(w) * g;
-            sb[best] += double(w) * b;
+            int i = list[best];
+            float w = c.weight[size_t(p)];
+            error[size_t(p)] = w * bestDist;
+            sw[i] += w;
+            sr[i] += double(w) * r;
+            sg[i] += double(w) * g;
+            sb[i] += double(w) * b;
         }
     }
     for (int i = 0; i < k.count; ++i) {
@@ -203,13 +233,13 @@ void Pass(const Colours& c, Centres& k, std::vector<float>& error) {
         worst[p] = int(p);
     int take = std::min<int>(idleCount, int(worst.size()));
     std::partial_sort(worst.begin(), worst.begin() + take, worst.end(),
-                      [&error](int a, int b) { return error[a] > error[b]; });
+                      [&error](int a, int b) { return error[size_t(a)] > error[size_t(b)]; });
     for (int j = 0; j < take; ++j) {
-        int p = worst[j], i = idle[j];
-        if (error[p] <= 0) break; // every colour is served exactly already
-        k.red[i] = c.red[p];
-        k.green[i] = c.green[p];
-        k.blue[i] = c.blue[p];
+        int p = worst[size_t(j)], i = idle[j];
+        if (error[size_t(p)] <= 0) break; // every colour is served exactly already
+        k.red[i] = c.red[size_t(p)];
+        k.green[i] = c.green[size_t(p)];
+        k.blue[i] = c.blue[size_t(p)];
         k.active[i] = true;
     }
 }
@@ -254,11 +284,12 @@ void StoreCentres(const Centres& k) {
 bool RefineColorMap() {
     State& q = Q();
     if (!q.fineUsed || q.count <= 0) return false;
-    if (!q.fineMap) q.fineMap = static_cast<uint16_t*>(std::calloc(kFineCells, sizeof(uint16_t)));
+    if (!q.fineMap) q.fineMap = static_cast<FineMap*>(std::calloc(1, sizeof(FineMap)));
     if (!q.fineMap) return false;
     try {
-        Colours colours;
-        Gather(q.fine, colours);
+        Colours rough, colours;
+        Gather(q.fine, 2, rough);
+        Gather(q.fine, 1, colours);
         if (colours.weight.empty()) return false;
         Centres k;
         k.count = q.count;
@@ -268,22 +299,24 @@ bool RefineColorMap() {
             k.blue[i] = q.map[i].rgbBlue;
             k.active[i] = true;
         }
-        std::vector<float> error(colours.weight.size());
-        for (int pass = 0; pass < kPasses; ++pass)
+        std::vector<float> roughError(rough.weight.size()), error(colours.weight.size());
+        for (int pass = 0; pass < kRoughPasses; ++pass)
+            Pass(rough, k, roughError);
+        for (int pass = 0; pass < kFinePasses; ++pass)
             Pass(colours, k, error);
         StoreCentres(k);
     } catch (const std::bad_alloc&) {
         return false; // the median-cut palette stays
     }
-    std::memset(q.fineMap, 0, sizeof(uint16_t) * kFineCells);
+    std::memset(q.fineMap->filled, 0, sizeof q.fineMap->filled);
     return true;
 }
 
-int FillFineBlock(int cell) {
+int FillFineBlock(int red, int green, int blue) {
     State& q = Q();
-    int r0 = (cell >> 12) & 0x3C, g0 = (cell >> 6) & 0x3C, b0 = cell & 0x3C;
+    const int block = FineBlockOf(red, green, blue);
     // In half-units: the centre of cell c is 4c + 1.5, here 8c + 3.
-    const int min2[3] = {8 * r0 + 3, 8 * g0 + 3, 8 * b0 + 3};
+    const int min2[3] = {(red >> 4) * 32 + 3, (green >> 4) * 32 + 3, (blue >> 4) * 32 + 3};
     int nearest[256], minmax = INT_MAX;
     for (int i = 0; i < q.count; ++i) {
         int x[3] = {2 * q.map[i].rgbRed, 2 * q.map[i].rgbGreen, 2 * q.map[i].rgbBlue};
@@ -300,6 +333,7 @@ int FillFineBlock(int cell) {
     int candidates[256], n = 0;
     for (int i = 0; i < q.count; ++i)
         if (nearest[i] <= minmax) candidates[n++] = i;
+    uint8_t* slots = q.fineMap->index + (block << 6);
     for (int r = 0; r < 4; ++r)
         for (int g = 0; g < 4; ++g)
             for (int b = 0; b < 4; ++b) {
@@ -315,9 +349,10 @@ int FillFineBlock(int cell) {
                         best = candidates[j];
                     }
                 }
-                q.fineMap[((r0 + r) << 12) | ((g0 + g) << 6) | (b0 + b)] = uint16_t(best + 1);
+                slots[(r << 4) | (g << 2) | b] = uint8_t(best);
             }
-    return q.fineMap[cell];
+    q.fineMap->filled[block] = 1;
+    return q.fineMap->index[FineSlotOf(block, red, green, blue)];
 }
 
 void FreeRefinement() {

@@ -64,6 +64,19 @@ struct FineCell {
 inline int FineCellOf(int red, int green, int blue) {
     return ((red & 0xFC) << 10) | ((green & 0xFC) << 4) | (blue >> 2);
 }
+// The inverse map of a refined colour map over the 6-bit cells, filled lazily by blocks
+// of 4x4x4 cells. A block's 64 cells are one cache line, as dithered values mostly stay
+// near each other.
+struct FineMap {
+    uint8_t index[kFineCells]; // block * 64 + cell within the block
+    uint8_t filled[4096];      // per block
+};
+inline int FineBlockOf(int red, int green, int blue) {
+    return ((red >> 4) << 8) | ((green >> 4) << 4) | (blue >> 4);
+}
+inline int FineSlotOf(int block, int red, int green, int blue) {
+    return (block << 6) | (((red >> 2) & 3) << 4) | (((green >> 2) & 3) << 2) | ((blue >> 2) & 3);
+}
 
 struct State {
     uint16_t cells[kCells];
@@ -95,9 +108,10 @@ struct State {
     bool refine = false;
     FineCell* fine = nullptr;
     bool fineUsed = false;
+    unsigned fineRows = 0; // rows counted into it
     uint64_t sourceCounts[256];
     bool sourceCounted = false;
-    uint16_t* fineMap = nullptr;
+    FineMap* fineMap = nullptr;
 
     // Error buffer: (width + 2) slots of red, green, blue errors times 16, sized per row.
     int16_t* errors = nullptr;
@@ -141,13 +155,16 @@ void FlushSourceCounts();
 void ForgetFineCounts();
 bool RefineColorMap();
 void FreeRefinement();
-// Fills the 4x4x4 block of finer cells that holds the given cell; returns its value.
-int FillFineBlock(int cell);
+// Fills a block of the finer map; returns the index of the given colour.
+int FillFineBlock(int red, int green, int blue);
+inline int FineIndex(const FineMap* map, int red, int green, int blue) {
+    int block = FineBlockOf(red, green, blue);
+    return map->filled[block] ? map->index[FineSlotOf(block, red, green, blue)]
+                              : FillFineBlock(red, green, blue);
+}
 // Index of the nearest entry of a refined map, through the finer cells.
 inline int FineLookup(int red, int green, int blue) {
-    int cell = FineCellOf(red, green, blue);
-    int v = Q().fineMap[cell];
-    return (v ? v : FillFineBlock(cell)) - 1;
+    return FineIndex(Q().fineMap, red, green, blue);
 }
 
 // Forgets the mapped indices of the source palette (the map or the cache changed).
