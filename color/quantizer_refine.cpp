@@ -152,25 +152,54 @@ inline float Sq(float v) {
     return v * v;
 }
 
-// The active centres that can be nearest to some colour whose components lie within
-// lo ... lo + size - 1: those whose least distance to that box does not exceed the
-// smallest greatest distance of any centre.
-int Candidates(const Centres& k, const float* lo, float size, int* out) {
-    float nearest[256], minmax = INFINITY;
+// Where the active centres are, for the searches of one pass: idle centres are placed
+// far outside the colour cube, so that no colour is ever nearest to them.
+struct Positions {
+    int count;
+    float red[256], green[256], blue[256];
+};
+
+Positions PositionsOf(const Centres& k) {
+    Positions p;
+    p.count = k.count;
     for (int i = 0; i < k.count; ++i) {
-        if (!k.active[i]) continue;
-        float x[3] = {k.red[i], k.green[i], k.blue[i]}, near = 0, far = 0;
-        for (int a = 0; a < 3; ++a) {
-            float hi = lo[a] + size - 1;
-            near += x[a] < lo[a] ? Sq(lo[a] - x[a]) : x[a] > hi ? Sq(x[a] - hi) : 0;
-            far += std::max(Sq(x[a] - lo[a]), Sq(x[a] - hi));
-        }
-        nearest[i] = near;
-        minmax = std::min(minmax, far);
+        p.red[i] = k.active[i] ? k.red[i] : 1e6f;
+        p.green[i] = k.active[i] ? k.green[i] : 1e6f;
+        p.blue[i] = k.active[i] ? k.blue[i] : 1e6f;
     }
+    return p;
+}
+
+// Squared distance along one axis from x to the nearest and to the farthest value of
+// lo ... hi (branch-free, so that the loops over the centres vectorize).
+inline float NearTerm(float x, float lo, float hi) {
+    float c = x < lo ? lo : x;
+    c = c > hi ? hi : c;
+    return Sq(x - c);
+}
+inline float FarTerm(float x, float lo, float hi) {
+    float a = Sq(x - lo), b = Sq(x - hi);
+    return a > b ? a : b;
+}
+
+// The centres that can be nearest to some colour whose components lie within lo ... lo +
+// size - 1: those whose least distance to that box does not exceed the smallest greatest
+// distance of any centre.
+int Candidates(const Positions& k, const float* lo, float size, int* out) {
+    float nearest[256], farthest[256];
+    const float hi[3] = {lo[0] + size - 1, lo[1] + size - 1, lo[2] + size - 1};
+    for (int i = 0; i < k.count; ++i) {
+        nearest[i] = NearTerm(k.red[i], lo[0], hi[0]) + NearTerm(k.green[i], lo[1], hi[1]) +
+                     NearTerm(k.blue[i], lo[2], hi[2]);
+        farthest[i] = FarTerm(k.red[i], lo[0], hi[0]) + FarTerm(k.green[i], lo[1], hi[1]) +
+                      FarTerm(k.blue[i], lo[2], hi[2]);
+    }
+    float minmax = INFINITY;
+    for (int i = 0; i < k.count; ++i)
+        minmax = std::min(minmax, farthest[i]);
     int n = 0;
     for (int i = 0; i < k.count; ++i)
-        if (k.active[i] && nearest[i] <= minmax) out[n++] = i;
+        if (nearest[i] <= minmax) out[n++] = i;
     return n;
 }
 
@@ -181,13 +210,14 @@ void Pass(const Colours& c, Centres& k, std::vector<float>& error) {
     double sw[256] = {}, sr[256] = {}, sg[256] = {}, sb[256] = {};
     int list[256];
     float lr[256], lg[256], lb[256];
+    const Positions at = PositionsOf(k);
     for (size_t blk = 0; blk + 1 < c.blockStart.size(); ++blk) {
-        int n = Candidates(k, &c.blockLo[3 * blk], c.blockSize, list);
+        int n = Candidates(at, &c.blockLo[3 * blk], c.blockSize, list);
         if (n == 0) continue; // no active centre at all
         for (int j = 0; j < n; ++j) {
-            lr[j] = k.red[list[j]];
-            lg[j] = k.green[list[j]];
-            lb[j] = k.blue[list[j]];
+            lr[j] = at.red[list[j]];
+            lg[j] = at.green[list[j]];
+            lb[j] = at.blue[list[j]];
         }
         for (int p = c.blockStart[blk]; p < c.blockStart[blk + 1]; ++p) {
             float r = c.red[size_t(p)], g = c.green[size_t(p)], b = c.blue[size_t(p)];
@@ -315,42 +345,58 @@ bool RefineColorMap() {
 int FillFineBlock(int red, int green, int blue) {
     State& q = Q();
     const int block = FineBlockOf(red, green, blue);
-    // In half-units: the centre of cell c is 4c + 1.5, here 8c + 3.
-    const int min2[3] = {(red >> 4) * 32 + 3, (green >> 4) * 32 + 3, (blue >> 4) * 32 + 3};
-    int nearest[256], minmax = INT_MAX;
-    for (int i = 0; i < q.count; ++i) {
-        int x[3] = {2 * q.map[i].rgbRed, 2 * q.map[i].rgbGreen, 2 * q.map[i].rgbBlue};
-        int near = 0, far = 0;
-        for (int a = 0; a < 3; ++a) {
-            int lo = min2[a], hi = lo + 24;
-            int dl = x[a] - lo, dh = x[a] - hi;
-            near += x[a] < lo ? dl * dl : x[a] > hi ? dh * dh : 0;
-            far += std::max(dl * dl, dh * dh);
-        }
-        nearest[i] = near;
-        minmax = std::min(minmax, far);
+    // In half-units, so that cell centres are whole: the centre of cell c is 4c + 1.5,
+    // here 8c + 3; the block's centres run from lo to lo + 24 per component.
+    const int lo[3] = {(red >> 4) * 32 + 3, (green >> 4) * 32 + 3, (blue >> 4) * 32 + 3};
+    int er[256], eg[256], eb[256], nearest[256], farthest[256];
+    const int n = q.count;
+    for (int i = 0; i < n; ++i) {
+        er[i] = 2 * q.map[i].rgbRed;
+        eg[i] = 2 * q.map[i].rgbGreen;
+        eb[i] = 2 * q.map[i].rgbBlue;
     }
-    int candidates[256], n = 0;
-    for (int i = 0; i < q.count; ++i)
-        if (nearest[i] <= minmax) candidates[n++] = i;
+    // Least and greatest squared distance of each entry to the block (branch-free loops).
+    auto near = [](int x, int l) {
+        int c = x < l ? l : x;
+        c = c > l + 24 ? l + 24 : c;
+        return (x - c) * (x - c);
+    };
+    auto far = [](int x, int l) {
+        int a = (x - l) * (x - l), b = (x - l - 24) * (x - l - 24);
+        return a > b ? a : b;
+    };
+    for (int i = 0; i < n; ++i) {
+        nearest[i] = near(er[i], lo[0]) + near(eg[i], lo[1]) + near(eb[i], lo[2]);
+        farthest[i] = far(er[i], lo[0]) + far(eg[i], lo[1]) + far(eb[i], lo[2]);
+    }
+    int minmax = INT_MAX;
+    for (int i = 0; i < n; ++i)
+        minmax = std::min(minmax, farthest[i]);
+
+    // The 64 cell centres, then each candidate against all of them; the earlier entry
+    // keeps a tie.
+    int cr[64], cg[64], cb[64], bestDist[64], bestIndex[64];
+    for (int k = 0; k < 64; ++k) {
+        cr[k] = lo[0] + 8 * (k >> 4);
+        cg[k] = lo[1] + 8 * ((k >> 2) & 3);
+        cb[k] = lo[2] + 8 * (k & 3);
+        bestDist[k] = INT_MAX;
+        bestIndex[k] = 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (nearest[i] > minmax) continue;
+        const int r = er[i], g = eg[i], b = eb[i];
+        for (int k = 0; k < 64; ++k) {
+            int d =
+                (cr[k] - r) * (cr[k] - r) + (cg[k] - g) * (cg[k] - g) + (cb[k] - b) * (cb[k] - b);
+            bool closer = d < bestDist[k];
+            bestDist[k] = closer ? d : bestDist[k];
+            bestIndex[k] = closer ? i : bestIndex[k];
+        }
+    }
     uint8_t* slots = q.fineMap->index + (block << 6);
-    for (int r = 0; r < 4; ++r)
-        for (int g = 0; g < 4; ++g)
-            for (int b = 0; b < 4; ++b) {
-                int c[3] = {min2[0] + 8 * r, min2[1] + 8 * g, min2[2] + 8 * b};
-                int best = 0, bestDist = INT_MAX;
-                for (int j = 0; j < n; ++j) {
-                    const RGBQUAD& e = q.map[candidates[j]];
-                    int dr = c[0] - 2 * e.rgbRed, dg = c[1] - 2 * e.rgbGreen,
-                        db = c[2] - 2 * e.rgbBlue;
-                    int d = dr * dr + dg * dg + db * db;
-                    if (d < bestDist) {
-                        bestDist = d;
-                        best = candidates[j];
-                    }
-                }
-                slots[(r << 4) | (g << 2) | b] = uint8_t(best);
-            }
+    for (int k = 0; k < 64; ++k)
+        slots[k] = uint8_t(bestIndex[k]);
     q.fineMap->filled[block] = 1;
     return q.fineMap->index[FineSlotOf(block, red, green, blue)];
 }

@@ -109,4 +109,44 @@ TEST(CliPaletteRoundTrip, PicturesThatFitThePaletteComeBackExactly) {
     }
 }
 
+double MeanSquaredError(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size() || a.empty()) return -1;
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        sum += (int(a[i]) - int(b[i])) * (int(a[i]) - int(b[i]));
+    return sum / double(a.size());
+}
+
+TEST(CliPaletteRoundTrip, RefineGivesAPaletteCloserToThePicture) {
+    std::string im = testsupport::ImConvert();
+    ASSERT_FALSE(im.empty()) << "needs ImageMagick";
+    std::string cli = CliBinary();
+    std::string dir = testsupport::TempDir("refine");
+    std::string src = dir + "/plasma.ppm";
+    ASSERT_EQ(testsupport::Run(im + " -size 160x120 -seed 5 plasma:fractal -depth 8 " + src), 0);
+    int w = 0, h = 0;
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(testsupport::ImPixels(src, w, h, expected));
+    for (const char* ext : {"bmp", "gif"})
+        for (const char* dither : {"--dither", "--no-dither"}) {
+            double error[2];
+            for (int refine = 0; refine < 2; ++refine) {
+                std::string out = dir + "/out" + std::to_string(refine) + "." + ext;
+                std::string options = std::string(dither) + (refine ? " --refine" : "") +
+                                      (ext == std::string("bmp") ? " --colors 64" : "");
+                ASSERT_EQ(testsupport::Run(cli + " convert " + options + " " + src + " " + out), 0)
+                    << options;
+                int gw = 0, gh = 0;
+                std::vector<uint8_t> got;
+                ASSERT_TRUE(testsupport::ImPixels(out, gw, gh, got)) << options;
+                error[refine] = MeanSquaredError(expected, got);
+            }
+            EXPECT_GE(error[0], 0) << ext << " " << dither;
+            EXPECT_LT(error[1], error[0]) << ext << " " << dither;
+        }
+    std::string ignored;
+    EXPECT_EQ(testsupport::Run(cli + " convert --refine=1 " + src + " " + dir + "/x.gif 2>&1", &ignored),
+              2);
+}
+
 } // namespace
