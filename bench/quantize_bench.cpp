@@ -219,9 +219,11 @@ void BM_MapRows(benchmark::State& state) {
 }
 BENCHMARK(BM_MapRows)->Arg(0)->Arg(1)->ArgNames({"dither"})->Unit(benchmark::kMillisecond);
 
-// The whole reduction as the Color Depth command runs it.
+// The whole reduction as the Color Depth command runs it, with the median-cut palette or
+// the refined one.
 void BM_ChangeColorDepth(benchmark::State& state) {
     bool dither = state.range(0) != 0;
+    settings.RefinePalette = int(state.range(1));
     InitQuantizer();
     for (auto _ : state) {
         state.PauseTiming();
@@ -230,8 +232,12 @@ void BM_ChangeColorDepth(benchmark::State& state) {
         state.ResumeTiming();
         if (!copy.ChangeColorDepth(256, dither, false)) state.SkipWithError("reduction failed");
     }
+    settings.RefinePalette = 0;
 }
-BENCHMARK(BM_ChangeColorDepth)->Arg(0)->Arg(1)->ArgNames({"dither"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeColorDepth)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"dither", "refine"})
+    ->Unit(benchmark::kMillisecond);
 
 // --- Driver --------------------------------------------------------------------------------
 
