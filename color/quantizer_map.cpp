@@ -186,9 +186,7 @@ int MapColor(int red, int green, int blue) {
     green = std::clamp(green, 0, 255);
     blue = std::clamp(blue, 0, 255);
     if (Q().lookup != Lookup::Cells) return IndexOf(red, green, blue);
-    return LookupCell(CellOf(std::clamp(red, 0, 255), std::clamp(green, 0, 255),
-                             std::clamp(blue, 0, 255))) -
-           1;
+    return LookupCell(CellOf(red, green, blue)) - 1;
 }
 
 // --- Floyd-Steinberg ----------------------------------------------------------------------
