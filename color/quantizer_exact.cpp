@@ -12,17 +12,19 @@ namespace quantizer_detail {
 void ForgetDistinctColours() {
     State& q = Q();
     ColourSet& s = q.distinct;
+    for (int k = 0; k < s.count; ++k)
+        s.cellKey[CellOfKey(s.keys[k])] = 0;
     if (s.count) std::memset(s.slots, 0, sizeof s.slots);
     s.count = 0;
     s.overflow = false;
-    s.last = 0;
     std::memset(q.sourceSeen, 0, sizeof q.sourceSeen);
 }
 
 namespace {
 
 void Insert(ColourSet& s, uint32_t key) {
-    s.last = key;
+    int cell = CellOfKey(key);
+    if (s.cellKey[cell] == key) return;
     for (int i = HashSlot(key);; i = (i + 1) & (ColourSet::kSlots - 1)) {
         if (s.slots[i] == key) return;
         if (!s.slots[i]) {
@@ -32,6 +34,7 @@ void Insert(ColourSet& s, uint32_t key) {
             }
             s.slots[i] = key;
             s.keys[s.count++] = key;
+            if (!s.cellKey[cell]) s.cellKey[cell] = key;
             return;
         }
     }
@@ -51,10 +54,22 @@ void SetEntry(int i, const RGBQUAD& c) {
 // The exact lookup for the current map: every entry's colour to its first index.
 void BuildExactIndex() {
     State& q = Q();
-    std::memset(q.exact.keys, 0, sizeof q.exact.keys);
+    ExactIndex& e = q.exact;
+    std::memset(e.keys, 0, sizeof e.keys);
+    for (int j = 0; j < e.cellCount; ++j)
+        e.cellKey[e.cellsUsed[j]] = 0;
+    e.cellCount = 0;
     for (int i = 0; i < q.count; ++i) {
         const RGBQUAD& c = q.map[i];
         uint32_t key = KeyOf(c.rgbRed, c.rgbGreen, c.rgbBlue);
+        int cell = CellOfKey(key);
+        if (!e.cellKey[cell]) {
+            e.cellKey[cell] = key;
+            e.cellIndex[cell] = uint8_t(i);
+            e.cellsUsed[e.cellCount++] = uint16_t(cell);
+        } else if (e.cellKey[cell] == key) {
+            continue; // an earlier entry has this colour
+        }
         for (int s = HashSlot(key);; s = (s + 1) & (ColourSet::kSlots - 1)) {
             if (q.exact.keys[s] == key) break;
             if (!q.exact.keys[s]) {
@@ -72,7 +87,7 @@ void TrackRgbRow(const uint8_t* row, int width) {
     ColourSet& s = Q().distinct;
     for (int x = 0; x < width && !s.overflow; ++x, row += 3) {
         uint32_t key = KeyOf(row[2], row[1], row[0]);
-        if (key != s.last) Insert(s, key);
+        if (s.cellKey[CellOf(row[2], row[1], row[0])] != key) Insert(s, key);
     }
 }
 

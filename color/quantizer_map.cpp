@@ -128,15 +128,12 @@ void MapRgbRowByColour(const uint8_t* src, uint8_t* dst, int width) {
             dst[x] = uint8_t(FineIndex(fine, src[2], src[1], src[0]));
         return;
     }
-    uint32_t lastKey = 0;
-    int lastIndex = 0;
+    const ExactIndex& exact = Q().exact;
     for (int x = 0; x < width; ++x, src += 3) {
-        uint32_t key = KeyOf(src[2], src[1], src[0]);
-        if (key != lastKey) {
-            lastKey = key;
-            lastIndex = IndexOf(src[2], src[1], src[0]);
-        }
-        dst[x] = uint8_t(lastIndex);
+        int index = ExactIndexIn(exact, KeyOf(src[2], src[1], src[0]));
+        // A colour that was not counted: the nearest through the cells.
+        if (index < 0) index = LookupCell(CellOf(src[2], src[1], src[0])) - 1;
+        dst[x] = uint8_t(index);
     }
 }
 

@@ -32,8 +32,8 @@ struct ColourSet {
     uint32_t slots[kSlots];
     uint32_t keys[256];
     int count = 0;
-    bool overflow = false; // more than 256 colours seen: the set is given up
-    uint32_t last = 0;     // the key added last, so runs of one colour cost one compare
+    bool overflow = false;    // more than 256 colours seen: the set is given up
+    uint32_t cellKey[kCells]; // the first key added in each 5-bit cell (0: none)
 };
 
 // Colour key of red, green, blue as the colour set and the exact lookup keep it.
@@ -43,17 +43,34 @@ inline uint32_t KeyOf(int red, int green, int blue) {
 inline int HashSlot(uint32_t key) {
     return int((key * 2654435761u) >> 22); // 10 bits: ColourSet::kSlots
 }
+inline int CellOfKey(uint32_t key) {
+    return CellOf(int(key >> 16) & 255, int(key >> 8) & 255, int(key & 255));
+}
 
 // How the current colour map is looked up: through the 5-bit cells (the map was built by
 // the median cut or installed), by exact colour (the map holds every colour that was
 // counted), or through the finer 6-bit cells of a refined map.
 enum class Lookup { Cells, Exact, Fine };
 
-// Exact lookup: colour key -> index, for the colours of an exact map.
+// Exact lookup: colour key -> index, for the colours of an exact map. Most cells hold
+// one colour of such a map; that colour and its index are kept per cell, and the hash
+// table answers for the others.
 struct ExactIndex {
     uint32_t keys[ColourSet::kSlots];
     uint8_t index[ColourSet::kSlots];
+    uint32_t cellKey[kCells];
+    uint8_t cellIndex[kCells];
+    uint16_t cellsUsed[256];
+    int cellCount = 0;
 };
+inline int ExactIndexIn(const ExactIndex& e, uint32_t key) {
+    int cell = CellOfKey(key);
+    if (e.cellKey[cell] == key) return e.cellIndex[cell];
+    for (int s = HashSlot(key);; s = (s + 1) & (ColourSet::kSlots - 1)) {
+        if (e.keys[s] == key) return e.index[s];
+        if (!e.keys[s]) return -1;
+    }
+}
 
 // The finer histogram gathered for a refined palette: 64x64x64 cells with the pixel
 // count and the sums of the pixels' components, so that each cell's mean is known.
@@ -138,11 +155,7 @@ void TrackRgbRow(const uint8_t* bgrRow, int width);
 void TrackIndexRow(const uint8_t* indexRow, int width);
 bool SelectExactColors(int n);
 inline int ExactIndexOf(uint32_t key) {
-    const ExactIndex& e = Q().exact;
-    for (int s = HashSlot(key);; s = (s + 1) & (ColourSet::kSlots - 1)) {
-        if (e.keys[s] == key) return e.index[s];
-        if (!e.keys[s]) return -1;
-    }
+    return ExactIndexIn(Q().exact, key);
 }
 
 // Refinement (quantizer_refine.cpp): starts the finer histogram when the setting asks
