@@ -13,7 +13,7 @@
 #   cmake -S . -B build-bench -G Ninja -DTAMSO_GUI=OFF -DTAMSO_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 #   ninja -C build-bench quantize_bench
 # Environment: RUNS (default 3), SIZE (default 4000x3000), WORK (default a temporary
-# folder), PICTURES (default "plasma photo gradient").
+# folder), PICTURES (default "plasma photo gradient"; "few" is a picture of 200 colours).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,6 +45,9 @@ make_picture() {
         "$IM" -size "$SIZE" gradient:'#203050-#e0c090' \
             \( -seed 3 -size "$SIZE" plasma:fractal -blur 0x20 \) -compose softlight -composite \
             -attenuate 0.3 +noise Gaussian -depth 8 "$out" ;;
+    few) # the plasma in 200 colours: it fits a palette and comes back exactly
+        make_picture plasma
+        "$IM" "$WORK/plasma.ppm" -dither None -colors 200 -depth 8 "$out" ;;
     *) echo "unknown picture $name" >&2; exit 1 ;;
     esac
 }
