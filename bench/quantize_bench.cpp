@@ -2,13 +2,16 @@
 // (counting, median cut, plain and dithered mapping) and whole reductions.
 //
 // Besides the benchmarks, the program is the driver of quantize_vs_imagemagick.sh:
-//   quantize_bench --reduce IN.ppm OUT.ppm [--colors N] [--dither|--no-dither]
-//       reads a binary PPM, reduces it like the Color Depth command, writes the result
-//       as a PPM and prints "reduce_ms=... colors=... mse=..." (mse against IN);
+//   quantize_bench --reduce IN.ppm OUT.ppm [--colors N] [--dither|--no-dither] [--refine]
+//       reads a binary PPM, reduces it like the Color Depth command (with the palette
+//       refinement when asked), writes the result as a PPM and prints
+//       "reduce_ms=... colors=... distinct=... mse=..." (distinct palette entries, mse
+//       against IN);
 //   quantize_bench --mse A.ppm B.ppm
 //       prints the mean squared error per component (0..255 scale) of B against A.
 #include "color/quantizer.h"
 #include "document/dib_image.h"
+#include "settings/settings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,9 +219,11 @@ void BM_MapRows(benchmark::State& state) {
 }
 BENCHMARK(BM_MapRows)->Arg(0)->Arg(1)->ArgNames({"dither"})->Unit(benchmark::kMillisecond);
 
-// The whole reduction as the Color Depth command runs it.
+// The whole reduction as the Color Depth command runs it, with the median-cut palette or
+// the refined one.
 void BM_ChangeColorDepth(benchmark::State& state) {
     bool dither = state.range(0) != 0;
+    settings.RefinePalette = int(state.range(1));
     InitQuantizer();
     for (auto _ : state) {
         state.PauseTiming();
@@ -226,8 +232,12 @@ void BM_ChangeColorDepth(benchmark::State& state) {
         state.ResumeTiming();
         if (!copy.ChangeColorDepth(256, dither, false)) state.SkipWithError("reduction failed");
     }
+    settings.RefinePalette = 0;
 }
-BENCHMARK(BM_ChangeColorDepth)->Arg(0)->Arg(1)->ArgNames({"dither"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeColorDepth)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"dither", "refine"})
+    ->Unit(benchmark::kMillisecond);
 
 // --- Driver --------------------------------------------------------------------------------
 
@@ -244,6 +254,8 @@ int Reduce(int argc, char** argv) {
             dither = true;
         else if (!std::strcmp(argv[i], "--no-dither"))
             dither = false;
+        else if (!std::strcmp(argv[i], "--refine"))
+            settings.RefinePalette = 1;
         else
             return 2;
     }
@@ -270,9 +282,17 @@ int Reduce(int argc, char** argv) {
         std::fprintf(stderr, "cannot write %s\n", out);
         return 1;
     }
-    std::printf("reduce_ms=%.1f colors=%d mse=%.3f\n",
+    std::set<uint32_t> distinct;
+    if (image.Lock()) {
+        for (int i = 0; i < image.NumColors(); ++i) {
+            const RGBQUAD& c = image.ColorsPtr()[i];
+            distinct.insert(uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue);
+        }
+        image.Unlock();
+    }
+    std::printf("reduce_ms=%.1f colors=%d distinct=%zu mse=%.3f\n",
                 std::chrono::duration<double, std::milli>(end - start).count(), image.NumColors(),
-                MeanSquaredError(source, result));
+                distinct.size(), MeanSquaredError(source, result));
     return 0;
 }
 

@@ -17,6 +17,7 @@ struct CliOptions {
     int colors = 0;       // --colors N (2 ... 256); 0 = keep the depth
     bool vga16 = false;   // --vga16
     bool dither = true;   // --dither / --no-dither
+    bool refine = false;  // --refine: refine built palettes (else the setting)
     int quality = -1;     // --quality N (1 ... 100); -1 = the setting
     bool gray = false;    // --gray
     int optimize = -1;    // --optimize / --no-optimize; -1 = the setting

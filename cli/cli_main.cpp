@@ -59,6 +59,8 @@ void PrintUsage(FILE* out) {
                "  --colors N            reduce to N colours (2 ... 256) after reading\n"
                "  --vga16               reduce to the fixed 16-colour palette\n"
                "  --dither, --no-dither Floyd-Steinberg dithering while reducing (default on)\n"
+               "  --refine              refine the palettes built for N colours or a GIF: closer\n"
+               "                        colours, slower\n"
                "  --quality N           JPEG quality (1 ... 100)\n"
                "  --gray                write a grayscale JPEG\n"
                "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"

@@ -123,7 +123,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
             o.iniPath = value;
         } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
-                   arg == "--interlace" || arg == "--no-interlace") {
+                   arg == "--interlace" || arg == "--no-interlace" || arg == "--refine") {
             if (!noValue()) return false;
             if (arg == "--vga16")
                 o.vga16 = true;
@@ -131,6 +131,8 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 o.dither = true;
             else if (arg == "--no-dither")
                 o.dither = false;
+            else if (arg == "--refine")
+                o.refine = true;
             else if (arg == "--gray")
                 o.gray = true;
             else if (arg == "--optimize")
@@ -163,6 +165,7 @@ void ApplyOptionsToSettings(const CliOptions& o) {
     settings.NeedQuantizeRead = 0;
     settings.UseSysPalette = 0;
     settings.UseDithering = o.dither ? 1 : 0;
+    if (o.refine) settings.RefinePalette = 1;
     if (o.quality > 0) settings.JpegQuality = o.quality;
     if (o.gray) settings.SaveJpegGS = 1;
     if (o.optimize >= 0) settings.JpegEntOpt = o.optimize;

@@ -20,6 +20,8 @@ void ClearStore() {
     q.lanesUsed = false;
     q.store = Store::Empty;
     ForgetSourceIndices();
+    ForgetDistinctColours();
+    ForgetFineCounts();
 }
 
 void MergeCountLanes() {
@@ -249,6 +251,7 @@ bool InitQuantizer() {
     q.count = 0;
     q.remap = nullptr;
     q.rightToLeft = false;
+    q.lookup = Lookup::Cells;
     ClearStore();
     return true;
 }
@@ -258,6 +261,7 @@ void FreeQuantizer() {
     std::free(q.errors);
     q.errors = nullptr;
     q.errorSlots = 0;
+    FreeRefinement();
 }
 
 void BuildClampTable() {
@@ -282,8 +286,13 @@ inline void Increment(uint16_t* histogram, int cell) {
 // Counting into a store that holds cache values would count them as pixels.
 void BeginCounting() {
     State& q = Q();
+    if (q.store == Store::Counts) {
+        q.lanesUsed = true;
+        return;
+    }
     if (q.store == Store::Cache) ClearStore();
     q.store = Store::Counts;
+    BeginFineCounting();
     q.lanesUsed = true;
 }
 
@@ -310,11 +319,16 @@ void AddRgbRow(const uint8_t* row, int width) {
         const uint8_t* p = row + 3 * x;
         return CellOf(p[2], p[1], p[0]);
     });
+    if (!Q().distinct.overflow) TrackRgbRow(row, width);
+    if (Q().refine) FineRgbRow(row, width);
 }
 
 void SetSourcePalette(const RGBQUAD* colors, int n) {
     State& q = Q();
     n = std::clamp(n, 0, 256);
+    // Pixels counted through the old palette keep their colours.
+    FlushSourceCounts();
+    std::memset(q.sourceSeen, 0, sizeof q.sourceSeen);
     std::memset(q.sourcePalette, 0, sizeof q.sourcePalette);
     if (colors && n) std::memcpy(q.sourcePalette, colors, size_t(n) * 4);
     for (int i = 0; i < 256; ++i) {
@@ -329,6 +343,8 @@ void AddIndexRow(const uint8_t* row, int width) {
     BeginCounting();
     const uint16_t* cellOf = Q().sourceCell;
     CountCells(width, [row, cellOf](int x) { return int(cellOf[row[x]]); });
+    if (!Q().distinct.overflow) TrackIndexRow(row, width);
+    if (Q().refine) FineIndexRow(row, width);
 }
 
 // --- The colour map ---------------------------------------------------------------------
@@ -338,6 +354,14 @@ void SelectColors(int n) {
     n = std::min(n, 256);
     if (q.store != Store::Counts) ClearStore(); // a cache is not a histogram
     MergeCountLanes();
+    FlushSourceCounts();
+    if (SelectExactColors(n)) {
+        q.lookup = Lookup::Exact;
+        ClearStore();
+        q.store = Store::Cache;
+        return;
+    }
+    q.lookup = Lookup::Cells;
     // Entries the median cut leaves unwritten are black, so results are reproducible.
     for (RGBQUAD& e : q.map)
         e.rgbBlue = e.rgbGreen = e.rgbRed = 0;
@@ -360,6 +384,7 @@ void SelectColors(int n) {
         SetEntry(1, RGBQUAD{255, 255, 255, 0});
         q.count = 2;
     }
+    if (q.refine && RefineColorMap()) q.lookup = Lookup::Fine;
     ClearStore();
     q.store = Store::Cache;
 }
@@ -378,6 +403,7 @@ void InstallColorMap(const RGBQUAD* colors, int n) {
     for (int i = 0; i < n; ++i)
         SetEntry(i, colors[i]);
     q.count = n;
+    q.lookup = Lookup::Cells;
     ClearStore();
     q.store = Store::Cache;
 }

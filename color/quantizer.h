@@ -19,6 +19,13 @@ void AddIndexRow(const uint8_t* indexRow, int width);
 // n >= 16: the fixed colours at both ends and n - 16 median-cut colours between them;
 // 3 ... 15: black, n - 2 median-cut colours, white; n <= 2: black and white (count 2).
 // Entries the median cut leaves unfilled are black.
+// When the counted pixels have no more distinct colours than the palette holds, the
+// palette holds exactly those colours instead (in the places of the median-cut colours
+// when they fit beside the fixed ones, otherwise alone, in order of value, with black
+// after them), and every pixel of them maps to its own colour, dithered or not.
+// With the RefinePalette setting on when counting starts, a median-cut palette is
+// refined by k-means over the counted colours (all entries move and stay distinct), and
+// is looked up through finer cells.
 void SelectColors(int n);
 int UseVga16Palette();
 void InstallColorMap(const RGBQUAD* colors, int n);

@@ -110,9 +110,42 @@ int FillInverseBlock(int cell) {
 
 // --- Mapping without dithering ----------------------------------------------------------
 
+namespace {
+
+// Index of a colour in a map that is not looked up through the 5-bit cells: its own
+// entry in an exact map (the nearest through the cells for a colour that was not
+// counted), the nearest through the finer cells in a refined one.
+inline int IndexOf(int red, int green, int blue) {
+    if (Q().lookup == Lookup::Fine) return FineLookup(red, green, blue);
+    int i = ExactIndexOf(KeyOf(red, green, blue));
+    return i >= 0 ? i : LookupCell(CellOf(red, green, blue)) - 1;
+}
+
+void MapRgbRowByColour(const uint8_t* src, uint8_t* dst, int width) {
+    if (Q().lookup == Lookup::Fine) {
+        const FineMap* fine = Q().fineMap;
+        for (int x = 0; x < width; ++x, src += 3)
+            dst[x] = uint8_t(FineIndex(fine, src[2], src[1], src[0]));
+        return;
+    }
+    const ExactIndex& exact = Q().exact;
+    for (int x = 0; x < width; ++x, src += 3) {
+        int index = ExactIndexIn(exact, KeyOf(src[2], src[1], src[0]));
+        // A colour that was not counted: the nearest through the cells.
+        if (index < 0) index = LookupCell(CellOf(src[2], src[1], src[0])) - 1;
+        dst[x] = uint8_t(index);
+    }
+}
+
+} // namespace
+
 void MapRgbRow(const uint8_t* src, uint8_t* dst, int width) {
     if (!src || !dst || width <= 0) return;
     UseStoreAsCache();
+    if (Q().lookup != Lookup::Cells) {
+        MapRgbRowByColour(src, dst, width);
+        return;
+    }
     const uint16_t* cells = Q().cells;
     for (int x = 0; x < width; ++x, src += 3) {
         int cell = CellOf(src[2], src[1], src[0]);
@@ -128,7 +161,9 @@ inline uint8_t SourceIndex(int k) {
     State& q = Q();
     int v = q.sourceIndex[k];
     if (v < 0) {
-        v = LookupCell(q.sourceCell[k]) - 1;
+        const RGBQUAD& c = q.sourcePalette[k];
+        v = q.lookup == Lookup::Cells ? LookupCell(q.sourceCell[k]) - 1
+                                      : IndexOf(c.rgbRed, c.rgbGreen, c.rgbBlue);
         q.sourceIndex[k] = int16_t(v);
     }
     return uint8_t(v);
@@ -144,9 +179,11 @@ void MapIndexRow(const uint8_t* src, uint8_t* dst, int width) {
 
 int MapColor(int red, int green, int blue) {
     UseStoreAsCache();
-    return LookupCell(CellOf(std::clamp(red, 0, 255), std::clamp(green, 0, 255),
-                             std::clamp(blue, 0, 255))) -
-           1;
+    red = std::clamp(red, 0, 255);
+    green = std::clamp(green, 0, 255);
+    blue = std::clamp(blue, 0, 255);
+    if (Q().lookup != Lookup::Cells) return IndexOf(red, green, blue);
+    return LookupCell(CellOf(red, green, blue)) - 1;
 }
 
 // --- Floyd-Steinberg ----------------------------------------------------------------------
@@ -182,12 +219,11 @@ namespace {
 // One dithered row in one direction (kStep +1: left to right from slot 0; -1: right to
 // left from slot width + 1). `Pixel` gives the red, green and blue of pixel x; each pixel
 // is read before its index is written, so source and destination may be the same row.
-template <bool kLimit, int kStep, class Pixel>
-void DitherRun(uint8_t* dst, int width, Pixel pixel) {
+template <bool kLimit, int kStep, class Nearest, class Pixel>
+void DitherRun(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     State& q = Q();
     int x = kStep > 0 ? 0 : width - 1;
     int16_t* slot = q.errors + 3 * (kStep > 0 ? 0 : width + 1);
-    const uint16_t* cells = q.cells;
     const RGBQUAD* map = q.map;
     const int16_t* limit = errorLimit.values + 255;
     const uint8_t* clamp = ClampTable();
@@ -207,11 +243,9 @@ void DitherRun(uint8_t* dst, int width, Pixel pixel) {
         int red, green, blue;
         pixel(x, red, green, blue);
         int vR = clamp[curR + red], vG = clamp[curG + green], vB = clamp[curB + blue];
-        int cell = CellOf(vR, vG, vB);
-        int v = cells[cell];
-        if (!v) v = FillInverseBlock(cell);
-        const RGBQUAD& m = map[v - 1];
-        dst[x] = uint8_t(v - 1);
+        int index = nearest(vR, vG, vB);
+        const RGBQUAD& m = map[index];
+        dst[x] = uint8_t(index);
         int eR = vR - m.rgbRed, eG = vG - m.rgbGreen, eB = vB - m.rgbBlue;
         slot[0] = int16_t(prevR + 3 * eR);
         slot[1] = int16_t(prevG + 3 * eG);
@@ -232,29 +266,58 @@ void DitherRun(uint8_t* dst, int width, Pixel pixel) {
 }
 
 // Rows alternate direction, starting left to right after ResetDither.
-template <bool kLimit, class Pixel> void DitherRow(uint8_t* dst, int width, Pixel pixel) {
+template <bool kLimit, class Nearest, class Pixel>
+void DitherRow(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     State& q = Q();
     bool rightToLeft = q.rightToLeft;
     q.rightToLeft = !rightToLeft;
     if (rightToLeft)
-        DitherRun<kLimit, -1>(dst, width, pixel);
+        DitherRun<kLimit, -1>(dst, width, nearest, pixel);
     else
-        DitherRun<kLimit, 1>(dst, width, pixel);
+        DitherRun<kLimit, 1>(dst, width, nearest, pixel);
 }
 
-template <class Pixel> void Dither(uint8_t* dst, int width, Pixel pixel) {
+template <class Nearest, class Pixel>
+void DitherWith(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     if (Q().count > 16)
-        DitherRow<true>(dst, width, pixel);
+        DitherRow<true>(dst, width, nearest, pixel);
     else
-        DitherRow<false>(dst, width, pixel);
+        DitherRow<false>(dst, width, nearest, pixel);
+}
+
+// Dithering through the map's own lookup: the 5-bit cells, or the finer cells of a
+// refined map. (An exact map has no error to spread: its rows are mapped directly.)
+template <class Pixel> void Dither(uint8_t* dst, int width, Pixel pixel) {
+    State& q = Q();
+    if (q.lookup == Lookup::Fine) {
+        const FineMap* fine = q.fineMap;
+        DitherWith(
+            dst, width, [fine](int r, int g, int b) { return FineIndex(fine, r, g, b); }, pixel);
+        return;
+    }
+    const uint16_t* cells = q.cells;
+    DitherWith(
+        dst, width,
+        [cells](int r, int g, int b) {
+            int cell = CellOf(r, g, b);
+            int v = cells[cell];
+            if (!v) v = FillInverseBlock(cell);
+            return v - 1;
+        },
+        pixel);
+}
+
+// An exact map takes every counted colour as it is: nothing to diffuse.
+bool MapExactly() {
+    return Q().lookup == Lookup::Exact;
 }
 
 } // namespace
 
 void DitherRgbRow(const uint8_t* src, uint8_t* dst, int width) {
     if (!src || !dst || width <= 0) return;
-    if (!PrepareDither(width)) {
-        // No room for the errors of so wide a row: map it plainly.
+    if (MapExactly() || !PrepareDither(width)) {
+        // An exact map, or no room for the errors of so wide a row: map it plainly.
         MapRgbRow(src, dst, width);
         Q().rightToLeft = !Q().rightToLeft;
         return;
@@ -270,7 +333,7 @@ void DitherRgbRow(const uint8_t* src, uint8_t* dst, int width) {
 
 void DitherIndexRow(const uint8_t* src, uint8_t* dst, int width) {
     if (!src || !dst || width <= 0) return;
-    if (!PrepareDither(width)) {
+    if (MapExactly() || !PrepareDither(width)) {
         MapIndexRow(src, dst, width);
         Q().rightToLeft = !Q().rightToLeft;
         return;

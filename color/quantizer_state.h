@@ -24,6 +24,77 @@ enum class Store { Empty, Counts, Cache };
 // (saturated counts add up to the saturated total).
 constexpr int kCountLanes = 4;
 
+// The distinct colours counted so far, up to 256 (a palette can hold no more): when a
+// picture has no more colours than its palette, the palette takes them exactly. Keys
+// are 0x01RRGGBB (0 marks a free slot).
+struct ColourSet {
+    static constexpr int kSlots = 1024;
+    uint32_t slots[kSlots];
+    uint32_t keys[256];
+    int count = 0;
+    bool overflow = false;    // more than 256 colours seen: the set is given up
+    uint32_t cellKey[kCells]; // the first key added in each 5-bit cell (0: none)
+};
+
+// Colour key of red, green, blue as the colour set and the exact lookup keep it.
+inline uint32_t KeyOf(int red, int green, int blue) {
+    return 0x01000000u | (uint32_t(red) << 16) | (uint32_t(green) << 8) | uint32_t(blue);
+}
+inline int HashSlot(uint32_t key) {
+    return int((key * 2654435761u) >> 22); // 10 bits: ColourSet::kSlots
+}
+inline int CellOfKey(uint32_t key) {
+    return CellOf(int(key >> 16) & 255, int(key >> 8) & 255, int(key & 255));
+}
+
+// How the current colour map is looked up: through the 5-bit cells (the map was built by
+// the median cut or installed), by exact colour (the map holds every colour that was
+// counted), or through the finer 6-bit cells of a refined map.
+enum class Lookup { Cells, Exact, Fine };
+
+// Exact lookup: colour key -> index, for the colours of an exact map. Most cells hold
+// one colour of such a map; that colour and its index are kept per cell, and the hash
+// table answers for the others.
+struct ExactIndex {
+    uint32_t keys[ColourSet::kSlots];
+    uint8_t index[ColourSet::kSlots];
+    uint32_t cellKey[kCells];
+    uint8_t cellIndex[kCells];
+    uint16_t cellsUsed[256];
+    int cellCount = 0;
+};
+inline int ExactIndexIn(const ExactIndex& e, uint32_t key) {
+    int cell = CellOfKey(key);
+    if (e.cellKey[cell] == key) return e.cellIndex[cell];
+    for (int s = HashSlot(key);; s = (s + 1) & (ColourSet::kSlots - 1)) {
+        if (e.keys[s] == key) return e.index[s];
+        if (!e.keys[s]) return -1;
+    }
+}
+
+// The finer histogram gathered for a refined palette: 64x64x64 cells with the pixel
+// count and the sums of the pixels' components, so that each cell's mean is known.
+constexpr int kFineCells = 64 * 64 * 64;
+struct FineCell {
+    uint32_t count, red, green, blue;
+};
+inline int FineCellOf(int red, int green, int blue) {
+    return ((red & 0xFC) << 10) | ((green & 0xFC) << 4) | (blue >> 2);
+}
+// The inverse map of a refined colour map over the 6-bit cells, filled lazily by blocks
+// of 4x4x4 cells. A block's 64 cells are one cache line, as dithered values mostly stay
+// near each other.
+struct FineMap {
+    uint8_t index[kFineCells]; // block * 64 + cell within the block
+    uint8_t filled[4096];      // per block
+};
+inline int FineBlockOf(int red, int green, int blue) {
+    return ((red >> 4) << 8) | ((green >> 4) << 4) | (blue >> 4);
+}
+inline int FineSlotOf(int block, int red, int green, int blue) {
+    return (block << 6) | (((red >> 2) & 3) << 4) | (((green >> 2) & 3) << 2) | ((blue >> 2) & 3);
+}
+
 struct State {
     uint16_t cells[kCells];
     Store store = Store::Empty;
@@ -39,6 +110,25 @@ struct State {
     int16_t sourceIndex[256];
 
     const uint8_t* remap = nullptr;
+
+    // Distinct colours of the counted pixels; for palette sources, which source entries
+    // have been added to it since the source palette was set.
+    ColourSet distinct;
+    bool sourceSeen[256];
+
+    Lookup lookup = Lookup::Cells;
+    ExactIndex exact;
+
+    // Refinement (the RefinePalette setting, read when counting starts): the finer
+    // histogram, the pixels counted per source entry not yet added to it, and the finer
+    // inverse map of a refined colour map (index + 1, 0 = not computed).
+    bool refine = false;
+    FineCell* fine = nullptr;
+    bool fineUsed = false;
+    unsigned fineRows = 0; // rows counted into it
+    uint64_t sourceCounts[256];
+    bool sourceCounted = false;
+    FineMap* fineMap = nullptr;
 
     // Error buffer: (width + 2) slots of red, green, blue errors times 16, sized per row.
     int16_t* errors = nullptr;
@@ -57,6 +147,39 @@ inline void UseStoreAsCache() {
     if (Q().store == Store::Counts) ClearStore();
     Q().store = Store::Cache;
 }
+// Colour tracking (quantizer_exact.cpp): forgets the counted colours; adds those of a
+// row; the exact colour map when the counted colours fit in n entries (false otherwise);
+// the index of a colour in an exact map, or -1.
+void ForgetDistinctColours();
+void TrackRgbRow(const uint8_t* bgrRow, int width);
+void TrackIndexRow(const uint8_t* indexRow, int width);
+bool SelectExactColors(int n);
+inline int ExactIndexOf(uint32_t key) {
+    return ExactIndexIn(Q().exact, key);
+}
+
+// Refinement (quantizer_refine.cpp): starts the finer histogram when the setting asks
+// for it; counts rows into it; adds the pixels counted per source entry; refines the
+// colour map SelectColors has just built; the finer inverse map of a colour; frees it all.
+void BeginFineCounting();
+void FineRgbRow(const uint8_t* bgrRow, int width);
+void FineIndexRow(const uint8_t* indexRow, int width);
+void FlushSourceCounts();
+void ForgetFineCounts();
+bool RefineColorMap();
+void FreeRefinement();
+// Fills a block of the finer map; returns the index of the given colour.
+int FillFineBlock(int red, int green, int blue);
+inline int FineIndex(const FineMap* map, int red, int green, int blue) {
+    int block = FineBlockOf(red, green, blue);
+    return map->filled[block] ? map->index[FineSlotOf(block, red, green, blue)]
+                              : FillFineBlock(red, green, blue);
+}
+// Index of the nearest entry of a refined map, through the finer cells.
+inline int FineLookup(int red, int green, int blue) {
+    return FineIndex(Q().fineMap, red, green, blue);
+}
+
 // Forgets the mapped indices of the source palette (the map or the cache changed).
 void ForgetSourceIndices();
 // Fills the 4x4x4-cell block that holds the given cell; returns the cell's value.

@@ -37,6 +37,7 @@ struct Settings {
     int UseDithering = 1;
     int NeedQuantizeRead = 0; // default depends on the display class
     int UseSysPalette = 0;    // default depends on the display class
+    int RefinePalette = 0;    // refine built palettes by k-means (slower, closer colours)
     int JpegQuality = 75;
     int SaveJpegGS = 0;
     int JpegEntOpt = 1;

@@ -103,6 +103,7 @@ const OptionKey kOptionKeys[] = {
     FLAG(UseDithering, 1),
     FLAG(NeedQuantizeRead, 0), // default from displayClass
     FLAG(UseSysPalette, 0),    // default from displayClass
+    FLAG(RefinePalette, 0),
     INT(JpegQuality, 75),
     FLAG(SaveJpegGS, 0),
     FLAG(JpegEntOpt, 1),

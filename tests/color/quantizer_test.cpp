@@ -31,6 +31,19 @@ void AddPixels(Rgb c, int n) {
         row.insert(row.end(), {uint8_t(c.b), uint8_t(c.g), uint8_t(c.r)});
     AddRgbRow(row.data(), n);
 }
+// Counts `n` pixels in the cell of colour c, spread over the 512 colours of the cell: with
+// a few hundred of them the picture has more colours than any palette, so the palette
+// comes from the median cut of the cells.
+void AddCellPixels(Rgb c, int n) {
+    static unsigned next = 0;
+    std::vector<uint8_t> row;
+    for (int i = 0; i < n; ++i, ++next) {
+        int k = int(next % 512);
+        row.insert(row.end(), {uint8_t((c.b & ~7) | (k & 7)), uint8_t((c.g & ~7) | ((k >> 3) & 7)),
+                               uint8_t((c.r & ~7) | (k >> 6))});
+    }
+    AddRgbRow(row.data(), n);
+}
 // Centre value of cell c (the value a one-cell box gets).
 int Centre(int c) {
     return c * 8 + 4;
@@ -60,8 +73,8 @@ TEST_F(Quantizer, FixedPaletteIsTheSixteenColoursInOrder) {
         EXPECT_EQ(Vga16Palette()[i].rgbReserved, 0);
         EXPECT_EQ(EntryOf(ColorMap()[i]), expected[i]) << i;
     }
-    // SelectColors(16) ignores the histogram.
-    AddPixels({10, 200, 30}, 50);
+    // SelectColors(16) ignores the histogram of a picture with more colours.
+    AddCellPixels({10, 200, 30}, 300);
     SelectColors(16);
     EXPECT_EQ(ColorCount(), 16);
     for (int i = 0; i < 16; ++i)
@@ -71,14 +84,14 @@ TEST_F(Quantizer, FixedPaletteIsTheSixteenColoursInOrder) {
 TEST_F(Quantizer, SmallCountsHaveBlackAndWhiteAtTheEnds) {
     for (int n : {-3, 0, 1, 2}) {
         ClearHistogram();
-        AddPixels({100, 50, 20}, 10);
+        AddCellPixels({100, 50, 20}, 300);
         SelectColors(n);
         ASSERT_EQ(ColorCount(), 2) << n;
         EXPECT_EQ(EntryOf(ColorMap()[0]), (Rgb{0, 0, 0}));
         EXPECT_EQ(EntryOf(ColorMap()[1]), (Rgb{255, 255, 255}));
     }
     ClearHistogram();
-    AddPixels({100, 50, 20}, 10);
+    AddCellPixels({100, 50, 20}, 300);
     SelectColors(3);
     ASSERT_EQ(ColorCount(), 3);
     EXPECT_EQ(EntryOf(ColorMap()[0]), (Rgb{0, 0, 0}));
@@ -87,7 +100,7 @@ TEST_F(Quantizer, SmallCountsHaveBlackAndWhiteAtTheEnds) {
 }
 
 TEST_F(Quantizer, SeventeenColoursPutOneBoxBetweenTheFixedHalves) {
-    AddPixels({60, 70, 80}, 5);
+    AddCellPixels({60, 70, 80}, 300);
     SelectColors(17);
     ASSERT_EQ(ColorCount(), 17);
     for (int i = 0; i < 8; ++i)
@@ -97,8 +110,8 @@ TEST_F(Quantizer, SeventeenColoursPutOneBoxBetweenTheFixedHalves) {
         EXPECT_EQ(EntryOf(ColorMap()[9 + i]), EntryOf(Vga16Palette()[8 + i]));
 }
 
-TEST_F(Quantizer, OneColourImageStopsAfterTheFirstBoxAndLeavesTheRestBlack) {
-    AddPixels({200, 100, 50}, 1000);
+TEST_F(Quantizer, OneCellImageStopsAfterTheFirstBoxAndLeavesTheRestBlack) {
+    AddCellPixels({200, 100, 50}, 1000);
     SelectColors(256);
     ASSERT_EQ(ColorCount(), 256);
     EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{204, 100, 52}));
@@ -144,16 +157,16 @@ TEST_F(Quantizer, FewerDistinctColoursThanRequestedAreKeptExactly) {
 TEST_F(Quantizer, CountsSaturateAt65535) {
     // One box over two cells: with 70 000 pixels saturated to 65 535 the two cells weigh
     // the same and the mean lies halfway.
-    AddPixels({4, 4, 4}, 40000);
-    AddPixels({4, 4, 4}, 30000);
-    AddPixels({252, 4, 4}, 65535);
+    AddCellPixels({4, 4, 4}, 40000);
+    AddCellPixels({4, 4, 4}, 30000);
+    AddCellPixels({252, 4, 4}, 65535);
     SelectColors(17);
     EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{128, 4, 4}));
     // Far beyond the limit, in one long row and in many short ones.
     ClearHistogram();
-    AddPixels({4, 4, 4}, 300000);
+    AddCellPixels({4, 4, 4}, 300000);
     for (int i = 0; i < 70000; ++i)
-        AddPixels({252, 4, 4}, 1);
+        AddCellPixels({252, 4, 4}, 1);
     SelectColors(17);
     EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{128, 4, 4}));
 }
@@ -174,8 +187,8 @@ TEST_F(Quantizer, SplitAxisTiesGoToRedThenGreen) {
     };
     for (const Case& c : cases) {
         ClearHistogram();
-        AddPixels(CellCentre(c.first.r, c.first.g, c.first.b), 3);
-        AddPixels(CellCentre(c.second.r, c.second.g, c.second.b), 3);
+        AddCellPixels(CellCentre(c.first.r, c.first.g, c.first.b), 300);
+        AddCellPixels(CellCentre(c.second.r, c.second.g, c.second.b), 300);
         SelectColors(18);
         EXPECT_EQ(EntryOf(ColorMap()[8]), c.expectedEntry8) << c.first << c.second;
     }
@@ -187,9 +200,9 @@ TEST_F(Quantizer, BoxSelectionByPopulationThenByVolumeFirstBoxWinsTies) {
     auto fill = [] {
         ClearHistogram();
         for (int b : {0, 1, 2})
-            AddPixels(CellCentre(0, 0, b), 10);
+            AddCellPixels(CellCentre(0, 0, b), 300);
         for (int b : {0, 4})
-            AddPixels(CellCentre(31, 0, b), 10);
+            AddCellPixels(CellCentre(31, 0, b), 300);
     };
     // 19 colours: 3 boxes; the second cut already goes by volume: the right group.
     fill();
@@ -209,9 +222,9 @@ TEST_F(Quantizer, BoxSelectionByPopulationThenByVolumeFirstBoxWinsTies) {
     auto fillEqual = [] {
         ClearHistogram();
         for (int b : {0, 2})
-            AddPixels(CellCentre(0, 0, b), 10);
+            AddCellPixels(CellCentre(0, 0, b), 300);
         for (int b : {0, 2})
-            AddPixels(CellCentre(31, 0, b), 10);
+            AddCellPixels(CellCentre(31, 0, b), 300);
     };
     for (int n : {19, 20}) {
         fillEqual();

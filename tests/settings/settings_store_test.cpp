@@ -56,6 +56,7 @@ const std::pair<const char*, const char*> kOptionDefaults[] = {
     {"UseDithering", "1"},
     {"NeedQuantizeRead", "0"},
     {"UseSysPalette", "0"},
+    {"RefinePalette", "0"},
     {"JpegQuality", "75"},
     {"SaveJpegGS", "0"},
     {"JpegEntOpt", "1"},
