@@ -1,6 +1,7 @@
 // tamso-cli's entry: the message backend, the cancel handler, the quantizer tables, and
 // the commands.
 #include "cli/cli.h"
+#include "cli/cli_batch.h"
 
 #include "color/quantizer.h"
 #include "platform/kernel.h"
@@ -51,8 +52,10 @@ void PrintUsage(FILE* out) {
                "Commands:\n"
                "  info FILE...          type, size and colours of each picture\n"
                "  convert IN OUT        read IN (any readable format) and write OUT in the format\n"
-               "                        of OUT's extension or of --type\n"
-               "\n"
+               "                        of OUT's extension or of --type\n",
+               out);
+    PrintBatchUsage(out);
+    std::fputs("\n"
                "Options:\n"
                "  --type NAME           output format: bmp, os2bmp, gif87, gif89, jpeg, tga, pcx,\n"
                "                        ppm, tiff, tiff-lzw\n"
@@ -85,7 +88,9 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> args(argv + 2, argv + argc);
     CliOptions options;
-    if (command != "info" && command != "convert") {
+    BatchCliOptions batch;
+    if (IsBatchCommand(command) && !TakeBatchOptions(command, args, batch)) return kExitUsage;
+    if (command != "info" && command != "convert" && !IsBatchCommand(command)) {
         CliError("unknown command '%s' (try --help)", command.c_str());
         return kExitUsage;
     }
@@ -110,7 +115,9 @@ int main(int argc, char** argv) {
         LoadSettingsFrom(LocateSettingsFile());
     }
     ApplyOptionsToSettings(options);
-    int status = command == "info" ? RunInfo(options) : RunConvert(options);
+    int status = IsBatchCommand(command) ? RunBatchCommand(command, options, batch)
+                 : command == "info"     ? RunInfo(options)
+                                         : RunConvert(options);
     FreeQuantizer();
     return status;
 }
