@@ -27,6 +27,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 std::string JpegTargetName(const std::string& source) {
@@ -206,6 +207,12 @@ std::string ShownName(const std::string& path) {
 bool ReadHere(Job& job) {
     BatchShowBusyMenu(kBusyMenuLoading);
     SetBusyName(ShownName(job.source));
+    // Only regular files are opened: a pipe or a device would block or never end.
+    struct stat st {};
+    if (stat(job.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        ShowWarning("Cannot open:\n\n%s", job.source.c_str());
+        return false;
+    }
     bool ok;
     {
         FullFidelity full;
