@@ -1,8 +1,8 @@
 // Batch compression: the order-keeping run on the calling thread and its workers.
 //
 // Each file passes three stages in list order on the calling thread: prepared (a JPEG
-// source is handed to a worker to decode and compress), settled (its picture is read —
-// by the codec here when it is not a JPEG file or the worker could not decode it — and
+// or PPM source is handed to a worker to decode and compress), settled (its picture is
+// read — by the codec here when no worker decoder takes it or the worker failed — and
 // its target checked: every message of reading appears here, file after file), and
 // committed (the complete new file renamed over its target). Workers only decode,
 // compress and write temporary files.
@@ -44,7 +44,7 @@ namespace {
 
 struct Job {
     std::string source, target;
-    bool jpegSource = false;
+    int decoder = -1; // the worker's own decoder for this source, -1 for the codecs
     // Worker side (guarded by the pool's mutex).
     bool workerBusy = false;
     bool decodeSettled = false; // the worker has decoded the source, or given up on it
@@ -89,7 +89,7 @@ class Pool {
         std::lock_guard<std::mutex> l(mutex);
         return job->workerBusy;
     }
-    // For a JPEG source: whether the worker's decoding is over, and how it ended.
+    // For a source the worker decodes: whether that is over, and how it ended.
     bool DecodeSettled(Job* job, bool& needsReader) {
         std::lock_guard<std::mutex> l(mutex);
         needsReader = job->needsReader;
@@ -115,8 +115,9 @@ class Pool {
     }
 
     void Run(Job* job) {
-        if (job->jpegSource && !job->image) {
-            const bool ok = DecodeJpegPicture(job->source, decode, job->picture, stop);
+        if (job->decoder >= 0 && !job->image) {
+            const bool ok =
+                WorkerDecoderAt(job->decoder).decode(job->source, decode, job->picture, stop);
             {
                 std::lock_guard<std::mutex> l(mutex);
                 job->decodeSettled = true;
@@ -293,8 +294,8 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                 for (int k = committed; k < prepared; ++k)
                     if (jobs[size_t(k)]->target == job->source) waits = true;
                 if (waits) break;
-                job->jpegSource = HasJpegSignature(job->source);
-                if (job->jpegSource) pool.Push(job.get());
+                job->decoder = WorkerDecoderFor(job->source);
+                if (job->decoder >= 0) pool.Push(job.get());
                 jobs[size_t(prepared++)] = std::move(job);
                 progressed = true;
             }
@@ -302,8 +303,9 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
             while (!cancelled && settled < prepared) {
                 Job& job = *jobs[size_t(settled)];
                 batchIndex = settled;
-                bool readHere = !job.jpegSource;
-                if (job.jpegSource) {
+                SetBusyName(ShownName(job.source));
+                bool readHere = job.decoder < 0;
+                if (job.decoder >= 0) {
                     bool needsReader = false;
                     if (!pool.DecodeSettled(&job, needsReader)) break;
                     readHere = needsReader;

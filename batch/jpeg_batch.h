@@ -2,10 +2,12 @@
 // (the target naming of JpegTargetName), with the JPEG quality, grayscale and entropy
 // settings, each picture loaded at full size and colour whatever the loading options.
 //
-// The machine's cores share the work, one file per worker: JPEG sources are decoded and
-// every picture is compressed on worker threads with their own library objects. Other
-// formats are read by their codecs on the calling thread (those keep process-wide
-// state). Messages, the question of a damaged file and the replacement of each target
+// The machine's cores share the work, one file per worker: JPEG and binary PPM sources
+// are decoded, and every picture is compressed, on worker threads with their own
+// library objects and buffers. Other formats (and any source a worker cannot decode
+// cleanly) are read by their codecs on the calling thread: those keep process-wide
+// state (the readers' sessions, the GIF coder, the quantizer) and report through the
+// busy state. Messages, the question of a damaged file and the replacement of each target
 // happen on the calling thread in list order, so the run reads as one file after the
 // other: a later file never appears before an earlier one, and when two sources share a
 // target the later one wins.

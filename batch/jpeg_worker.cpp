@@ -194,13 +194,92 @@ const char* JpegWriteErrorText() {
     return text;
 }
 
-bool HasJpegSignature(const std::string& path) {
+namespace {
+// Reads the next header number of a portable pixmap: blanks and "#" comments before it.
+bool PpmNumber(FILE* f, long& value) {
+    int c = std::fgetc(f);
+    for (;;) {
+        if (c == '#') {
+            while (c != EOF && c != '\n' && c != '\r') c = std::fgetc(f);
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            c = std::fgetc(f);
+        } else {
+            break;
+        }
+    }
+    if (c < '0' || c > '9') return false;
+    value = 0;
+    while (c >= '0' && c <= '9') {
+        value = value * 10 + (c - '0');
+        if (value > 1000000) return false;
+        c = std::fgetc(f);
+    }
+    // Exactly one blank ends the number (after the maximum value the samples follow).
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool RecogniseJpeg(const uint8_t* h, size_t n) { return n >= 2 && h[0] == 0xFF && h[1] == 0xD8; }
+bool RecognisePpm(const uint8_t* h, size_t n) { return n >= 2 && h[0] == 'P' && h[1] == '6'; }
+
+bool DecodeJpegEntry(const std::string& path, const JpegDecodeChoice& jpeg, BgrPicture& out,
+                     const std::atomic<bool>& stop) {
+    return DecodeJpegPicture(path, jpeg, out, stop);
+}
+bool DecodePpmEntry(const std::string& path, const JpegDecodeChoice&, BgrPicture& out,
+                    const std::atomic<bool>& stop) {
+    return DecodePpmPicture(path, out, stop);
+}
+
+const WorkerDecoder kWorkerDecoders[] = {
+    {"JPEG", RecogniseJpeg, DecodeJpegEntry},
+    {"PPM", RecognisePpm, DecodePpmEntry},
+};
+} // namespace
+
+bool DecodePpmPicture(const std::string& path, BgrPicture& out, const std::atomic<bool>& stop) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    uint8_t sig[2] = {0, 0};
-    size_t n = std::fread(sig, 1, 2, f);
+    long w = 0, h = 0, maxval = 0;
+    bool ok = std::fgetc(f) == 'P' && std::fgetc(f) == '6' && PpmNumber(f, w) && PpmNumber(f, h) &&
+              PpmNumber(f, maxval) && maxval == 255 && w >= 1 && h >= 1 &&
+              DibSizeAcceptable(int(w), int(h), 24);
+    if (ok) {
+        try {
+            out.bytes.resize(size_t(w) * size_t(h) * 3);
+        } catch (...) {
+            ok = false;
+        }
+    }
+    const size_t rowBytes = size_t(w) * 3;
+    for (long y = 0; ok && y < h; ++y) {
+        if (y % 64 == 0 && stop.load(std::memory_order_relaxed)) ok = false;
+        uint8_t* row = out.bytes.data() + size_t(y) * rowBytes;
+        if (ok && std::fread(row, 1, rowBytes, f) != rowBytes) ok = false;
+        for (size_t x = 0; ok && x < rowBytes; x += 3) std::swap(row[x], row[x + 2]);
+    }
     std::fclose(f);
-    return n == 2 && sig[0] == 0xFF && sig[1] == 0xD8;
+    if (ok) {
+        out.width = int(w);
+        out.height = int(h);
+    } else {
+        out = BgrPicture{};
+    }
+    return ok;
 }
+
+int WorkerDecoderFor(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    uint8_t head[4] = {0, 0, 0, 0};
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    for (size_t i = 0; i < sizeof kWorkerDecoders / sizeof kWorkerDecoders[0]; ++i)
+        if (kWorkerDecoders[i].recognise(head, n)) return int(i);
+    return -1;
+}
+
+const WorkerDecoder& WorkerDecoderAt(int index) { return kWorkerDecoders[index]; }

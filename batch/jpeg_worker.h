@@ -42,5 +42,17 @@ bool EncodeJpegPicture(int width, int height, const BgrRowFn& row, const JpegEnc
 
 // The library's text for a failed write ("Output file write error --- out of disk space?").
 const char* JpegWriteErrorText();
-// Whether the file starts with the JPEG signature (0xFF 0xD8).
-bool HasJpegSignature(const std::string& path);
+// Binary 8-bit portable pixmaps (P6, maxval 255), full size. False for any other
+// variant and for a short or odd file: the codec then reads it and says what is wrong.
+bool DecodePpmPicture(const std::string& path, BgrPicture& out, const std::atomic<bool>& stop);
+
+// The sources a worker can decode by itself, recognised by their first bytes: an index
+// into the table below, or -1 for a file the codecs must read.
+struct WorkerDecoder {
+    const char* name;
+    bool (*recognise)(const uint8_t* head, size_t size);
+    bool (*decode)(const std::string& path, const JpegDecodeChoice& jpeg, BgrPicture& out,
+                   const std::atomic<bool>& stop);
+};
+int WorkerDecoderFor(const std::string& path);
+const WorkerDecoder& WorkerDecoderAt(int index);

@@ -39,6 +39,8 @@ long ColorRef(long rrggbb) {
 void StartLabels() {
 #ifdef TAMSO_CLI_WINDOW_LAYER
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Qt's remarks about the session (no runtime folder and the like) mean nothing here.
+    setenv("QT_LOGGING_RULES", "default.warning=false", 0);
     static int argc = 1;
     static char arg0[] = "tamso-cli";
     static char* argv[] = {arg0, nullptr};
