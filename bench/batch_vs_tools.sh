@@ -52,7 +52,7 @@ echo "machine: $(nproc) cores; pictures ${WIDTH}x${HEIGHT}"
 SRC=$WORK/ppm
 if [ ! -f "$SRC/p$COUNT.ppm" ]; then
     mkdir -p "$SRC"
-    /usr/bin/convert -size ${WIDTH}x${HEIGHT} plasma:fractal -seed 11 -blur 0x1 "$SRC/p1.ppm"
+    /usr/bin/convert -size ${WIDTH}x${HEIGHT} plasma:fractal -seed 11 -blur 0x1 -depth 8 "$SRC/p1.ppm"
     for ((i = 2; i <= COUNT; i++)); do cp "$SRC/p1.ppm" "$SRC/p$i.ppm"; done
 fi
 PREPARE="rm -f '$SRC'/*.jpg"

@@ -2,6 +2,7 @@
 // every source as it was.
 #include "batch/batch_busy.h"
 #include "batch/jpeg_batch.h"
+#include "batch/jpeg_worker.h"
 #include "batch/safe_replace.h"
 #include "codecs/codec_common.h"
 #include "document/dib_image.h"
@@ -95,7 +96,10 @@ TEST_F(JpegBatch, BitmapGifAndJpegAtFullSize) {
 }
 
 TEST_F(JpegBatch, WorkersWriteWhatTheJpegWriterWrites) {
-    Make(dir + "/p.ppm", "-size 333x217 plasma:fractal -seed 7");
+    // An 8-bit and a 16-bit pixmap (the workers decode the first, the codec the second)
+    // and a JPEG photograph.
+    Make(dir + "/p.ppm", "-size 333x217 plasma:fractal -seed 7 -depth 8");
+    Make(dir + "/r.ppm", "-size 333x217 plasma:fractal -seed 9 -depth 16");
     Make(dir + "/q.jpg", "-size 333x217 plasma:fractal -seed 8 -quality 97");
     CompressOptions o;
     o.workers = 2;
@@ -104,13 +108,14 @@ TEST_F(JpegBatch, WorkersWriteWhatTheJpegWriterWrites) {
     settings.NeedQuantizeRead = 0;
     settings.JpegDenomNormal = 1;
     DIBImage image;
-    for (const char* n : {"p.ppm", "q.jpg"}) {
+    for (const char* n : {"p.ppm", "r.ppm", "q.jpg"}) {
         ASSERT_TRUE(image.Load((dir + "/" + n).c_str()));
         image.SetFileType(kTypeJpeg);
         ASSERT_TRUE(image.Save((dir + "/ref-" + n + ".jpg").c_str()));
     }
-    ASSERT_TRUE(CompressFiles({dir + "/p.ppm", dir + "/q.jpg"}, o));
+    ASSERT_TRUE(CompressFiles({dir + "/p.ppm", dir + "/r.ppm", dir + "/q.jpg"}, o));
     EXPECT_EQ(Bytes("p.jpg"), Bytes("ref-p.ppm.jpg"));
+    EXPECT_EQ(Bytes("r.jpg"), Bytes("ref-r.ppm.jpg"));
     EXPECT_EQ(Bytes("q.jpg"), Bytes("ref-q.jpg.jpg"));
 }
 
@@ -241,5 +246,25 @@ TEST_F(JpegBatch, ReadOnlyAndDamagedFilesAreReportedAndTheRunGoesOn) {
     EXPECT_EQ(stat((folder + "/z.jpg").c_str(), &st), 0);
     EXPECT_NE(stat((folder + "/broken.jpg").c_str(), &st), 0);
     testsupport::Run("rm -rf '" + folder + "' '" + report + "'");
+}
+} // namespace
+
+namespace {
+TEST(WorkerDecoders, PixmapsTheWorkersTakeAndLeave) {
+    const std::string dir = testsupport::TempDir("workerppm");
+    Make(dir + "/8.ppm", "-size 7x5 xc:#102030 -depth 8");
+    Make(dir + "/16.ppm", "-size 7x5 xc:#102030 -depth 16");
+    testsupport::WriteFile(dir + "/short.ppm", std::string("P6\n# made by hand\n7 5\n255\n\x10\x20\x30", 20));
+    std::atomic<bool> stop{false};
+    BgrPicture p;
+    ASSERT_TRUE(DecodePpmPicture(dir + "/8.ppm", p, stop));
+    EXPECT_EQ(p.width, 7);
+    EXPECT_EQ(p.height, 5);
+    EXPECT_EQ(p.bytes[0], 0x30); // blue first
+    EXPECT_EQ(p.bytes[2], 0x10);
+    EXPECT_FALSE(DecodePpmPicture(dir + "/16.ppm", p, stop));
+    EXPECT_FALSE(DecodePpmPicture(dir + "/short.ppm", p, stop));
+    EXPECT_EQ(WorkerDecoderFor(dir + "/16.ppm"), WorkerDecoderFor(dir + "/8.ppm"));
+    EXPECT_EQ(WorkerDecoderFor("/nonexistent"), -1);
 }
 } // namespace
