@@ -90,6 +90,17 @@ int GetBatchFile(int index, std::string& name) {
     return int(name.size());
 }
 
+std::vector<std::string> BatchFileNames() {
+    std::string name;
+    const int count = GetBatchFile(-1, name);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        GetBatchFile(i, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
 std::string MakeAbsoluteName(const std::string& name, const std::string& base) {
     if (name.empty() || name[0] == '/') return name;
     std::string dir = base;

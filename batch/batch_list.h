@@ -47,6 +47,8 @@ void SetDropSource(const std::vector<std::string>* names);
 // index -1: the number of names; an index past the end: 0 and `name` empty; otherwise
 // the name at `index` and its length in bytes.
 int GetBatchFile(int index, std::string& name);
+// Every name of the run, in order.
+std::vector<std::string> BatchFileNames();
 
 // A name made absolute against `base` (a directory), or against the current directory
 // when `base` is empty. Absolute names and "" come back unchanged; "." and ".." parts

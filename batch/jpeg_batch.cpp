@@ -394,15 +394,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
 }
 
 void CompressBatch() {
-    std::vector<std::string> names;
-    std::string unused;
-    const int count = GetBatchFile(-1, unused);
-    for (int i = 0; i < count; ++i) {
-        std::string name;
-        GetBatchFile(i, name);
-        names.push_back(name);
-    }
     CompressOptions options;
     options.keepDocument = true;
-    CompressFiles(names, options);
+    CompressFiles(BatchFileNames(), options);
 }
