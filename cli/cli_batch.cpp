@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef TAMSO_CLI_WINDOW_LAYER
-#include "platform/win.h"
-#endif
+#include <climits>
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 bool Number(const std::string& text, long low, long high, int base, long& out) {
@@ -35,20 +35,26 @@ long ColorRef(long rrggbb) {
     return ((rrggbb & 0xFF) << 16) | (rrggbb & 0xFF00) | ((rrggbb >> 16) & 0xFF);
 }
 
-// Labels need fonts: the window layer draws them, started without a display.
+// Labels need fonts, which the window layer has: its renderer is a module beside the
+// tool (or in its library folder once installed), loaded only here.
 void StartLabels() {
-#ifdef TAMSO_CLI_WINDOW_LAYER
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Qt's remarks about the session (no runtime folder and the like) mean nothing here.
-    setenv("QT_LOGGING_RULES", "default.warning=false", 0);
-    static int argc = 1;
-    static char arg0[] = "tamso-cli";
-    static char* argv[] = {arg0, nullptr};
-    InitWindowLayer(&argc, argv);
-    InstallContactLabelService(GdiContactLabelService());
-#else
-    CliError("this build has no fonts: the sheet has no labels");
-#endif
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string();
+    dir = dir.substr(0, dir.rfind('/') + 1);
+    for (const std::string& path : {dir + "tamso-labels.so", dir + "../lib/tamso/tamso-labels.so"}) {
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) continue;
+        using Entry = int (*)(LabelRenderer*);
+        auto entry = reinterpret_cast<Entry>(dlsym(module, "TamsoLabelRenderer"));
+        LabelRenderer renderer;
+        if (entry && entry(&renderer)) {
+            InstallContactLabelService(LabelServiceFrom(renderer));
+            return; // the module stays loaded until the tool ends
+        }
+        dlclose(module);
+    }
+    CliError("no fonts (the label renderer tamso-labels.so is missing): the sheet has no labels");
 }
 
 std::vector<std::string> AbsoluteNames(const std::vector<std::string>& files) {
