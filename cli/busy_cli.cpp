@@ -2,6 +2,7 @@
 // when it changes, and only to a terminal), and Ctrl+C is a confirmed cancel that the
 // next poll or step reports as "stop".
 #include "cli/cli.h"
+#include "batch/batch_busy.h"
 #include "platform/busy_host.h"
 #include "ui/utilities.h"
 
@@ -50,6 +51,12 @@ void InstallCliBusyHost(bool progressToStderr) {
     host.progress = CliProgress;
     host.poll = CliPoll;
     InstallBusyHost(host);
+    // The batch destinations stop on the same Ctrl+C.
+    BatchBusyHooks batch;
+    batch.cancelled = [] { return cancelled; };
+    batch.setCancelled = [] { cancelled = true; };
+    batch.enterSequence = [] { cancelled = false; };
+    InstallBatchBusyHooks(batch);
 }
 
 bool SequenceCancelled() { return cancelled; }

@@ -52,7 +52,11 @@ struct CliCommand {
 };
 const CliCommand* FindCliCommand(const std::string& name);
 // Kinds of the runners shared by two commands (the slider commands use RetouchKind).
-enum CliCommandKind { kCliInfo = 0, kCliConvert = 1, kCliGrayscale = 0, kCliNegative = 1 };
+enum CliCommandKind {
+    kCliInfo = 0, kCliConvert = 1,
+    kCliGrayscale = 0, kCliNegative = 1,
+    kCliContactSheet = 0, kCliJpegBatch = 1
+};
 void PrintCommandList(FILE* out);
 
 // What every command that reads pictures starts with: the quantizer tables, the settings

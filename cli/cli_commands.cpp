@@ -1,6 +1,7 @@
 // The subcommands of tamso-cli: one table, in the order the usage text lists them.
 #include "cli/cli.h"
 
+#include "cli/cli_batch.h"
 #include "color/retouch_transforms.h"
 
 namespace {
@@ -33,6 +34,20 @@ const CliCommand kCommands[] = {
      RunFilterCommand, 0},
     {"macro", "macro [NAME|N] IN OUT a macro retouch set of the settings file (default: the current)",
      RunMacroCommand, 0},
+    {"contact-sheet",
+     "contact-sheet FILE... -o OUT\n"
+     "                        a sheet of thumbnails with their file names\n"
+     "      --size 0..3       640x480, 800x600, 1024x768, 1280x1024 (ContaDim)\n"
+     "      --columns N       this many columns instead of the square-ish layout\n"
+     "      --background RRGGBB   sheet colour; --label-color RRGGBB,\n"
+     "      --label-background RRGGBB (opaque labels), --font NAME, --points N,\n"
+     "      --align left|center|right, --bold",
+     RunBatchEntry, kCliContactSheet},
+    {"jpeg-batch",
+     "jpeg-batch FILE...    write each file again as a JPEG file beside it\n"
+     "                        (NAME.jpg; .jpg sources are recompressed in place),\n"
+     "                        with --quality, --gray, --optimize; --workers N",
+     RunBatchEntry, kCliJpegBatch},
 };
 } // namespace
 

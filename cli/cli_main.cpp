@@ -1,6 +1,7 @@
 // tamso-cli's entry: the message backend, the cancel handler, the quantizer tables, and
 // the commands.
 #include "cli/cli.h"
+#include "cli/cli_batch.h"
 
 #include "color/quantizer.h"
 #include "platform/kernel.h"

@@ -2,6 +2,7 @@
 // title, the message pump that keeps the window alive during long operations), the
 // one-item busy menus, and the cancel, sequence and quit flags.
 #include "shell/busy.h"
+#include "batch/batch_busy.h"
 
 #include "platform/win.h"
 #include "shell/busy_desktop.h"
@@ -125,6 +126,14 @@ void InstallDesktopBusyHost() {
     host.progress = DesktopProgress;
     host.poll = DesktopPoll;
     InstallBusyHost(host);
+    // The batch destinations share the sequence flags and the busy menus.
+    BatchBusyHooks batch;
+    batch.cancelled = SequenceCancelled;
+    batch.setCancelled = [] { SetSequenceCancelled(true); };
+    batch.showBusyMenu = [](int menuId) { ShowBusyMenu(menuId); };
+    batch.enterSequence = EnterSequence;
+    batch.leaveSequence = LeaveSequence;
+    InstallBatchBusyHooks(batch);
 }
 
 int WaitDepth() {

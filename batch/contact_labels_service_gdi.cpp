@@ -1,0 +1,3 @@
+#include "batch/contact_labels.h"
+
+ContactLabelService GdiContactLabelService() { return LabelServiceFrom(GdiLabelRenderer()); }

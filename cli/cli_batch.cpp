@@ -1,0 +1,212 @@
+// tamso-cli contact-sheet and jpeg-batch: the batch destinations without windows.
+#include "cli/cli_batch.h"
+
+#include "batch/batch_busy.h"
+#include "batch/batch_list.h"
+#include "batch/contact_labels.h"
+#include "batch/contact_sheet.h"
+#include "batch/jpeg_batch.h"
+#include "codecs/codec_common.h"
+#include "document/dib_image.h"
+#include "settings/settings.h"
+#include "settings/text_style.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <climits>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+bool Number(const std::string& text, long low, long high, int base, long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, base);
+    if (errno || *end || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+// 0x00BBGGRR from "RRGGBB".
+long ColorRef(long rrggbb) {
+    return ((rrggbb & 0xFF) << 16) | (rrggbb & 0xFF00) | ((rrggbb >> 16) & 0xFF);
+}
+
+// Labels need fonts, which the window layer has: its renderer is a module beside the
+// tool (or in its library folder once installed), loaded only here.
+void StartLabels() {
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string();
+    dir = dir.substr(0, dir.rfind('/') + 1);
+    for (const std::string& path : {dir + "tamso-labels.so", dir + "../lib/tamso/tamso-labels.so"}) {
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) continue;
+        using Entry = int (*)(LabelRenderer*);
+        auto entry = reinterpret_cast<Entry>(dlsym(module, "TamsoLabelRenderer"));
+        LabelRenderer renderer;
+        if (entry && entry(&renderer)) {
+            InstallContactLabelService(LabelServiceFrom(renderer));
+            return; // the module stays loaded until the tool ends
+        }
+        dlclose(module);
+    }
+    CliError("no fonts (the label renderer tamso-labels.so is missing): the sheet has no labels");
+}
+
+std::vector<std::string> AbsoluteNames(const std::vector<std::string>& files) {
+    std::vector<std::string> names;
+    for (const std::string& f : files) names.push_back(MakeAbsoluteName(f));
+    return names;
+}
+
+int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
+    if (o.files.empty() || b.output.empty()) {
+        CliError("contact-sheet needs files and -o OUT (try --help)");
+        return kExitUsage;
+    }
+    int type = o.typeName.empty() ? TypeFromExtension(b.output) : TypeFromName(o.typeName);
+    if (!type) {
+        CliError("cannot tell the format of '%s' from its extension; name one with --type",
+                 b.output.c_str());
+        return kExitUsage;
+    }
+    if (b.size >= 0) settings.ContaDim = b.size;
+    if (b.background >= 0) {
+        settings.ContaBackR = int((b.background >> 16) & 255);
+        settings.ContaBackG = int((b.background >> 8) & 255);
+        settings.ContaBackB = int(b.background & 255);
+    }
+    if (b.foreground >= 0) contactStyle.foreground = uint32_t(ColorRef(b.foreground));
+    if (b.labelBack >= 0) {
+        contactStyle.background = uint32_t(ColorRef(b.labelBack));
+        contactStyle.opaque = 1;
+    }
+    if (!b.font.empty()) contactStyle.faceName = b.font;
+    if (b.points) contactStyle.points = b.points;
+    if (b.align >= 0) contactStyle.alignment = b.align;
+    if (b.bold >= 0) contactStyle.bold = b.bold;
+    StartLabels();
+
+    const std::vector<std::string> names = AbsoluteNames(o.files);
+    batchCount = int(names.size());
+    BatchEnterSequence();
+    ContactResult r = BuildContactSheetInto(names, currentImage, selectionImage, nullptr, b.columns);
+    const bool cancelled = BatchCancelled();
+    BatchLeaveSequence();
+    if (r == ContactResult::Failed) return kExitFailed;
+    if (cancelled) {
+        CliError("cancelled");
+        return kExitCancelled;
+    }
+    currentImage.SetFileType(type);
+    int before = CliMessageCount();
+    if (!currentImage.Save(b.output.c_str())) {
+        if (CliMessageCount() == before) CliError("cannot write %s", b.output.c_str());
+        return kExitFailed;
+    }
+    return r == ContactResult::Built ? kExitOk : kExitFailed;
+}
+
+int RunJpegBatch(const CliOptions& o, const BatchCliOptions& b) {
+    if (o.files.empty()) {
+        CliError("jpeg-batch needs files (try --help)");
+        return kExitUsage;
+    }
+    const std::vector<std::string> names = AbsoluteNames(o.files);
+    batchCount = int(names.size());
+    CompressOptions options;
+    options.workers = b.workers;
+    BatchEnterSequence();
+    bool all = CompressFiles(names, options);
+    const bool cancelled = BatchCancelled();
+    BatchLeaveSequence();
+    if (cancelled) {
+        CliError("cancelled");
+        return kExitCancelled;
+    }
+    return all ? kExitOk : kExitFailed;
+}
+} // namespace
+
+bool TakeBatchOptions(const std::string& command, std::vector<std::string>& args,
+                      BatchCliOptions& b) {
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i], value;
+        if (arg == "--") {
+            rest.insert(rest.end(), args.begin() + long(i), args.end());
+            break;
+        }
+        size_t eq = arg.find('=');
+        bool inlineValue = arg.size() > 2 && arg[0] == '-' && arg[1] == '-' && eq != std::string::npos;
+        if (inlineValue) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        static const char* const kWithValue[] = {"-o", "--size", "--columns", "--background",
+                                                 "--label-color", "--label-background", "--font",
+                                                 "--points", "--align", "--workers"};
+        bool known = false;
+        for (const char* k : kWithValue) known = known || arg == k;
+        if (arg == "--bold") {
+            b.bold = 1;
+            continue;
+        }
+        if (!known) {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                CliError("%s needs a value", arg.c_str());
+                return false;
+            }
+            value = args[++i];
+        }
+        long v = 0;
+        bool ok = true;
+        if (arg == "-o") b.output = value;
+        else if (arg == "--size") ok = Number(value, 0, 3, 10, v), b.size = int(v);
+        else if (arg == "--columns") ok = Number(value, 1, 10000, 10, v), b.columns = int(v);
+        else if (arg == "--points") ok = Number(value, 4, 127, 10, v), b.points = int(v);
+        else if (arg == "--workers") ok = Number(value, 1, 256, 10, v), b.workers = int(v);
+        else if (arg == "--background") ok = Number(value, 0, 0xFFFFFF, 16, b.background);
+        else if (arg == "--label-color") ok = Number(value, 0, 0xFFFFFF, 16, b.foreground);
+        else if (arg == "--label-background") ok = Number(value, 0, 0xFFFFFF, 16, b.labelBack);
+        else if (arg == "--font") b.font = value;
+        else if (arg == "--align") {
+            b.align = value == "center" ? 0 : value == "left" ? 1 : value == "right" ? 2 : -1;
+            ok = b.align >= 0;
+        }
+        if (!ok) {
+            CliError("bad value '%s' for %s (try --help)", value.c_str(), arg.c_str());
+            return false;
+        }
+    }
+    (void)command;
+    args = rest;
+    return true;
+}
+
+// contact-sheet and jpeg-batch: their own options first, then the shared ones.
+int RunBatchEntry(const CliCommand& command, const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    BatchCliOptions batch;
+    if (!TakeBatchOptions(command.name, args, batch)) return kExitUsage;
+    CliOptions options;
+    if (!ParseOptions(args, options)) return kExitUsage;
+    if (options.help) {
+        PrintUsage(stdout);
+        return kExitOk;
+    }
+    int status = BeginCliSession(options);
+    if (status != kExitOk) return status;
+    status = command.kind == kCliContactSheet ? RunContactSheet(options, batch)
+                                              : RunJpegBatch(options, batch);
+    EndCliSession();
+    return status;
+}

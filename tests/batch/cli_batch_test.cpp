@@ -1,0 +1,131 @@
+// tamso-cli contact-sheet and jpeg-batch as a user runs them.
+#include "batch_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+using batchtest::AverageColor;
+using batchtest::Make;
+
+std::string CliPath() {
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    std::string dir(self, size_t(n));
+    dir = dir.substr(0, dir.rfind('/'));
+    return dir.substr(0, dir.rfind('/')) + "/cli/tamso-cli";
+}
+
+class CliBatch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        cli = CliPath();
+        struct stat st {};
+        ASSERT_EQ(stat(cli.c_str(), &st), 0) << "tamso-cli not built at " << cli;
+        dir = testsupport::TempDir("clibatch");
+        ini = dir + "/tamso.ini";
+        // A settings file of ours with nothing but its header: every key keeps its default.
+        testsupport::WriteFile(ini, std::string("[Tamso for Windows]\nAuthor=The Tamso developers\n"
+                                                "Copyright=Tamso settings, format 1\n"));
+    }
+    int Run(const std::string& args, std::string* err = nullptr) {
+        const std::string errFile = dir + "/stderr.txt";
+        std::string out;
+        int status = testsupport::Run(cli + " " + args + " --ini '" + ini + "' 2>'" + errFile +
+                                      "' </dev/null", &out);
+        std::vector<uint8_t> e = testsupport::ReadFile(errFile);
+        if (err) err->assign(e.begin(), e.end());
+        return status;
+    }
+    bool Exists(const std::string& name) {
+        struct stat st {};
+        return stat((dir + "/" + name).c_str(), &st) == 0;
+    }
+    std::string cli, dir, ini;
+};
+
+TEST_F(CliBatch, ContactSheetWithLabels) {
+    Make(dir + "/red.ppm", "-size 300x200 xc:red");
+    Make(dir + "/blue.jpg", "-size 2400x1600 xc:blue");
+    std::string err;
+    ASSERT_EQ(Run("contact-sheet '" + dir + "/red.ppm' '" + dir + "/blue.jpg' -o '" + dir +
+                      "/sheet.bmp' --size 0 --background 00FF00 --label-color FFFFFF --points 12",
+                  &err),
+              0)
+        << err;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(testsupport::ImPixels(dir + "/sheet.bmp", w, h, rgb));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    // Two files: one column, two rows; the first thumbnail is red, the sheet green.
+    batchtest::Rgb top = AverageColor(dir + "/sheet.bmp", 300, 60, 340, 100);
+    EXPECT_GT(top.r, 240);
+    EXPECT_LT(top.g, 15);
+    batchtest::Rgb corner = AverageColor(dir + "/sheet.bmp", 0, 0, 3, 3);
+    EXPECT_EQ(corner.g, 255);
+    if (err.find("no fonts") != std::string::npos) return; // a build without the window layer
+    // White label pixels on the green row under the first thumbnail.
+    int white = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &rgb[size_t(y * w + x) * 3];
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++white;
+        }
+    EXPECT_GT(white, 20);
+}
+
+TEST_F(CliBatch, JpegBatchReportsDamagedFilesAndGoesOn) {
+    Make(dir + "/a.bmp", "-size 64x48 xc:red");
+    testsupport::WriteFile(dir + "/b.bmp", std::string("BM damaged"));
+    Make(dir + "/c.gif", "-size 64x48 xc:blue");
+    std::string err;
+    EXPECT_EQ(Run("jpeg-batch --quality 50 '" + dir + "/a.bmp' '" + dir + "/b.bmp' '" + dir +
+                      "/c.gif'",
+                  &err),
+              1);
+    EXPECT_NE(err.find("b.bmp"), std::string::npos) << err;
+    EXPECT_TRUE(Exists("a.jpg"));
+    EXPECT_FALSE(Exists("b.jpg"));
+    EXPECT_TRUE(Exists("c.jpg"));
+    EXPECT_EQ(Run("jpeg-batch '" + dir + "/a.bmp' --quality 0"), 2);
+}
+
+TEST_F(CliBatch, CtrlCCancelsAndLeavesNoTemporaryFiles) {
+    std::string list;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = dir + "/p" + std::to_string(i) + ".ppm";
+        if (i == 0) Make(name, "-size 1500x1500 plasma:fractal -seed 3");
+        else ASSERT_EQ(link((dir + "/p0.ppm").c_str(), name.c_str()), 0);
+        list += " '" + name + "'";
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c",
+              ("exec '" + cli + "' jpeg-batch --workers 1 --ini '" + ini + "'" + list +
+               " 2>/dev/null")
+                  .c_str(),
+              (char*)nullptr);
+        _exit(127);
+    }
+    // Interrupt once the first file is written.
+    for (int i = 0; i < 2000 && !Exists("p0.jpg"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_FALSE(Exists("p29.jpg"));
+    std::string listing;
+    testsupport::Run("ls -A '" + dir + "' | grep tamso- | wc -l", &listing);
+    EXPECT_EQ(listing, "0\n");
+}
+} // namespace

@@ -1,0 +1,160 @@
+// Building a contact sheet from real files: thumbnails where the layout puts them, the
+// labels under them, failures before and during the thumbnails.
+#include "batch/batch_busy.h"
+#include "batch/contact_labels.h"
+#include "batch/contact_sheet.h"
+#include "codecs/codec_common.h"
+#include "document/dib_image.h"
+#include "settings/settings.h"
+#include "settings/text_style.h"
+#include "batch_test_support.h"
+
+#include <gtest/gtest.h>
+
+// From the command-line busy state: a Ctrl+C that the next poll takes.
+void SimulateInterrupt();
+
+namespace {
+using batchtest::Make;
+using batchtest::Messages;
+
+// A label service that draws each label as a block of its foreground colour.
+void Extent(const std::string& text, int& w, int& h) {
+    w = int(text.size()) * 7;
+    h = 16;
+}
+bool Draw(DIBImage& sheet, const LabelBox& b, const std::string&, const TextStyle& style) {
+    RECT r{b.left, b.top, b.right - 1, b.bottom - 1};
+    const uint32_t c = style.foreground; // 0x00BBGGRR
+    sheet.FillRectRgb(&r, ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    return true;
+}
+
+class ContactSheet : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ContactLabelService s;
+        s.extent = Extent;
+        s.draw = Draw;
+        InstallContactLabelService(s);
+        saved = settings;
+        settings.ContaDim = 0;
+        settings.ContaBackR = 0;
+        settings.ContaBackG = 0;
+        settings.ContaBackB = 255;
+        settings.NeedQuantizeRead = 0;
+        settings.ResizeOnLoad = 101;
+        SetDefaultTextStyle(contactStyle);
+        contactStyle.foreground = 0x0000FFFF; // yellow
+        dir = testsupport::TempDir("contact");
+        steering::ClearShownMessageBoxes();
+        BatchEnterSequence(); // clears the cancel flag
+    }
+    void TearDown() override {
+        InstallContactLabelService(ContactLabelService{});
+        settings = saved;
+        sheet.Clear();
+        loader.Clear();
+    }
+    uint32_t Pixel(int x, int y) {
+        sheet.Lock();
+        const uint8_t* p = sheet.RowPtr(y) + x * 3;
+        uint32_t v = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+        sheet.Unlock();
+        return v;
+    }
+    Settings saved;
+    std::string dir;
+    DIBImage sheet, loader;
+};
+
+TEST_F(ContactSheet, ThumbnailsAndLabelsWhereTheLayoutPutsThem) {
+    Make(dir + "/red.bmp", "-size 400x200 xc:red");
+    Make(dir + "/green.jpg", "-size 1600x1200 xc:lime -quality 95");
+    Make(dir + "/gray.gif", "-size 50x100 xc:gray50");
+    std::vector<std::string> names = {dir + "/red.bmp", dir + "/green.jpg", dir + "/gray.gif"};
+    std::vector<ContactCell> seen;
+    auto keep = [&](std::vector<ContactCell>& cells, int w, int h) {
+        seen = cells;
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 480);
+        return true;
+    };
+    ASSERT_EQ(BuildContactSheetInto(names, sheet, loader, keep), ContactResult::Built);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(sheet.Width(), 640);
+    EXPECT_EQ(sheet.Height(), 480);
+    EXPECT_EQ(seen[1].format, kTypeJpeg);
+    EXPECT_EQ(seen[1].imageWidth, 1600);
+    // 3 files: 2 columns, 2 rows; cells of 312 x 217 under 16-pixel labels.
+    for (size_t i = 0; i < 3; ++i) {
+        const ContactCell& c = seen[i];
+        const int cx = (c.left + c.right) / 2, cy = (c.top + c.bottom) / 2;
+        const uint32_t expected[] = {0xFF0000, 0x00FF00, 0x7F7F7F};
+        uint32_t got = Pixel(cx, cy);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(int((got >> (8 * k)) & 255), int((expected[i] >> (8 * k)) & 255), 3) << i;
+        // Outside the thumbnail the sheet colour; under it the label.
+        EXPECT_EQ(Pixel(c.left - 1, cy), 0x0000FFu) << i;
+        EXPECT_EQ(Pixel(cx, c.bottom + 4), 0xFFFF00u) << i;
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ContactSheet, AFileThatFailsToLoadDrawsNothing) {
+    Make(dir + "/a.bmp", "-size 100x100 xc:red");
+    Make(dir + "/b.bmp", "-size 100x100 xc:white");
+    std::vector<std::string> names = {dir + "/a.bmp", dir + "/b.bmp"};
+    std::vector<ContactCell> seen;
+    // The second file is spoilt after the probe, as if it changed on disk meanwhile.
+    auto spoil = [&](std::vector<ContactCell>& cells, int, int) {
+        seen = cells;
+        return testsupport::WriteFile(dir + "/b.bmp", std::string("BMnot a bitmap"));
+    };
+    BuildContactSheetInto(names, sheet, loader, spoil);
+    ASSERT_EQ(seen.size(), 2u);
+    const ContactCell& c = seen[1];
+    EXPECT_EQ(Pixel((c.left + c.right) / 2, (c.top + c.bottom) / 2), 0x0000FFu);
+    EXPECT_FALSE(Messages().empty()); // the reader said why
+}
+
+TEST_F(ContactSheet, ProbeFailuresEndTheBuildBeforeAnythingChanges) {
+    Make(dir + "/ok.bmp", "-size 10x10 xc:red");
+    testsupport::WriteFile(dir + "/Notes.TXT", std::string("just text"));
+    sheet.Create(20, 10, true);
+    std::vector<std::string> names = {dir + "/ok.bmp", dir + "/Notes.TXT"};
+    EXPECT_EQ(BuildContactSheetInto(names, sheet, loader), ContactResult::Failed);
+    EXPECT_EQ(sheet.Width(), 20); // untouched
+    std::vector<std::string> missing = {dir + "/gone.bmp"};
+    EXPECT_EQ(BuildContactSheetInto(missing, sheet, loader), ContactResult::Failed);
+    const std::vector<std::string> expected = {
+        "File format is not supported: " + LowerCaseName(dir) + "/notes.txt",
+        "Cannot open file: " + LowerCaseName(dir) + "/gone.bmp"};
+    EXPECT_EQ(Messages(), expected);
+}
+
+TEST_F(ContactSheet, CancelInThePreviewLeavesNoSheet) {
+    Make(dir + "/ok.bmp", "-size 10x10 xc:red");
+    std::vector<std::string> names = {dir + "/ok.bmp"};
+    auto cancel = [](std::vector<ContactCell>&, int, int) { return false; };
+    EXPECT_EQ(BuildContactSheetInto(names, sheet, loader, cancel), ContactResult::Abandoned);
+    EXPECT_FALSE(sheet.HasBlock());
+}
+
+TEST_F(ContactSheet, CancelStopsTheThumbnails) {
+    for (const char* n : {"a", "b", "c"}) Make(dir + "/" + n + ".bmp", "-size 40x40 xc:red");
+    std::vector<std::string> names = {dir + "/a.bmp", dir + "/b.bmp", dir + "/c.bmp"};
+    std::vector<ContactCell> seen;
+    auto keep = [&](std::vector<ContactCell>& cells, int, int) {
+        seen = cells;
+        return true;
+    };
+    // The first poll after the first thumbnail meets a cancel.
+    SimulateInterrupt();
+    EXPECT_EQ(BuildContactSheetInto(names, sheet, loader, keep), ContactResult::Stopped);
+    BatchEnterSequence(); // clears the cancel flag
+    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_TRUE(sheet.HasImage());
+    EXPECT_EQ(Pixel(seen[2].left + 2, seen[2].top + 2), 0x0000FFu); // never drawn
+}
+} // namespace

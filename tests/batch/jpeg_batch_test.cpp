@@ -1,0 +1,269 @@
+// Batch compression: target names, what is written, list order, failures that leave
+// every source as it was.
+#include "batch/batch_busy.h"
+#include "batch/jpeg_batch.h"
+#include "batch/jpeg_worker.h"
+#include "batch/safe_replace.h"
+#include "codecs/codec_common.h"
+#include "document/dib_image.h"
+#include "settings/settings.h"
+#include "batch_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// From the command-line busy state: a Ctrl+C that the next poll takes.
+void SimulateInterrupt();
+
+namespace {
+using batchtest::AverageColor;
+using batchtest::Make;
+using batchtest::Messages;
+using testsupport::ReadFile;
+
+TEST(JpegTarget, Names) {
+    const struct {
+        const char *source, *target;
+    } cases[] = {{"/p/A.BMP", "/p/A.jpg"},
+                 {"/p/C.JPG", "/p/C.JPG"},
+                 {"/p/c.jpg", "/p/c.jpg"},
+                 {"/p/d.Jpg", "/p/d.Jpg"},
+                 {"/p/e.jpeg", "/p/e.jpg"},
+                 {"/home/ann/my.photos/scan", "/home/ann/my.photos/scan.jpg"},
+                 {"/p/.hidden", "/p/.hidden.jpg"},
+                 {"/p/x.tar.gz", "/p/x.tar.jpg"},
+                 {"noext", "noext.jpg"}};
+    for (const auto& c : cases) EXPECT_EQ(JpegTargetName(c.source), c.target) << c.source;
+}
+
+class JpegBatch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved = settings;
+        settings.JpegQuality = 90;
+        settings.SaveJpegGS = 0;
+        settings.JpegEntOpt = 1;
+        // Loading options that must not reach the files written.
+        settings.ResizeOnLoad = 104;
+        settings.NeedQuantizeRead = 1;
+        settings.JpegDenomNormal = 2;
+        dir = testsupport::TempDir("jpegbatch");
+        steering::ClearShownMessageBoxes();
+        BatchEnterSequence(); // clears the cancel flag
+    }
+    void TearDown() override {
+        settings = saved;
+        replaceWriteFault = nullptr;
+    }
+    std::vector<uint8_t> Bytes(const std::string& name) { return ReadFile(dir + "/" + name); }
+    Settings saved;
+    std::string dir;
+};
+
+TEST_F(JpegBatch, BitmapGifAndJpegAtFullSize) {
+    Make(dir + "/A.BMP", "-size 1000x700 gradient:red-blue");
+    Make(dir + "/B.GIF", "-size 300x200 xc:lime");
+    Make(dir + "/C.JPG", "-size 640x480 xc:yellow -quality 60");
+    std::vector<CompressOutcome> out;
+    CompressOptions o;
+    o.workers = 3;
+    ASSERT_TRUE(CompressFiles({dir + "/A.BMP", dir + "/B.GIF", dir + "/C.JPG"}, o, &out));
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].target, dir + "/A.jpg");
+    EXPECT_EQ(out[2].target, dir + "/C.JPG");
+    for (const auto& o2 : out) EXPECT_TRUE(o2.written) << o2.source;
+    // Full size whatever the loading options say, and the sources are still there.
+    DIBImage check;
+    int w = 0, h = 0;
+    EXPECT_EQ(check.ProbeFile((dir + "/A.jpg").c_str(), w, h), kTypeJpeg);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 700);
+    EXPECT_EQ(check.ProbeFile((dir + "/C.JPG").c_str(), w, h), kTypeJpeg);
+    EXPECT_EQ(w, 640);
+    EXPECT_FALSE(Bytes("A.BMP").empty());
+    batchtest::Rgb g = AverageColor(dir + "/B.jpg", 0, 0, 299, 199);
+    EXPECT_NEAR(g.g, 255, 3);
+    EXPECT_NEAR(g.r, 0, 3);
+    // The settings are as they were.
+    EXPECT_EQ(settings.ResizeOnLoad, 104);
+    EXPECT_EQ(settings.JpegDenomNormal, 2);
+}
+
+TEST_F(JpegBatch, WorkersWriteWhatTheJpegWriterWrites) {
+    // An 8-bit and a 16-bit pixmap (the workers decode the first, the codec the second)
+    // and a JPEG photograph.
+    Make(dir + "/p.ppm", "-size 333x217 plasma:fractal -seed 7 -depth 8");
+    Make(dir + "/r.ppm", "-size 333x217 plasma:fractal -seed 9 -depth 16");
+    Make(dir + "/q.jpg", "-size 333x217 plasma:fractal -seed 8 -quality 97");
+    CompressOptions o;
+    o.workers = 2;
+    // Reference files by the codec's own reader and writer, one after the other.
+    settings.ResizeOnLoad = 101;
+    settings.NeedQuantizeRead = 0;
+    settings.JpegDenomNormal = 1;
+    DIBImage image;
+    for (const char* n : {"p.ppm", "r.ppm", "q.jpg"}) {
+        ASSERT_TRUE(image.Load((dir + "/" + n).c_str()));
+        image.SetFileType(kTypeJpeg);
+        ASSERT_TRUE(image.Save((dir + "/ref-" + n + ".jpg").c_str()));
+    }
+    ASSERT_TRUE(CompressFiles({dir + "/p.ppm", dir + "/r.ppm", dir + "/q.jpg"}, o));
+    EXPECT_EQ(Bytes("p.jpg"), Bytes("ref-p.ppm.jpg"));
+    EXPECT_EQ(Bytes("r.jpg"), Bytes("ref-r.ppm.jpg"));
+    EXPECT_EQ(Bytes("q.jpg"), Bytes("ref-q.jpg.jpg"));
+}
+
+TEST_F(JpegBatch, TwoSourcesOneTargetTheLaterWins) {
+    Make(dir + "/X.bmp", "-size 64x64 xc:red");
+    Make(dir + "/X.gif", "-size 64x64 xc:blue");
+    Make(dir + "/X.jpg", "-size 64x64 xc:white");
+    // X.jpg is also a source after both: it is read after they wrote it.
+    std::vector<std::string> names = {dir + "/X.bmp", dir + "/X.gif", dir + "/X.jpg"};
+    CompressOptions o;
+    o.workers = 4;
+    ASSERT_TRUE(CompressFiles(names, o));
+    batchtest::Rgb c = AverageColor(dir + "/X.jpg", 0, 0, 63, 63);
+    EXPECT_NEAR(c.b, 255, 4);
+    EXPECT_NEAR(c.r, 0, 4);
+}
+
+TEST_F(JpegBatch, AFailedWriteLeavesTheOriginalAndTheRunGoesOn) {
+    Make(dir + "/a.jpg", "-size 80x60 xc:red");
+    Make(dir + "/b.bmp", "-size 80x60 xc:blue");
+    const std::vector<uint8_t> original = Bytes("a.jpg");
+    replaceWriteFault = [](const std::string& target) {
+        return target.size() >= 5 && target.compare(target.size() - 5, 5, "a.jpg") == 0;
+    };
+    std::vector<CompressOutcome> out;
+    EXPECT_FALSE(CompressFiles({dir + "/a.jpg", dir + "/b.bmp"}, CompressOptions{}, &out));
+    EXPECT_EQ(Bytes("a.jpg"), original);
+    EXPECT_FALSE(out[0].written);
+    EXPECT_TRUE(out[1].written);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("write"), std::string::npos) << Messages()[0];
+    // Nothing but the sources and the one target is left in the folder.
+    std::string listing;
+    testsupport::Run("ls -A '" + dir + "'", &listing);
+    EXPECT_EQ(listing, "a.jpg\nb.bmp\nb.jpg\n");
+}
+
+TEST_F(JpegBatch, MessagesComeInListOrder) {
+    // A damaged JPEG (decoded on a worker, then read again by the codec in its turn), a
+    // damaged bitmap (read here), and good files between them.
+    Make(dir + "/1.ppm", "-size 500x400 xc:red");
+    testsupport::WriteFile(dir + "/2.jpg", std::string("\xFF\xD8\xFF\xE0 broken", 12));
+    Make(dir + "/3.ppm", "-size 500x400 xc:green");
+    testsupport::WriteFile(dir + "/4.bmp", std::string("BM broken bitmap"));
+    Make(dir + "/5.jpg", "-size 500x400 xc:blue");
+    std::vector<std::string> names;
+    for (const char* n : {"1.ppm", "2.jpg", "3.ppm", "4.bmp", "5.jpg"}) names.push_back(dir + "/" + n);
+    std::vector<CompressOutcome> out;
+    CompressOptions o;
+    o.workers = 4;
+    EXPECT_FALSE(CompressFiles(names, o, &out));
+    const std::vector<bool> written = {true, false, true, false, true};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(out[i].written, written[i]) << i;
+    std::vector<std::string> m = Messages();
+    ASSERT_GE(m.size(), 2u);
+    // The JPEG's message comes before the bitmap's.
+    size_t jpeg = m.size(), bmp = m.size();
+    for (size_t i = 0; i < m.size(); ++i) {
+        if (m[i].find("4.bmp") != std::string::npos && bmp == m.size()) bmp = i;
+        if (m[i].find("4.bmp") == std::string::npos && jpeg == m.size()) jpeg = i;
+    }
+    EXPECT_LT(jpeg, bmp);
+    EXPECT_EQ(Bytes("2.jpg").size(), 12u); // the damaged source is untouched
+}
+
+TEST_F(JpegBatch, CancelWritesNothingMore) {
+    Make(dir + "/a.bmp", "-size 50x50 xc:red");
+    Make(dir + "/b.bmp", "-size 50x50 xc:red");
+    SimulateInterrupt();
+    EXPECT_FALSE(CompressFiles({dir + "/a.bmp", dir + "/b.bmp"}, CompressOptions{}));
+    EXPECT_TRUE(BatchCancelled());
+    BatchEnterSequence(); // clears the cancel flag
+    struct stat st {};
+    EXPECT_NE(stat((dir + "/b.jpg").c_str(), &st), 0);
+}
+
+// A folder with a read-only file and a damaged file, run by a user who may not write
+// the read-only file (root may write anything, so root runs it as "nobody").
+TEST_F(JpegBatch, ReadOnlyAndDamagedFilesAreReportedAndTheRunGoesOn) {
+    char tmpl[] = "/tmp/tamso-batch-ro-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string folder = tmpl;
+    Make(folder + "/a.bmp", "-size 60x40 xc:red");
+    Make(folder + "/locked.jpg", "-size 60x40 xc:green");
+    testsupport::WriteFile(folder + "/broken.gif", std::string("GIF89a\x10\x00", 8));
+    Make(folder + "/z.gif", "-size 60x40 xc:blue");
+    const std::vector<uint8_t> locked = ReadFile(folder + "/locked.jpg");
+    ASSERT_EQ(chmod((folder + "/locked.jpg").c_str(), 0444), 0);
+    const bool root = geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (root) {
+        for (const char* f : {"", "/a.bmp", "/locked.jpg", "/broken.gif", "/z.gif"})
+            ASSERT_EQ(chown((folder + f).c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    }
+    std::vector<std::string> names;
+    for (const char* n : {"a.bmp", "locked.jpg", "broken.gif", "z.gif"}) names.push_back(folder + "/" + n);
+    const std::string report = folder + "/../" + std::string(tmpl + 5) + ".report";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(90);
+        steering::ClearShownMessageBoxes();
+        std::vector<CompressOutcome> out;
+        bool all = CompressFiles(names, CompressOptions{}, &out);
+        std::string text;
+        for (const CompressOutcome& o : out) text += o.written ? "W" : "-";
+        text += "\n";
+        for (const std::string& m : Messages()) text += m + "\n";
+        FILE* f = std::fopen(report.c_str(), "w");
+        if (!f) _exit(91);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+        _exit(all ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::vector<uint8_t> r = ReadFile(report);
+    std::string text(r.begin(), r.end());
+    EXPECT_EQ(text.substr(0, 5), "W--W\n") << text;
+    const size_t cannot = text.find("Cannot create:\n\n" + folder + "/locked.jpg");
+    EXPECT_NE(cannot, std::string::npos) << text;
+    EXPECT_GT(text.size(), cannot + 40) << "the damaged file is reported after it: " << text;
+    EXPECT_EQ(ReadFile(folder + "/locked.jpg"), locked);
+    struct stat st {};
+    EXPECT_EQ(stat((folder + "/z.jpg").c_str(), &st), 0);
+    EXPECT_NE(stat((folder + "/broken.jpg").c_str(), &st), 0);
+    testsupport::Run("rm -rf '" + folder + "' '" + report + "'");
+}
+} // namespace
+
+namespace {
+TEST(WorkerDecoders, PixmapsTheWorkersTakeAndLeave) {
+    const std::string dir = testsupport::TempDir("workerppm");
+    Make(dir + "/8.ppm", "-size 7x5 xc:#102030 -depth 8");
+    Make(dir + "/16.ppm", "-size 7x5 xc:#102030 -depth 16");
+    testsupport::WriteFile(dir + "/short.ppm", std::string("P6\n# made by hand\n7 5\n255\n\x10\x20\x30", 20));
+    std::atomic<bool> stop{false};
+    BgrPicture p;
+    ASSERT_TRUE(DecodePpmPicture(dir + "/8.ppm", p, stop));
+    EXPECT_EQ(p.width, 7);
+    EXPECT_EQ(p.height, 5);
+    EXPECT_EQ(p.bytes[0], 0x30); // blue first
+    EXPECT_EQ(p.bytes[2], 0x10);
+    EXPECT_FALSE(DecodePpmPicture(dir + "/16.ppm", p, stop));
+    EXPECT_FALSE(DecodePpmPicture(dir + "/short.ppm", p, stop));
+    EXPECT_EQ(WorkerDecoderFor(dir + "/16.ppm"), WorkerDecoderFor(dir + "/8.ppm"));
+    EXPECT_EQ(WorkerDecoderFor("/nonexistent"), -1);
+}
+} // namespace
