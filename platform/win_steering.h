@@ -87,6 +87,16 @@ void SetFocusLost(HWND target); // the system took the focus away (another progr
 void SelectListItem(HWND control, int index, bool doubleClick = false); // list or combo
 // Runs Qt's event processing once and moves what it produced into the queue.
 void ProcessPendingEvents();
+// Clicks posted to Qt (they act when the queue is next pumped, as a real click would):
+// the menu-bar item `index` of a window, the item of the open pop-up menu whose text
+// (mnemonic marks and key hint left out) is `text`, the button of the message box on
+// screen whose text is `text`. False when there is no such thing to click.
+bool ClickMenuBarItem(HWND hwnd, int index);
+bool ClickPopupItem(const std::string& text);
+bool ClickMessageBoxButton(const std::string& text);
+// Times a blocking GetMessage under the manual clock gave up because nothing could
+// arrive (a loop that was never woken).
+int StalledWaits();
 
 // --- What windows show --------------------------------------------------------------------------
 // The client area of a window as 0x00RRGGBB pixels, top row first (the backing image

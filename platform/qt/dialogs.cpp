@@ -261,7 +261,12 @@ static INT_PTR RunModal(HWND dlg, int id, LPARAM param) {
             if (first) SetFocus(first);
         }
         if (Alive(dlg) && !dlg->dialogEnded) RunDialogScripts(dlg, id);
-        RunModalLoop(dlg, [dlg] { return !Alive(dlg) || dlg->dialogEnded; });
+        RunModalLoop(dlg, [dlg] { return !Alive(dlg) || dlg->dialogEnded; }, [dlg] {
+            // As Esc does: the dialog procedure decides.
+            if (Alive(dlg) && !dlg->dialogEnded)
+                PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                            LPARAM(GetDlgItem(dlg, IDCANCEL)));
+        });
     }
     INT_PTR result = Alive(dlg) ? dlg->dialogResult : IDCANCEL;
     // The owner comes back before the dialog goes, so activation returns to it.
@@ -308,6 +313,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     dialog->dialogEnded = true;
     dialog->dialogResult = result;
     if (dialog->modal && dialog->visible) ShowWindow(dialog, SW_HIDE);
+    if (dialog->modal) WakeModalLoop();
     return TRUE;
 }
 

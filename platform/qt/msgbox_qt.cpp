@@ -59,8 +59,10 @@ static int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
         SendMessage(wasActive, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, wasActive->iconic ? 1 : 0), 0);
     }
     box.setModal(false);
+    // Qt hides the box inside its own event handling: wake the loop that waits for it.
+    QObject::connect(&box, &QDialog::finished, [] { WakeModalLoop(); });
     box.show();
-    RunModalLoop(nullptr, [&] { return !box.isVisible(); });
+    RunModalLoop(nullptr, [&] { return !box.isVisible(); }, [&box] { box.reject(); });
     int answer = escape;
     for (auto& b : buttons)
         if (box.clickedButton() == b.first) answer = b.second;

@@ -169,8 +169,9 @@ void SurfaceWidget::wheelEvent(QWheelEvent* e) {
     if (!s.Visible()) return;
     UINT msg = horizontal ? WM_HSCROLL : WM_VSCROLL;
     int code = dy > 0 ? SB_LINEUP : SB_LINEDOWN;
-    for (int i = 0; i < 3; ++i) Post(hwnd, msg, MAKE_SCROLL_WPARAM(code, s.pos), 0);
-    Post(hwnd, msg, MAKE_SCROLL_WPARAM(SB_ENDSCROLL, s.pos), 0);
+    // Input like any other: refused while the window is disabled (under a modal dialog).
+    for (int i = 0; i < 3; ++i) PostInput(hwnd, msg, MAKE_SCROLL_WPARAM(code, s.pos), 0);
+    PostInput(hwnd, msg, MAKE_SCROLL_WPARAM(SB_ENDSCROLL, s.pos), 0);
 }
 void SurfaceWidget::keyPressEvent(QKeyEvent* e) { QueueKey(hwnd, e, true); }
 void SurfaceWidget::keyReleaseEvent(QKeyEvent* e) { QueueKey(hwnd, e, false); }
