@@ -62,6 +62,11 @@ static int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
     // Qt hides the box inside its own event handling: wake the loop that waits for it.
     QObject::connect(&box, &QDialog::finished, [] { WakeModalLoop(); });
     box.show();
+    // The box takes the keyboard at once (Enter, Esc and the mnemonics), also when it is
+    // the first window of the program.
+    box.raise();
+    box.activateWindow();
+    if (QAbstractButton* d = box.defaultButton()) d->setFocus(Qt::ActiveWindowFocusReason);
     RunModalLoop(nullptr, [&] { return !box.isVisible(); }, [&box] { box.reject(); });
     int answer = escape;
     for (auto& b : buttons)

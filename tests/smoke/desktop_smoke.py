@@ -7,6 +7,10 @@
       the program cleanly and the exit writes the interface keys.
   desktop_smoke.py no-display --tamso BIN --sample BMP
       Without a reachable display the program says so and exits with status 2.
+  desktop_smoke.py modal [--wm openbox] --tamso BIN --sample BMP
+      With the mouse, as xdotool moves it: Retouch > Color Depth opens its dialog at
+      once; a message box shown at start-up takes the keyboard focus, and answered with
+      a click it returns at once; SIGTERM ends the program while a box is up.
 
 Exit status 77 means skipped (no X server program on this machine).
 """
@@ -391,6 +395,194 @@ def run_sample(opts, work):
     return 1 if failures else 0
 
 
+# --- Menus and boxes with the mouse ---------------------------------------------------------
+
+def xdotool(env, *args):
+    return subprocess.run(["xdotool"] + [str(a) for a in args], env=env, capture_output=True,
+                          text=True, timeout=30)
+
+
+def window_ids(env, title):
+    """Visible windows whose title is exactly `title` or holds `title` after " - "."""
+    out = xdotool(env, "search", "--onlyvisible", "--name", title)
+    return [int(line) for line in out.stdout.split()]
+
+
+def absolute_geometry(env, window_id):
+    out = subprocess.run(["xwininfo", "-id", str(window_id)], env=env, capture_output=True,
+                         text=True, timeout=30).stdout
+    field = lambda name: int(re.search(name + r":\s+(-?\d+)", out).group(1))
+    return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+            field("Height"))
+
+
+def text_runs(screen, x0, x1, y0, y1, gap=6):
+    """Columns [start, end) of the dark text runs in a band, runs closer than `gap` joined."""
+    sw, sh, spx = screen
+    dark = []
+    for x in range(max(0, x0), min(sw, x1)):
+        hit = False
+        for y in range(max(0, y0), min(sh, y1)):
+            i = (y * sw + x) * 3
+            if (spx[i] + spx[i + 1] + spx[i + 2]) // 3 < 90:
+                hit = True
+                break
+        dark.append(hit)
+    runs, start, last = [], None, None
+    for i, hit in enumerate(dark):
+        if not hit:
+            continue
+        if start is not None and i - last > gap:
+            runs.append((x0 + start, x0 + last + 1))
+            start = None
+        if start is None:
+            start = i
+        last = i
+    if start is not None:
+        runs.append((x0 + start, x0 + last + 1))
+    return runs
+
+
+def bar_items(env, window_id):
+    """The first line of a window's menu bar: [(left, right)] of the item texts, and the
+    line's bottom row on the screen."""
+    x, y, w, _ = absolute_geometry(env, window_id)
+    shot = screenshot(env)
+    cy_menu = 20
+    return text_runs(shot, x, x + w, y + 2, y + cy_menu - 2), y + cy_menu
+
+
+def appears(env, title, timeout):
+    return wait_for(title, timeout, lambda: window_ids(env, title))
+
+
+def run_modal(opts, work):
+    xvfb = shutil.which("Xvfb")
+    if not xvfb:
+        print("SKIP: Xvfb is not installed (package xvfb)")
+        return SKIP
+    needed = ["xwininfo", "import", "xdotool"] + ([opts.wm] if opts.wm else [])
+    missing = [tool for tool in needed if not shutil.which(tool)]
+    if missing:
+        print(f"FAIL: {', '.join(missing)} missing (scripts/setup installs them)")
+        return 1
+    server, display = start_xvfb(xvfb)
+    if not server:
+        print("SKIP: Xvfb did not start")
+        return SKIP
+    wm = None
+    where = f"with {opts.wm}" if opts.wm else "without a window manager"
+    try:
+        env = base_env(work)
+        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        if opts.wm:
+            wm = subprocess.Popen([opts.wm], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+            time.sleep(1.0)
+        picture = os.path.join(work, "picture.bmp")
+        shutil.copyfile(opts.sample, picture)
+
+        # A menu command picked with the mouse runs at once.
+        prog = Program(opts.tamso, [picture], env, work, "menu")
+        try:
+            found = appears(env, "picture.bmp", 30)
+            if not check(bool(found), f"{where}: the main window appears"):
+                print(prog.output())
+                return 1
+            main_id = found[0]
+            time.sleep(1.0)  # mapped and painted
+            items, bar_bottom = bar_items(env, main_id)
+            if not check(len(items) >= 3, f"{where}: menu bar items found: {items}"):
+                return 1
+            left, right = items[2]  # File, Edit, Retouch
+            xdotool(env, "mousemove", (left + right) // 2, bar_bottom - 10, "click", "1")
+            time.sleep(0.5)
+            xdotool(env, "mousemove", left + 25, bar_bottom + 12, "click", "1")
+            opened = appears(env, "Color Depth", 2)
+            check(bool(opened), f"{where}: Retouch > Color Depth picked with the mouse opens "
+                                "its dialog at once, the pointer still")
+            if opened:
+                check(len(window_ids(env, "Color Depth")) == 1, f"{where}: one dialog only")
+                xdotool(env, "key", "Escape")
+                gone = wait_for("closed", 3, lambda: not window_ids(env, "Color Depth"))
+                check(gone, f"{where}: the dialog has the keyboard focus (Esc closes it)")
+            prog.end_by(signal.SIGTERM, f"{where}: SIGTERM after the dialog")
+        finally:
+            prog.stop()
+
+        # Boxes shown at start-up: Enter answers one (it has the focus); a click on OK
+        # answers the next and the program goes on at once.
+        missing_file = os.path.join(work, "missing.bmp")
+        prog = Program(opts.tamso, [missing_file], env, work, "box")
+        try:
+            box = wait_for("box", 30, lambda: boxes(env))
+            if not check(bool(box), f"{where}: the \"Cannot open\" box appears"):
+                print(prog.output())
+                return 1
+            time.sleep(0.5)
+            xdotool(env, "key", "Return")
+            check(wait_for("answered", 2, lambda: not boxes(env)),
+                  f"{where}: Enter answers a box shown at start-up (it has the focus)")
+        finally:
+            prog.stop()
+        prog = Program(opts.tamso, [missing_file], env, work, "click")
+        try:
+            box = wait_for("box", 30, lambda: boxes(env))
+            if not check(bool(box), f"{where}: the box appears again"):
+                return 1
+            time.sleep(0.5)
+            bx, by, bw, bh = absolute_geometry(env, box[0])
+            shot = screenshot(env)
+            # The OK button: the right-most text run in the box's lowest third.
+            runs = text_runs(shot, bx, bx + bw, by + bh * 2 // 3, by + bh - 4)
+            if not check(bool(runs), f"{where}: the box shows its button"):
+                return 1
+            ok_x = (runs[-1][0] + runs[-1][1]) // 2
+            ok_y = by + bh * 2 // 3 + (bh // 3 - 4) // 2
+            xdotool(env, "mousemove", ok_x, ok_y, "click", "1")
+            check(wait_for("answered", 2, lambda: not boxes(env)), f"{where}: a click on OK closes the box")
+            # The program went on: its menu bar is the main one again, not the busy one.
+            main = window_ids(env, "Tamso")
+            def main_menu():
+                return any(len(bar_items(env, w)[0]) >= 3 for w in window_ids(env, "Tamso"))
+            check(bool(main) and wait_for("menu", 2, main_menu),
+                  f"{where}: the click was acted on at once (the main menu is back)")
+            prog.end_by(signal.SIGTERM, f"{where}: SIGTERM after the box")
+        finally:
+            prog.stop()
+
+        # SIGTERM while a box is up: the box is cancelled and the program ends.
+        prog = Program(opts.tamso, [missing_file], env, work, "term")
+        try:
+            if check(bool(wait_for("box", 30, lambda: boxes(env))), f"{where}: the box is up"):
+                time.sleep(0.5)
+                prog.end_by(signal.SIGTERM, f"{where}: SIGTERM while a box is up")
+        finally:
+            prog.stop()
+    finally:
+        if wm:
+            wm.terminate()
+            wm.wait(timeout=10)
+        server.terminate()
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+    return 1 if failures else 0
+
+
+def boxes(env):
+    """Visible message boxes of ours: windows captioned with the product name that hold
+    the "Cannot open" text's box size (smaller than the main window)."""
+    out = []
+    for w in window_ids(env, "Tamso 1.A"):
+        _, _, width, height = absolute_geometry(env, w)
+        if width < 400 and height < 200:
+            out.append(w)
+    return out
+
+
 def unused_display():
     for n in range(4000, 5000):
         if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
@@ -420,13 +612,15 @@ def run_no_display(opts, work):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["sample", "no-display"])
+    parser.add_argument("case", choices=["sample", "no-display", "modal"])
+    parser.add_argument("--wm", help="window manager to run on the private screen")
     parser.add_argument("--tamso", required=True)
     parser.add_argument("--sample", required=True)
     opts = parser.parse_args()
     work = tempfile.mkdtemp(prefix="tamso-smoke-")
     try:
-        status = run_sample(opts, work) if opts.case == "sample" else run_no_display(opts, work)
+        runs = {"sample": run_sample, "no-display": run_no_display, "modal": run_modal}
+        status = runs[opts.case](opts, work)
     except Exception:
         shutil.rmtree(work, ignore_errors=True)
         raise
