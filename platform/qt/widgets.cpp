@@ -314,7 +314,14 @@ void CreateQtSide(HWND h) {
     bool captioned = (h->style & WS_CAPTION) == WS_CAPTION;
     const auto& p = steering::CurrentDisplayProfile();
     Qt::WindowFlags flags = Qt::Window;
-    if (h->kind == Kind::Dialog) flags = Qt::Dialog;
+    if (h->kind == Kind::Dialog) {
+        // A dialog window: transient for its owner, a caption and a close box, no
+        // minimise or maximise unless its style asks for them.
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (h->style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (h->style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+        if (h->style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    }
     if (!captioned) flags |= Qt::FramelessWindowHint;
     if (h->owner && !captioned) flags = Qt::Tool | Qt::FramelessWindowHint;
     if (h->owner && !captioned && (h->style & WS_POPUP))

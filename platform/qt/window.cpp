@@ -579,6 +579,11 @@ HWND SetFocus(HWND hwnd) {
             if (hwnd->kind != Kind::Window && w->focusPolicy() == Qt::NoFocus)
                 w->setFocusPolicy(Qt::StrongFocus);
             w->setFocus(Qt::OtherFocusReason);
+            // The style draws the focus indicator only after a keyboard focus change; in
+            // a dialog the focused control always shows it.
+            QWidget* window = w->window();
+            if (window && hwnd->kind != Kind::Window && hwnd->parent && hwnd->parent->kind == Kind::Dialog)
+                window->setAttribute(Qt::WA_KeyboardFocusChange, true);
         }
         SendMessage(hwnd, WM_SETFOCUS, WPARAM(old), 0);
     }
