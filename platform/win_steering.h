@@ -116,6 +116,8 @@ std::string WindowTextOf(HWND hwnd);
 RECT ControlRect(HWND control);
 // Whether a window is shown on the screen (not only flagged visible).
 bool IsShownOnScreen(HWND hwnd);
+// The texts of a dialog's controls that do not fit their rectangles (cut labels).
+std::vector<std::string> ControlsCut(HWND dialog);
 
 // --- Help calls ---------------------------------------------------------------------------------
 struct HelpCall {

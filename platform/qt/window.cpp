@@ -127,6 +127,11 @@ void InitWindowLayer(int* argc, char** argv) {
     // Device pixels: one picture pixel is one screen pixel whatever the scale factor.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_SCALE_FACTOR", "1");
+    // One rule for everything a dialog shows: dialog units, fonts, check and radio marks
+    // and frames are all in device pixels. Without this, the style sizes its marks and
+    // Qt its point-size fonts by the screen's logical DPI (Xft.dpi) while the templates
+    // and our pixel-size fonts stay put, and labels no longer fit their controls.
+    qputenv("QT_FONT_DPI", "96");
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

@@ -11,6 +11,8 @@
       With the mouse, as xdotool moves it: Retouch > Color Depth opens its dialog at
       once; a message box shown at start-up takes the keyboard focus, and answered with
       a click it returns at once; SIGTERM ends the program while a box is up.
+  desktop_smoke.py dpi --tamso BIN --sample BMP
+      The Color Depth dialog on screens of 96 and 192 dpi (Xft.dpi) looks the same.
 
 Exit status 77 means skipped (no X server program on this machine).
 """
@@ -272,12 +274,12 @@ class Program:
         self.log.close()
 
 
-def start_xvfb(xvfb):
+def start_xvfb(xvfb, extra=()):
     """A private X server on a display number the server picks itself (no race with
     other servers started at the same time)."""
     read_fd, write_fd = os.pipe()
     proc = subprocess.Popen([xvfb, "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp"], pass_fds=[write_fd],
+                             "-nolisten", "tcp", *extra], pass_fds=[write_fd],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     number = b""
@@ -452,6 +454,83 @@ def bar_items(env, window_id):
     return text_runs(shot, x, x + w, y + 2, y + cy_menu - 2), y + cy_menu
 
 
+def pick_color_depth(env, items, bar_bottom):
+    """Clicks Retouch on the bar, then Color Depth..., the first item of its pop-up; the
+    dialog's windows once it is up (within two seconds), else []."""
+    left, right = items[2]  # File, Edit, Retouch
+    xdotool(env, "mousemove", (left + right) // 2, bar_bottom - 10, "click", "1")
+    time.sleep(0.5)
+    xdotool(env, "mousemove", left + 25, bar_bottom + 12, "click", "1")
+    return appears(env, "Color Depth", 2)
+
+
+def window_image(env, window_id):
+    out = subprocess.run(["import", "-window", str(window_id), "-depth", "8", "ppm:-"], env=env,
+                         capture_output=True, timeout=30)
+    return read_ppm(out.stdout) if out.returncode == 0 else None
+
+
+def run_dpi(opts, work):
+    """The Color Depth dialog on screens of 96 and 192 dpi (Xft.dpi): the same pixels."""
+    xvfb = shutil.which("Xvfb")
+    if not xvfb:
+        print("SKIP: Xvfb is not installed (package xvfb)")
+        return SKIP
+    missing = [tool for tool in ("xwininfo", "import", "xdotool", "xprop") if not shutil.which(tool)]
+    if missing:
+        print(f"FAIL: {', '.join(missing)} missing (scripts/setup installs them)")
+        return 1
+    images = {}
+    for dpi in (96, 192):
+        # -noreset: the screen keeps its resources between clients.
+        server, display = start_xvfb(xvfb, ["-noreset"])
+        if not server:
+            print("SKIP: Xvfb did not start")
+            return SKIP
+        try:
+            env = base_env(work)
+            env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
+            subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                            "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n"], env=env, check=True,
+                           timeout=30)
+            picture = os.path.join(work, "picture.bmp")
+            shutil.copyfile(opts.sample, picture)
+            prog = Program(opts.tamso, [picture], env, work, f"dpi{dpi}")
+            try:
+                found = appears(env, "picture.bmp", 30)
+                if not check(bool(found), f"{dpi} dpi: the main window appears"):
+                    print(prog.output())
+                    return 1
+                time.sleep(1.0)
+                items, bar_bottom = bar_items(env, found[0])
+                if not check(len(items) >= 3, f"{dpi} dpi: menu bar items found: {items}"):
+                    return 1
+                dialog = pick_color_depth(env, items, bar_bottom)
+                if not check(bool(dialog), f"{dpi} dpi: Color Depth opens"):
+                    return 1
+                time.sleep(0.5)
+                images[dpi] = window_image(env, dialog[0])
+                subprocess.run(["import", "-window", str(dialog[0]),
+                                os.path.join(work, f"color-depth-{dpi}dpi.png")], env=env, timeout=30)
+                check(images[dpi] is not None, f"{dpi} dpi: the dialog's picture is taken")
+                prog.end_by(signal.SIGTERM, f"{dpi} dpi: SIGTERM with the dialog up")
+            finally:
+                prog.stop()
+        finally:
+            server.terminate()
+            try:
+                server.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                server.kill()
+                server.wait()
+    if images.get(96) and images.get(192):
+        same = images[96] == images[192]
+        check(same, "the dialog looks the same at 96 and 192 dpi (same size, same pixels: "
+                    "marks, fonts and geometry follow one rule in device pixels)"
+              + ("" if same else f"; pictures in {work}"))
+    return 1 if failures else 0
+
+
 def appears(env, title, timeout):
     return wait_for(title, timeout, lambda: window_ids(env, title))
 
@@ -494,11 +573,7 @@ def run_modal(opts, work):
             items, bar_bottom = bar_items(env, main_id)
             if not check(len(items) >= 3, f"{where}: menu bar items found: {items}"):
                 return 1
-            left, right = items[2]  # File, Edit, Retouch
-            xdotool(env, "mousemove", (left + right) // 2, bar_bottom - 10, "click", "1")
-            time.sleep(0.5)
-            xdotool(env, "mousemove", left + 25, bar_bottom + 12, "click", "1")
-            opened = appears(env, "Color Depth", 2)
+            opened = pick_color_depth(env, items, bar_bottom)
             check(bool(opened), f"{where}: Retouch > Color Depth picked with the mouse opens "
                                 "its dialog at once, the pointer still")
             if opened:
@@ -612,14 +687,15 @@ def run_no_display(opts, work):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["sample", "no-display", "modal"])
+    parser.add_argument("case", choices=["sample", "no-display", "modal", "dpi"])
     parser.add_argument("--wm", help="window manager to run on the private screen")
     parser.add_argument("--tamso", required=True)
     parser.add_argument("--sample", required=True)
     opts = parser.parse_args()
     work = tempfile.mkdtemp(prefix="tamso-smoke-")
     try:
-        runs = {"sample": run_sample, "no-display": run_no_display, "modal": run_modal}
+        runs = {"sample": run_sample, "no-display": run_no_display, "modal": run_modal,
+                "dpi": run_dpi}
         status = runs[opts.case](opts, work)
     except Exception:
         shutil.rmtree(work, ignore_errors=True)
