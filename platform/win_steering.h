@@ -83,6 +83,7 @@ void TypeText(HWND target, const std::string& text);
 void MouseDown(HWND target, int x, int y, bool right = false); // client coordinates
 void MouseUp(HWND target, int x, int y, bool right = false);
 void MouseMove(HWND target, int x, int y);
+void MouseWheel(HWND target, int notches); // positive: away from the user
 void SetFocusLost(HWND target); // the system took the focus away (another program)
 void SelectListItem(HWND control, int index, bool doubleClick = false); // list or combo
 // Runs Qt's event processing once and moves what it produced into the queue.

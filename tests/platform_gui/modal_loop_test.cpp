@@ -94,6 +94,21 @@ TEST_F(ModalLoopTest, InputReachesNoProcedureUntilTheQueueIsPumped) {
     EnableWindow(main, TRUE);
 }
 
+TEST_F(ModalLoopTest, TheWheelIsInputLikeAnyOther) {
+    SetScrollRange(main, SB_VERT, 0, 100, TRUE);
+    Drain();
+    EnableWindow(main, FALSE); // under a modal dialog
+    Log().clear();
+    steering::MouseWheel(main, -1);
+    Drain();
+    EXPECT_TRUE(Messages(main, {WM_VSCROLL}).empty()) << "the wheel scrolled a disabled window";
+    EnableWindow(main, TRUE);
+    steering::MouseWheel(main, -1);
+    EXPECT_TRUE(Messages(main, {WM_VSCROLL}).empty()) << "the wheel acted before the pump";
+    Drain();
+    EXPECT_EQ(Messages(main, {WM_VSCROLL}).size(), 4u); // three lines and the end
+}
+
 TEST_F(ModalLoopTest, AMenuItemPickedByAClickRunsItsCommandWithNoFurtherInput) {
     WhenWaiting([] { return steering::ClickPopupItem("Re&size..."); });
     ASSERT_TRUE(steering::ClickMenuBarItem(main, 1));

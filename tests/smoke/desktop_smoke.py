@@ -464,6 +464,27 @@ def pick_color_depth(env, items, bar_bottom):
     return appears(env, "Color Depth", 2)
 
 
+def check_dialog_window(env, window_id, where, managed):
+    """A dialog window: its type, transient for the main window, one size, and (asked of
+    the window manager) no maximising."""
+    props = subprocess.run(["xprop", "-id", str(window_id)], env=env, capture_output=True,
+                           text=True, timeout=30).stdout
+    check("_NET_WM_WINDOW_TYPE_DIALOG" in props and "WM_TRANSIENT_FOR" in props,
+          f"{where}: the dialog is a dialog window, transient for its owner")
+    low = re.search(r"minimum size: (\d+) by (\d+)", props)
+    high = re.search(r"maximum size: (\d+) by (\d+)", props)
+    check(bool(low and high and low.groups() == high.groups()),
+          f"{where}: the dialog has one size (not resizable)")
+    motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (\w+), (\w+), (\w+)", props)
+    if motif:
+        functions, decorations = int(motif.group(2), 16), int(motif.group(3), 16)
+        check(not functions & 0x18 and not decorations & 0x60,
+              f"{where}: the dialog asks for no minimise or maximise")
+    if managed:
+        check("_NET_WM_ACTION_MAXIMIZE" not in props,
+              f"{where}: the window manager offers no maximising")
+
+
 def window_image(env, window_id):
     out = subprocess.run(["import", "-window", str(window_id), "-depth", "8", "ppm:-"], env=env,
                          capture_output=True, timeout=30)
@@ -578,6 +599,7 @@ def run_modal(opts, work):
                                 "its dialog at once, the pointer still")
             if opened:
                 check(len(window_ids(env, "Color Depth")) == 1, f"{where}: one dialog only")
+                check_dialog_window(env, opened[0], where, bool(opts.wm))
                 xdotool(env, "key", "Escape")
                 gone = wait_for("closed", 3, lambda: not window_ids(env, "Color Depth"))
                 check(gone, f"{where}: the dialog has the keyboard focus (Esc closes it)")
