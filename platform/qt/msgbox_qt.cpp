@@ -71,6 +71,7 @@ static int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
     // the first window of the program.
     box.raise();
     box.activateWindow();
+    box.setAttribute(Qt::WA_KeyboardFocusChange); // the focused button shows it
     if (QAbstractButton* d = box.defaultButton()) d->setFocus(Qt::ActiveWindowFocusReason);
     RunModalLoop(nullptr, [&] { return !box.isVisible(); }, [&box] { box.reject(); });
     int answer = escape;
