@@ -255,6 +255,11 @@ void TopWidget::closeEvent(QCloseEvent* e) {
 void TopWidget::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange && Alive(hwnd)) {
         bool active = isActiveWindow();
+        if (active && hwnd->kind == Kind::Dialog) {
+            // A dialog shows its focused control from the moment it opens.
+            setAttribute(Qt::WA_KeyboardFocusChange, true);
+            if (QWidget* f = focusWidget()) f->update();
+        }
         if (active != (ActiveWindow() == hwnd)) Post(hwnd, LM_QTACTIVATE, active ? 1 : 0, 0);
     }
     QWidget::changeEvent(e);
