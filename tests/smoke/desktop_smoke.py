@@ -454,6 +454,28 @@ def bar_items(env, window_id):
     return text_runs(shot, x, x + w, y + 2, y + cy_menu - 2), y + cy_menu
 
 
+def menu_opens(env, where):
+    main = [w for w in window_ids(env, "Tamso") if w not in boxes(env)]
+    if not main:
+        return False
+    items, bar_bottom = bar_items(env, main[0])
+    if len(items) < 3:
+        return False
+    left, right = items[2]
+    area = (left, bar_bottom + 2, left + 120, bar_bottom + 60)
+
+    def pixels(shot):
+        sw, _, spx = shot
+        return b"".join(spx[(y * sw + area[0]) * 3:(y * sw + area[2]) * 3]
+                        for y in range(area[1], area[3]))
+
+    before = pixels(screenshot(env))
+    xdotool(env, "mousemove", (left + right) // 2, bar_bottom - 10, "click", "1")
+    opened = wait_for("menu", 1.5, lambda: pixels(screenshot(env)) != before)
+    xdotool(env, "key", "Escape")
+    return bool(opened)
+
+
 def pick_color_depth(env, items, bar_bottom):
     """Clicks Retouch on the bar, then Color Depth..., the first item of its pop-up; the
     dialog's windows once it is up (within two seconds), else []."""
@@ -638,12 +660,10 @@ def run_modal(opts, work):
             ok_y = by + bh * 2 // 3 + (bh // 3 - 4) // 2
             xdotool(env, "mousemove", ok_x, ok_y, "click", "1")
             check(wait_for("answered", 2, lambda: not boxes(env)), f"{where}: a click on OK closes the box")
-            # The program went on: its menu bar is the main one again, not the busy one.
-            main = window_ids(env, "Tamso")
-            def main_menu():
-                return any(len(bar_items(env, w)[0]) >= 3 for w in window_ids(env, "Tamso"))
-            check(bool(main) and wait_for("menu", 2, main_menu),
-                  f"{where}: the click was acted on at once (the main menu is back)")
+            # The program went on: the main window takes the mouse again, so a click on
+            # Retouch opens its menu at once.
+            check(menu_opens(env, where), f"{where}: the click was acted on at once (the "
+                                          "main window's menu opens right after)")
             prog.end_by(signal.SIGTERM, f"{where}: SIGTERM after the box")
         finally:
             prog.stop()
