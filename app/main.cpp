@@ -1,8 +1,10 @@
-// The desktop program's entry: starts the window layer (Qt takes its own options out of
-// the arguments), then hands every remaining argument to WinMain as one file name.
+// The desktop program's entry: answers --help and --version, starts the window layer
+// (Qt takes its own options out of the arguments), then hands every remaining argument
+// to WinMain as one file name.
 #include "platform/win.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
+#include "ui/utilities.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -55,14 +57,14 @@ void OnSignal(int) {
     errno = saved;
 }
 
-void CloseMainWindow() {
-    if (!hMainWnd) {
-        // Still starting up: try again once the main window is there.
-        QTimer::singleShot(100, CloseMainWindow);
-        return;
-    }
-    if (!IsWindowEnabled(hMainWnd)) {
-        std::fprintf(stderr, "tamso: a dialog is open; close it first, then ask again.\n");
+// A menu, box or dialog that is open is cancelled first, innermost first, as Esc
+// would; then the main window hears WM_CLOSE and asks about a changed picture as usual.
+void CloseMainWindow(int tries) {
+    if (!hMainWnd || !IsWindowEnabled(hMainWnd) || ModalLoopRunning()) {
+        if (hMainWnd) CancelModalLoop();
+        // Still starting up, or a modal loop is ending: try again in a moment.
+        if (tries < 100) QTimer::singleShot(100, [tries] { CloseMainWindow(tries + 1); });
+        else std::fprintf(stderr, "tamso: a dialog does not close; close it first, then ask again.\n");
         return;
     }
     PostMessage(hMainWnd, WM_CLOSE, 0, 0);
@@ -87,12 +89,46 @@ void WatchSignals() {
         char buf[64];
         while (read(signalPipe[0], buf, sizeof buf) > 0) {
         }
-        CloseMainWindow();
+        CloseMainWindow(0);
     });
+}
+
+void PrintHelp() {
+    std::printf("Usage: tamso [OPTION]... [FILE]\n"
+                "Shows the picture FILE (JPEG, BMP, GIF, Targa, PCX, TIFF, PPM/PGM/PBM) in a\n"
+                "window, to look at, retouch and save it.\n"
+                "\n"
+                "  --help            show this text and exit\n"
+                "  --version         show the version and exit\n"
+                "  -display NAME     the X display to use (default: $DISPLAY)\n"
+                "\n"
+                "Settings are kept in $XDG_CONFIG_HOME/tamso/tamso.ini (~/.config/tamso).\n"
+                "For work without windows, see tamso-cli --help.\n");
+}
+
+// --help and --version answer without a display. "--" ends the options, so a file
+// may be called "--help".
+bool AnswerInfoOption(int argc, char** argv, int* status) {
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--")) return false;
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            PrintHelp();
+            *status = 0;
+            return true;
+        }
+        if (!std::strcmp(argv[i], "--version")) {
+            std::printf("tamso %s\n", kProductCaption + std::strlen("Tamso "));
+            *status = 0;
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
+    if (AnswerInfoOption(argc, argv, &status)) return status;
     CatchSignals();
     // X11 unless the user asked for another platform: the program places its windows,
     // grabs the pointer and holds the focus, which Wayland does not allow.
@@ -113,7 +149,9 @@ int main(int argc, char** argv) {
     WatchSignals();
 
     std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--") && words.empty()) continue;
         words.emplace_back(argv[i]);
+    }
     return WinMain(GetAppInstance(), nullptr, words, SW_SHOWNORMAL);
 }

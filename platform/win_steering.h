@@ -83,10 +83,21 @@ void TypeText(HWND target, const std::string& text);
 void MouseDown(HWND target, int x, int y, bool right = false); // client coordinates
 void MouseUp(HWND target, int x, int y, bool right = false);
 void MouseMove(HWND target, int x, int y);
+void MouseWheel(HWND target, int notches); // positive: away from the user
 void SetFocusLost(HWND target); // the system took the focus away (another program)
 void SelectListItem(HWND control, int index, bool doubleClick = false); // list or combo
 // Runs Qt's event processing once and moves what it produced into the queue.
 void ProcessPendingEvents();
+// Clicks posted to Qt (they act when the queue is next pumped, as a real click would):
+// the menu-bar item `index` of a window, the item of the open pop-up menu whose text
+// (mnemonic marks and key hint left out) is `text`, the button of the message box on
+// screen whose text is `text`. False when there is no such thing to click.
+bool ClickMenuBarItem(HWND hwnd, int index);
+bool ClickPopupItem(const std::string& text);
+bool ClickMessageBoxButton(const std::string& text);
+// Times a blocking GetMessage under the manual clock gave up because nothing could
+// arrive (a loop that was never woken).
+int StalledWaits();
 
 // --- What windows show --------------------------------------------------------------------------
 // The client area of a window as 0x00RRGGBB pixels, top row first (the backing image
@@ -106,6 +117,8 @@ std::string WindowTextOf(HWND hwnd);
 RECT ControlRect(HWND control);
 // Whether a window is shown on the screen (not only flagged visible).
 bool IsShownOnScreen(HWND hwnd);
+// The texts of a dialog's controls that do not fit their rectangles (cut labels).
+std::vector<std::string> ControlsCut(HWND dialog);
 
 // --- Help calls ---------------------------------------------------------------------------------
 struct HelpCall {

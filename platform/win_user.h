@@ -365,6 +365,13 @@ BOOL DlgDirSelect(HWND dialog, char* buffer, int listId);
 // timers run). Scripted and headless answers still take precedence.
 void InstallWindowMessageBoxes();
 
+// --- Modal loops ---------------------------------------------------------------------------------
+// Whether a menu, message box or modal dialog is running its loop now.
+BOOL ModalLoopRunning();
+// Ends the innermost of them as Esc would: the menu closes, the box gives its Esc answer,
+// the dialog hears IDCANCEL. Safe to call from a Qt event handler (it only queues).
+void CancelModalLoop();
+
 // --- Common-dialog errors ------------------------------------------------------------------------
 // The extended error of the last common dialog (0: cancelled or none). The file and
 // print dialogs set it when they fail.

@@ -15,6 +15,7 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,19 +35,59 @@ bool IsRadio(HWND h) {
     return h->kind == Kind::Button && (ButtonType(h) == BS_RADIOBUTTON || ButtonType(h) == BS_AUTORADIOBUTTON);
 }
 
-// The text a control shows: with `prefix`, "&x" marks a mnemonic (the marker is
-// dropped; our dialog loop handles the key) and "&&" is a literal ampersand. Buttons and
-// group boxes read '&' as their own mnemonic marker, so their literal ampersands are
-// doubled again for them.
-QString DisplayText(const std::string& t, bool prefix, bool qtMnemonics = false) {
+// The text a control shows: with `prefix`, "&x" marks a mnemonic and "&&" is a literal
+// ampersand. Our dialog loop handles the mnemonic keys; the widgets only underline.
+QString DisplayText(const std::string& t, bool prefix) {
     QString s = QString::fromUtf8(t.c_str());
+    if (!prefix) return s;
     QString out;
     for (int i = 0; i < s.size(); ++i) {
-        if (prefix && s[i] == '&' && i + 1 < s.size()) ++i;
+        if (s[i] == '&' && i + 1 < s.size()) ++i;
         out += s[i];
-        if (qtMnemonics && s[i] == '&') out += '&';
     }
     return out;
+}
+
+// Buttons read '&' as Qt does, which is our convention too: the letter is underlined.
+// Qt's own shortcut for it is dropped, so the key comes to the dialog loop.
+void SetButtonText(QAbstractButton* b, const std::string& t) {
+    QString s = QString::fromUtf8(t.c_str());
+    if (s.endsWith('&') && !s.endsWith("&&")) s += '&';
+    b->setText(s);
+    b->setShortcut(QKeySequence());
+}
+
+// A static with a mnemonic shows its letter underlined (rich text); others are plain.
+void SetLabelText(QLabel* l, const std::string& t, bool prefix) {
+    QString s = QString::fromUtf8(t.c_str());
+    int mark = -1;
+    for (int i = 0; prefix && i + 1 < s.size(); ++i) {
+        if (s[i] != '&') continue;
+        if (s[i + 1] != '&') {
+            mark = i;
+            break;
+        }
+        ++i;
+    }
+    if (mark < 0) {
+        l->setTextFormat(Qt::PlainText);
+        l->setText(DisplayText(t, prefix));
+        return;
+    }
+    QString html;
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] == '&' && i + 1 < s.size()) {
+            ++i;
+            QString c = QString(s[i]).toHtmlEscaped();
+            html += i == mark + 1 ? "<u>" + c + "</u>" : c;
+        } else if (s[i] == '\n') {
+            html += "<br>";
+        } else if (s[i] != '\r') {
+            html += QString(s[i]).toHtmlEscaped();
+        }
+    }
+    l->setTextFormat(Qt::RichText);
+    l->setText(html);
 }
 
 // The radio buttons of h's group: from the WS_GROUP control at or before it to the
@@ -169,6 +210,18 @@ public:
                              ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
                               !(multiline && (hwnd->style & ES_WANTRETURN)));
             bool buttonish = hwnd->kind == Kind::Button;
+            // A scroll-bar control takes its keys through the queue (ControlProc turns
+            // them into scroll codes); Qt's own slider keys would move the thumb silently.
+            if (hwnd->kind == Kind::ScrollBar) {
+                bool scrollKey = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
+                                 key == Qt::Key_Right || key == Qt::Key_PageUp ||
+                                 key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+                if (scrollKey || dialogKey || ((k->modifiers() & Qt::AltModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)) {
+                    QueueKey(hwnd, k, e->type() == QEvent::KeyPress);
+                    return true;
+                }
+                return false;
+            }
             bool arrows = buttonish && (key == Qt::Key_Up || key == Qt::Key_Down ||
                                         key == Qt::Key_Left || key == Qt::Key_Right);
             bool mnemonic = (k->modifiers() & Qt::AltModifier) && key >= Qt::Key_A && key <= Qt::Key_Z;
@@ -282,7 +335,9 @@ void CreateControlWidget(HWND h) {
             return;
         }
         if (t == BS_GROUPBOX) {
-            auto* g = new QGroupBox(DisplayText(h->text, prefix, true), host);
+            // Qt would grab the mnemonic of a group box title: the title is shown plain.
+            QString title = DisplayText(h->text, prefix).replace("&", "&&");
+            auto* g = new QGroupBox(title, host);
             g->setAttribute(Qt::WA_TransparentForMouseEvents);
             Attach(h, g, font);
             g->lower();
@@ -290,19 +345,20 @@ void CreateControlWidget(HWND h) {
         }
         QAbstractButton* b;
         if (t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE) {
-            auto* c = new QCheckBox(DisplayText(h->text, prefix, true), host);
+            auto* c = new QCheckBox(host);
             c->setTristate(t == BS_3STATE || t == BS_AUTO3STATE);
             b = c;
         } else if (t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON) {
-            auto* r = new QRadioButton(DisplayText(h->text, prefix, true), host);
+            auto* r = new QRadioButton(host);
             r->setAutoExclusive(false); // groups are ours (WS_GROUP), not the parent's
             b = r;
         } else {
-            auto* p = new QPushButton(DisplayText(h->text, prefix, true), host);
+            auto* p = new QPushButton(host);
             p->setAutoDefault(false);
             p->setDefault(t == BS_DEFPUSHBUTTON);
             b = p;
         }
+        SetButtonText(b, h->text);
         Attach(h, b, font);
         b->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(b, &QAbstractButton::clicked, [h, b](bool) {
@@ -364,8 +420,7 @@ void CreateControlWidget(HWND h) {
             return;
         }
         auto* l = new QLabel(host);
-        l->setTextFormat(Qt::PlainText);
-        l->setText(DisplayText(h->text, !(h->style & SS_NOPREFIX)));
+        SetLabelText(l, h->text, !(h->style & SS_NOPREFIX));
         Qt::Alignment a = Qt::AlignTop;
         if (t == SS_CENTER) a |= Qt::AlignHCenter;
         else if (t == SS_RIGHT) a |= Qt::AlignRight;
@@ -444,11 +499,11 @@ void SetControlText(HWND h, const std::string& t) {
         e->setPlainText(QString::fromUtf8(t.c_str()).remove('\r'));
         e->document()->setModified(false);
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->setText(DisplayText(t, true, true));
+        SetButtonText(b, t);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-        g->setTitle(DisplayText(t, true, true));
+        g->setTitle(DisplayText(t, true).replace("&", "&&"));
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setText(DisplayText(t, !(h->style & SS_NOPREFIX)));
+        SetLabelText(l, t, !(h->style & SS_NOPREFIX));
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (c->isEditable()) c->setEditText(QString::fromUtf8(t.c_str()));
     }
@@ -576,6 +631,32 @@ LRESULT ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->setReadOnly(wp != 0);
         return TRUE;
     // Scroll-bar controls.
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+        if (h->kind != Kind::ScrollBar || !Alive(h->parent)) break;
+        int code = -1;
+        if (msg == WM_KEYUP) {
+            if (wp == VK_UP || wp == VK_DOWN || wp == VK_LEFT || wp == VK_RIGHT || wp == VK_PRIOR ||
+                wp == VK_NEXT || wp == VK_HOME || wp == VK_END)
+                code = SB_ENDSCROLL;
+        } else {
+            switch (wp) {
+            case VK_UP:
+            case VK_LEFT: code = SB_LINEUP; break;
+            case VK_DOWN:
+            case VK_RIGHT: code = SB_LINEDOWN; break;
+            case VK_PRIOR: code = SB_PAGEUP; break;
+            case VK_NEXT: code = SB_PAGEDOWN; break;
+            case VK_HOME: code = SB_TOP; break;
+            case VK_END: code = SB_BOTTOM; break;
+            default: break;
+            }
+        }
+        if (code < 0) return 0;
+        UINT bar = (h->style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+        SendMessage(h->parent, bar, MAKE_SCROLL_WPARAM(code, h->hbar.pos), LPARAM(h));
+        return 0;
+    }
     case SBM_SETPOS: return SetScrollPos(h, SB_CTL, int(wp), BOOL(lp));
     case SBM_GETPOS: return GetScrollPos(h, SB_CTL);
     case SBM_SETRANGE: return SetScrollRange(h, SB_CTL, int(wp), int(lp), FALSE);

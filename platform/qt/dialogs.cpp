@@ -51,17 +51,25 @@ void ApplyControlColors(HWND dlg) {
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         auto brush = HBRUSH(SendMessage(dlg, WM_CTLCOLOR, WPARAM(dc), MAKELPARAM(0, CtlColorKind(c))));
         BrushObject* bo = AsBrush(brush);
-        if (!bo || bo->style != BS_SOLID) continue;
+        // Grayed controls show the system's gray text, which reads on the dialog face.
         QPalette pal = c->control->palette();
+        QColor gray = ToQColor(GetSysColor(COLOR_GRAYTEXT));
+        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            pal.setColor(QPalette::Disabled, r, gray);
+        c->control->setPalette(pal);
+        if (!bo || bo->style != BS_SOLID) continue;
         QColor fill = QColor(ResolveColor(dc, bo->color));
         QColor ink = QColor(ResolveColor(dc, GetTextColor(dc)));
-        pal.setColor(QPalette::Window, fill);
-        pal.setColor(QPalette::Button, fill);
-        pal.setColor(QPalette::WindowText, ink);
-        pal.setColor(QPalette::ButtonText, ink);
-        if (c->kind == Kind::Edit || c->kind == Kind::ListBox) {
-            pal.setColor(QPalette::Base, fill);
-            pal.setColor(QPalette::Text, ink);
+        // The ink of enabled controls only: a grayed control keeps the style's gray text.
+        bool field = c->kind == Kind::Edit || c->kind == Kind::ListBox;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            pal.setColor(g, QPalette::Window, fill);
+            pal.setColor(g, QPalette::Button, fill);
+            if (field && g != QPalette::Disabled) pal.setColor(g, QPalette::Base, fill);
+            if (g == QPalette::Disabled) continue;
+            pal.setColor(g, QPalette::WindowText, ink);
+            pal.setColor(g, QPalette::ButtonText, ink);
+            if (field) pal.setColor(g, QPalette::Text, ink);
         }
         c->control->setPalette(pal);
         c->control->setAutoFillBackground(c->kind == Kind::Static || c->kind == Kind::Button);
@@ -261,7 +269,12 @@ static INT_PTR RunModal(HWND dlg, int id, LPARAM param) {
             if (first) SetFocus(first);
         }
         if (Alive(dlg) && !dlg->dialogEnded) RunDialogScripts(dlg, id);
-        RunModalLoop(dlg, [dlg] { return !Alive(dlg) || dlg->dialogEnded; });
+        RunModalLoop(dlg, [dlg] { return !Alive(dlg) || dlg->dialogEnded; }, [dlg] {
+            // As Esc does: the dialog procedure decides.
+            if (Alive(dlg) && !dlg->dialogEnded)
+                PostMessage(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                            LPARAM(GetDlgItem(dlg, IDCANCEL)));
+        });
     }
     INT_PTR result = Alive(dlg) ? dlg->dialogResult : IDCANCEL;
     // The owner comes back before the dialog goes, so activation returns to it.
@@ -308,6 +321,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     dialog->dialogEnded = true;
     dialog->dialogResult = result;
     if (dialog->modal && dialog->visible) ShowWindow(dialog, SW_HIDE);
+    if (dialog->modal) WakeModalLoop();
     return TRUE;
 }
 

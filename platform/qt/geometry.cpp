@@ -87,6 +87,10 @@ void SyncQtGeometry(HWND h) {
         g.setHeight(std::max(1, g.height()));
         if (!h->iconic) {
             top->syncing = true;
+            // A dialog without a sizing frame has one size: the window manager offers
+            // neither resizing nor maximising.
+            if (h->kind == Kind::Dialog && !(h->style & WS_THICKFRAME) && top->size() != g.size())
+                top->setFixedSize(g.size());
             if (top->geometry() != g) top->setGeometry(g);
             top->syncing = false;
         }

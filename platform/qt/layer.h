@@ -175,8 +175,16 @@ void RemoveMessagesFor(HWND h);
 void ResetQueue();
 void ResetTimers();
 // Modal loops (dialogs, message boxes, menus): runs the queue until done() is true.
-// Input for windows outside `allowed` (and its children) is dropped while disabled.
-void RunModalLoop(HWND modalWindow, const std::function<bool()>& done);
+// Input for disabled windows is dropped. Whatever makes done() true from outside a
+// procedure (Qt closing a menu or a box) calls WakeModalLoop, so the loop's wait ends
+// at once. `cancel` ends the loop as Esc would (CancelInnermostModalLoop).
+void RunModalLoop(HWND modalWindow, const std::function<bool()>& done,
+                  std::function<void()> cancel = {});
+void WakeModalLoop();
+void CancelInnermostModalLoop();
+bool InModalLoop();
+// A WM_COMMAND for the window waits in the queue.
+bool CommandPending(HWND h);
 void FlushScreen(); // copies changed backing images to the screen
 uint32_t Now();
 // Key state of the message last taken.

@@ -152,6 +152,8 @@ static int RunPopup(HWND owner, HMENU popup, QPoint global, bool keyboard, int* 
     FillQMenu(&q, popup, &chosen);
     MenuSwitcher sw;
     q.installEventFilter(&sw);
+    // Qt closes the menu inside its own event handling: wake the loop that waits for it.
+    QObject::connect(&q, &QMenu::aboutToHide, [] { WakeModalLoop(); });
     q.popup(global);
     if (keyboard && !q.actions().isEmpty()) {
         for (QAction* a : q.actions())
@@ -160,13 +162,16 @@ static int RunPopup(HWND owner, HMENU popup, QPoint global, bool keyboard, int* 
                 break;
             }
     }
-    RunModalLoop(nullptr, [&] { return !q.isVisible() || !Alive(owner); });
+    RunModalLoop(nullptr, [&] { return !q.isVisible() || !Alive(owner); }, [&q] { q.close(); });
     if (step) *step = sw.step;
     return int(chosen);
 }
 
 void TrackBarItem(HWND h, int index, bool keyboard) {
     if (!Alive(h) || !ValidMenu(h->menu) || !h->top) return;
+    // A command picked a moment ago has not run yet: a second pick would run it twice
+    // (two dialogs, one inside the other).
+    if (CommandPending(h)) return;
     auto* top = static_cast<TopWidget*>(h->top.data());
     SendMessage(h, WM_INITMENU, WPARAM(h->menu), 0);
     while (Alive(h) && ValidMenu(h->menu) && index >= 0 && size_t(index) < h->menu->items.size()) {

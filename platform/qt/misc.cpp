@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <set>
 
@@ -330,6 +331,16 @@ void MouseUp(HWND target, int x, int y, bool right) {
 }
 void MouseMove(HWND target, int x, int y) {
     SendMouse(target, QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton);
+}
+
+void MouseWheel(HWND target, int notches) {
+    if (!Alive(target)) return;
+    QWidget* w = target->surface ? target->surface.data() : target->control.data();
+    if (!w) return;
+    QPointF local(1, 1);
+    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
 }
 
 void SelectListItem(HWND control, int index, bool doubleClick) {

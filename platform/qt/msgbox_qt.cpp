@@ -3,6 +3,7 @@
 #include "platform/qt/layer.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -58,9 +59,21 @@ static int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
         SetActiveRaw(nullptr);
         SendMessage(wasActive, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, wasActive->iconic ? 1 : 0), 0);
     }
+    // A dialog window transient for its owner: a caption and a close box, one size.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (QLayout* l = box.layout()) l->setSizeConstraint(QLayout::SetFixedSize);
     box.setModal(false);
+    // Qt hides the box inside its own event handling: wake the loop that waits for it.
+    QObject::connect(&box, &QDialog::finished, [] { WakeModalLoop(); });
     box.show();
-    RunModalLoop(nullptr, [&] { return !box.isVisible(); });
+    // The box takes the keyboard at once (Enter, Esc and the mnemonics), also when it is
+    // the first window of the program.
+    box.raise();
+    box.activateWindow();
+    box.setAttribute(Qt::WA_KeyboardFocusChange); // the focused button shows it
+    if (QAbstractButton* d = box.defaultButton()) d->setFocus(Qt::ActiveWindowFocusReason);
+    RunModalLoop(nullptr, [&] { return !box.isVisible(); }, [&box] { box.reject(); });
     int answer = escape;
     for (auto& b : buttons)
         if (box.clickedButton() == b.first) answer = b.second;

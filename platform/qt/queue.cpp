@@ -19,7 +19,15 @@ namespace layer {
 int sendDepth = 0;
 
 namespace {
-std::deque<MSG> queue;
+// One entry of the queue; input entries are checked again when taken, because the
+// window they were meant for may have been disabled meanwhile (a modal loop began).
+struct Entry {
+    MSG msg;
+    bool input = false;
+};
+std::deque<Entry> queue;
+// Cancel actions of the running modal loops, innermost last.
+std::vector<std::function<void()>> modalCancels;
 bool quitPosted = false;
 int quitCode = 0;
 LRESULT lastReply = 0;
@@ -31,6 +39,7 @@ POINT cursorPos{0, 0};
 LPARAM keyBits = 0; // modifier bits of the last message taken
 WPARAM mouseBits = 0;
 QTimer* wakeTimer = nullptr;
+int stalledWaits = 0;
 
 bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
     if (filter && m.hwnd != filter && !IsChild(filter, m.hwnd)) return false;
@@ -38,10 +47,24 @@ bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
     return m.message >= first && m.message <= last;
 }
 
+// Input for a disabled window (the owner of a modal dialog) is refused.
+bool Refused(HWND h, UINT msg) {
+    if (msg == WM_KEYUP || msg == WM_SYSKEYUP || msg == LM_QTACTIVATE) return false;
+    if (!Alive(h)) return true;
+    return (!h->enabled || !TopLevelOf(h)->enabled) && GetCapture() != h;
+}
+
 bool Take(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
-    for (auto it = queue.begin(); it != queue.end(); ++it) {
-        if (!Matches(*it, filter, first, last)) continue;
-        *out = *it;
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (it->input && Refused(it->msg.hwnd, it->msg.message)) {
+            it = queue.erase(it);
+            continue;
+        }
+        if (!Matches(it->msg, filter, first, last)) {
+            ++it;
+            continue;
+        }
+        *out = it->msg;
         if (remove) queue.erase(it);
         return true;
     }
@@ -59,28 +82,46 @@ bool Take(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
 } // namespace
 
 void Post(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    queue.push_back(MSG{h, msg, wp, lp, Now(), cursorPos});
+    queue.push_back(Entry{MSG{h, msg, wp, lp, Now(), cursorPos}, false});
 }
 
 void PostInput(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (!Alive(h)) return;
-    // Input for a disabled window (the owner of a modal dialog) is refused.
-    if (msg != WM_KEYUP && msg != WM_SYSKEYUP && msg != LM_QTACTIVATE &&
-        (!h->enabled || !TopLevelOf(h)->enabled) && GetCapture() != h)
-        return;
-    if (msg == WM_MOUSEMOVE && !queue.empty() && queue.back().message == WM_MOUSEMOVE &&
-        queue.back().hwnd == h) {
-        queue.back().lParam = lp; // moves coalesce, as they always did
-        queue.back().wParam = wp;
-        queue.back().pt = cursorPos;
+    if (!Alive(h) || Refused(h, msg)) return;
+    if (msg == WM_MOUSEMOVE && !queue.empty() && queue.back().msg.message == WM_MOUSEMOVE &&
+        queue.back().msg.hwnd == h) {
+        MSG& last = queue.back().msg; // moves coalesce, as they always did
+        last.lParam = lp;
+        last.wParam = wp;
+        last.pt = cursorPos;
         return;
     }
-    Post(h, msg, wp, lp);
+    queue.push_back(Entry{MSG{h, msg, wp, lp, Now(), cursorPos}, true});
 }
+
+void WakeModalLoop() {
+    // A null message makes the waiting GetMessage return, so the loop tests its end
+    // condition again. One is enough while it is still waiting in the queue.
+    for (const Entry& e : queue)
+        if (!e.msg.hwnd && e.msg.message == WM_NULL) return;
+    Post(nullptr, WM_NULL, 0, 0);
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+bool CommandPending(HWND h) {
+    for (const Entry& e : queue)
+        if (e.msg.hwnd == h && e.msg.message == WM_COMMAND) return true;
+    return false;
+}
+
+void CancelInnermostModalLoop() {
+    if (!modalCancels.empty() && modalCancels.back()) modalCancels.back()();
+}
+
+bool InModalLoop() { return !modalCancels.empty(); }
 
 void RemoveMessagesFor(HWND h) {
     for (auto it = queue.begin(); it != queue.end();) {
-        if (it->hwnd == h) it = queue.erase(it);
+        if (it->msg.hwnd == h) it = queue.erase(it);
         else ++it;
     }
 }
@@ -153,7 +194,13 @@ void QueueMouse(HWND h, UINT msg, QPoint p, Qt::MouseButtons buttons, Qt::Keyboa
 
 void RecordReply(LRESULT r) { lastReply = r; }
 
-void RunModalLoop(HWND modal, const std::function<bool()>& done) {
+void RunModalLoop(HWND modal, const std::function<bool()>& done, std::function<void()> cancel) {
+    modalCancels.push_back(std::move(cancel));
+    struct Pop {
+        ~Pop() {
+            if (!modalCancels.empty()) modalCancels.pop_back();
+        }
+    } pop;
     while (!done()) {
         MSG m;
         if (!GetMessage(&m, nullptr, 0, 0)) {
@@ -218,6 +265,9 @@ static void HandleLayerMessage(const MSG* m) {
 
 using namespace layer;
 
+BOOL ModalLoopRunning() { return InModalLoop() ? TRUE : FALSE; }
+void CancelModalLoop() { CancelInnermostModalLoop(); }
+
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
     if (!msg) return FALSE;
     QElapsedTimer idle;
@@ -237,6 +287,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
             if (idle.elapsed() > 5000) {
                 // Nothing can ever arrive: a test waits for a message nobody sends.
                 std::fprintf(stderr, "GetMessage: nothing to wait for (manual clock)\n");
+                ++stalledWaits;
                 *msg = MSG{nullptr, WM_NULL, 0, 0, Now(), cursorPos};
                 return TRUE;
             }
@@ -323,7 +374,7 @@ BOOL TranslateMessage(const MSG* msg) {
     else if (ch < 32 || ch == 127) ch = 0;
     if (!ch) return FALSE;
     UINT m = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    queue.push_front(MSG{msg->hwnd, m, WPARAM(ch), msg->lParam, msg->time, msg->pt});
+    queue.push_front(Entry{MSG{msg->hwnd, m, WPARAM(ch), msg->lParam, msg->time, msg->pt}, true});
     return TRUE;
 }
 
@@ -381,11 +432,14 @@ BOOL SetCursorPos(int x, int y) {
 namespace steering {
 LRESULT LastReply() { return lastReply; }
 void ProcessPendingEvents() { PumpQt(false, 0); }
+int StalledWaits() { return stalledWaits; }
 } // namespace steering
 
 namespace layer {
 void ResetQueue() {
     queue.clear();
+    modalCancels.clear();
+    stalledWaits = 0;
     quitPosted = false;
     pendingMouse.clear();
 }

@@ -5,6 +5,7 @@
 #include "platform/qt/layer.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -86,9 +87,32 @@ protected:
         Send(SB_ENDSCROLL, State().pos);
         SyncScrollWidget(this, State());
     }
+    void paintEvent(QPaintEvent* e) override {
+        QScrollBar::paintEvent(e);
+        if (!control_ || !hasFocus()) return;
+        // A focused scroll-bar control marks its thumb with the focus frame.
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        focus.rect = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this)
+                         .adjusted(2, 2, -2, -2);
+        QPainter p(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QScrollBar::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QScrollBar::focusOutEvent(e);
+        update();
+    }
     void wheelEvent(QWheelEvent* e) override {
         int d = e->angleDelta().y();
         if (!d) return;
+        // Input like any other: refused while the window is disabled.
         for (int i = 0; i < 3; ++i) Send(d > 0 ? SB_LINEUP : SB_LINEDOWN, State().pos);
         Send(SB_ENDSCROLL, State().pos);
     }

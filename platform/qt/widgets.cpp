@@ -169,8 +169,9 @@ void SurfaceWidget::wheelEvent(QWheelEvent* e) {
     if (!s.Visible()) return;
     UINT msg = horizontal ? WM_HSCROLL : WM_VSCROLL;
     int code = dy > 0 ? SB_LINEUP : SB_LINEDOWN;
-    for (int i = 0; i < 3; ++i) Post(hwnd, msg, MAKE_SCROLL_WPARAM(code, s.pos), 0);
-    Post(hwnd, msg, MAKE_SCROLL_WPARAM(SB_ENDSCROLL, s.pos), 0);
+    // Input like any other: refused while the window is disabled (under a modal dialog).
+    for (int i = 0; i < 3; ++i) PostInput(hwnd, msg, MAKE_SCROLL_WPARAM(code, s.pos), 0);
+    PostInput(hwnd, msg, MAKE_SCROLL_WPARAM(SB_ENDSCROLL, s.pos), 0);
 }
 void SurfaceWidget::keyPressEvent(QKeyEvent* e) { QueueKey(hwnd, e, true); }
 void SurfaceWidget::keyReleaseEvent(QKeyEvent* e) { QueueKey(hwnd, e, false); }
@@ -254,6 +255,11 @@ void TopWidget::closeEvent(QCloseEvent* e) {
 void TopWidget::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange && Alive(hwnd)) {
         bool active = isActiveWindow();
+        if (active && hwnd->kind == Kind::Dialog) {
+            // A dialog shows its focused control from the moment it opens.
+            setAttribute(Qt::WA_KeyboardFocusChange, true);
+            if (QWidget* f = focusWidget()) f->update();
+        }
         if (active != (ActiveWindow() == hwnd)) Post(hwnd, LM_QTACTIVATE, active ? 1 : 0, 0);
     }
     QWidget::changeEvent(e);
@@ -313,7 +319,14 @@ void CreateQtSide(HWND h) {
     bool captioned = (h->style & WS_CAPTION) == WS_CAPTION;
     const auto& p = steering::CurrentDisplayProfile();
     Qt::WindowFlags flags = Qt::Window;
-    if (h->kind == Kind::Dialog) flags = Qt::Dialog;
+    if (h->kind == Kind::Dialog) {
+        // A dialog window: transient for its owner, a caption and a close box, no
+        // minimise or maximise unless its style asks for them.
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (h->style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (h->style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+        if (h->style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    }
     if (!captioned) flags |= Qt::FramelessWindowHint;
     if (h->owner && !captioned) flags = Qt::Tool | Qt::FramelessWindowHint;
     if (h->owner && !captioned && (h->style & WS_POPUP))

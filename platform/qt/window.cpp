@@ -127,6 +127,11 @@ void InitWindowLayer(int* argc, char** argv) {
     // Device pixels: one picture pixel is one screen pixel whatever the scale factor.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_SCALE_FACTOR", "1");
+    // One rule for everything a dialog shows: dialog units, fonts, check and radio marks
+    // and frames are all in device pixels. Without this, the style sizes its marks and
+    // Qt its point-size fonts by the screen's logical DPI (Xft.dpi) while the templates
+    // and our pixel-size fonts stay put, and labels no longer fit their controls.
+    qputenv("QT_FONT_DPI", "96");
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -579,6 +584,11 @@ HWND SetFocus(HWND hwnd) {
             if (hwnd->kind != Kind::Window && w->focusPolicy() == Qt::NoFocus)
                 w->setFocusPolicy(Qt::StrongFocus);
             w->setFocus(Qt::OtherFocusReason);
+            // The style draws the focus indicator only after a keyboard focus change; in
+            // a dialog the focused control always shows it.
+            QWidget* window = w->window();
+            if (window && hwnd->kind != Kind::Window && hwnd->parent && hwnd->parent->kind == Kind::Dialog)
+                window->setAttribute(Qt::WA_KeyboardFocusChange, true);
         }
         SendMessage(hwnd, WM_SETFOCUS, WPARAM(old), 0);
     }

@@ -11,6 +11,7 @@ constexpr int kDialog = 9100;
 
 std::vector<std::pair<int, int>> notifications; // (id, code)
 int initFocusId = 0;
+bool colorControls = false; // answer WM_CTLCOLOR with the button face
 
 INT_PTR TestDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -24,6 +25,8 @@ INT_PTR TestDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (id == IDOK || id == IDCANCEL || id == 106) EndDialog(dlg, id);
         return TRUE;
     }
+    case WM_CTLCOLOR:
+        return colorControls ? INT_PTR(GetSysColorBrush(COLOR_BTNFACE)) : 0;
     case WM_HSCROLL:
         notifications.push_back({GetDlgCtrlID(HWND(lp)), 1000 + GET_WM_SCROLL_CODE(wp, lp)});
         return TRUE;
@@ -63,6 +66,7 @@ protected:
         GuiTest::SetUp();
         RegisterTestDialog();
         notifications.clear();
+        colorControls = false;
         owner = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300);
         Drain();
     }
@@ -286,4 +290,55 @@ TEST_F(DialogTest, ScrollBarControlsNotifyWithTheirCodes) {
 TEST_F(DialogTest, MissingTemplateFails) {
     EXPECT_EQ(DialogBox(GetAppInstance(), MAKEINTRESOURCE(4242), owner, TestDlgProc), -1);
     EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+TEST_F(DialogTest, AFocusedScrollBarControlTakesTheScrollKeys) {
+    Run([](HWND d) {
+        HWND bar = GetDlgItem(d, 112);
+        SetFocus(bar);
+        for (int vk : {VK_RIGHT, VK_LEFT, VK_DOWN, VK_UP, VK_NEXT, VK_PRIOR, VK_HOME, VK_END})
+            steering::PressKey(bar, vk);
+        PostMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    std::vector<int> codes;
+    for (auto& n : notifications)
+        if (n.first == 112) codes.push_back(n.second - 1000);
+    const int E = SB_ENDSCROLL;
+    EXPECT_EQ(codes, (std::vector<int>{SB_LINEDOWN, E, SB_LINEUP, E, SB_LINEDOWN, E, SB_LINEUP, E,
+                                       SB_PAGEDOWN, E, SB_PAGEUP, E, SB_TOP, E, SB_BOTTOM, E}));
+}
+
+namespace {
+int DarkPixels(const steering::Snapshot& s, int below) {
+    int n = 0;
+    for (uint32_t p : s.pixels) {
+        int level = (int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF)) / 3;
+        n += level < below;
+    }
+    return n;
+}
+bool Differ(const steering::Snapshot& a, const steering::Snapshot& b) {
+    return a.width != b.width || a.height != b.height || a.pixels != b.pixels;
+}
+} // namespace
+
+TEST_F(DialogTest, GrayedAndMnemonicControlsShowIt) {
+    colorControls = true; // the control colours of the dialog must not hide the gray
+    Run([](HWND d) {
+        HWND check = GetDlgItem(d, 102), radio = GetDlgItem(d, 104);
+        // A grayed label loses its black ink.
+        steering::Snapshot enabled = steering::ReadWindowImage(radio);
+        EnableWindow(radio, FALSE);
+        steering::Snapshot grayed = steering::ReadWindowImage(radio);
+        EXPECT_GT(DarkPixels(enabled, 40), 10);
+        EXPECT_EQ(DarkPixels(grayed, 40), 0) << "a grayed radio button's text is still black";
+        EXPECT_GT(DarkPixels(grayed, 170), 10) << "a grayed radio button's text is gone";
+        // The mnemonic letter is underlined: "&Check" and "Check" look different.
+        SetFocus(GetDlgItem(d, IDOK));
+        steering::Snapshot marked = steering::ReadWindowImage(check);
+        SetWindowText(check, "Check");
+        steering::Snapshot plain = steering::ReadWindowImage(check);
+        EXPECT_TRUE(Differ(marked, plain)) << "no underline under the mnemonic";
+        PostMessage(d, WM_COMMAND, IDOK, 0);
+    });
 }

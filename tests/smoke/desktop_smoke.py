@@ -7,6 +7,12 @@
       the program cleanly and the exit writes the interface keys.
   desktop_smoke.py no-display --tamso BIN --sample BMP
       Without a reachable display the program says so and exits with status 2.
+  desktop_smoke.py modal [--wm openbox] --tamso BIN --sample BMP
+      With the mouse, as xdotool moves it: Retouch > Color Depth opens its dialog at
+      once; a message box shown at start-up takes the keyboard focus, and answered with
+      a click it returns at once; SIGTERM ends the program while a box is up.
+  desktop_smoke.py dpi --tamso BIN --sample BMP
+      The Color Depth dialog on screens of 96 and 192 dpi (Xft.dpi) looks the same.
 
 Exit status 77 means skipped (no X server program on this machine).
 """
@@ -268,12 +274,12 @@ class Program:
         self.log.close()
 
 
-def start_xvfb(xvfb):
+def start_xvfb(xvfb, extra=()):
     """A private X server on a display number the server picks itself (no race with
     other servers started at the same time)."""
     read_fd, write_fd = os.pipe()
     proc = subprocess.Popen([xvfb, "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp"], pass_fds=[write_fd],
+                             "-nolisten", "tcp", *extra], pass_fds=[write_fd],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     number = b""
@@ -391,6 +397,309 @@ def run_sample(opts, work):
     return 1 if failures else 0
 
 
+# --- Menus and boxes with the mouse ---------------------------------------------------------
+
+def xdotool(env, *args):
+    return subprocess.run(["xdotool"] + [str(a) for a in args], env=env, capture_output=True,
+                          text=True, timeout=30)
+
+
+def window_ids(env, title):
+    """Visible windows whose title is exactly `title` or holds `title` after " - "."""
+    out = xdotool(env, "search", "--onlyvisible", "--name", title)
+    return [int(line) for line in out.stdout.split()]
+
+
+def absolute_geometry(env, window_id):
+    out = subprocess.run(["xwininfo", "-id", str(window_id)], env=env, capture_output=True,
+                         text=True, timeout=30).stdout
+    field = lambda name: int(re.search(name + r":\s+(-?\d+)", out).group(1))
+    return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+            field("Height"))
+
+
+def text_runs(screen, x0, x1, y0, y1, gap=6):
+    """Columns [start, end) of the dark text runs in a band, runs closer than `gap` joined."""
+    sw, sh, spx = screen
+    dark = []
+    for x in range(max(0, x0), min(sw, x1)):
+        hit = False
+        for y in range(max(0, y0), min(sh, y1)):
+            i = (y * sw + x) * 3
+            if (spx[i] + spx[i + 1] + spx[i + 2]) // 3 < 90:
+                hit = True
+                break
+        dark.append(hit)
+    runs, start, last = [], None, None
+    for i, hit in enumerate(dark):
+        if not hit:
+            continue
+        if start is not None and i - last > gap:
+            runs.append((x0 + start, x0 + last + 1))
+            start = None
+        if start is None:
+            start = i
+        last = i
+    if start is not None:
+        runs.append((x0 + start, x0 + last + 1))
+    return runs
+
+
+def bar_items(env, window_id):
+    """The first line of a window's menu bar: [(left, right)] of the item texts, and the
+    line's bottom row on the screen."""
+    x, y, w, _ = absolute_geometry(env, window_id)
+    shot = screenshot(env)
+    cy_menu = 20
+    return text_runs(shot, x, x + w, y + 2, y + cy_menu - 2), y + cy_menu
+
+
+def menu_opens(env, where):
+    main = [w for w in window_ids(env, "Tamso") if w not in boxes(env)]
+    if not main:
+        return False
+    items, bar_bottom = bar_items(env, main[0])
+    if len(items) < 3:
+        return False
+    left, right = items[2]
+    area = (left, bar_bottom + 2, left + 120, bar_bottom + 60)
+
+    def pixels(shot):
+        sw, _, spx = shot
+        return b"".join(spx[(y * sw + area[0]) * 3:(y * sw + area[2]) * 3]
+                        for y in range(area[1], area[3]))
+
+    before = pixels(screenshot(env))
+    xdotool(env, "mousemove", (left + right) // 2, bar_bottom - 10, "click", "1")
+    opened = wait_for("menu", 1.5, lambda: pixels(screenshot(env)) != before)
+    xdotool(env, "key", "Escape")
+    return bool(opened)
+
+
+def pick_color_depth(env, items, bar_bottom):
+    """Clicks Retouch on the bar, then Color Depth..., the first item of its pop-up; the
+    dialog's windows once it is up (within two seconds), else []."""
+    left, right = items[2]  # File, Edit, Retouch
+    xdotool(env, "mousemove", (left + right) // 2, bar_bottom - 10, "click", "1")
+    time.sleep(0.5)
+    xdotool(env, "mousemove", left + 25, bar_bottom + 12, "click", "1")
+    return appears(env, "Color Depth", 2)
+
+
+def check_dialog_window(env, window_id, where, managed):
+    """A dialog window: its type, transient for the main window, one size, and (asked of
+    the window manager) no maximising."""
+    props = subprocess.run(["xprop", "-id", str(window_id)], env=env, capture_output=True,
+                           text=True, timeout=30).stdout
+    check("_NET_WM_WINDOW_TYPE_DIALOG" in props and "WM_TRANSIENT_FOR" in props,
+          f"{where}: the dialog is a dialog window, transient for its owner")
+    low = re.search(r"minimum size: (\d+) by (\d+)", props)
+    high = re.search(r"maximum size: (\d+) by (\d+)", props)
+    check(bool(low and high and low.groups() == high.groups()),
+          f"{where}: the dialog has one size (not resizable)")
+    motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (\w+), (\w+), (\w+)", props)
+    if motif:
+        functions, decorations = int(motif.group(2), 16), int(motif.group(3), 16)
+        check(not functions & 0x18 and not decorations & 0x60,
+              f"{where}: the dialog asks for no minimise or maximise")
+    if managed:
+        check("_NET_WM_ACTION_MAXIMIZE" not in props,
+              f"{where}: the window manager offers no maximising")
+
+
+def window_image(env, window_id):
+    out = subprocess.run(["import", "-window", str(window_id), "-depth", "8", "ppm:-"], env=env,
+                         capture_output=True, timeout=30)
+    return read_ppm(out.stdout) if out.returncode == 0 else None
+
+
+def run_dpi(opts, work):
+    """The Color Depth dialog on screens of 96 and 192 dpi (Xft.dpi): the same pixels."""
+    xvfb = shutil.which("Xvfb")
+    if not xvfb:
+        print("SKIP: Xvfb is not installed (package xvfb)")
+        return SKIP
+    missing = [tool for tool in ("xwininfo", "import", "xdotool", "xprop") if not shutil.which(tool)]
+    if missing:
+        print(f"FAIL: {', '.join(missing)} missing (scripts/setup installs them)")
+        return 1
+    images = {}
+    for dpi in (96, 192):
+        # -noreset: the screen keeps its resources between clients.
+        server, display = start_xvfb(xvfb, ["-noreset"])
+        if not server:
+            print("SKIP: Xvfb did not start")
+            return SKIP
+        try:
+            env = base_env(work)
+            env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
+            subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                            "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n"], env=env, check=True,
+                           timeout=30)
+            picture = os.path.join(work, "picture.bmp")
+            shutil.copyfile(opts.sample, picture)
+            prog = Program(opts.tamso, [picture], env, work, f"dpi{dpi}")
+            try:
+                found = appears(env, "picture.bmp", 30)
+                if not check(bool(found), f"{dpi} dpi: the main window appears"):
+                    print(prog.output())
+                    return 1
+                time.sleep(1.0)
+                items, bar_bottom = bar_items(env, found[0])
+                if not check(len(items) >= 3, f"{dpi} dpi: menu bar items found: {items}"):
+                    return 1
+                dialog = pick_color_depth(env, items, bar_bottom)
+                if not check(bool(dialog), f"{dpi} dpi: Color Depth opens"):
+                    return 1
+                time.sleep(0.5)
+                images[dpi] = window_image(env, dialog[0])
+                subprocess.run(["import", "-window", str(dialog[0]),
+                                os.path.join(work, f"color-depth-{dpi}dpi.png")], env=env, timeout=30)
+                check(images[dpi] is not None, f"{dpi} dpi: the dialog's picture is taken")
+                prog.end_by(signal.SIGTERM, f"{dpi} dpi: SIGTERM with the dialog up")
+            finally:
+                prog.stop()
+        finally:
+            server.terminate()
+            try:
+                server.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                server.kill()
+                server.wait()
+    if images.get(96) and images.get(192):
+        same = images[96] == images[192]
+        check(same, "the dialog looks the same at 96 and 192 dpi (same size, same pixels: "
+                    "marks, fonts and geometry follow one rule in device pixels)"
+              + ("" if same else f"; pictures in {work}"))
+    return 1 if failures else 0
+
+
+def appears(env, title, timeout):
+    return wait_for(title, timeout, lambda: window_ids(env, title))
+
+
+def run_modal(opts, work):
+    xvfb = shutil.which("Xvfb")
+    if not xvfb:
+        print("SKIP: Xvfb is not installed (package xvfb)")
+        return SKIP
+    needed = ["xwininfo", "import", "xdotool"] + ([opts.wm] if opts.wm else [])
+    missing = [tool for tool in needed if not shutil.which(tool)]
+    if missing:
+        print(f"FAIL: {', '.join(missing)} missing (scripts/setup installs them)")
+        return 1
+    server, display = start_xvfb(xvfb)
+    if not server:
+        print("SKIP: Xvfb did not start")
+        return SKIP
+    wm = None
+    where = f"with {opts.wm}" if opts.wm else "without a window manager"
+    try:
+        env = base_env(work)
+        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        if opts.wm:
+            wm = subprocess.Popen([opts.wm], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+            time.sleep(1.0)
+        picture = os.path.join(work, "picture.bmp")
+        shutil.copyfile(opts.sample, picture)
+
+        # A menu command picked with the mouse runs at once.
+        prog = Program(opts.tamso, [picture], env, work, "menu")
+        try:
+            found = appears(env, "picture.bmp", 30)
+            if not check(bool(found), f"{where}: the main window appears"):
+                print(prog.output())
+                return 1
+            main_id = found[0]
+            time.sleep(1.0)  # mapped and painted
+            items, bar_bottom = bar_items(env, main_id)
+            if not check(len(items) >= 3, f"{where}: menu bar items found: {items}"):
+                return 1
+            opened = pick_color_depth(env, items, bar_bottom)
+            check(bool(opened), f"{where}: Retouch > Color Depth picked with the mouse opens "
+                                "its dialog at once, the pointer still")
+            if opened:
+                check(len(window_ids(env, "Color Depth")) == 1, f"{where}: one dialog only")
+                check_dialog_window(env, opened[0], where, bool(opts.wm))
+                xdotool(env, "key", "Escape")
+                gone = wait_for("closed", 3, lambda: not window_ids(env, "Color Depth"))
+                check(gone, f"{where}: the dialog has the keyboard focus (Esc closes it)")
+            prog.end_by(signal.SIGTERM, f"{where}: SIGTERM after the dialog")
+        finally:
+            prog.stop()
+
+        # Boxes shown at start-up: Enter answers one (it has the focus); a click on OK
+        # answers the next and the program goes on at once.
+        missing_file = os.path.join(work, "missing.bmp")
+        prog = Program(opts.tamso, [missing_file], env, work, "box")
+        try:
+            box = wait_for("box", 30, lambda: boxes(env))
+            if not check(bool(box), f"{where}: the \"Cannot open\" box appears"):
+                print(prog.output())
+                return 1
+            time.sleep(0.5)
+            xdotool(env, "key", "Return")
+            check(wait_for("answered", 2, lambda: not boxes(env)),
+                  f"{where}: Enter answers a box shown at start-up (it has the focus)")
+        finally:
+            prog.stop()
+        prog = Program(opts.tamso, [missing_file], env, work, "click")
+        try:
+            box = wait_for("box", 30, lambda: boxes(env))
+            if not check(bool(box), f"{where}: the box appears again"):
+                return 1
+            time.sleep(0.5)
+            bx, by, bw, bh = absolute_geometry(env, box[0])
+            shot = screenshot(env)
+            # The OK button: the right-most text run in the box's lowest third.
+            runs = text_runs(shot, bx, bx + bw, by + bh * 2 // 3, by + bh - 4)
+            if not check(bool(runs), f"{where}: the box shows its button"):
+                return 1
+            ok_x = (runs[-1][0] + runs[-1][1]) // 2
+            ok_y = by + bh * 2 // 3 + (bh // 3 - 4) // 2
+            xdotool(env, "mousemove", ok_x, ok_y, "click", "1")
+            check(wait_for("answered", 2, lambda: not boxes(env)), f"{where}: a click on OK closes the box")
+            # The program went on: the main window takes the mouse again, so a click on
+            # Retouch opens its menu at once.
+            check(menu_opens(env, where), f"{where}: the click was acted on at once (the "
+                                          "main window's menu opens right after)")
+            prog.end_by(signal.SIGTERM, f"{where}: SIGTERM after the box")
+        finally:
+            prog.stop()
+
+        # SIGTERM while a box is up: the box is cancelled and the program ends.
+        prog = Program(opts.tamso, [missing_file], env, work, "term")
+        try:
+            if check(bool(wait_for("box", 30, lambda: boxes(env))), f"{where}: the box is up"):
+                time.sleep(0.5)
+                prog.end_by(signal.SIGTERM, f"{where}: SIGTERM while a box is up")
+        finally:
+            prog.stop()
+    finally:
+        if wm:
+            wm.terminate()
+            wm.wait(timeout=10)
+        server.terminate()
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+    return 1 if failures else 0
+
+
+def boxes(env):
+    """Visible message boxes of ours: windows captioned with the product name that hold
+    the "Cannot open" text's box size (smaller than the main window)."""
+    out = []
+    for w in window_ids(env, "Tamso 1.A"):
+        _, _, width, height = absolute_geometry(env, w)
+        if width < 400 and height < 200:
+            out.append(w)
+    return out
+
+
 def unused_display():
     for n in range(4000, 5000):
         if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
@@ -420,13 +729,16 @@ def run_no_display(opts, work):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["sample", "no-display"])
+    parser.add_argument("case", choices=["sample", "no-display", "modal", "dpi"])
+    parser.add_argument("--wm", help="window manager to run on the private screen")
     parser.add_argument("--tamso", required=True)
     parser.add_argument("--sample", required=True)
     opts = parser.parse_args()
     work = tempfile.mkdtemp(prefix="tamso-smoke-")
     try:
-        status = run_sample(opts, work) if opts.case == "sample" else run_no_display(opts, work)
+        runs = {"sample": run_sample, "no-display": run_no_display, "modal": run_modal,
+                "dpi": run_dpi}
+        status = runs[opts.case](opts, work)
     except Exception:
         shutil.rmtree(work, ignore_errors=True)
         raise
