@@ -158,6 +158,8 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     for (const std::string& w : words)
         if (w.find_first_not_of(" \t") != std::string::npos) names.push_back(AbsolutePath(w));
 
+    ResetView();
+    endFullScreenHook = LeaveFullScreen;
     // 2. The thumbnail image of the minimised window.
     iconImage = new (std::nothrow) DIBImage;
     if (!iconImage) return false;
@@ -206,12 +208,14 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
 
     // 10. Scroll bars and background colour.
     ShowScrollBar(hMainWnd, SB_BOTH, settings.ShowSBars ? TRUE : FALSE);
+    UseScrollBars(settings.ShowSBars != 0);
     currentImage.SetBackgroundRgb(DefaultBackgroundRgb());
 
     // 11. (The toolbar joins here, with TBarCaption and !TBarRight.)
 
     // 12. Drops, the window for the empty document.
     DragAcceptFiles(hMainWnd, TRUE);
+    MeasureMenuWidths();
     SetWindowPos(hMainWnd, nullptr, 0, 0, 320, 400, SWP_NOMOVE | SWP_NOZORDER);
     startingUp = false;
     FitWindow();
@@ -334,7 +338,9 @@ void Shutdown() {
     if (shutdownDone) return;
     shutdownDone = true;
     // 1. (No 3D-controls library to release.)
-    // 2. Icon and thumbnail.
+    // 2. Icon and thumbnail (and a full-screen view still up).
+    if (FullScreenUp()) DestroyWindow(FullScreenWindow());
+    DiscardIconThumbnail();
     if (hAppIcon) DestroyIcon(hAppIcon);
     hAppIcon = nullptr;
     if (iconImage) {
@@ -366,6 +372,8 @@ void Shutdown() {
 }
 
 void ResetShellForTests() {
+    if (FullScreenUp()) DestroyWindow(FullScreenWindow());
+    DiscardIconThumbnail();
     if (hMainWnd) DestroyWindow(hMainWnd);
     hMainWnd = nullptr;
     hMainMenu = nullptr;
@@ -402,4 +410,6 @@ void ResetShellForTests() {
     currentImage.Clear();
     currentImage.SetIoMode(0);
     links::Reset();
+    ResetView();
+    endFullScreenHook = nullptr;
 }

@@ -282,9 +282,9 @@ void TopWidget::resizeEvent(QResizeEvent*) {
     int nw = width() + ew, nh = height() + eh;
     if (nw == hwnd->rect.right - hwnd->rect.left && nh == hwnd->rect.bottom - hwnd->rect.top)
         return;
+    RECT before = ClientRectOf(hwnd); // the client size the program knows
     hwnd->rect.right = hwnd->rect.left + nw;
     hwnd->rect.bottom = hwnd->rect.top + nh;
-    RECT before = ClientRectOf(hwnd);
     Relayout(hwnd, false);
     RECT c = ClientRectOf(hwnd);
     if (hwnd->cls && (hwnd->cls->wc.style & (CS_HREDRAW | CS_VREDRAW)))

@@ -4,6 +4,8 @@
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/shell_links.h"
+#include "platform/win_commdlg_steering.h"
+#include "ui/file_types.h"
 #include "shell_fixture.h"
 
 #include <sys/stat.h>
@@ -78,13 +80,12 @@ TEST_F(FileCommands, SaveAsksAndWritesTheFile) {
 TEST_F(FileCommands, SaveOfAnUntitledPictureGoesThroughSaveAs) {
     ASSERT_TRUE(currentImage.Create(4, 4, true));
     SetDocumentModified(true);
-    static std::string target;
-    target = testsupport::TempDir("files") + "/new.pcx";
-    links::saveFileDialog = [](std::string& path, int& index) {
-        path = target;
-        index = 7; // PCX
-        return true;
-    };
+    std::string target = testsupport::TempDir("files") + "/new.pcx";
+    steering::QueueFileDialogScript([target](steering::FileDialogUser& user) {
+        user.PickType(7); // PCX
+        user.TypeName(target);
+        EXPECT_TRUE(user.PressOk());
+    });
     settings.WarnAllSaves = 1;
     SaveCommand();
     EXPECT_TRUE(steering::ShownMessageBoxes().empty()); // Save As does not ask
@@ -154,7 +155,7 @@ TEST_F(FileCommands, AFailedFileInASequenceOffersToCancelTheRest) {
 TEST_F(FileCommands, SaveIndexMapsToTypeCodes) {
     const int expected[] = {0, 5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 0};
     for (int i = 0; i <= 11; ++i)
-        EXPECT_EQ(FileTypeForSaveIndex(i), expected[i]) << i;
+        EXPECT_EQ(FileTypeForSaveType(i), expected[i]) << i;
     settings.SaveJpegGS = 1;
     EXPECT_EQ(SaveFormatName(5), "GRAYSCALE JPEG");
     settings.SaveJpegGS = 0;
