@@ -10,6 +10,7 @@
 //   win_gdi.h       device contexts and drawing
 //   win_commdlg.h   the common file dialogs
 //   win_icon.h      window icons made from pictures
+//   win_fullscreen.h a window that holds the screen
 // Test steering lives in steering.h and win_steering.h.
 #pragma once
 #include "platform/gdi_objects.h"
@@ -22,3 +23,4 @@
 #include "platform/win_user.h"
 #include "platform/win_commdlg.h"
 #include "platform/win_icon.h"
+#include "platform/win_fullscreen.h"

@@ -98,7 +98,9 @@ void EnterFullScreen() {
         screenDC = GetDC(fullWnd);
         ShowWindow(fullWnd, SW_SHOW);
         ShowWindow(GetDesktopWindow(), SW_HIDE);
-        if (fullWnd) SetFocus(fullWnd);
+        // The keyboard and the mouse come here even while a window manager keeps the
+        // focus with the main window.
+        if (fullWnd) HoldScreen(fullWnd, TRUE);
     }
     DrawFullScreen();
 }
@@ -128,6 +130,7 @@ LRESULT FULLWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetTimer(hwnd, kWatchTimer, 200, nullptr);
         return 0;
     case WM_DESTROY:
+        HoldScreen(hwnd, FALSE);
         ReleaseCapture();
         KillTimer(hwnd, kWatchTimer);
         if (screenDC) ReleaseDC(hwnd, screenDC);
