@@ -136,6 +136,9 @@ def run(opts, work):
 
         where = ds.wait_for("picture", 15, shown)
         check(where is not None, "the JPEG's pixels are in the window at 1:1")
+        icon = subprocess.run(["xprop", "-id", state["win"][0], "_NET_WM_ICON"], env=env,
+                              capture_output=True, text=True, timeout=30).stdout
+        check("Icon (32 x 24)" in icon, "the window's icon is the picture's 32 x 24 thumbnail")
         check(state["win"][3] == 320, f"the client area is as wide as the picture ({state['win'][3]})")
 
         # File > Open by the keyboard, typing the second file's name into the dialog.
