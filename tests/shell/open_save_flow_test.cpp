@@ -459,3 +459,29 @@ TEST_F(Flows, TheFileCommandsAreBuiltAndFollowTheirRules) {
     EXPECT_FALSE(GetMenuState(hMainMenu, 154, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(hMainMenu, 144, MF_BYCOMMAND) & MF_GRAYED);
 }
+
+TEST_F(Flows, TheGrayscaleQuestionOfSaveCanCancelOrSaveInColourOnce) {
+    std::string jpg = MakeJpeg("colour.jpg", 64, 48);
+    ASSERT_TRUE(OpenByName(jpg));
+    std::vector<uint8_t> before = testsupport::ReadFile(jpg);
+    settings.SaveJpegGS = 1;
+    settings.WarnJpegGsSave = 1;
+    SetDocumentModified(true);
+    steering::QueueMessageBoxAnswer(IDCANCEL);
+    DispatchCommand(153, 0);
+    EXPECT_EQ(LastBoxText(),
+              "Save this image to file:\n\n" + jpg + "\n\nin GRAYSCALE JPEG format ?");
+    EXPECT_EQ(testsupport::ReadFile(jpg), before);
+    EXPECT_TRUE(DocumentModified());
+
+    steering::QueueMessageBoxAnswer(IDNO);
+    DispatchCommand(153, 0);
+    EXPECT_FALSE(DocumentModified());
+    EXPECT_EQ(settings.SaveJpegGS, 1); // on again after this one save
+    std::string out;
+    ASSERT_EQ(testsupport::Run(Q(testsupport::ImConvert()) + " " + Q(jpg) +
+                                   " -format %[colorspace] info:",
+                               &out),
+              0);
+    EXPECT_EQ(out, "sRGB");
+}
