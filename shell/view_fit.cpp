@@ -226,7 +226,13 @@ void FitWindow() {
         int winH = f.clientH + ncH;
         ChooseMenuTitles(winW);
         POINT at = PlaceWindow(winW, winH);
-        SetWindowPos(hMainWnd, nullptr, at.x, at.y, winW, winH, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (IsZoomed(hMainWnd)) {
+            // A maximised window keeps the size it was given (by the window manager, whose
+            // screen may hold panels); the ranges follow its client area.
+            RangesForClient(w, h, ClientOf(hMainWnd), f.rangeX, f.rangeY);
+        } else {
+            SetWindowPos(hMainWnd, nullptr, at.x, at.y, winW, winH, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
 
         // A menu bar that wraps onto more lines than allowed for would cover the top of
         // the picture: the window grows by what it took (up to the screen's height), and

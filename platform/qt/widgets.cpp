@@ -252,6 +252,15 @@ void TopWidget::closeEvent(QCloseEvent* e) {
 }
 
 void TopWidget::changeEvent(QEvent* e) {
+    // Maximised or restored by the window manager: the window knows it is zoomed (the
+    // resize that comes with it reports the size).
+    if (e->type() == QEvent::WindowStateChange && Alive(hwnd) && !hwnd->iconic && !syncing) {
+        bool maximized = isMaximized();
+        if (maximized != hwnd->zoomed) {
+            if (maximized) hwnd->normalRect = hwnd->rect;
+            hwnd->zoomed = maximized;
+        }
+    }
     if (e->type() == QEvent::ActivationChange && Alive(hwnd)) {
         bool active = isActiveWindow();
         if (active != (ActiveWindow() == hwnd)) Post(hwnd, LM_QTACTIVATE, active ? 1 : 0, 0);
