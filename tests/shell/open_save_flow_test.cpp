@@ -485,3 +485,16 @@ TEST_F(Flows, TheGrayscaleQuestionOfSaveCanCancelOrSaveInColourOnce) {
               0);
     EXPECT_EQ(out, "sRGB");
 }
+
+TEST_F(Flows, ALongNameIsKeptWholeWhenTheTypeChanges) {
+    ASSERT_TRUE(OpenByName(CopyOfSample("long.bmp")));
+    std::string name(300, 'n');
+    name += ".jpg";
+    steering::QueueFileDialogScript([name](steering::FileDialogUser& user) {
+        user.TypeName(name);
+        user.PickType(7);
+        EXPECT_EQ(user.NameText(), std::string(300, 'n') + ".pcx");
+        user.PressCancel();
+    });
+    DispatchCommand(154, 0);
+}

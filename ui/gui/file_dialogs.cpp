@@ -4,6 +4,7 @@
 #include "ui/gui/dialog_utils.h"
 #include "ui/utilities.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -26,11 +27,14 @@ void KeepExtensionInStep(HWND dialog) {
     auto* types = reinterpret_cast<const std::vector<FileTypeEntry>*>(
         GetWindowLongPtr(dialog, GWL_USERDATA));
     if (!types) return;
-    char name[257] = {};
-    GetDlgItemText(dialog, edt1, name, sizeof name);
+    // The whole text, however long: a name cut here would be written back cut.
+    HWND box = GetDlgItem(dialog, edt1);
+    std::vector<char> buffer(size_t(std::max(0, GetWindowTextLength(box))) + 1, '\0');
+    GetWindowText(box, buffer.data(), int(buffer.size()));
+    std::string name = buffer.data();
     int index = int(SendDlgItemMessage(dialog, cmb1, CB_GETCURSEL, 0, 0)) + 1;
     std::string changed = NameForType(name, *types, index);
-    if (changed != name) SetDlgItemText(dialog, edt1, changed.c_str());
+    if (changed != name) SetWindowText(box, changed.c_str());
 }
 
 bool RunDialog(bool save, HWND owner, std::string& path, const char* title,
