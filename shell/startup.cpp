@@ -257,6 +257,8 @@ static void InstallDialogLinks() {
         InvalidateRect(hMainWnd, nullptr, FALSE);
         SetDocumentModified(true);
         UpdateTitle();
+        DiscardIconThumbnail(); // the icon shows the changed picture
+        UpdateWindowIcon();
     };
     colordepth_links::openHelp = OpenHelpTopic;
     jpegoptions_links::openHelp = OpenHelpTopic;

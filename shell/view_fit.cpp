@@ -261,6 +261,9 @@ void FitWindow() {
     paintSuppressed = false;
     InvalidateRect(hMainWnd, nullptr, TRUE);
     if (links::toolbarFollow) links::toolbarFollow();
+    // Re-fitting follows every change of the picture's size and every load: the icon's
+    // thumbnail is made again from the picture as it is now.
+    DiscardIconThumbnail();
     UpdateWindowIcon();
     fitting = false;
 }

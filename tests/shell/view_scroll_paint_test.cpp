@@ -179,6 +179,11 @@ TEST_F(ViewScrolling, TheMinimisedWindowShowsTheThumbnailAsItsIcon) {
     EXPECT_EQ(iconImage->Height(), 21);
     EXPECT_NE(shot.at(16, 16), 0xC0C0C0u); // the thumbnail, not the grey around it
     ShowWindow(hMainWnd, SW_RESTORE);
+    // Another picture gets its own thumbnail.
+    MakePicture(100, 100);
+    EXPECT_EQ(iconImage->Width(), 32);
+    EXPECT_EQ(iconImage->Height(), 32);
+    EXPECT_NE(GetWindowIcon(hMainWnd), hAppIcon);
     settings.ShowThumbsIcon = 0;
     FitWindow();
     EXPECT_EQ(GetWindowIcon(hMainWnd), hAppIcon);
