@@ -82,6 +82,22 @@ def full_screen_window(env, width, height):
     return False
 
 
+def file_menu(env, win, letter, done, timeout=8):
+    """File > (letter) by the keyboard until `done()` answers (the menu may open late on a
+    busy machine, and a letter typed before it opens is lost): up to three tries."""
+    for _ in range(3):
+        focus(env, win)
+        keys(env, "alt+f")
+        time.sleep(0.6)
+        keys(env, letter)
+        value = ds.wait_for("menu command", timeout, done)
+        if value:
+            return value
+        keys(env, "Escape", "Escape")
+        time.sleep(0.5)
+    return None
+
+
 def pixel(shot, x, y):
     w, _, px = shot
     i = (y * w + x) * 3
@@ -142,9 +158,7 @@ def run(opts, work):
         check(state["win"][3] == 320, f"the client area is as wide as the picture ({state['win'][3]})")
 
         # File > Open by the keyboard, typing the second file's name into the dialog.
-        focus(env, state["win"])
-        keys(env, "alt+f", "o")
-        dialog = ds.wait_for("open dialog", 10, lambda: window_by_title(env, "Open Image File"))
+        dialog = file_menu(env, state["win"], "o", lambda: window_by_title(env, "Open Image File"))
         if check(dialog is not None, "File > Open shows the \"Open Image File\" dialog"):
             time.sleep(0.5)
             xdo(env, "type", "--delay", "30", "Wide.PPM")
@@ -156,9 +170,7 @@ def run(opts, work):
         # Save As BMP, read back by ImageMagick.
         saved = os.path.join(pics, "saved.bmp")
         if win:
-            focus(env, win)
-            keys(env, "alt+f", "a")
-            dialog = ds.wait_for("save dialog", 10, lambda: window_by_title(env, "Save Image as"))
+            dialog = file_menu(env, win, "a", lambda: window_by_title(env, "Save Image as"))
             if check(dialog is not None, "File > Save as shows the \"Save Image as\" dialog"):
                 time.sleep(0.5)
                 keys(env, "ctrl+a")
@@ -208,9 +220,7 @@ def run(opts, work):
             subprocess.run(["cp", first, small], check=True)
             win = window_by_title(env, "saved.bmp")
             if win:
-                focus(env, win)
-                keys(env, "alt+f", "o")
-                if ds.wait_for("open dialog", 10, lambda: window_by_title(env, "Open Image File")):
+                if file_menu(env, win, "o", lambda: window_by_title(env, "Open Image File")):
                     time.sleep(0.5)
                     xdo(env, "type", "--delay", "30", "small.jpg")
                     keys(env, "Return")
@@ -225,8 +235,7 @@ def run(opts, work):
         # File > Exit.
         win = window_by_title(env, "Tamso 1.A/16")
         if win:
-            focus(env, win)
-            keys(env, "alt+f", "x")
+            file_menu(env, win, "x", lambda: program.proc.poll() is not None)
         try:
             rc = program.proc.wait(timeout=20)
             check(rc == 0, f"File > Exit ends the program with status 0 (got {rc})")
