@@ -8,6 +8,9 @@
 //   resources.h     the resource registry (menus, accelerators, dialogs, pictures)
 //   win_user.h      windows, queue, timers, menus, scroll bars, dialogs, controls
 //   win_gdi.h       device contexts and drawing
+//   win_commdlg.h   the common file dialogs
+//   win_icon.h      window icons made from pictures
+//   win_fullscreen.h a window that holds the screen
 // Test steering lives in steering.h and win_steering.h.
 #pragma once
 #include "platform/gdi_objects.h"
@@ -18,3 +21,6 @@
 #include "platform/win_styles.h"
 #include "platform/win_types.h"
 #include "platform/win_user.h"
+#include "platform/win_commdlg.h"
+#include "platform/win_icon.h"
+#include "platform/win_fullscreen.h"

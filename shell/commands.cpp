@@ -54,6 +54,20 @@ void ShowDiagnosis() {
     ShowQuantizeAdvice(displayClass, bits);
 }
 
+// WM_USER 197: lParam 0 draws the program's icon into a window that is still
+// minimised; otherwise lParam is a band to repaint in quadrants (its copy is freed).
+void ShowIconOrQuadrants(LPARAM lParam) {
+    if (lParam) {
+        RepaintQuadrants(reinterpret_cast<RECT*>(lParam));
+        return;
+    }
+    if (!hMainWnd || !IsIconic(hMainWnd)) return;
+    ShowWindow(hMainWnd, SW_SHOWNA);
+    HDC dc = GetDC(hMainWnd);
+    if (hAppIcon) DrawIcon(dc, 0, 0, hAppIcon);
+    ReleaseDC(hMainWnd, dc);
+}
+
 void ToggleGifInterlaced() {
     settings.SaveGifInterlaced = settings.SaveGifInterlaced ? 0 : 1;
     if (hMainMenu)
@@ -162,12 +176,37 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     case 195:
         ReopenCommand();
         return CommandRoute::Handled;
+    case 152:
+        OpenCommand();
+        return CommandRoute::Handled;
+    case 154:
+        SaveAsCommand();
+        return CommandRoute::Handled;
+    case 155:
+        DeleteDocumentFile();
+        return CommandRoute::Handled;
+    case 131:
+    case 133:
+    case 134:
+    case 135:
+    case 136:
+    case 137:
+    case 138:
+    case 205:
+        ScrollCommand(id);
+        return CommandRoute::Handled;
+    case 144:
+        EnterFullScreen();
+        return CommandRoute::Handled;
     case kCmdGifInterlaced:
         ToggleGifInterlaced();
         return CommandRoute::Handled;
 
     case kMsgCancelRequest:
         RequestCancel();
+        return CommandRoute::Handled;
+    case kMsgIconOrQuadrants:
+        ShowIconOrQuadrants(lParam);
         return CommandRoute::Handled;
     case kMsgSizeQuery: {
         result = PictureSizeAnswer();
@@ -186,14 +225,12 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     // Known commands whose modules join later do nothing until then (their table
     // entries say so): 115 background colour, 117 slideshow options,
     // 118 printer options, 119 contact sheet options, 120 memory options, 130 device caps,
-    // 131-138 and 205 scrolling, 144 full screen,
-    // 145-148 capture, 151 new image, 152 Open and 154 Save As
-    // (file dialogs), 155 delete file, 156 print, 157 printer setup, 159 undo, 160-162
+    // 145-148 capture, 151 new image, 156 print, 157 printer setup, 159 undo, 160-162
     // cut, copy and paste, 164 resize, 165 redimension, 166-168 crop, undefine and apply
     // the selection area, 169 add text, 170-173 flips and rotations, 174-186 the retouch
     // commands, 190 multiple open, 194 interface options, 200 macro retouch setup, 201
-    // one-keystroke retouch; the private code 197 (icon and quadrant repaints), and 801
-    // and 802 until the file lists and the toolbar install their entries.
+    // one-keystroke retouch; the private codes 801 and 802 until the file lists and the
+    // toolbar install their entries.
     default:
         if (!FindCommand(id) && !IsPrivateCode(id)) return CommandRoute::Unknown;
         break;

@@ -10,6 +10,8 @@
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
+#include "ui/file_types.h"
+#include "ui/gui/file_dialogs.h"
 #include "ui/utilities.h"
 
 namespace {
@@ -105,11 +107,6 @@ std::string SaveFormatName(int fileType) {
 
 void SaveCommand() {
     if (DocumentUntitled()) {
-        if (!links::saveFileDialog) {
-            ShowInfo("This picture has no file name yet.\n\nSaving it needs Save As, which "
-                     "is not part of this version of Tamso.");
-            return;
-        }
         SaveAsCommand();
         return;
     }
@@ -139,11 +136,6 @@ void SaveCommand() {
     UpdateTitle();
 }
 
-int FileTypeForSaveIndex(int index) {
-    static const int kTypes[] = {0, 5, 1, 2, 3, 4, 6, 7, 8, 9, 10};
-    return index >= 1 && index <= 10 ? kTypes[index] : 0;
-}
-
 bool SaveAsWithName(const std::string& givenPath, int saveTypeIndex) {
     std::string path = AbsolutePath(givenPath);
     SetBusyName(ShownFileName(path));
@@ -157,7 +149,7 @@ bool SaveAsWithName(const std::string& givenPath, int saveTypeIndex) {
     }
     // Taken only now: a Save As called off must not change the format a later Save
     // writes under the old name.
-    currentImage.SetFileType(FileTypeForSaveIndex(settings.SaveType));
+    currentImage.SetFileType(FileTypeForSaveType(settings.SaveType));
 
     BeginWait();
     SetFileDirectoryFrom(path);
@@ -177,10 +169,52 @@ bool SaveAsWithName(const std::string& givenPath, int saveTypeIndex) {
 }
 
 void SaveAsCommand() {
-    // Until the file dialogs are part of the program there is no way to name the file.
-    if (!links::saveFileDialog) return;
-    std::string path;
-    int index = settings.SaveType;
-    if (!links::saveFileDialog(path, index)) return;
+    std::string path = DocumentPath();
+    int index = ValidSaveType(settings.SaveType);
+    if (!SaveFileDialog(hMainWnd, path, "Save Image as", SaveTypes(), index, DisplayName(),
+                        FileDirectory()))
+        return;
+    index = SaveTypeFromName(path, index);
     SaveAsWithName(path, index);
+}
+
+void OpenCommand() {
+    if (!ConfirmDiscard()) return;
+    std::string chosen;
+    int index = ValidOpenType(settings.OpenType);
+    if (!OpenFileDialog(hMainWnd, chosen, "Open Image File", OpenTypes(), index, DisplayName(),
+                        FileDirectory()))
+        return;
+    settings.OpenType = ValidOpenType(index);
+    std::string path = AbsolutePath(chosen);
+
+    SetDocumentModified(false);
+    SetBusyName(ShownFileName(path));
+    ShowBusyMenu(kLoadingMenu);
+    SetFileDirectory(RememberDirectory(path));
+    SetReopenPath(path);
+    BeginWait();
+    RepaintNow();
+
+    // The name goes to the reader with its own case (the file system tells cases apart);
+    // only the names shown are lower-cased.
+    bool ok = currentImage.Load(path.c_str());
+    if (ok) {
+        SetOpenType(OpenFilterIndexForType(currentImage.FileType()));
+        SetDocumentPath(path);
+        SetFileDirectory(RememberDirectory(path));
+    } else {
+        SetDocumentUntitled();
+    }
+
+    DiscardIconThumbnail();
+    EndWait();
+    RestoreMainMenu();
+    FitWindow();
+    UpdateTitle();
+}
+
+void DeleteDocumentFile() {
+    if (DocumentUntitled()) return;
+    DeleteFileCommand(DocumentPath());
 }

@@ -1,5 +1,5 @@
-// The file flows of the document: settling unsaved changes, opening a named file,
-// Reopen, Save and the part of Save As that follows the file dialog.
+// The file flows of the document: settling unsaved changes, Open, opening a named file,
+// Reopen, Save, Save As and deleting the document's file.
 #pragma once
 #include <string>
 #include <vector>
@@ -16,19 +16,18 @@ bool OpenByName(const std::string& path);
 // not part of the program: after the discard question the first is opened, and when
 // there are several a box says that the others need the multiple-open feature.
 void OpenFirstOfNames(const std::vector<std::string>& names);
+// File > Open: the Open dialog, then the load with the loading menu up.
+void OpenCommand();
 void ReopenCommand();
-// Saves under the document's name in its format. An untitled picture goes to Save As;
-// until the file dialogs are part of the program, Save says why it cannot save it.
+// Saves under the document's name in its format; an untitled picture goes to Save As.
 void SaveCommand();
 // Save As once the dialog has given a path and a save type index (1 ... 10, already
 // adjusted to the extension typed).
 bool SaveAsWithName(const std::string& path, int saveTypeIndex);
-// Save As with its dialog; does nothing until the file dialogs are part of the program.
+// Save As with its dialog.
 void SaveAsCommand();
-
-// The type code written for a save type index (1 JPEG, 2 Windows BMP, ... 10 TIFF
-// compressed); 0 for an index out of range.
-int FileTypeForSaveIndex(int saveTypeIndex);
+// File > Delete: deletes the document's file after asking; the picture stays.
+void DeleteDocumentFile();
 // The format name a save confirmation shows ("GRAYSCALE JPEG" for JPEG while grayscale
 // saving is on).
 std::string SaveFormatName(int fileType);

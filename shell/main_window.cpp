@@ -12,6 +12,7 @@
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "shell/view.h"
+#include "ui/gui/file_dialogs.h"
 #include "ui/utilities.h"
 
 #include <string>
@@ -111,7 +112,7 @@ UINT CommonDialogHelpMessage() {
 LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     DepthScope scope;
     if (commdlgHelp && message == commdlgHelp) {
-        int topic = links::fileDialogHelpTopic ? links::fileDialogHelpTopic() : 0;
+        int topic = FileDialogHelpTopic();
         if (topic) OpenHelpTopic(topic);
         return 0;
     }
@@ -181,7 +182,9 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
-        return 0; // scrolling joins with the full view
+        ScrollView(message == WM_HSCROLL ? SB_HORZ : SB_VERT, GET_WM_SCROLL_CODE(wParam, lParam),
+                   GET_WM_SCROLL_POS(wParam, lParam));
+        return 0;
     case WM_DROPFILES:
         OnDropFiles(wParam);
         return 0;

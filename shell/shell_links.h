@@ -20,6 +20,15 @@ extern void (*dropArea)();
 // Mouse messages on the picture and timer 2.
 extern LRESULT (*areaMouse)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 extern void (*areaTimer)();
+// What the view needs from the area: a detached area's top-left in picture
+// coordinates (its pixels are selectionImage); whether its old place is being
+// repainted during a drag (the area is not drawn then); whether an area is being drawn
+// or dragged (the title shows the area meanwhile); and hiding (false) or showing (true)
+// the frame around a keyboard scroll.
+extern bool (*detachedAreaAt)(POINT& topLeft);
+extern bool (*areaOldPlaceRepaint)();
+extern bool (*areaTracking)();
+extern void (*areaFrameVisible)(bool visible);
 
 // --- Capture ---
 extern bool (*capturePicking)(); // a capture holds the mouse (window or area picking)
@@ -34,13 +43,6 @@ extern void (*toolbarUpdateButtons)(); // idle work after each message
 // --- Undo and clipboard ---
 extern bool (*canUndo)();
 extern bool (*clipboardHasPicture)(); // CF_DIB or CF_BITMAP available
-
-// --- File dialogs ---
-// The help topic of the file dialog that is open (9 Open, 10 Save), 0 when none.
-extern int (*fileDialogHelpTopic)();
-// The Save dialog: the chosen path and the save type index adjusted to the extension
-// typed; false when cancelled.
-extern bool (*saveFileDialog)(std::string& path, int& saveTypeIndex);
 
 // --- File lists ---
 // The batch run over a drop (drop != 0) or over the pending list (WM_USER 801).

@@ -157,6 +157,8 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     for (const std::string& w : words)
         if (w.find_first_not_of(" \t") != std::string::npos) names.push_back(AbsolutePath(w));
 
+    ResetView();
+    endFullScreenHook = LeaveFullScreen;
     // 2. The thumbnail image of the minimised window.
     iconImage = new (std::nothrow) DIBImage;
     if (!iconImage) return false;
@@ -206,6 +208,7 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     // 10. Scroll bars and background colour. The three images were built before the
     // settings were read, so each takes the configured colour now.
     ShowScrollBar(hMainWnd, SB_BOTH, settings.ShowSBars ? TRUE : FALSE);
+    UseScrollBars(settings.ShowSBars != 0);
     const unsigned background = DefaultBackgroundRgb();
     for (DIBImage* image : {&currentImage, &selectionImage, &previewImage})
         image->SetBackgroundRgb(background);
@@ -214,6 +217,7 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
 
     // 12. Drops, the window for the empty document.
     DragAcceptFiles(hMainWnd, TRUE);
+    MeasureMenuWidths();
     SetWindowPos(hMainWnd, nullptr, 0, 0, 320, 400, SWP_NOMOVE | SWP_NOZORDER);
     startingUp = false;
     FitWindow();
@@ -255,6 +259,8 @@ static void InstallDialogLinks() {
         InvalidateRect(hMainWnd, nullptr, FALSE);
         SetDocumentModified(true);
         UpdateTitle();
+        DiscardIconThumbnail(); // the icon shows the changed picture
+        UpdateWindowIcon();
     };
     colordepth_links::openHelp = OpenHelpTopic;
     jpegoptions_links::openHelp = OpenHelpTopic;
@@ -340,7 +346,9 @@ void Shutdown() {
     if (shutdownDone) return;
     shutdownDone = true;
     // 1. (No 3D-controls library to release.)
-    // 2. Icon and thumbnail.
+    // 2. Icon and thumbnail (and a full-screen view still up).
+    if (FullScreenUp()) DestroyWindow(FullScreenWindow());
+    DiscardIconThumbnail();
     if (hAppIcon) DestroyIcon(hAppIcon);
     hAppIcon = nullptr;
     if (iconImage) {
@@ -372,6 +380,8 @@ void Shutdown() {
 }
 
 void ResetShellForTests() {
+    if (FullScreenUp()) DestroyWindow(FullScreenWindow());
+    DiscardIconThumbnail();
     if (hMainWnd) DestroyWindow(hMainWnd);
     hMainWnd = nullptr;
     hMainMenu = nullptr;
@@ -408,4 +418,6 @@ void ResetShellForTests() {
     currentImage.Clear();
     currentImage.SetIoMode(0);
     links::Reset();
+    ResetView();
+    endFullScreenHook = nullptr;
 }

@@ -1,15 +1,60 @@
-// The image view of the main window: painting, fitting and placing the window for the
-// picture, palette realisation, the minimised window and the full-screen view.
+// The image view of the main window: painting the visible band, fitting and placing the
+// window for the picture, scrolling, palette realisation, the minimised window's icon
+// and the full-screen view.
 #pragma once
 #include "platform/win_types.h"
 
+// Back to the state before start-up: no scrolling, full titles, nothing suppressed.
+void ResetView();
+
+// --- Painting (view_paint.cpp) ---
 void PaintView(HDC hdc, const RECT& paint);
+bool RealizeImagePalette(HWND hwnd, HPALETTE palette); // true when nothing changed
+// WM_USER 197 with a heap rectangle: repaints it in four quadrants, then frees it.
+void RepaintQuadrants(RECT* band);
+bool PaintSuppressed(); // while the window is being re-fitted
+
+// --- Fitting and placing (view_fit.cpp) ---
 // Sizes and places the main window for the current picture ("re-fitting").
 void FitWindow();
 // Outer position for a window of that size, by the position mode (PosMode).
 POINT PlaceWindow(int width, int height);
-bool RealizeImagePalette(HWND hwnd, HPALETTE palette); // true when nothing changed
-void DiscardIconThumbnail();
-bool PaintSuppressed(); // while the window is being re-fitted
+// Start-up, with the window hidden: the narrowest widths at which the full and the
+// abbreviated menu bars fit on one line.
+void MeasureMenuWidths();
+int FullMenuWidth();
+int ShortMenuWidth();
+bool ShortMenuTitles(); // the abbreviated titles are shown
+
+// --- Scrolling (view_scroll.cpp) ---
+struct ViewScroller {
+    int pageX = 0, pageY = 0; // page steps in pixels
+    int posX = 0, posY = 0;   // picture pixels hidden at the left and at the top
+    int maxX = 0, maxY = 0;   // range maxima (0: no scrolling)
+    bool barsVisible = true;  // the window's own bars hold range and position
+};
+const ViewScroller& ViewScroll();
+// WM_HSCROLL / WM_VSCROLL: bar SB_HORZ or SB_VERT, the platform's scroll codes 0 ... 7.
+void ScrollView(int bar, int code, int position);
+// The keyboard commands 131, 205 (page up, down), 133, 134 (page left, right) and
+// 135 ... 138 (line up, down, left, right).
+void ScrollCommand(int command);
+// Back to (0, 0) with the given ranges and page steps (FitWindow).
+void ResetScroll(int maxX, int maxY, int pageX, int pageY);
+// Whether the window's scroll bars are used (ShowSBars), applied to the window.
+void UseScrollBars(bool shown);
+
+// --- Full screen (full_screen.cpp) ---
+void EnterFullScreen();
+void LeaveFullScreen();
 bool FullScreenUp();
+HWND FullScreenWindow();
 LRESULT FULLWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// --- The minimised window (view_icon.cpp) ---
+// Draws the thumbnail into a minimised window's client area (hdc 0: only makes sure
+// the window's icon shows the picture).
+void PaintIconThumbnail(HDC hdc);
+void DiscardIconThumbnail();
+// The window's icon: the picture's thumbnail while ShowThumbsIcon is on, else hAppIcon.
+void UpdateWindowIcon();

@@ -253,6 +253,15 @@ void TopWidget::closeEvent(QCloseEvent* e) {
 }
 
 void TopWidget::changeEvent(QEvent* e) {
+    // Maximised or restored by the window manager: the window knows it is zoomed (the
+    // resize that comes with it reports the size).
+    if (e->type() == QEvent::WindowStateChange && Alive(hwnd) && !hwnd->iconic && !syncing) {
+        bool maximized = isMaximized();
+        if (maximized != hwnd->zoomed) {
+            if (maximized) hwnd->normalRect = hwnd->rect;
+            hwnd->zoomed = maximized;
+        }
+    }
     if (e->type() == QEvent::ActivationChange && Alive(hwnd)) {
         bool active = isActiveWindow();
         if (active && hwnd->kind == Kind::Dialog) {
@@ -288,9 +297,9 @@ void TopWidget::resizeEvent(QResizeEvent*) {
     int nw = width() + ew, nh = height() + eh;
     if (nw == hwnd->rect.right - hwnd->rect.left && nh == hwnd->rect.bottom - hwnd->rect.top)
         return;
+    RECT before = ClientRectOf(hwnd); // the client size the program knows
     hwnd->rect.right = hwnd->rect.left + nw;
     hwnd->rect.bottom = hwnd->rect.top + nh;
-    RECT before = ClientRectOf(hwnd);
     Relayout(hwnd, false);
     RECT c = ClientRectOf(hwnd);
     if (hwnd->cls && (hwnd->cls->wc.style & (CS_HREDRAW | CS_VREDRAW)))

@@ -4,6 +4,8 @@
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/shell_links.h"
+#include "platform/win_commdlg_steering.h"
+#include "ui/file_types.h"
 #include "shell_fixture.h"
 
 #include <sys/stat.h>
@@ -78,13 +80,12 @@ TEST_F(FileCommands, SaveAsksAndWritesTheFile) {
 TEST_F(FileCommands, SaveOfAnUntitledPictureGoesThroughSaveAs) {
     ASSERT_TRUE(currentImage.Create(4, 4, true));
     SetDocumentModified(true);
-    static std::string target;
-    target = testsupport::TempDir("files") + "/new.pcx";
-    links::saveFileDialog = [](std::string& path, int& index) {
-        path = target;
-        index = 7; // PCX
-        return true;
-    };
+    std::string target = testsupport::TempDir("files") + "/new.pcx";
+    steering::QueueFileDialogScript([target](steering::FileDialogUser& user) {
+        user.PickType(7); // PCX
+        user.TypeName(target);
+        EXPECT_TRUE(user.PressOk());
+    });
     settings.WarnAllSaves = 1;
     SaveCommand();
     EXPECT_TRUE(steering::ShownMessageBoxes().empty()); // Save As does not ask
@@ -92,20 +93,6 @@ TEST_F(FileCommands, SaveOfAnUntitledPictureGoesThroughSaveAs) {
     EXPECT_EQ(DocumentPath(), target);
     EXPECT_EQ(currentImage.FileType(), 7);
     EXPECT_EQ(DisplayName(), "new.pcx");
-}
-
-TEST_F(FileCommands, SaveOfAnUntitledPictureWithoutSaveAsSaysWhy) {
-    ASSERT_TRUE(currentImage.Create(4, 4, true));
-    SetDocumentModified(true);
-    DispatchCommand(153, 0);
-    EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
-    ASSERT_EQ(steering::ShownMessageBoxes().size(), 1u);
-    EXPECT_EQ(LastBoxText(), "This picture has no file name yet.\n\nSaving it needs Save As, "
-                             "which is not part of this version of Tamso.");
-    EXPECT_TRUE(DocumentModified());
-    EXPECT_TRUE(DocumentUntitled());
-    EXPECT_EQ(GetMenu(hMainWnd), hMainMenu);
-    EXPECT_EQ(WaitDepth(), 0);
 }
 
 TEST_F(FileCommands, DiscardAsksAndAFailedSaveKeepsTheDocument) {
@@ -120,12 +107,13 @@ TEST_F(FileCommands, DiscardAsksAndAFailedSaveKeepsTheDocument) {
     steering::QueueMessageBoxAnswer(IDNO);
     EXPECT_TRUE(ConfirmDiscard());
 
-    // Yes, but the save cannot happen (no name and no Save dialog): the changes would
-    // be lost, so the command stops.
+    // Yes, but the picture has no name and Save As is cancelled: the changes would be
+    // lost, so the command stops.
     steering::QueueMessageBoxAnswer(IDYES);
+    steering::QueueFileDialogScript([](steering::FileDialogUser& user) { user.PressCancel(); });
     EXPECT_FALSE(ConfirmDiscard());
     EXPECT_TRUE(DocumentModified());
-    EXPECT_NE(LastBoxText().find("no file name yet"), std::string::npos);
+    EXPECT_EQ(steering::PendingFileDialogScripts(), 0);
 
     // Yes with a file that cannot be written.
     std::string dir = testsupport::TempDir("readonly");
@@ -169,7 +157,7 @@ TEST_F(FileCommands, AFailedFileInASequenceOffersToCancelTheRest) {
 TEST_F(FileCommands, SaveIndexMapsToTypeCodes) {
     const int expected[] = {0, 5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 0};
     for (int i = 0; i <= 11; ++i)
-        EXPECT_EQ(FileTypeForSaveIndex(i), expected[i]) << i;
+        EXPECT_EQ(FileTypeForSaveType(i), expected[i]) << i;
     settings.SaveJpegGS = 1;
     EXPECT_EQ(SaveFormatName(5), "GRAYSCALE JPEG");
     settings.SaveJpegGS = 0;

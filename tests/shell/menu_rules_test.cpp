@@ -92,19 +92,12 @@ TEST_F(MenuUpdate, EveryItemOfTheMainMenuIsACommandOfTheTable) {
 TEST_F(MenuUpdate, OnlyBuiltCommandsAreEverEnabled) {
     MakeEveryRuleHold();
     UpdateMenus();
-    std::set<int> enabled;
-    for (const CommandInfo& c : CommandTable())
-        if (c.inMenu && !Grayed(c.id)) enabled.insert(c.id);
-    EXPECT_EQ(enabled, (std::set<int>{116, 124, 125, 126, 127, 128, 129, 141, 149, 153, 158,
-                                      163, 195, 206}));
+    // With every rule holding, an item is enabled exactly when its command is built.
     for (const CommandInfo& c : CommandTable()) {
         if (c.inMenu) {
             EXPECT_EQ(!Grayed(c.id), c.built) << c.id << " " << c.source;
         }
     }
-    // Items that are always allowed but not built yet stay grayed as well.
-    for (int id : {151, 152, 154, 190, 194, 117, 130})
-        EXPECT_TRUE(Grayed(id)) << id;
 }
 
 // A key of a grayed item sends nothing: Ctrl+R (Resize, not built) with a picture.

@@ -1,0 +1,88 @@
+// Scrolling the picture: the window's scroll bars and the keyboard. With the bars
+// hidden (ShowSBars off) the scroller's own fields hold the range and the position, and
+// the keys scroll the same way.
+#include "shell/shell_links.h"
+#include "shell/shell_state.h"
+#include "shell/view_internal.h"
+
+#include <algorithm>
+
+using namespace view;
+
+const ViewScroller& ViewScroll() {
+    return scroller;
+}
+
+void UseScrollBars(bool shown) {
+    if (scroller.barsVisible == shown) return;
+    scroller.barsVisible = shown;
+    if (hMainWnd) {
+        ShowScrollBar(hMainWnd, SB_BOTH, shown ? TRUE : FALSE);
+        if (shown) {
+            SetScrollRange(hMainWnd, SB_HORZ, 0, scroller.maxX, FALSE);
+            SetScrollPos(hMainWnd, SB_HORZ, scroller.posX, TRUE);
+            SetScrollRange(hMainWnd, SB_VERT, 0, scroller.maxY, FALSE);
+            SetScrollPos(hMainWnd, SB_VERT, scroller.posY, TRUE);
+        }
+    }
+}
+
+void ResetScroll(int maxX, int maxY, int pageX, int pageY) {
+    scroller.posX = scroller.posY = 0;
+    scroller.maxX = std::max(0, maxX);
+    scroller.maxY = std::max(0, maxY);
+    scroller.pageX = pageX;
+    scroller.pageY = pageY;
+    if (!hMainWnd || !scroller.barsVisible) return;
+    SetScrollPos(hMainWnd, SB_HORZ, 0, FALSE);
+    SetScrollRange(hMainWnd, SB_HORZ, 0, scroller.maxX, TRUE);
+    SetScrollPos(hMainWnd, SB_VERT, 0, FALSE);
+    SetScrollRange(hMainWnd, SB_VERT, 0, scroller.maxY, TRUE);
+}
+
+void ScrollView(int bar, int code, int position) {
+    if (!hMainWnd || (bar != SB_HORZ && bar != SB_VERT)) return;
+    bool horizontal = bar == SB_HORZ;
+    int& pos = horizontal ? scroller.posX : scroller.posY;
+    int max = horizontal ? scroller.maxX : scroller.maxY;
+    int page = horizontal ? scroller.pageX : scroller.pageY;
+    int next = pos;
+    switch (code) {
+    case SB_LINEUP: next = pos - 1; break;
+    case SB_LINEDOWN: next = pos + 1; break;
+    case SB_PAGEUP: next = pos - page; break;
+    case SB_PAGEDOWN: next = pos + page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: next = position; break;
+    case SB_TOP: next = 0; break;
+    case SB_BOTTOM: next = max; break;
+    default: return; // SB_ENDSCROLL
+    }
+    next = std::clamp(next, 0, max);
+    if (scroller.barsVisible) SetScrollPos(hMainWnd, bar, next, TRUE);
+    if (next == pos) return;
+    int delta = pos - next;
+    pos = next;
+    // The pixels still on screen move; only the strip they uncover is painted.
+    ScrollWindow(hMainWnd, horizontal ? delta : 0, horizontal ? 0 : delta, nullptr, nullptr);
+    UpdateWindow(hMainWnd);
+}
+
+void ScrollCommand(int command) {
+    int bar = SB_VERT, code = -1;
+    switch (command) {
+    case 131: code = SB_PAGEUP; break;
+    case 205: code = SB_PAGEDOWN; break;
+    case 133: bar = SB_HORZ; code = SB_PAGELEFT; break; // Home: a page to the left
+    case 134: bar = SB_HORZ; code = SB_PAGERIGHT; break;
+    case 135: code = SB_LINEUP; break;
+    case 136: code = SB_LINEDOWN; break;
+    case 137: bar = SB_HORZ; code = SB_LINELEFT; break;
+    case 138: bar = SB_HORZ; code = SB_LINERIGHT; break;
+    default: return;
+    }
+    if (FullScreenUp()) return;
+    if (links::areaFrameVisible) links::areaFrameVisible(false);
+    ScrollView(bar, code, 0);
+    if (links::areaFrameVisible) links::areaFrameVisible(true);
+}
