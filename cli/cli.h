@@ -39,6 +39,9 @@ const std::string& CliIniPath();
 
 int RunInfo(const CliOptions& options);
 int RunConvert(const CliOptions& options);
+// print FILE... --pdf OUT [--fit|--no-fit --center|--no-center --cols N --rows N
+// --dpi N --paper NAME --landscape]: parses its own options.
+int RunPrintCommand(const std::vector<std::string>& args);
 void PrintUsage(FILE* out);
 
 // Messages for the user go to stderr as "tamso-cli: <text>"; this counts them so that a

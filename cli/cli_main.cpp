@@ -52,6 +52,11 @@ void PrintUsage(FILE* out) {
                "  info FILE...          type, size and colours of each picture\n"
                "  convert IN OUT        read IN (any readable format) and write OUT in the format\n"
                "                        of OUT's extension or of --type\n"
+               "  print FILE... --pdf OUT\n"
+               "                        print each picture as one page of its own PDF file (OUT,\n"
+               "                        then OUT-2.pdf, ...): --fit/--no-fit, --center/--no-center,\n"
+               "                        --cols N and --rows N (percent, 20 ... 900), --dpi N,\n"
+               "                        --paper a4|a5|letter|legal, --landscape\n"
                "\n"
                "Options:\n"
                "  --type NAME           output format: bmp, os2bmp, gif87, gif89, jpeg, tga, pcx,\n"
@@ -84,6 +89,9 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     std::vector<std::string> args(argv + 2, argv + argc);
+#ifdef TAMSO_CLI_PRINT
+    if (command == "print") return RunPrintCommand(args);
+#endif
     CliOptions options;
     if (command != "info" && command != "convert") {
         CliError("unknown command '%s' (try --help)", command.c_str());
