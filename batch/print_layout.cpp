@@ -28,9 +28,12 @@ PrintPlacement PlacePrint(int imageWidth, int imageHeight, const PrintPage& page
                           const PrintOptions& options) {
     PrintPlacement p;
     int64_t ax = page.aspectX > 0 ? page.aspectX : 1, ay = page.aspectY > 0 ? page.aspectY : 1;
+    // Pixels that are not square are made up for on one axis, the one that grows: a
+    // correction on both axes would count the aspect twice and distort the picture.
     // 64-bit products: a wide picture at 900 % on a fine printer passes 2^31.
-    int64_t w = int64_t(imageWidth) * ay / ax;
-    int64_t h = int64_t(imageHeight) * ax / ay;
+    int64_t w = imageWidth, h = imageHeight;
+    if (ay > ax) w = w * ay / ax;
+    else if (ax > ay) h = h * ax / ay;
     w = w * options.percentCols / 100;
     h = h * options.percentRows / 100;
     p.width = Clamp32(w);

@@ -29,8 +29,10 @@ struct PrintPlacement {
     bool Overflows(const PrintPage& p) const { return width > p.width || height > p.height; }
 };
 
-// Printer-pixel aspect, then the two percentages (each multiplied first, then divided),
-// then with `fit` the fitting to the page; centred or at the top-left corner.
+// Printer-pixel aspect (the axis along which pixels are narrower is stretched by
+// aspectY / aspectX or aspectX / aspectY), then the two percentages (each multiplied
+// first, then divided), then with `fit` the fitting to the page, limited to the page;
+// centred or at the top-left corner.
 PrintPlacement PlacePrint(int imageWidth, int imageHeight, const PrintPage& page,
                           const PrintOptions& options);
 

@@ -40,8 +40,20 @@ bool ParseNumber(const std::string& option, const std::string& text, int lo, int
 
 bool Parse(const std::vector<std::string>& args, PrintCommand& c) {
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        std::string a = args[i];
+        // A value may follow after an equals sign (--dpi=150).
+        std::string attached;
+        bool hasAttached = false;
+        if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+            attached = a.substr(a.find('=') + 1);
+            a = a.substr(0, a.find('='));
+            hasAttached = true;
+        }
         auto value = [&](std::string& out) {
+            if (hasAttached) {
+                out = attached;
+                return true;
+            }
             if (i + 1 >= args.size()) {
                 CliError("%s needs a value", a.c_str());
                 return false;

@@ -150,6 +150,9 @@ int PrintDeviceStretchDIB(PrintDevice* device, int destX, int destY, int destWid
                           int destHeight, int srcX, int srcY, int srcWidth, int srcHeight,
                           const void* bits, const BITMAPINFO* info);
 
+// The device behind a printer DC (null for any other DC). The window layer answers it.
+PrintDevice* PrinterDeviceOf(HDC printerDC);
+
 // --- Test steering ------------------------------------------------------------------------------
 namespace steering {
 // Job steps that fail on every device while set.

@@ -4,6 +4,7 @@
 // "built" flag).
 #include "shell/commands.h"
 
+#include "batch/print_dlg.h"
 #include "codecs/jpeg_options_dlg.h"
 #include "color/color_depth_dlg.h"
 #include "color/quantize_advice.h"
@@ -138,6 +139,15 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     case 116:
         JpegOptionsCommand();
         return CommandRoute::Handled;
+    case 118:
+        RunPrinterOptions();
+        return CommandRoute::Handled;
+    case 156:
+        PrintCommand();
+        return CommandRoute::Handled;
+    case 157:
+        PrinterSetupCommand();
+        return CommandRoute::Handled;
     case 129:
         ShowDiagnosis();
         return CommandRoute::Handled;
@@ -185,10 +195,10 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
 
     // Known commands whose modules join later do nothing until then (their table
     // entries say so): 115 background colour, 117 slideshow options,
-    // 118 printer options, 119 contact sheet options, 120 memory options, 130 device caps,
+    // 119 contact sheet options, 120 memory options, 130 device caps,
     // 131-138 and 205 scrolling, 144 full screen,
     // 145-148 capture, 151 new image, 152 Open and 154 Save As
-    // (file dialogs), 155 delete file, 156 print, 157 printer setup, 159 undo, 160-162
+    // (file dialogs), 155 delete file, 159 undo, 160-162
     // cut, copy and paste, 164 resize, 165 redimension, 166-168 crop, undefine and apply
     // the selection area, 169 add text, 170-173 flips and rotations, 174-186 the retouch
     // commands, 190 multiple open, 194 interface options, 200 macro retouch setup, 201

@@ -307,6 +307,10 @@ int PrinterSetDIBits(HDC hdc, int destX, int destY, DWORD width, DWORD height, i
 }
 } // namespace layer
 
+PrintDevice* PrinterDeviceOf(HDC printerDC) {
+    return DeviceOf(printerDC);
+}
+
 // --- Print jobs -----------------------------------------------------------------------------
 // Only printer DCs take jobs; on other DCs every step fails (SP_ERROR).
 int StartDoc(HDC hdc, const DOCINFO* info) {

@@ -95,8 +95,8 @@ TEST_F(MenuUpdate, OnlyBuiltCommandsAreEverEnabled) {
     std::set<int> enabled;
     for (const CommandInfo& c : CommandTable())
         if (c.inMenu && !Grayed(c.id)) enabled.insert(c.id);
-    EXPECT_EQ(enabled, (std::set<int>{116, 124, 125, 126, 127, 128, 129, 141, 149, 153, 158,
-                                      163, 195, 206}));
+    EXPECT_EQ(enabled, (std::set<int>{116, 118, 124, 125, 126, 127, 128, 129, 141, 149, 153, 156,
+                                      157, 158, 163, 195, 206}));
     for (const CommandInfo& c : CommandTable()) {
         if (c.inMenu) {
             EXPECT_EQ(!Grayed(c.id), c.built) << c.id << " " << c.source;
