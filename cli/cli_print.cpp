@@ -134,7 +134,9 @@ int PrintAll(const PrintCommand& c) {
         int before = CliMessageCount();
         if (!currentImage.Load(name.c_str())) {
             if (SequenceCancelled()) break;
+            // The reader's message may not name the file: say which one it was.
             if (CliMessageCount() == before) CliError("cannot read %s", name.c_str());
+            else CliError("%s not printed", name.c_str());
             status = kExitFailed;
             continue; // the next file follows
         }
@@ -144,6 +146,7 @@ int PrintAll(const PrintCommand& c) {
         if (r == PrintOutcome::Printed) {
             ++job;
             std::fprintf(stdout, "%s -> %s\n", name.c_str(), out.c_str());
+            std::fflush(stdout);
         } else if (r == PrintOutcome::Skipped) {
             CliError("%s skipped", name.c_str());
         } else {

@@ -13,6 +13,7 @@
 #include <QPageSize>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace printdev {
@@ -37,6 +38,12 @@ void EnsureGuiApplication() {
     static int argc = 3;
     static char arg0[] = "tamso", arg1[] = "-platform", arg2[] = "offscreen";
     static char* argv[] = {arg0, arg1, arg2, nullptr};
+    // Qt's remarks about the session (no runtime folder and the like) mean nothing to a
+    // program without windows.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
     new QGuiApplication(argc, argv); // lives as long as the program
 }
 
