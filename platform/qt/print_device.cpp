@@ -407,8 +407,10 @@ int PrintDeviceStretchDIB(PrintDevice* d, int destX, int destY, int destWidth, i
     int w = std::abs(destWidth), h = std::abs(destHeight);
     QPainter& p = *d->painter;
     p.save();
-    // Nearest pixels, as COLORONCOLOR stretching gives them.
+    // Nearest pixels, as COLORONCOLOR stretching gives them, and the picture's own
+    // pixels in a PDF (not recompressed as JPEG, which would blur edges and colours).
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setRenderHint(QPainter::LosslessImageRendering, true);
     // Device y units are 1/yDpi inch; the paint device counts in 1/xDpi.
     if (d->yDpi != d->xDpi) p.scale(1.0, double(d->xDpi) / double(d->yDpi));
     p.drawImage(QRectF(left, top, w, h), img);

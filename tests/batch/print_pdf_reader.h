@@ -30,15 +30,21 @@ inline bool Near(uint32_t a, uint32_t b, int tolerance = 12) {
     return true;
 }
 
-// Renders page 1 of `pdf` at `dpi`; false (with a test failure) when it cannot.
-inline bool RenderPdf(const std::string& pdf, int dpi, PdfPage& page) {
+// Renders page 1 of `pdf` at `dpi` (only the area of `cropW` x `cropH` pixels at
+// (cropX, cropY) when a crop is given); false (with a test failure) when it cannot.
+inline bool RenderPdf(const std::string& pdf, int dpi, PdfPage& page, int cropX = 0,
+                      int cropY = 0, int cropW = 0, int cropH = 0) {
     if (!testsupport::HaveTool("pdftoppm")) {
         ADD_FAILURE() << "pdftoppm (poppler-utils) is missing: scripts/setup installs it";
         return false;
     }
     std::string prefix = pdf + ".render";
-    std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile '" + pdf +
-                      "' '" + prefix + "'";
+    std::string crop;
+    if (cropW > 0 && cropH > 0)
+        crop = " -x " + std::to_string(cropX) + " -y " + std::to_string(cropY) + " -W " +
+               std::to_string(cropW) + " -H " + std::to_string(cropH);
+    std::string cmd = "pdftoppm -r " + std::to_string(dpi) + crop + " -f 1 -l 1 -singlefile '" +
+                      pdf + "' '" + prefix + "'";
     if (testsupport::Run(cmd) != 0) {
         ADD_FAILURE() << "pdftoppm could not read " << pdf;
         return false;
