@@ -399,10 +399,26 @@ int PrintDeviceStretchDIB(PrintDevice* d, int destX, int destY, int destWidth, i
     if (!d || !d->inDoc || !d->canStretch || !bits || !info) return 0;
     if (destWidth == 0 || destHeight == 0) return 0;
     if (!d->inPage && PrintDeviceStartPage(d) <= 0) return 0;
-    QImage img = SourceImage(info, bits, srcX, srcY, srcWidth, srcHeight);
+    // A 24-bit picture from its left edge is drawn from the DIB's own rows, as they lie
+    // in memory (a bottom-up DIB upside down, turned by the drawing); others are copied.
+    const BITMAPINFOHEADER& h0 = info->bmiHeader;
+    bool direct = h0.biBitCount == 24 && h0.biCompression == 0 && srcX == 0 && srcY >= 0 &&
+                  srcWidth > 0 && srcWidth <= h0.biWidth && srcHeight > 0 &&
+                  srcY + srcHeight <= std::abs(int(h0.biHeight));
+    bool storedUpsideDown = false;
+    QImage img;
+    if (direct) {
+        size_t stride = ((size_t(h0.biWidth) * 24 + 31) / 32) * 4;
+        // srcY counts from the bottom row of a bottom-up DIB, from the top of a top-down
+        // one: either way it is the first stored row of the source rectangle.
+        const uint8_t* rows = static_cast<const uint8_t*>(bits) + size_t(srcY) * stride;
+        img = QImage(rows, srcWidth, srcHeight, qsizetype(stride), QImage::Format_BGR888);
+        storedUpsideDown = h0.biHeight > 0;
+    } else {
+        img = SourceImage(info, bits, srcX, srcY, srcWidth, srcHeight);
+    }
     if (img.isNull()) return 0;
-    if (destWidth < 0 || destHeight < 0)
-        img = img.mirrored(destWidth < 0, destHeight < 0);
+    bool flipX = destWidth < 0, flipY = (destHeight < 0) != storedUpsideDown;
     int left = std::min(destX, destX + destWidth), top = std::min(destY, destY + destHeight);
     int w = std::abs(destWidth), h = std::abs(destHeight);
     QPainter& p = *d->painter;
@@ -413,7 +429,10 @@ int PrintDeviceStretchDIB(PrintDevice* d, int destX, int destY, int destWidth, i
     p.setRenderHint(QPainter::LosslessImageRendering, true);
     // Device y units are 1/yDpi inch; the paint device counts in 1/xDpi.
     if (d->yDpi != d->xDpi) p.scale(1.0, double(d->xDpi) / double(d->yDpi));
-    p.drawImage(QRectF(left, top, w, h), img);
+    // Mirroring by the drawing, so the picture is never copied for it.
+    p.translate(left + (flipX ? w : 0), top + (flipY ? h : 0));
+    p.scale(flipX ? -1.0 : 1.0, flipY ? -1.0 : 1.0);
+    p.drawImage(QRectF(0, 0, w, h), img);
     p.restore();
     return h;
 }

@@ -106,6 +106,47 @@ TEST_F(PrinterDc, GdiCallsOnAPrinterDcWriteThePage) {
     EXPECT_TRUE(Near(band.At(6, 1), 0x0000FF, 40));
 }
 
+TEST_F(PrinterDc, NegativeSizesMirrorATrueColourPicture) {
+    // 2 x 2, bottom-up: top row red, green; bottom row blue, white.
+    struct {
+        BITMAPINFOHEADER header{};
+        uint8_t bits[2 * 8]{};
+    } dib;
+    dib.header.biSize = sizeof dib.header;
+    dib.header.biWidth = 2;
+    dib.header.biHeight = 2;
+    dib.header.biPlanes = 1;
+    dib.header.biBitCount = 24;
+    const uint8_t rows[2][6] = {{255, 0, 0, 255, 255, 255}, {0, 0, 255, 0, 255, 0}}; // BGR, stored bottom first
+    std::memcpy(dib.bits, rows[0], 6);
+    std::memcpy(dib.bits + 8, rows[1], 6);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(&dib.header);
+    HDC dc = CreateDC("PDF", "PDF file", out.c_str(), &mode);
+    ASSERT_NE(dc, nullptr);
+    DOCINFO doc{sizeof(DOCINFO), "mirror", nullptr};
+    ASSERT_GT(StartDoc(dc, &doc), 0);
+    // As it is at (0, 0); mirrored left to right at (300, 0); upside down at (0, 300).
+    EXPECT_GT(StretchDIBits(dc, 0, 0, 200, 200, 0, 0, 2, 2, dib.bits, info, DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_GT(StretchDIBits(dc, 500, 0, -200, 200, 0, 0, 2, 2, dib.bits, info, DIB_RGB_COLORS, SRCCOPY), 0);
+    EXPECT_GT(StretchDIBits(dc, 0, 500, 200, -200, 0, 0, 2, 2, dib.bits, info, DIB_RGB_COLORS, SRCCOPY), 0);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    PdfPage page;
+    ASSERT_TRUE(RenderPdf(out, 100, page));
+    struct {
+        int x, y;
+        uint32_t rgb;
+    } expected[] = {
+        {50, 50, 0xFF0000},   {150, 50, 0x00FF00},  {50, 150, 0x0000FF},  {150, 150, 0xFFFFFF},
+        {350, 50, 0x00FF00},  {450, 50, 0xFF0000},  {350, 150, 0xFFFFFF}, {450, 150, 0x0000FF},
+        {50, 350, 0x0000FF},  {150, 350, 0xFFFFFF}, {50, 450, 0xFF0000},  {150, 450, 0x00FF00},
+    };
+    for (const auto& e : expected)
+        EXPECT_TRUE(Near(page.At(e.x, e.y), e.rgb)) << e.x << "," << e.y << " " << std::hex
+                                                      << page.At(e.x, e.y);
+}
+
 TEST_F(PrinterDc, JobCallsRefuseOtherDcsAndUnknownPrinters) {
     HDC screen = GetDC(nullptr);
     DOCINFO info{sizeof(DOCINFO), "x", nullptr};
