@@ -162,7 +162,9 @@ void LoadDefaultPrinter() {
     PRINTDLG pd{};
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = messageBoxMainWindow;
-    pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+    // The DC is made when the first picture is printed: opening a printer of the print
+    // system costs start-up time for nothing when nothing is printed.
+    pd.Flags = PD_RETURNDEFAULT;
     if (!PrintDlg(&pd)) return;
     FreePrinter();
     selection.devMode = pd.hDevMode;
