@@ -210,6 +210,8 @@ bool RunSetupDialog(HWND owner, Choice& c) {
         disabled = true;
     }
     dialog.setModal(false);
+    // The modal loop waits for a message of ours: the end of the dialog posts one.
+    QObject::connect(&dialog, &QDialog::finished, [] { PostMessage(nullptr, WM_NULL, 0, 0); });
     dialog.show();
     RunModalLoop(nullptr, [&] { return !dialog.isVisible(); });
     if (disabled && Alive(top)) EnableWindow(top, TRUE);
