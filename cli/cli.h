@@ -40,6 +40,13 @@ const std::string& CliIniPath();
 
 int RunInfo(const CliOptions& options);
 int RunConvert(const CliOptions& options);
+// print FILE... --pdf OUT [--fit|--no-fit --center|--no-center --cols N --rows N
+// --dpi N --paper NAME --landscape]: parses its own options.
+int RunPrintCommand(const std::vector<std::string>& args);
+struct CliCommand;
+int RunPrintEntry(const CliCommand& command, const std::vector<std::string>& args);
+// The entry `symbol` of the module beside the tool (or in its library folder), or null.
+void* LoadCliModuleSymbol(const char* module, const char* symbol);
 void PrintUsage(FILE* out);
 
 // The subcommands, one table (cli/cli_commands.cpp). `run` gets the arguments after the

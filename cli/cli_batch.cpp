@@ -38,21 +38,12 @@ long ColorRef(long rrggbb) {
 // Labels need fonts, which the window layer has: its renderer is a module beside the
 // tool (or in its library folder once installed), loaded only here.
 void StartLabels() {
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string();
-    dir = dir.substr(0, dir.rfind('/') + 1);
-    for (const std::string& path : {dir + "tamso-labels.so", dir + "../lib/tamso/tamso-labels.so"}) {
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) continue;
-        using Entry = int (*)(LabelRenderer*);
-        auto entry = reinterpret_cast<Entry>(dlsym(module, "TamsoLabelRenderer"));
-        LabelRenderer renderer;
-        if (entry && entry(&renderer)) {
-            InstallContactLabelService(LabelServiceFrom(renderer));
-            return; // the module stays loaded until the tool ends
-        }
-        dlclose(module);
+    using Entry = int (*)(LabelRenderer*);
+    auto entry = reinterpret_cast<Entry>(LoadCliModuleSymbol("tamso-labels.so", "TamsoLabelRenderer"));
+    LabelRenderer renderer;
+    if (entry && entry(&renderer)) {
+        InstallContactLabelService(LabelServiceFrom(renderer));
+        return;
     }
     CliError("no fonts (the label renderer tamso-labels.so is missing): the sheet has no labels");
 }

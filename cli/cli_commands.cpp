@@ -48,6 +48,19 @@ const CliCommand kCommands[] = {
      "                        (NAME.jpg; .jpg sources are recompressed in place),\n"
      "                        with --quality, --gray, --optimize; --workers N",
      RunBatchEntry, kCliJpegBatch},
+#ifdef TAMSO_CLI_PRINT
+    {"print",
+     "print FILE... --pdf OUT\n"
+     "                        print each picture on a page of its own PDF file (OUT,\n"
+     "                        then OUT-2.pdf, OUT-3.pdf, ...)\n"
+     "      --fit, --no-fit   enlarge or reduce the picture to the page, or not\n"
+     "      --center, --no-center   centre the picture, or put it at the top left\n"
+     "      --cols N, --rows N      horizontal and vertical scale in percent (20 ... 900)\n"
+     "      --dpi N           the resolution of the page (default 300)\n"
+     "      --paper NAME      a4, a5, letter or legal (default a4)\n"
+     "      --landscape       the page on its side",
+     RunPrintEntry, 0},
+#endif
 };
 } // namespace
 

@@ -7,45 +7,8 @@
 #include "platform/kernel.h"
 #include "settings/settings_store.h"
 
-#include <cstdarg>
 #include <cstring>
 #include <unistd.h>
-
-namespace {
-int messageCount = 0;
-
-// Message boxes become one stderr line each; questions take their default answer.
-int CliMessageBox(HWND, const char* text, const char*, UINT type) {
-    std::string line;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n') {
-            if (!line.empty() && line.back() != ' ') line += ' ';
-        } else {
-            line += *p;
-        }
-    }
-    std::fprintf(stderr, "tamso-cli: %s\n", line.c_str());
-    ++messageCount;
-    return DefaultMessageBoxAnswer(type);
-}
-} // namespace
-
-void InstallCliMessages() {
-    SetMessageBoxBackend(CliMessageBox);
-}
-int CliMessageCount() {
-    return messageCount;
-}
-
-void CliError(const char* format, ...) {
-    char buffer[1024];
-    va_list a;
-    va_start(a, format);
-    std::vsnprintf(buffer, sizeof buffer, format, a);
-    va_end(a);
-    std::fprintf(stderr, "tamso-cli: %s\n", buffer);
-    ++messageCount;
-}
 
 void PrintUsage(FILE* out) {
     std::fputs("Usage: tamso-cli COMMAND [OPTIONS] FILE...\n"

@@ -4,6 +4,7 @@
 // "built" flag).
 #include "shell/commands.h"
 
+#include "batch/print_dlg.h"
 #include "codecs/jpeg_options_dlg.h"
 #include "color/color_depth_dlg.h"
 #include "color/quantize_advice.h"
@@ -152,6 +153,15 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     case 116:
         JpegOptionsCommand();
         return CommandRoute::Handled;
+    case 118:
+        RunPrinterOptions();
+        return CommandRoute::Handled;
+    case 156:
+        PrintCommand();
+        return CommandRoute::Handled;
+    case 157:
+        PrinterSetupCommand();
+        return CommandRoute::Handled;
     case 129:
         ShowDiagnosis();
         return CommandRoute::Handled;
@@ -222,15 +232,8 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
         links::toolbarShow(lParam != 0);
         return CommandRoute::Handled;
 
-    // Known commands whose modules join later do nothing until then (their table
-    // entries say so): 115 background colour, 117 slideshow options,
-    // 118 printer options, 119 contact sheet options, 120 memory options, 130 device caps,
-    // 145-148 capture, 151 new image, 156 print, 157 printer setup, 159 undo, 160-162
-    // cut, copy and paste, 164 resize, 165 redimension, 166-168 crop, undefine and apply
-    // the selection area, 169 add text, 170-173 flips and rotations, 174-186 the retouch
-    // commands, 190 multiple open, 194 interface options, 200 macro retouch setup, 201
-    // one-keystroke retouch; the private codes 801 and 802 until the file lists and the
-    // toolbar install their entries.
+    // Known commands whose modules are not part of the program yet do nothing; their
+    // table entries are not built, so their menu items stay grayed.
     default:
         if (!FindCommand(id) && !IsPrivateCode(id)) return CommandRoute::Unknown;
         break;

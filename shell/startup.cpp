@@ -2,6 +2,7 @@
 // and the orderly end.
 #include "shell/startup.h"
 
+#include "batch/print_dlg.h"
 #include "codecs/jpeg_codec.h"
 #include "codecs/jpeg_options_dlg.h"
 #include "color/color_depth_dlg.h"
@@ -227,7 +228,8 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     ShowWindow(hMainWnd, showCommand);
     UpdateWindow(hMainWnd);
 
-    // 14. (The selection frame brushes and the default printer join here.)
+    // 14. (The selection frame brushes join here.) The default printer.
+    LoadDefaultPrinter();
 
     // 15. Keyboard.
     hAccel = LoadAccelerators(hInstance, kMainAccelName);
@@ -264,6 +266,12 @@ static void InstallDialogLinks() {
     };
     colordepth_links::openHelp = OpenHelpTopic;
     jpegoptions_links::openHelp = OpenHelpTopic;
+    print_links::openHelp = OpenHelpTopic;
+    print_links::openByName = OpenByName;
+    print_links::showBusyMenu = ShowBusyMenu;
+    print_links::sequenceCancelled = SequenceCancelled;
+    print_links::setSequenceCancelled = SetSequenceCancelled;
+    print_links::updateTitle = UpdateTitle;
     // The JPEG library's stages show in the title while it starts and finishes.
     JpegCodec::captionHook = [](const char* text) { SetWindowText(hMainWnd, text); };
 }
@@ -363,6 +371,7 @@ void Shutdown() {
     RequestQuit();
     if (quantizerReady) FreeQuantizer();
     quantizerReady = false;
+    FreePrinter();
     if (hImageCursor) DestroyCursor(hImageCursor);
     hImageCursor = nullptr;
     // 6. The main menu back, the settings written at every exit, the brush.

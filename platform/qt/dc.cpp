@@ -3,6 +3,7 @@
 #include "platform/qt/gdi_internal.h"
 
 #include <QPainter>
+#include "platform/print.h"
 #include "platform/text.h"
 
 #include <new>
@@ -181,6 +182,11 @@ void DrawDone(HDC dc) {
     }
 }
 
+HDC NewPrinterDc(PrintDevice* device) {
+    HDC dc = device ? NewDc(DcKind::Printer, nullptr) : nullptr;
+    if (dc) dc->printer = device;
+    return dc;
+}
 } // namespace layer
 
 using namespace layer;
@@ -235,12 +241,12 @@ HDC CreateCompatibleDC(HDC hdc) {
     return dc;
 }
 
-HDC CreateDC(const char* driver, const char* device, const char*, const void*) {
-    // The display is the only device this layer opens by name.
+HDC CreateDC(const char* driver, const char* device, const char* output, const void* devMode) {
+    // The display, or a printer of the print support.
     std::string d = driver ? driver : "";
     std::string v = device ? device : "";
     if (text::EqualsNoCase(d, "DISPLAY") || text::EqualsNoCase(v, "DISPLAY")) return GetDC(nullptr);
-    return nullptr;
+    return CreatePrinterDC(driver, device, output, devMode);
 }
 HDC CreateIC(const char* driver, const char* device, const char* output, const void* devMode) {
     return CreateDC(driver, device, output, devMode);
@@ -250,6 +256,7 @@ BOOL DeleteDC(HDC hdc) {
     if (!ValidDc(hdc)) return FALSE;
     if (hdc->bitmap && hdc->bitmap->selectedInto == hdc) hdc->bitmap->selectedInto = nullptr;
     if (hdc->kind == DcKind::Window) return ReleaseDC(hdc->hwnd, hdc);
+    if (hdc->kind == DcKind::Printer) ClosePrintDevice(hdc->printer);
     liveDcs.erase(std::remove(liveDcs.begin(), liveDcs.end(), hdc), liveDcs.end());
     delete hdc;
     return TRUE;
@@ -484,6 +491,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits) {
 // --- Capabilities, metrics, colours ----------------------------------------------------------
 
 int GetDeviceCaps(HDC hdc, int index) {
+    if (ValidDc(hdc) && hdc->kind == DcKind::Printer) return PrintDeviceCaps(hdc->printer, index);
     const auto& p = steering::CurrentDisplayProfile();
     bool pal = p.paletteDevice;
     int bpp = pal ? 8 : p.bitsPerPixel;
@@ -598,11 +606,4 @@ int MulDiv(int number, int numerator, int denominator) {
     return int(q);
 }
 
-// --- Print jobs ----------------------------------------------------------------------------
-// Only printer DCs take jobs; none of the DCs made here is one, so every step fails
-// (SP_ERROR) until the print support provides printer DCs.
-int StartDoc(HDC, const DOCINFO*) { return -1; }
-int StartPage(HDC) { return -1; }
-int EndPage(HDC) { return -1; }
-int EndDoc(HDC) { return -1; }
-int AbortDoc(HDC) { return -1; }
+// Print jobs: print_qt.cpp.

@@ -619,6 +619,9 @@ int SetDIBitsToDevice(HDC hdc, int destX, int destY, DWORD width, DWORD height, 
                       UINT colorUse) {
     if (FailingSetDIBits()) return 0;
     if (!ValidDc(hdc)) return 0;
+    if (hdc->kind == DcKind::Printer)
+        return PrinterSetDIBits(hdc, destX, destY, width, height, srcX, srcY, startScan, scanLines,
+                                bits, info, colorUse);
     QImage* img = TargetOf(hdc);
     DibSource d = Decode(hdc, info, bits, colorUse);
     if (!img || !d.ok) return 0;
@@ -649,6 +652,9 @@ int StretchDIBits(HDC hdc, int destX, int destY, int destWidth, int destHeight, 
                   UINT colorUse, DWORD rop) {
     if (FailingStretchDIBits()) return 0;
     if (!ValidDc(hdc)) return 0;
+    if (hdc->kind == DcKind::Printer)
+        return PrinterStretchDIBits(hdc, destX, destY, destWidth, destHeight, srcX, srcY, srcWidth,
+                                    srcHeight, bits, info, colorUse, rop);
     QImage* img = TargetOf(hdc);
     DibSource d = Decode(hdc, info, bits, colorUse);
     SrcOp op;

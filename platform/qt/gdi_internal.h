@@ -34,8 +34,10 @@ struct RegionObject : GdiObject {
     QRegion region;
 };
 
+struct PrintDevice;
+
 namespace layer {
-enum class DcKind { Window, Screen, Memory, Info };
+enum class DcKind { Window, Screen, Memory, Info, Printer };
 struct DcState {
     HPEN pen = nullptr;
     HBRUSH brush = nullptr;
@@ -60,10 +62,22 @@ struct HDC__ {
     QRegion paintClip;
     BitmapObject* bitmap = nullptr; // memory DCs
     bool paletteBackground = false;
+    PrintDevice* printer = nullptr; // printer DCs own their device (print_qt.cpp)
 };
 
 namespace layer {
 bool ValidDc(HDC dc);
+// A printer DC over `device`, which it owns from now on; null when none can be made.
+HDC NewPrinterDc(PrintDevice* device);
+HDC CreatePrinterDC(const char* driver, const char* device, const char* output,
+                    const void* devMode);
+// The DIB calls on a printer DC.
+int PrinterSetDIBits(HDC hdc, int destX, int destY, DWORD width, DWORD height, int srcX, int srcY,
+                     UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
+                     UINT colorUse);
+int PrinterStretchDIBits(HDC hdc, int destX, int destY, int destWidth, int destHeight, int srcX,
+                         int srcY, int srcWidth, int srcHeight, const void* bits,
+                         const BITMAPINFO* info, UINT colorUse, DWORD rop);
 QImage* TargetOf(HDC dc);
 QRegion ClipOf(HDC dc); // device clip: target bounds, paint clip and clip region
 QRgb ResolveColor(HDC dc, COLORREF c);
