@@ -22,6 +22,7 @@ struct CliOptions {
     int optimize = -1;    // --optimize / --no-optimize; -1 = the setting
     int interlace = -1;   // --interlace / --no-interlace; -1 = the setting
     std::string iniPath;  // --ini FILE
+    int maxMemoryMiB = 0; // --max-memory SIZE; 0 = the setting
     bool help = false;
 };
 
@@ -32,10 +33,12 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& options);
 int TypeFromName(const std::string& name);
 int TypeFromExtension(const std::string& path);
 
-// Settings the tool starts from: no resize on load, no palette reduction on load.
+// The largest --max-memory, as the MaxImageMemory setting can hold it.
+constexpr int kMaxMemoryMiB = 32767;
+
+// Settings the tool starts from (after the settings file is read): no resize on load,
+// no palette reduction on load, and what the options ask for.
 void ApplyOptionsToSettings(const CliOptions& options);
-// The settings file named by --ini ("" when none was given).
-const std::string& CliIniPath();
 
 int RunInfo(const CliOptions& options);
 int RunConvert(const CliOptions& options);
@@ -46,6 +49,9 @@ void PrintUsage(FILE* out);
 void InstallCliMessages();
 int CliMessageCount();
 void CliError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// `text` with its control characters escaped (\n, \t, \r, \xNN), for everything the
+// tool prints: a file name may hold any byte but '/' and NUL.
+std::string Printable(const std::string& text);
 
 // The command-line busy host (cli/busy_cli.cpp): stderr progress, Ctrl+C as a cancel.
 void InstallCliBusyHost(bool progressToStderr);

@@ -12,7 +12,9 @@
 namespace {
 int messageCount = 0;
 
-// Message boxes become one stderr line each; questions take their default answer.
+// Message boxes become one stderr line each; questions take their default answer. The
+// line breaks of a box's layout become blanks; any other control character (from a
+// file name) is escaped, so that no name can move the cursor or write to the terminal.
 int CliMessageBox(HWND, const char* text, const char*, UINT type) {
     std::string line;
     for (const char* p = text; *p; ++p) {
@@ -22,7 +24,7 @@ int CliMessageBox(HWND, const char* text, const char*, UINT type) {
             line += *p;
         }
     }
-    std::fprintf(stderr, "tamso-cli: %s\n", line.c_str());
+    std::fprintf(stderr, "tamso-cli: %s\n", Printable(line).c_str());
     ++messageCount;
     return DefaultMessageBoxAnswer(type);
 }
@@ -41,7 +43,7 @@ void CliError(const char* format, ...) {
     va_start(a, format);
     std::vsnprintf(buffer, sizeof buffer, format, a);
     va_end(a);
-    std::fprintf(stderr, "tamso-cli: %s\n", buffer);
+    std::fprintf(stderr, "tamso-cli: %s\n", Printable(buffer).c_str());
     ++messageCount;
 }
 
@@ -64,6 +66,9 @@ void PrintUsage(FILE* out) {
                "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
                "  --interlace, --no-interlace  interlaced GIF\n"
                "  --ini FILE            use FILE as the settings file\n"
+               "  --max-memory SIZE     the most memory one picture may take: MiB, or with a\n"
+               "                        unit, 512M, 2G (default: a quarter of the memory,\n"
+               "                        at most 2G)\n"
                "  --help                this text\n"
                "\n"
                "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
@@ -94,22 +99,25 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return kExitOk;
     }
+    // The same settings as the desktop program, read only: the tool never writes them.
+    // A settings file named on the command line must be readable.
+    if (!options.iniPath.empty()) {
+        const std::string problem = SettingsFileProblem(options.iniPath);
+        if (!problem.empty()) {
+            CliError("cannot read the settings file '%s': %s", options.iniPath.c_str(),
+                     problem.c_str());
+            return kExitUsage;
+        }
+        LoadSettingsFrom(options.iniPath);
+    } else {
+        LoadSettingsFrom(LocateSettingsFile());
+    }
+    ApplyOptionsToSettings(options);
     if (!InitQuantizer()) {
         CliError("Not enough memory !");
         return kExitFailed;
     }
     BuildClampTable();
-    // The same settings as the desktop program, read only: the tool never writes them.
-    if (!CliIniPath().empty()) {
-        if (!LoadSettingsFrom(CliIniPath())) {
-            CliError("cannot read the settings file '%s'", CliIniPath().c_str());
-            FreeQuantizer();
-            return kExitUsage;
-        }
-    } else {
-        LoadSettingsFrom(LocateSettingsFile());
-    }
-    ApplyOptionsToSettings(options);
     int status = command == "info" ? RunInfo(options) : RunConvert(options);
     FreeQuantizer();
     return status;
