@@ -17,9 +17,15 @@ std::string Printable(const std::string& text) {
         }
         const unsigned code = c1 ? static_cast<unsigned char>(text[++i]) : c;
         switch (code) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             out += "\\x";
             out += kHex[code >> 4];

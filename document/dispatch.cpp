@@ -172,7 +172,8 @@ bool DIBImage::Save(const char* name) {
     const std::string target = ResolveTarget(path);
     struct stat old {};
     const bool exists = !target.empty() && stat(target.c_str(), &old) == 0;
-    if (target.empty() || (exists && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0))) {
+    if (target.empty() ||
+        (exists && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0))) {
         ShowWarning("Cannot create:\n\n%s", path.c_str());
         return false;
     }

@@ -25,8 +25,7 @@ uint64_t failFrom = 0;
 
 uint64_t PhysicalMemory() {
     long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    return (pages > 0 && pageSize > 0) ? uint64_t(pages) * uint64_t(pageSize)
-                                       : (uint64_t(2) << 30);
+    return (pages > 0 && pageSize > 0) ? uint64_t(pages) * uint64_t(pageSize) : (uint64_t(2) << 30);
 }
 
 uint64_t DefaultCeiling() {

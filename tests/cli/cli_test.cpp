@@ -49,8 +49,8 @@ class Cli : public ::testing::Test {
         Result r;
         std::string errFile = dir + "/stderr.txt";
         std::string env = prefix.empty() ? "env XDG_CONFIG_HOME=" + dir + "/config " : prefix + " ";
-        r.status = testsupport::Run(env + cli + " " + args + " 2>" + errFile + " </dev/null",
-                                    &r.out);
+        r.status =
+            testsupport::Run(env + cli + " " + args + " 2>" + errFile + " </dev/null", &r.out);
         std::vector<uint8_t> e = ReadFile(errFile);
         r.err.assign(e.begin(), e.end());
         return r;
@@ -204,8 +204,8 @@ TEST_F(Cli, SettingsFileGivenIsReadOrRefused) {
                    big + " " + out);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "tamso-cli: Not enough memory !\n");
-    r = Run("convert --ini " + Ini("roomy.ini", "[Options]\nMaxImageMemory=2\n") + " " + big +
-            " " + out);
+    r = Run("convert --ini " + Ini("roomy.ini", "[Options]\nMaxImageMemory=2\n") + " " + big + " " +
+            out);
     EXPECT_EQ(r.status, 0) << r.err;
     // --max-memory comes after the file.
     r = Run("convert --max-memory 1 --ini " + dir + "/roomy.ini " + big + " " + out);
@@ -231,8 +231,8 @@ TEST_F(Cli, SettingsFileGivenIsReadOrRefused) {
     for (const Case& c : cases) {
         r = Run("info --ini " + c.file + " " + big);
         EXPECT_EQ(r.status, 2) << c.file;
-        EXPECT_EQ(r.err, "tamso-cli: cannot read the settings file '" + c.file + "': " +
-                             c.reason + "\n");
+        EXPECT_EQ(r.err,
+                  "tamso-cli: cannot read the settings file '" + c.file + "': " + c.reason + "\n");
         EXPECT_TRUE(r.out.empty());
     }
 }

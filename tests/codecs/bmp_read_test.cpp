@@ -102,7 +102,9 @@ TEST_F(BmpRead, EveryVariantImageMagickWrites) {
         ASSERT_TRUE(ReadInto(image, path)) << path;
         EXPECT_EQ(image.FileType(), headerSize == 12 ? kTypeOs2Bmp : kTypeWindowsBmp);
         EXPECT_EQ(image.IsTrueColor(), c.bits == 24);
-        if (c.bits < 24) EXPECT_LE(image.NumColors(), 1 << c.bits);
+        if (c.bits < 24) {
+            EXPECT_LE(image.NumColors(), 1 << c.bits);
+        }
         int w, h;
         std::vector<uint8_t> expected;
         ASSERT_TRUE(ImPixels(path, w, h, expected));
@@ -169,8 +171,9 @@ TEST_F(BmpRead, TopDownFiles) {
             DIBImage image;
             ASSERT_TRUE(ReadInto(image, down)) << reduce;
             EXPECT_EQ(image.Height(), height);
-            if (!quantize || std::strcmp(reduce, "-type truecolor") != 0)
+            if (!quantize || std::strcmp(reduce, "-type truecolor") != 0) {
                 EXPECT_EQ(PictureRgb(image), expected) << reduce;
+            }
         }
     }
     // The quantized top-down read keeps the order too: a 2-colour true-colour picture,

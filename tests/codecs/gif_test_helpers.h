@@ -174,7 +174,8 @@ struct GifSpec {
 
 inline Bytes BuildGif(const GifSpec& s) {
     Bytes b = {'G', 'I', 'F'};
-    b.insert(b.end(), s.version.begin(), s.version.end());
+    for (char c : s.version)
+        b.push_back(uint8_t(c));
     Le16(b, s.screenWidth < 0 ? s.width : s.screenWidth);
     Le16(b, s.screenHeight < 0 ? s.height : s.screenHeight);
     int gbits = TableBits(s.globalColors.size());

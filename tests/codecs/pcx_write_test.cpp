@@ -131,8 +131,8 @@ TEST_F(PcxWrite, LinesBeyondSixteenBitsAreRefused) {
         EXPECT_NE(access(path.c_str(), F_OK), 0) << "no partial file stays";
         EXPECT_EQ(image.LockCount(), 0);
     }
-    for (auto [width, n, bpl] : {std::tuple{65534, 256, 65534}, {65534, 0, 65534},
-                                {65535, 16, 8192}}) {
+    for (auto [width, n, bpl] :
+         {std::tuple{65534, 256, 65534}, {65534, 0, 65534}, {65535, 16, 8192}}) {
         DIBImage image;
         MakePicture(image, width, 2, n);
         std::string path = dir + "/widest.pcx";
