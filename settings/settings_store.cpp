@@ -8,12 +8,12 @@
 #include "platform/text.h"
 #include "settings/text_style.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
