@@ -33,3 +33,11 @@ hyperfine --warmup 2 --runs 10 --prepare "rm -f $DIR/im-out.tif" --export-markdo
     "$CONVERT $DIR/big.ppm -compress lzw -define tiff:rows-per-strip=1 $DIR/im-out.tif"
 "$BENCH" --benchmark_format=console
 rm -f "$DIR/im-out.tif"
+
+# File sizes of the 12-megapixel picture: uncompressed, ImageMagick's LZW (with its
+# predictor), and ours (LZW with the horizontal predictor, one row per strip).
+"$BUILD/cli/tamso-cli" convert "$DIR/big.ppm" "$DIR/ours-lzw.tif" --type tiff-lzw
+for f in big.tif big-lzw.tif ours-lzw.tif; do
+    printf '%-14s %10d bytes\n' "$f" "$(stat -c %s "$DIR/$f")"
+done
+rm -f "$DIR/ours-lzw.tif"

@@ -1,6 +1,6 @@
 // The busy host of the command-line tool: progress goes to stderr as "name-NN%" (only
-// when it changes, and only to a terminal), and Ctrl+C is a confirmed cancel that the
-// next poll or step reports as "stop".
+// when it changes, and only to a terminal), and Ctrl+C (or SIGTERM, SIGHUP) is a
+// confirmed cancel that the next poll or step reports as "stop".
 #include "cli/cli.h"
 #include "batch/batch_busy.h"
 #include "platform/busy_host.h"
@@ -30,7 +30,8 @@ bool CliPoll() {
 bool CliProgress(int percent) {
     if (percent != lastPercent) {
         lastPercent = percent;
-        if (showProgress) std::fprintf(stderr, "\r%s-%02d%%", BusyName().c_str(), percent);
+        if (showProgress)
+            std::fprintf(stderr, "\r%s-%02d%%", Printable(BusyName()).c_str(), percent);
     }
     return CliPoll();
 }
@@ -43,7 +44,10 @@ void CliEndProgress() {
 } // namespace
 
 void InstallCliBusyHost(bool progressToStderr) {
-    std::signal(SIGINT, OnInterrupt);
+    // A terminal closing (SIGHUP) or a polite kill (SIGTERM) stops the work as Ctrl+C
+    // does, so that a save in progress removes its temporary file on the way out.
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(s, OnInterrupt);
     showProgress = progressToStderr && isatty(2);
     BusyHost host;
     host.beginProgress = CliBeginProgress;

@@ -23,6 +23,7 @@ struct CliOptions {
     int optimize = -1;    // --optimize / --no-optimize; -1 = the setting
     int interlace = -1;   // --interlace / --no-interlace; -1 = the setting
     std::string iniPath;  // --ini FILE
+    int maxMemoryMiB = 0; // --max-memory SIZE; 0 = the setting
     bool help = false;
 };
 
@@ -33,10 +34,12 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& options);
 int TypeFromName(const std::string& name);
 int TypeFromExtension(const std::string& path);
 
-// Settings the tool starts from: no resize on load, no palette reduction on load.
+// The largest --max-memory, as the MaxImageMemory setting can hold it.
+constexpr int kMaxMemoryMiB = 32767;
+
+// Settings the tool starts from (after the settings file is read): no resize on load,
+// no palette reduction on load, and what the options ask for.
 void ApplyOptionsToSettings(const CliOptions& options);
-// The settings file named by --ini ("" when none was given).
-const std::string& CliIniPath();
 
 int RunInfo(const CliOptions& options);
 int RunConvert(const CliOptions& options);
@@ -48,6 +51,9 @@ int RunPrintEntry(const CliCommand& command, const std::vector<std::string>& arg
 // The entry `symbol` of the module beside the tool (or in its library folder), or null.
 void* LoadCliModuleSymbol(const char* module, const char* symbol);
 void PrintUsage(FILE* out);
+// Reads the settings file named by --ini, else the user's; false (with the message) when
+// the named one cannot be read.
+bool LoadCliSettings(const std::string& iniPath);
 
 // The subcommands, one table (cli/cli_commands.cpp). `run` gets the arguments after the
 // command's name; `kind` tells a runner shared by several commands which one it is.
@@ -85,6 +91,9 @@ int RunMacroCommand(const CliCommand& command, const std::vector<std::string>& a
 void InstallCliMessages();
 int CliMessageCount();
 void CliError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// `text` with its control characters escaped (\n, \t, \r, \xNN), for everything the
+// tool prints: a file name may hold any byte but '/' and NUL.
+std::string Printable(const std::string& text);
 
 // The command-line busy host (cli/busy_cli.cpp): stderr progress, Ctrl+C as a cancel.
 void InstallCliBusyHost(bool progressToStderr);

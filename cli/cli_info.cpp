@@ -28,10 +28,10 @@ int RunInfo(const CliOptions& o) {
         image.GetSize(w, h);
         int colors = image.NumColors();
         if (colors)
-            std::printf("%s: %s, %d x %d, %d colours\n", file.c_str(),
+            std::printf("%s: %s, %d x %d, %d colours\n", Printable(file).c_str(),
                         FileTypeName(image.FileType()), w, h, colors);
         else
-            std::printf("%s: %s, %d x %d, true colour\n", file.c_str(),
+            std::printf("%s: %s, %d x %d, true colour\n", Printable(file).c_str(),
                         FileTypeName(image.FileType()), w, h);
         image.Clear();
     }

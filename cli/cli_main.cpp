@@ -30,6 +30,9 @@ void PrintUsage(FILE* out) {
                "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
                "  --interlace, --no-interlace  interlaced GIF\n"
                "  --ini FILE            use FILE as the settings file\n"
+               "  --max-memory SIZE     the most memory one picture may take: MiB, or with a\n"
+               "                        unit, 512M, 2G (default: a quarter of the memory,\n"
+               "                        at most 2G)\n"
                "  --help                this text; tamso-cli COMMAND --help for one command\n"
                "\n"
                "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
@@ -38,24 +41,13 @@ void PrintUsage(FILE* out) {
 }
 
 int BeginCliSession(const CliOptions& options) {
+    if (!LoadCliSettings(options.iniPath)) return kExitUsage;
+    ApplyOptionsToSettings(options);
     if (!InitQuantizer()) {
         CliError("Not enough memory !");
         return kExitFailed;
     }
     BuildClampTable();
-    // The same settings as the desktop program, read only: the tool never writes them.
-    // A settings file named by --ini that does not exist gives the defaults, as a fresh
-    // desktop installation has them; one that is not ours is refused.
-    if (!options.iniPath.empty()) {
-        if (!LoadSettingsFrom(options.iniPath) && access(options.iniPath.c_str(), F_OK) == 0) {
-            CliError("cannot read the settings file '%s'", options.iniPath.c_str());
-            FreeQuantizer();
-            return kExitUsage;
-        }
-    } else {
-        LoadSettingsFrom(LocateSettingsFile());
-    }
-    ApplyOptionsToSettings(options);
     return kExitOk;
 }
 

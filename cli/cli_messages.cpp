@@ -11,7 +11,9 @@
 namespace {
 int messageCount = 0;
 
-// Message boxes become one stderr line each; questions take their default answer.
+// Message boxes become one stderr line each; questions take their default answer. The
+// line breaks of a box's layout become blanks; any other control character (from a
+// file name) is escaped, so that no name can move the cursor or write to the terminal.
 int CliMessageBox(HWND, const char* text, const char*, UINT type) {
     std::string line;
     for (const char* p = text; *p; ++p) {
@@ -21,7 +23,7 @@ int CliMessageBox(HWND, const char* text, const char*, UINT type) {
             line += *p;
         }
     }
-    std::fprintf(stderr, "tamso-cli: %s\n", line.c_str());
+    std::fprintf(stderr, "tamso-cli: %s\n", Printable(line).c_str());
     ++messageCount;
     return DefaultMessageBoxAnswer(type);
 }
@@ -40,7 +42,7 @@ void CliError(const char* format, ...) {
     va_start(a, format);
     std::vsnprintf(buffer, sizeof buffer, format, a);
     va_end(a);
-    std::fprintf(stderr, "tamso-cli: %s\n", buffer);
+    std::fprintf(stderr, "tamso-cli: %s\n", Printable(buffer).c_str());
     ++messageCount;
 }
 

@@ -3,14 +3,13 @@
 
 #include "codecs/codec_common.h"
 #include "settings/settings.h"
+#include "settings/settings_store.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-std::string iniPath;
-
 std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -24,6 +23,23 @@ bool ParseNumber(const std::string& text, int low, int high, int& out) {
     long v = std::strtol(text.c_str(), &end, 10);
     if (errno || *end || v < low || v > high) return false;
     out = int(v);
+    return true;
+}
+
+// A memory size in MiB: a number, optionally followed by M (MiB) or G (GiB).
+bool ParseMemorySize(const std::string& text, int& mib) {
+    std::string digits = text;
+    int scale = 1;
+    if (!digits.empty()) {
+        const char unit = char(digits.back() | 0x20);
+        if (unit == 'm' || unit == 'g') {
+            scale = unit == 'g' ? 1024 : 1;
+            digits.pop_back();
+        }
+    }
+    int n = 0;
+    if (!ParseNumber(digits, 1, kMaxMemoryMiB / scale, n)) return false;
+    mib = n * scale;
     return true;
 }
 } // namespace
@@ -121,6 +137,13 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
         } else if (arg == "--ini") {
             if (!takeValue()) return false;
             o.iniPath = value;
+        } else if (arg == "--max-memory") {
+            if (!takeValue()) return false;
+            if (!ParseMemorySize(value, o.maxMemoryMiB)) {
+                CliError("--max-memory takes a size from 1M to %dG (a number is MiB), not '%s'",
+                         kMaxMemoryMiB / 1024, value.c_str());
+                return false;
+            }
         } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
                    arg == "--interlace" || arg == "--no-interlace" || arg == "--refine") {
@@ -151,14 +174,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
     return true;
 }
 
-const std::string& CliIniPath() {
-    return iniPath;
-}
-
 void ApplyOptionsToSettings(const CliOptions& o) {
-    // The settings file named by --ini is read by the settings store; the path is kept
-    // here for it.
-    iniPath = o.iniPath;
     // The tool converts pictures as they are: no fitting to a screen, no reduction on
     // load unless asked for below.
     settings.ResizeOnLoad = 101;
@@ -170,4 +186,22 @@ void ApplyOptionsToSettings(const CliOptions& o) {
     if (o.gray) settings.SaveJpegGS = 1;
     if (o.optimize >= 0) settings.JpegEntOpt = o.optimize;
     if (o.interlace >= 0) settings.SaveGifInterlaced = o.interlace;
+    if (o.maxMemoryMiB > 0) settings.MaxImageMemory = o.maxMemoryMiB;
+    ApplyMemorySettings();
+}
+
+// The same settings as the desktop program, read only: the tool never writes them. A
+// settings file named on the command line must be readable.
+bool LoadCliSettings(const std::string& iniPath) {
+    if (iniPath.empty()) {
+        LoadSettingsFrom(LocateSettingsFile());
+        return true;
+    }
+    const std::string problem = SettingsFileProblem(iniPath);
+    if (!problem.empty()) {
+        CliError("cannot read the settings file '%s': %s", iniPath.c_str(), problem.c_str());
+        return false;
+    }
+    LoadSettingsFrom(iniPath);
+    return true;
 }

@@ -192,21 +192,13 @@ int RunPrintCommand(const std::vector<std::string>& args) {
         CliError("print needs files and --pdf OUT (try --help)");
         return kExitUsage;
     }
+    if (!LoadCliSettings(c.iniPath)) return kExitUsage;
+    ApplyOptionsToSettings(CliOptions{});
     if (!InitQuantizer()) {
         CliError("Not enough memory !");
         return kExitFailed;
     }
     BuildClampTable();
-    if (!c.iniPath.empty()) {
-        if (!LoadSettingsFrom(c.iniPath)) {
-            CliError("cannot read the settings file '%s'", c.iniPath.c_str());
-            FreeQuantizer();
-            return kExitUsage;
-        }
-    } else {
-        LoadSettingsFrom(LocateSettingsFile());
-    }
-    ApplyOptionsToSettings(CliOptions{});
     int status = PrintAll(c);
     FreeQuantizer();
     return status;

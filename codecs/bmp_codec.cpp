@@ -93,6 +93,9 @@ HeaderStatus ReadHeaders(CodecFile& file, BmpHeader& h) {
     }
     if (compression != 0) return HeaderStatus::Compressed;
     if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 24) return HeaderStatus::BadDepth;
+    // Pixels that would start inside the headers (an offset of 0 included) are header
+    // bytes: the file is damaged.
+    if (h.pixelOffset < kFileHeaderSize + h.headerSize) return HeaderStatus::Short;
 
     // Top-down files store their rows top first; -2^31 has no magnitude.
     h.topDown = height < 0;

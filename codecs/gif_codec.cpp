@@ -177,7 +177,6 @@ void ReadImage(DIBImage& image) {
 
     uint8_t screen[7];
     if (std::fread(screen, 1, 7, f) != 7) CodecError("Short file");
-    int screenWidth = GetLE16(screen), screenHeight = GetLE16(screen + 2);
     int colors = 2 << (screen[4] & 7);
     FillGreyRamp(colors);
     if (screen[4] & 0x80) ReadColorTable(colors);
@@ -204,8 +203,8 @@ void ReadImage(DIBImage& image) {
     int width = GetLE16(descriptor + 4), height = GetLE16(descriptor + 6);
     bool interlaced = descriptor[8] & 0x40;
     if (width < 1 || height < 1) CodecError("Not a GIF file");
-    // An image that does not fit its own logical screen is a damaged or hostile file.
-    if (width > screenWidth || height > screenHeight) CodecError("Corrupt data in GIF file");
+    // The logical screen plays no part: the picture is the image, whatever screen the
+    // file declares (0 x 0 included). Its size is bounded by the memory ceiling below.
     if (descriptor[8] & 0x80) {
         colors = 2 << (descriptor[8] & 7);
         ReadColorTable(colors);

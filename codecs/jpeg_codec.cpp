@@ -20,7 +20,7 @@ void (*captionHook)(const char* text) = nullptr;
 
 namespace detail {
 long LibraryMemoryLimit() {
-    uint64_t ceiling = AllocationCeiling();
+    uint64_t ceiling = PictureMemoryCeiling();
     return long(std::min<uint64_t>(ceiling, uint64_t(LONG_MAX)));
 }
 
@@ -261,6 +261,14 @@ void DecodeBody() {
     c->err = jpeg_std_error(&rs.err.pub);
     rs.err.pub.error_exit = ReadErrorExit;
     rs.err.pub.emit_message = ReadEmitMessage;
+    // A progressive file whose scans would take minutes is refused from its markers,
+    // before anything is decoded.
+    const ScanWork work = CountScanWork(rs.file);
+    if (!ScanWorkAcceptable(work)) {
+        std::snprintf(rs.err.text, sizeof rs.err.text,
+                      "Too many scans for the size of this JPEG file (%d scans)", work.scans);
+        ReadError(rs.err.text);
+    }
     rs.objectCreated = true;
     jpeg_create_decompress(c);
     // TmpPath has nothing to steer here: libjpeg-turbo keeps its work arrays in memory
@@ -286,6 +294,13 @@ void DecodeBody() {
                            int(std::min<JDIMENSION>(c->output_height, INT_MAX)),
                            c->quantize_colors ? 8 : 24))
         ReadOutOfMemory();
+    // The picture and the library's work arrays (the whole coefficient buffer of a
+    // progressive file) share the picture's memory ceiling.
+    const uint64_t limit = uint64_t(LibraryMemoryLimit());
+    const uint64_t picture = std::min<uint64_t>(
+        DibBlockBytes(int(c->output_width), int(c->output_height), c->quantize_colors ? 8 : 24),
+        limit - 1);
+    c->mem->max_memory_to_use = long(limit - picture);
     rs.twoPass = c->quantize_colors && c->two_pass_quantize && c->colormap == nullptr &&
                  c->out_color_components == 3;
     if (!rs.quiet) ShowCaption("starting decompression...");
@@ -386,9 +401,7 @@ bool Read(DIBImage& image) {
     bool ok = DecodeFile(image, f, false);
     std::fclose(f);
     EndProgress();
-    // A cancelled load leaves no half picture behind; after a library error the rows
-    // decoded so far stay.
-    if (rs.cancelled) image.Clear();
+    // After a cancel or a library error the rows decoded so far stay in the picture.
     return ok;
 }
 

@@ -8,6 +8,7 @@
 // library.
 #pragma once
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <jpeglib.h>
 #include <jerror.h>
@@ -43,6 +44,23 @@ inline const char* LibraryText(const jpeg_error_mgr& err, int code) {
 // backing store, so an image whose arrays would not fit ends with its "Backing store
 // not supported" error instead of taking the machine's memory.
 long LibraryMemoryLimit();
+
+// The decoding a progressive file's scans ask for: each scan walks the blocks of its
+// components again. Zero for a sequential file.
+struct ScanWork {
+    int scans = 0;
+    uint64_t blocks = 0;     // of the whole frame, every component
+    uint64_t blockScans = 0; // the sum over the scans of the blocks each one covers
+};
+// Walks the markers from the stream's position (and puts the position back): cheap, no
+// pixel is decoded.
+ScanWork CountScanWork(FILE* file);
+// Real encoders write a few passes over the blocks (ten or so scans); a file is refused
+// when its scans would take more than 24 passes, and more than 2^28 block decodings
+// (about three seconds) in all.
+constexpr uint64_t kScanWorkPasses = 24;
+constexpr uint64_t kScanWorkFloor = uint64_t(1) << 28;
+bool ScanWorkAcceptable(const ScanWork& work);
 
 // Window captions during decompression and compression go through the caption hook.
 void ShowCaption(const char* text);

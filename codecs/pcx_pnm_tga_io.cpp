@@ -161,6 +161,11 @@ void OutStream::Write(const void* bytes, size_t n) {
     pos = n;
 }
 
+bool OutStream::Flush() {
+    Drain();
+    return !failed;
+}
+
 bool OutStream::Finish() {
     Drain();
     bool ok = !failed && fd >= 0;

@@ -85,6 +85,9 @@ public:
     void Commit(size_t n) { pos += n; }
     // A write error is remembered; the codec checks it once per row and at the end.
     bool Failed() const { return failed; }
+    // Sends what is buffered to the file now; false when that or an earlier write
+    // failed.
+    bool Flush();
     // Writes what is buffered and closes; false when anything failed on the way.
     bool Finish();
     // Closes without writing the rest (error exits).

@@ -159,9 +159,10 @@ void Decode() {
     else if (c >= 0 && !IsSpace(c))
         rs.in.Unget();
 
-    if (w < 1 || h < 1) ReadError("Invalid or unsupported PBM file");
-    if (w > kMaxImageSide || h > kMaxImageSide || !DibSizeAcceptable(int(w), int(h), 24))
-        ReadOutOfMemory();
+    // A side no picture can have is a damaged header, not a lack of memory.
+    if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide)
+        ReadError("Invalid or unsupported PBM file");
+    if (!DibSizeAcceptable(int(w), int(h), 24)) ReadOutOfMemory();
     int width = int(w), height = int(h);
     bool wide = rs.maxval > 255; // raw samples of two bytes, most significant first
 

@@ -372,8 +372,10 @@ void Encode() {
     PutWord(header + 14, height);
     header[16] = trueColor ? 24 : 8;
     header[17] = 0x20;
+    // The header goes to the file at once, so that a file that cannot take even that
+    // is reported as such.
     ws.out.Write(header, kHeaderBytes);
-    if (ws.out.Failed()) WriteError("Could not write Targa header");
+    if (!ws.out.Flush()) WriteError("Could not write Targa header");
 
     uint8_t remap[256];
     if (!trueColor) {

@@ -238,11 +238,16 @@ bool ReadChunksInParallel(const char* path, uint16_t compression) {
         if (count > TIFFNumberOfStrips(run.tif)) return false;
         job.chunks = uint32_t(count);
     }
-    const unsigned threads =
-        ChunkThreads(job.chunks, uint64_t(run.width) * run.height, compression);
+    unsigned threads = ChunkThreads(job.chunks, uint64_t(run.width) * run.height, compression);
     if (threads < 2) return false;
     if (job.chunkBytes == 0 || job.chunkBytes > uint64_t(std::numeric_limits<tmsize_t>::max()))
         FailOutOfMemory();
+    // Each thread holds a whole decoded chunk: together they stay within the picture's
+    // memory ceiling beside the picture itself, or the chunks are read one by one.
+    const uint64_t ceiling = PictureMemoryCeiling();
+    const uint64_t room = ceiling - std::min(ceiling, run.stride * run.height);
+    threads = unsigned(std::min<uint64_t>(threads, room / job.chunkBytes));
+    if (threads < 2) return false;
     run.chunkRowBytes = job.rowBytes;
     job.convert = ConvertChunk;
     LibraryMessages failure{};

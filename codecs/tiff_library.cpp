@@ -46,7 +46,7 @@ TIFFOpenOptions* Options(LibraryMessages& messages) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) return nullptr;
     uint64_t ceiling =
-        std::min<uint64_t>(AllocationCeiling(), uint64_t(std::numeric_limits<tmsize_t>::max()));
+        std::min<uint64_t>(PictureMemoryCeiling(), uint64_t(std::numeric_limits<tmsize_t>::max()));
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(ceiling));
     TIFFOpenOptionsSetErrorHandlerExtR(options, HandleError, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(options, HandleWarning, nullptr);

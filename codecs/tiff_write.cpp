@@ -120,15 +120,23 @@ bool SetFields(TIFF* tif, const RowFormat& f, uint16_t compression, const RGBQUA
               TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(1)) &&
               TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     if (!ok) return false;
+    // LZW finds few repeats in the samples of a photograph, many in the differences of
+    // neighbouring samples: 8-bit colour and grey are written with the horizontal
+    // differencing predictor. Palette indices are no intensities to take differences of.
+    auto predict = [&] {
+        return compression != COMPRESSION_LZW ||
+               TIFFSetField(tif, TIFFTAG_PREDICTOR, uint16_t(PREDICTOR_HORIZONTAL));
+    };
     if (f.trueColor)
         return TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
                TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3)) &&
-               TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+               TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8)) && predict();
     if (!TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1)) ||
         !TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(f.bits)))
         return false;
     if (IsGreyRamp(colors, f.numColors, f.bits))
-        return TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        return TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK) &&
+               (f.bits != 8 || predict());
     // byte * 257 maps back to the exact byte by either rule readers use (>> 8, or
     // * 255 / 65535).
     uint16_t red[256]{}, green[256]{}, blue[256]{};

@@ -58,7 +58,7 @@ uint64_t DibBlockBytes(int width, int height, int bitCount) {
     if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return 0;
     uint64_t bytes = kHeaderBytes + kSlotBytes +
                      uint64_t(height) * (DibStride(width, bitCount) + kSpareBytesPerRow);
-    return bytes <= AllocationCeiling() ? bytes : 0;
+    return bytes <= PictureMemoryCeiling() ? bytes : 0;
 }
 
 DIBImage::DIBImage() { backgroundRgb = DefaultBackgroundRgb(); }

@@ -220,7 +220,8 @@ private:
 constexpr int kMaxImageSide = 65535;
 uint64_t DibStride(int width, int bitCount);
 bool DibSizeAcceptable(int width, int height, int bitCount);
-// 40 + 1024 + height * stride + 16 * height, or 0 when the size is not acceptable.
+// 40 + 1024 + height * stride + 16 * height, or 0 when the size is not acceptable (a
+// side out of range, or a block beyond the picture memory ceiling).
 uint64_t DibBlockBytes(int width, int height, int bitCount);
 
 // The uniform colour cube for n colours: writes up to 256 entries into table and

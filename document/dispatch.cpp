@@ -4,6 +4,8 @@
 #include "document/dib_image.h"
 #include "document/screen_box.h"
 #include "platform/busy_host.h"
+#include "platform/kernel.h"
+#include "platform/text.h"
 #include "settings/settings.h"
 #include "ui/utilities.h"
 
@@ -51,26 +53,34 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 // The file a save really replaces: a symbolic link is followed to what it names, so the
-// link stays a link.
+// link stays a link. "" for a loop of links (or one too deep to follow), which no
+// save may replace.
 std::string ResolveTarget(const std::string& name) {
     std::string path = name;
     for (int depth = 0; depth < 40; ++depth) {
         struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
         char buffer[PATH_MAX];
         ssize_t n = readlink(path.c_str(), buffer, sizeof buffer - 1);
-        if (n <= 0) break;
+        if (n <= 0) return path;
         std::string link(buffer, size_t(n));
         path = link[0] == '/' ? link : DirectoryOf(path) + "/" + link;
     }
-    return path;
+    return std::string();
 }
 
-// A new, empty file beside the target; "" when none can be made there.
+// A new, empty file beside the target; "" when none can be made there. Its name is the
+// target's with a dot before and a tag after, the target's part cut so that the whole
+// stays within the folder's name limit (a target of 250 bytes must still be savable).
 std::string CreateTemporaryBeside(const std::string& target, int& fd) {
-    std::string base =
-        target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-    std::string pattern = DirectoryOf(target) + "/." + base + ".tamso-XXXXXX";
+    const size_t slash = target.rfind('/');
+    const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string dir = DirectoryOf(target);
+    const std::string tag = ".tamso-XXXXXX";
+    long nameMax = pathconf(dir.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0 || nameMax > 4096) nameMax = NAME_MAX;
+    const size_t room = size_t(nameMax) - 1 - tag.size();
+    std::string pattern = dir + "/." + text::CutToBytes(base, room) + tag;
     fd = mkostemp(pattern.data(), O_CLOEXEC);
     return fd < 0 ? std::string() : pattern;
 }
@@ -89,6 +99,8 @@ int DIBImage::DetectType() {
 
 int DIBImage::ProbeFile(const char* name, int& width, int& height) {
     SetFileName(name ? name : "");
+    width = height = 0;
+    if (!IsRegularFile(ioPath.c_str())) return kTypeCannotOpen;
     int type = RunProbes(*this, true);
     width = fileWidth;
     height = fileHeight;
@@ -99,6 +111,12 @@ bool DIBImage::Load(const char* name) {
     // The name is used exactly as given; only what is shown may be lower-cased.
     const std::string path = name ? name : "";
     SetFileName(path);
+    // Only a regular file is a picture: a FIFO would block the first probe forever, a
+    // device never ends, a folder holds no picture.
+    if (!IsRegularFile(path.c_str())) {
+        ShowWarning("Cannot open:\n\n%s", path.c_str());
+        return false;
+    }
     const int type = DetectType();
     if (type == kTypeUnknown) {
         ShowWarning("File type is not supported:\n\n%s", path.c_str());
@@ -153,8 +171,9 @@ bool DIBImage::Save(const char* name) {
     // the target, so a failed or cancelled save leaves the old file as it was.
     const std::string target = ResolveTarget(path);
     struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
-    if ((exists && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0))) {
+    const bool exists = !target.empty() && stat(target.c_str(), &old) == 0;
+    if (target.empty() ||
+        (exists && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0))) {
         ShowWarning("Cannot create:\n\n%s", path.c_str());
         return false;
     }
@@ -201,7 +220,10 @@ int DIBImage::LoadFitted(const char* name, int maxWidth, int maxHeight) {
     fromOpaqueGif = false;
     SetFileName(name ? name : "");
     int result = 2;
-    if (FILE* stream = std::fopen(ioPath.c_str(), "rb")) {
+    const int fd = OpenRegularFileForReading(ioPath.c_str());
+    FILE* stream = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (fd >= 0 && !stream) close(fd);
+    if (stream) {
         // Readers that take the shared stream get it rewound; the others open the file.
         std::vector<const CodecEntry*> order;
         for (const CodecEntry* c = CodecsBegin(); c != CodecsEnd(); ++c)

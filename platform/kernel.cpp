@@ -2,12 +2,10 @@
 #include "platform/kernel.h"
 #include "platform/steering.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -17,23 +15,6 @@ MessageBoxBackend backend = nullptr;
 std::deque<int> scriptedAnswers;
 std::vector<steering::ShownBox> shownBoxes;
 bool headless = false;
-
-bool MakeDirs(const std::string& dir) {
-    // Creates every missing level, private to the user as a config folder should be.
-    std::string path;
-    size_t pos = 0;
-    while (pos <= dir.size()) {
-        size_t next = dir.find('/', pos);
-        if (next == std::string::npos) next = dir.size();
-        path = dir.substr(0, next);
-        if (!path.empty()) {
-            if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        }
-        pos = next + 1;
-    }
-    struct stat st{};
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 } // namespace
 
 void SetWindowsDirectoryOverride(const std::string& dir) { windowsDirOverride = dir; }
@@ -47,7 +28,6 @@ UINT GetWindowsDirectory(char* buffer, UINT size) {
         else if (home && *home) dir = std::string(home) + "/.config/tamso";
         else return 0;
     }
-    if (!MakeDirs(dir)) return 0;
     if (!buffer || size == 0 || dir.size() + 1 > size) return 0; // never a truncated path
     std::memcpy(buffer, dir.c_str(), dir.size() + 1);
     return UINT(dir.size());

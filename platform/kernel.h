@@ -24,6 +24,14 @@ UINT GlobalFlags(HGLOBAL block); // lock count in the low byte
 uint64_t AllocationCeiling();
 void SetAllocationCeiling(uint64_t bytes); // 0 restores the default
 
+// The memory one picture may take: its pixel block, and the work arrays a decoder sizes
+// from the file's header, which is checked against it before anything is decoded. By
+// default a quarter of the machine's memory and at most 2 GiB; settable (the
+// MaxImageMemory setting, tamso-cli --max-memory), never above the allocation ceiling.
+uint64_t PictureMemoryCeiling();
+uint64_t DefaultPictureMemoryCeiling();
+void SetPictureMemoryCeiling(uint64_t bytes); // 0 restores the default
+
 // --- Private profile (settings files) -------------------------------------------------
 // Semantics of the old platform: sections and keys are compared without regard to case,
 // a missing file reads as empty, values are trimmed of surrounding blanks, integers are
@@ -36,10 +44,26 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
 
+// The largest private-profile file read: a real settings file is a few kilobytes; a
+// bigger one is read as empty.
+constexpr uint64_t kMaxProfileFileBytes = uint64_t(4) << 20;
+
+// --- Files ---------------------------------------------------------------------------
+// Pictures and settings are read only from regular files: a FIFO would block the open
+// forever, a device such as /dev/zero never ends, and a folder holds no bytes.
+// IsRegularFile follows links; false (errno ENOENT, EISDIR for a folder, ENXIO for other
+// kinds, ...) otherwise. OpenRegularFileForReading opens without ever blocking and
+// returns a descriptor, or -1 with errno set the same way.
+bool IsRegularFile(const char* path);
+int OpenRegularFileForReading(const char* path);
+// Creates the missing folders above `file` (mode 0700); false when they cannot be made.
+bool CreateFolderOf(const std::string& file);
+
 // --- Directories and version -----------------------------------------------------
 // The "Windows directory" is the user's configuration folder for the program:
-// $XDG_CONFIG_HOME/tamso, else ~/.config/tamso. It is created when missing. Returns
-// the length copied (without the terminator), 0 on failure.
+// $XDG_CONFIG_HOME/tamso, else ~/.config/tamso. Only its name is given: the folder is
+// made by whoever first writes a file into it (CreateFolderOf). Returns the length
+// copied (without the terminator), 0 on failure.
 UINT GetWindowsDirectory(char* buffer, UINT size);
 void SetWindowsDirectoryOverride(const std::string& dir); // tests and --ini; "" clears
 

@@ -2,6 +2,7 @@
 #include "platform/kernel.h"
 #include "platform/steering.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,15 +19,19 @@ struct HGLOBAL__ {
 namespace {
 constexpr uint64_t kMagic = 0x7461'6d73'6f42'6c6bULL;
 uint64_t ceilingOverride = 0;
+uint64_t pictureOverride = 0;
 int failNext = 0;
 uint64_t failFrom = 0;
+
+uint64_t PhysicalMemory() {
+    long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    return (pages > 0 && pageSize > 0) ? uint64_t(pages) * uint64_t(pageSize) : (uint64_t(2) << 30);
+}
 
 uint64_t DefaultCeiling() {
     // Physical memory less a quarter, capped at 8 GiB a block: enough for a
     // 65535 x 32768 true-colour picture, never more than the machine can back.
-    long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    uint64_t phys = (pages > 0 && pageSize > 0) ? uint64_t(pages) * uint64_t(pageSize)
-                                                : (uint64_t(2) << 30);
+    uint64_t phys = PhysicalMemory();
     uint64_t ceiling = phys - phys / 4;
     const uint64_t cap = uint64_t(8) << 30;
     return ceiling < cap ? ceiling : cap;
@@ -68,6 +73,19 @@ uint64_t AllocationCeiling() {
     return ceilingOverride ? ceilingOverride : computed;
 }
 void SetAllocationCeiling(uint64_t bytes) { ceilingOverride = bytes; }
+
+uint64_t DefaultPictureMemoryCeiling() {
+    // A file of a few kilobytes can claim a picture of gigabytes: by default one picture
+    // takes at most a quarter of the machine, and never more than 2 GiB.
+    static const uint64_t computed = std::min<uint64_t>(PhysicalMemory() / 4, uint64_t(2) << 30);
+    return computed;
+}
+
+uint64_t PictureMemoryCeiling() {
+    uint64_t picture = pictureOverride ? pictureOverride : DefaultPictureMemoryCeiling();
+    return std::min(picture, AllocationCeiling());
+}
+void SetPictureMemoryCeiling(uint64_t bytes) { pictureOverride = bytes; }
 
 HGLOBAL GlobalAlloc(UINT flags, uint64_t bytes) {
     if (Refused(bytes)) return nullptr;

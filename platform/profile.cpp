@@ -26,6 +26,7 @@ struct Line {
 struct ProfileFile {
     std::vector<std::string> lines;
     bool exists = false;
+    bool writable = false; // read whole, or missing: a write may replace it
     timespec mtime{};
     off_t size = 0;
 };
@@ -62,20 +63,37 @@ bool EntryOf(const std::string& line, std::string& key, std::string& value) {
     return !key.empty();
 }
 
+// Only a regular file of at most kMaxProfileFileBytes is read. Anything else (a FIFO,
+// a device, a folder, a file far beyond any settings file) reads as empty and is never
+// written over.
 void Load(const std::string& path, ProfileFile& pf) {
     pf = ProfileFile{};
     struct stat st{};
-    if (stat(path.c_str(), &st) != 0) return;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return;
-    std::string data;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    std::fclose(f);
+    if (stat(path.c_str(), &st) != 0) {
+        pf.writable = errno == ENOENT || errno == ENOTDIR;
+        return;
+    }
     pf.exists = true;
     pf.mtime = st.st_mtim;
     pf.size = st.st_size;
+    int fd = OpenRegularFileForReading(path.c_str());
+    if (fd < 0) return;
+    std::string data;
+    char buf[8192];
+    bool tooLarge = false;
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data.append(buf, size_t(n));
+        if (data.size() > kMaxProfileFileBytes) {
+            tooLarge = true;
+            break;
+        }
+    }
+    close(fd);
+    if (tooLarge) return;
+    pf.writable = true;
     if (data.size() >= 3 && (unsigned char)data[0] == 0xEF && (unsigned char)data[1] == 0xBB &&
         (unsigned char)data[2] == 0xBF)
         data.erase(0, 3);
@@ -117,6 +135,10 @@ std::string WriteTarget(const std::string& path) {
 bool Store(const std::string& path, ProfileFile& pf) {
     // Write to a temporary file beside the target and rename it over, so that a
     // failed write never leaves a half-written settings file.
+    if (!pf.writable) {
+        cache.erase(path);
+        return false;
+    }
     std::string target = WriteTarget(path);
     std::string tmp = target + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");

@@ -56,6 +56,9 @@ struct Settings {
     int ContaDim = 1;
     int ContaBackR = 0, ContaBackG = 0, ContaBackB = 0;
     int SaveGifInterlaced = 1;
+    // The memory one picture may take, in MiB; 0 = a quarter of the machine, at most
+    // 2 GiB (the platform's default picture memory ceiling).
+    int MaxImageMemory = 0;
     std::string CTL3D32 = "CTL3D32.DLL";
     std::string CTL3DV2 = "CTL3DV2.DLL";
 

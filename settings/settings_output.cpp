@@ -43,6 +43,11 @@ std::string ProfileBatch::Text() const {
     return out;
 }
 
+SettingsOutput OutputTo(const char* file) {
+    if (file) CreateFolderOf(file);
+    return SettingsOutput{file, nullptr};
+}
+
 bool SettingsOutput::Put(const char* section, const std::string& key, const std::string& value) {
     if (batch) {
         batch->Put(section, key, value);

@@ -26,9 +26,9 @@ struct SettingsOutput {
     bool PutInt(const char* section, const std::string& key, int value);
 };
 
-inline SettingsOutput OutputTo(const char* file) {
-    return SettingsOutput{file, nullptr};
-}
+// Writes go straight into `file`; its folder (the configuration folder, the first time
+// anything is written) is made now if missing.
+SettingsOutput OutputTo(const char* file);
 
 // Whether the filter list has been read from the file since start-up or the last
 // Load all.

@@ -8,10 +8,12 @@
 #include "platform/text.h"
 #include "settings/text_style.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -139,6 +141,7 @@ const OptionKey kOptionKeys[] = {
     COLOUR(ContaBackG, 0),
     COLOUR(ContaBackB, 0),
     FLAG(SaveGifInterlaced, 1),
+    RANGE(MaxImageMemory, 0, 0, 32767, 0),
     {"CTL3D32", Kind::Library},
     {"CTL3DV2", Kind::Library},
 };
@@ -310,8 +313,14 @@ bool RewriteSettingsFile(const std::string& path, bool keepForeignCopy) {
     WriteMacroSets(out);
 
     std::string target = WriteTarget(path);
+    // Only a regular file is ever replaced: never a FIFO or a device the name leads to.
+    struct stat st {};
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        Flush(path);
+        return false;
+    }
     std::string fresh = target + ".new";
-    bool ok = WriteWholeFile(fresh, batch.Text(), target);
+    bool ok = CreateFolderOf(target) && WriteWholeFile(fresh, batch.Text(), target);
     if (ok && keepForeignCopy && Exists(target))
         ok = std::rename(target.c_str(), (target + ".bak").c_str()) == 0;
     if (ok) ok = std::rename(fresh.c_str(), target.c_str()) == 0;
@@ -332,21 +341,10 @@ void SetSettingsFile(const std::string& path) {
 std::string LocateSettingsFile() {
     if (!settingsFileOverride.empty()) return settingsFileOverride;
     std::vector<char> buf(PATH_MAX + 1);
-    std::string dir;
-    if (GetWindowsDirectory(buf.data(), UINT(buf.size())) > 0) {
-        dir = buf.data();
-    } else {
-        // The folder could not be made. Writes will fail there, which beats writing
-        // into whatever folder the user works in; that is only the last resort.
-        const char* xdg = std::getenv("XDG_CONFIG_HOME");
-        const char* home = std::getenv("HOME");
-        if (xdg && *xdg == '/')
-            dir = std::string(xdg) + "/tamso";
-        else if (home && *home)
-            dir = std::string(home) + "/.config/tamso";
-        else
-            return "tamso.ini";
-    }
+    // Only without any configuration folder (no HOME) is it the bare name in the
+    // current folder. The folder itself is made when the file is first written.
+    if (GetWindowsDirectory(buf.data(), UINT(buf.size())) == 0) return "tamso.ini";
+    std::string dir = buf.data();
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir + "tamso.ini";
 }
@@ -390,6 +388,21 @@ void SetDefaultSettings(bool full) {
         s.filters = DefaultFilterList();
         filtersReadFromFile = false;
     }
+    ApplyMemorySettings();
+}
+
+void ApplyMemorySettings() {
+    SetPictureMemoryCeiling(uint64_t(std::max(settings.MaxImageMemory, 0)) << 20);
+}
+
+std::string SettingsFileProblem(const std::string& path) {
+    int fd = OpenRegularFileForReading(path.c_str());
+    if (fd < 0) return errno == ENXIO ? "not a regular file" : std::strerror(errno);
+    struct stat st {};
+    bool tooLarge = fstat(fd, &st) == 0 && uint64_t(st.st_size) > kMaxProfileFileBytes;
+    close(fd);
+    if (tooLarge) return "larger than any settings file";
+    return HeaderIsOurs(path) ? "" : "not a Tamso settings file";
 }
 
 void LoadAllSettings() {
@@ -403,6 +416,7 @@ void LoadAllSettings() {
         return;
     }
     ReadAllOptions(file);
+    ApplyMemorySettings();
     if (settingsApplyThickFrame) settingsApplyThickFrame(settings.ThickAreaFrame);
 }
 
@@ -412,6 +426,7 @@ bool LoadSettingsFrom(const std::string& iniPath) {
     SetDefaultSettings(true);
     if (!Exists(iniPath) || !HeaderIsOurs(iniPath)) return false;
     ReadAllOptions(iniPath);
+    ApplyMemorySettings();
     return true;
 }
 

@@ -26,6 +26,13 @@ void LoadAllSettings();
 // For tools: reads the settings from `iniPath` and uses that file from now on, but
 // never writes. False (defaults in memory) when the file is missing or not ours.
 bool LoadSettingsFrom(const std::string& iniPath);
+// Why a settings file cannot be read: "" when it can (a regular file of ours, of a size
+// a settings file has); otherwise a short reason for a message.
+std::string SettingsFileProblem(const std::string& path);
+
+// Hands MaxImageMemory (MiB; 0 = the default) to the platform's picture memory ceiling.
+// The loads and SetDefaultSettings call it.
+void ApplyMemorySettings();
 
 // Rewrites the whole file: the lists as last stored by their dialogs (unless
 // `replace`), every [Options] key, the styles and the lists. The new content is built

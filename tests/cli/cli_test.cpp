@@ -1,12 +1,17 @@
 // tamso-cli as a user runs it: info, convert, options, exit codes and messages.
 #include "codecs/bmp_test_support.h"
 #include "codecs/codec_common.h"
+#include "settings/settings_store.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -38,10 +43,14 @@ class Cli : public ::testing::Test {
         ASSERT_EQ(stat(cli.c_str(), &st), 0) << "tamso-cli not built at " << cli;
         dir = testsupport::TempDir("cli");
     }
-    Result Run(const std::string& args) {
+    // Runs the tool with `args` (after `prefix`, such as "env HOME=..."); the settings
+    // folder is a fresh one unless the prefix says otherwise.
+    Result Run(const std::string& args, const std::string& prefix = "") {
         Result r;
         std::string errFile = dir + "/stderr.txt";
-        r.status = testsupport::Run(cli + " " + args + " 2>" + errFile + " </dev/null", &r.out);
+        std::string env = prefix.empty() ? "env XDG_CONFIG_HOME=" + dir + "/config " : prefix + " ";
+        r.status =
+            testsupport::Run(env + cli + " " + args + " 2>" + errFile + " </dev/null", &r.out);
         std::vector<uint8_t> e = ReadFile(errFile);
         r.err.assign(e.begin(), e.end());
         return r;
@@ -70,6 +79,25 @@ class Cli : public ::testing::Test {
         std::string path = dir + "/" + name;
         EXPECT_TRUE(WriteFile(path, BuildBmp(s)));
         return path;
+    }
+    // A settings file of ours with `body` after the header.
+    std::string Ini(const std::string& name, const std::string& body) {
+        std::string path = dir + "/" + name;
+        EXPECT_TRUE(WriteFile(path, std::string("[Tamso for Windows]\nAuthor=") + kSettingsAuthor +
+                                        "\nCopyright=" + kSettingsCopyright + "\n" + body));
+        return path;
+    }
+    // The hidden files of the folder (temporary files of a save).
+    std::vector<std::string> Hidden() {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                std::string n = e->d_name;
+                if (n[0] == '.' && n != "." && n != "..") names.push_back(n);
+            }
+            closedir(d);
+        }
+        return names;
     }
     std::string cli, dir;
 };
@@ -154,9 +182,157 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
     EXPECT_NE(help.out.find("convert IN OUT"), std::string::npos);
     // Every option is accepted (the JPEG, GIF and settings ones only reach settings).
     Result all = Run("convert --dither --quality 80 --gray --optimize --no-optimize --interlace "
-                     "--no-interlace --ini " +
-                     dir + "/none.ini " + in + " " + dir + "/all.bmp");
+                     "--no-interlace --max-memory 2G --ini " +
+                     Ini("all.ini", "") + " " + in + " " + dir + "/all.bmp");
     EXPECT_EQ(all.status, 0) << all.err;
+    for (const char* size : {"0", "-3", "40G", "12K", "lots", "1.5G"}) {
+        Result r = Run(std::string("convert --max-memory ") + size + " " + in + " x.bmp");
+        EXPECT_EQ(r.status, 2) << size;
+        EXPECT_NE(r.err.find("tamso-cli: --max-memory takes a size from 1M to 31G"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+// --ini FILE is the settings file the tool reads; one that cannot be read is a usage
+// error, named with its reason.
+TEST_F(Cli, SettingsFileGivenIsReadOrRefused) {
+    std::string big = Picture("big.bmp", 700, 700); // 1.4 MiB as a picture
+    std::string out = dir + "/out.bmp";
+    // A picture ceiling of 1 MiB from the file given: the picture is refused.
+    Result r = Run("convert --ini " + Ini("small.ini", "[Options]\nMaxImageMemory=1\n") + " " +
+                   big + " " + out);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "tamso-cli: Not enough memory !\n");
+    r = Run("convert --ini " + Ini("roomy.ini", "[Options]\nMaxImageMemory=2\n") + " " + big + " " +
+            out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // --max-memory comes after the file.
+    r = Run("convert --max-memory 1 --ini " + dir + "/roomy.ini " + big + " " + out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tamso-cli: Not enough memory !\n");
+
+    std::string fifo = dir + "/fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string huge = dir + "/huge.ini";
+    ASSERT_TRUE(WriteFile(huge, std::string(5 << 20, ';')));
+    std::string foreign = dir + "/foreign.ini";
+    ASSERT_TRUE(WriteFile(foreign, "[Options]\nJpegQuality=3\n"));
+    struct Case {
+        std::string file, reason;
+    } cases[] = {
+        {dir + "/missing.ini", "No such file or directory"},
+        {dir, "Is a directory"},
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {huge, "larger than any settings file"},
+        {foreign, "not a Tamso settings file"},
+    };
+    for (const Case& c : cases) {
+        r = Run("info --ini " + c.file + " " + big);
+        EXPECT_EQ(r.status, 2) << c.file;
+        EXPECT_EQ(r.err,
+                  "tamso-cli: cannot read the settings file '" + c.file + "': " + c.reason + "\n");
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+// A picture that is no regular file is "Cannot open", without waiting on a FIFO or
+// reading a device for ever.
+TEST_F(Cli, OnlyRegularFilesArePictures) {
+    std::string fifo = dir + "/fifo.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir, std::string("/dev/zero")}) {
+        Result r = Run("info " + path);
+        EXPECT_EQ(r.status, 1) << path;
+        EXPECT_EQ(r.err, "tamso-cli: Cannot open: " + path + "\n");
+        r = Run("convert " + path + " " + dir + "/out.bmp");
+        EXPECT_EQ(r.status, 1) << path;
+        EXPECT_EQ(r.err, "tamso-cli: Cannot open: " + path + "\n");
+    }
+    // A tiny file with an absurd size is a damaged header, not a lack of memory.
+    std::string pnm = dir + "/absurd.ppm";
+    ASSERT_TRUE(WriteFile(pnm, "P6 999999999999999999999999 7 255\n" + std::string(60, 'x')));
+    Result r = Run("info " + pnm);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tamso-cli: Invalid or unsupported PBM file\n");
+}
+
+// File names may hold any byte but '/' and NUL: what the tool prints escapes control
+// characters, so that no name can forge a line or steer the terminal.
+TEST_F(Cli, ControlCharactersInNamesAreEscaped) {
+    std::string nl = Picture("two\nlines.bmp", 3, 2);
+    std::string esc = Picture("\x1b[2Jclear\t.bmp", 3, 2);
+    std::string c1 = Picture("c1\xc2\x9b.bmp", 3, 2);
+    Result r = Run("info '" + nl + "' '" + esc + "' '" + c1 + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, dir + "/two\\nlines.bmp: Windows BMP, 3 x 2, true colour\n" + dir +
+                         "/\\x1b[2Jclear\\t.bmp: Windows BMP, 3 x 2, true colour\n" + dir +
+                         "/c1\\x9b.bmp: Windows BMP, 3 x 2, true colour\n");
+    r = Run("info '" + dir + "/gone\x1b[31m.bmp'");
+    EXPECT_EQ(r.err, "tamso-cli: Cannot open: " + dir + "/gone\\x1b[31m.bmp\n");
+    // Names that are printable as they stand are printed as they stand.
+    std::string accented = Picture("caf\xc3\xa9.bmp", 3, 2);
+    r = Run("info '" + accented + "'");
+    EXPECT_EQ(r.out, accented + ": Windows BMP, 3 x 2, true colour\n");
+}
+
+// The tool only reads settings: a plain run leaves no configuration folder behind.
+TEST_F(Cli, PlainRunsCreateNoConfigurationFolder) {
+    std::string home = dir + "/home";
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    std::string in = Picture("in.bmp", 4, 4);
+    for (const std::string& args : {"info " + in, "convert " + in + " " + dir + "/o.gif"}) {
+        Result r = Run(args, "env -u XDG_CONFIG_HOME HOME=" + home);
+        EXPECT_EQ(r.status, 0) << args << r.err;
+        struct stat st {};
+        EXPECT_NE(stat((home + "/.config").c_str(), &st), 0) << args;
+    }
+    std::string xdg = dir + "/xdg";
+    Result r = Run("info " + in, "env XDG_CONFIG_HOME=" + xdg + " HOME=" + home);
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st {};
+    EXPECT_NE(stat(xdg.c_str(), &st), 0);
+}
+
+// SIGTERM and SIGHUP stop a save as Ctrl+C does: the temporary file goes, the target is
+// never made, and the exit status says "cancelled".
+TEST_F(Cli, TerminationDuringASaveLeavesNoTemporaryFile) {
+    // A picture large enough that its save takes a while.
+    std::string in = dir + "/large.ppm";
+    {
+        std::string ppm = "P6\n6000 4000\n255\n";
+        ppm.resize(ppm.size() + size_t(6000) * 4000 * 3);
+        for (size_t i = 15; i < ppm.size(); ++i)
+            ppm[i] = char((i * 2654435761u) >> 13);
+        ASSERT_TRUE(WriteFile(in, ppm));
+    }
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        std::string out = dir + "/out.tga";
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            execl(cli.c_str(), cli.c_str(), "convert", in.c_str(), out.c_str(), (char*)nullptr);
+            _exit(127);
+        }
+        // Wait for the temporary file, then stop the tool.
+        bool seen = false;
+        for (int i = 0; i < 20000 && !seen; ++i) {
+            seen = !Hidden().empty();
+            if (!seen) usleep(500);
+        }
+        EXPECT_TRUE(seen) << "the save never began";
+        kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal";
+        EXPECT_EQ(WEXITSTATUS(status), 130);
+        EXPECT_TRUE(Hidden().empty());
+        EXPECT_NE(access(out.c_str(), F_OK), 0);
+    }
 }
 
 TEST_F(Cli, FailuresLeaveTheOldOutput) {

@@ -288,6 +288,23 @@ TEST_F(BmpRead, RefusalsAndTruncations) {
         std::vector<uint8_t> f = BuildBmp(eight);
         bmptest::Put32(f, 10, 100000); // pixels beyond the end
         cases.push_back({"offset past the end", f, "Short file: %s"});
+        // Pixels that would start inside the headers: header bytes are no pixels.
+        for (uint32_t offset : {0u, 14u, 14u + 39u}) {
+            bmptest::Put32(f, 10, offset);
+            cases.push_back({"offset inside the headers", f, "Short file: %s"});
+        }
+        BmpSpec core = eight;
+        core.headerSize = 12;
+        core.colors.resize(256);
+        core.pixelOffset = 14 + 11;
+        cases.push_back({"offset inside the core header", BuildBmp(core), "Short file: %s"});
+        for (uint16_t bits : {1, 24}) {
+            BmpSpec s = eight;
+            s.bits = bits;
+            s.colors = bits == 1 ? palette(2) : std::vector<RGBQUAD>{};
+            s.pixelOffset = 0;
+            cases.push_back({"offset 0", BuildBmp(s), "Short file: %s"});
+        }
     }
 
     if (!testsupport::ImConvert().empty()) {

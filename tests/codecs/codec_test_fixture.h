@@ -139,12 +139,13 @@ inline std::string LastBox() {
     return boxes.empty() ? std::string() : boxes.back().text;
 }
 
-// Runs in a child process: 0 when the write under a 4000-byte file size limit failed
-// with `message` and left no file behind.
+// Runs in a child process: 0 when the write under a file size limit (4000 bytes unless
+// given) failed with `message` and left no file behind.
 inline int WriteUnderSizeLimit(bool (*write)(DIBImage&, const std::string&), DIBImage& image,
-                               const std::string& path, const std::string& message) {
+                               const std::string& path, const std::string& message,
+                               rlim_t bytes = 4000) {
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4000, 4000};
+    rlimit limit{bytes, bytes};
     setrlimit(RLIMIT_FSIZE, &limit);
     bool ok = write(image, path);
     bool exists = access(path.c_str(), F_OK) == 0;

@@ -337,3 +337,79 @@ TEST_F(Dispatch, AbortIoWhileIdleDoesNothing) {
 }
 
 } // namespace
+
+namespace {
+// A picture that is no regular file: a FIFO (whose open would wait for a writer for
+// ever), a folder, a device that never ends. Each is "Cannot open", at once.
+TEST_F(Dispatch, OnlyRegularFilesAreOpened) {
+    const std::string fifo = dir + "/pipe.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir + "/folder.bmp";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string link = dir + "/zero.bmp";
+    ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+    for (const std::string& path : {fifo, folder, link, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        steering::ClearShownMessageBoxes();
+        DIBImage image;
+        EXPECT_FALSE(image.Load(path.c_str()));
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot open:\n\n" + path});
+        int w = -1, h = -1;
+        EXPECT_EQ(image.ProbeFile(path.c_str(), w, h), kTypeCannotOpen);
+        EXPECT_EQ(image.LoadFitted(path.c_str(), 50, 50), 2);
+        EXPECT_FALSE(image.HasBlock());
+    }
+}
+
+// The temporary file beside the target must fit the folder's name limit too: a target
+// whose own name is close to 255 bytes is still saved.
+TEST_F(Dispatch, LongTargetNamesAreSaved) {
+    DIBImage image;
+    ASSERT_TRUE(image.Load(Bitmap("in.bmp", 3, 2).c_str()));
+    const std::vector<uint8_t> expected = ReadFile(dir + "/in.bmp");
+    for (size_t length : {241u, 242u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".bmp";
+        const std::string target = dir + "/" + name;
+        steering::ClearShownMessageBoxes();
+        image.SetFileType(kTypeWindowsBmp);
+        ASSERT_TRUE(image.Save(target.c_str())) << ShownTexts().size();
+        EXPECT_EQ(ReadFile(target), expected);
+        // And again over the existing file, with nothing left beside it.
+        ASSERT_TRUE(image.Save(target.c_str()));
+        EXPECT_EQ(Listing(), (std::vector<std::string>{"in.bmp", name}));
+        unlink(target.c_str());
+    }
+    // Multi-byte names are cut between characters, never inside one.
+    const std::string accented = [] {
+        std::string s;
+        for (int i = 0; i < 125; ++i)
+            s += "\xC3\xA9";
+        return s + ".bmp";
+    }();
+    ASSERT_TRUE(image.Save((dir + "/" + accented).c_str()));
+    EXPECT_EQ(ReadFile(dir + "/" + accented), expected);
+}
+
+// A loop of symbolic links names no file: saving to it is refused and the links stay.
+TEST_F(Dispatch, SymbolicLinkLoopIsNotReplaced) {
+    DIBImage image;
+    ASSERT_TRUE(image.Load(Bitmap("in.bmp", 3, 2).c_str()));
+    const std::string a = dir + "/a.bmp", b = dir + "/b.bmp", self = dir + "/self.bmp";
+    ASSERT_EQ(symlink("b.bmp", a.c_str()), 0);
+    ASSERT_EQ(symlink("a.bmp", b.c_str()), 0);
+    ASSERT_EQ(symlink("self.bmp", self.c_str()), 0);
+    for (const std::string& target : {a, self}) {
+        steering::ClearShownMessageBoxes();
+        image.SetFileType(kTypeWindowsBmp);
+        EXPECT_FALSE(image.Save(target.c_str()));
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot create:\n\n" + target});
+    }
+    struct stat st {};
+    for (const std::string& link : {a, b, self}) {
+        ASSERT_EQ(lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+    }
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"a.bmp", "b.bmp", "in.bmp", "self.bmp"}));
+}
+} // namespace

@@ -99,11 +99,9 @@ TEST_F(GifHostile, ImpossibleSizes) {
     } cases[] = {
         {0, 2, 4, 2, "Not a GIF file"},
         {4, 0, 4, 2, "Not a GIF file"},
-        {5, 2, 4, 2, "Corrupt data in GIF file"}, // wider than its screen
-        {4, 3, 4, 2, "Corrupt data in GIF file"},
-        {4, 2, 0, 0, "Corrupt data in GIF file"},
         // Beyond the allocation ceiling: refused before any memory is taken.
         {65535, 65535, 65535, 65535, "Not enough memory !"},
+        {65535, 65535, 0, 0, "Not enough memory !"},
     };
     for (const Case& c : cases) {
         GifSpec s;
@@ -113,6 +111,35 @@ TEST_F(GifHostile, ImpossibleSizes) {
         s.screenHeight = c.screenHeight;
         s.data = Good();
         ExpectRefused(BuildGif(s), c.message);
+    }
+}
+
+// The logical screen plays no part in the picture: an image larger than its screen, or
+// on a screen of 0 x 0, is read as the image it is.
+TEST_F(GifHostile, ImageLargerThanItsScreenIsRead) {
+    struct Case {
+        int width, height, screenWidth, screenHeight;
+    } cases[] = {{5, 2, 4, 2}, {2, 5, 2, 4}, {5, 2, 0, 0}, {5, 2, 1, 1}};
+    // 0 1 2 3 3 / 2 1 0 1 2, or the same ten pixels two a row.
+    const std::vector<int> pixels = {0, 1, 2, 3, 3, 2, 1, 0, 1, 2};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " on " +
+                     std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight));
+        GifSpec s;
+        s.width = c.width;
+        s.height = c.height;
+        s.screenWidth = c.screenWidth;
+        s.screenHeight = c.screenHeight;
+        s.data = SubBlocks(PackCodes({4, 0, 1, 2, 3, 3, 2, 1, 0, 1, 2, 5}, 2));
+        std::string path = Make(BuildGif(s));
+        steering::ClearShownMessageBoxes();
+        DIBImage image;
+        ASSERT_TRUE(ReadGif(image, path)) << LastBox();
+        EXPECT_TRUE(steering::ShownMessageBoxes().empty()) << LastBox();
+        EXPECT_EQ(image.Width(), c.width);
+        EXPECT_EQ(image.Height(), c.height);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(PixelIndex(image, i % c.width, i / c.width), pixels[size_t(i)]) << i;
     }
 }
 

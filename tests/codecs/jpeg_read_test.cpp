@@ -5,6 +5,7 @@
 #include "color/quantizer.h"
 #include "jpeg_tiff_test_helpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -392,6 +393,27 @@ TEST_F(JpegRead, CancelLeavesTheDocumentEmpty) {
     }
     // The next read is not affected.
     EXPECT_TRUE(Read(Make("after-cancel", "")));
+}
+
+// A cancel while rows come out keeps the rows read so far, as after a library error.
+TEST_F(JpegRead, CancelKeepsTheRowsReadSoFar) {
+    const std::string tall = dir + "/tall.ppm";
+    Tool(ImConvert() + " rose: -resize 300x2000! " + Q(tall));
+    const std::string path = Make("cancel-rows", "", tall);
+    int w = 0, h = 0;
+    std::vector<uint8_t> whole = Djpeg(path, "", w, h);
+    SimulateInterrupt();
+    EXPECT_FALSE(Read(path));
+    EXPECT_TRUE(ShownTexts().empty());
+    ASSERT_TRUE(image.HasBlock());
+    EXPECT_EQ(image.Width(), w);
+    EXPECT_EQ(image.Height(), h);
+    EXPECT_FALSE(image.IsLocked());
+    // The first rows are the picture's, the last ones were never decoded.
+    std::vector<uint8_t> got = ImageRgb(image);
+    const size_t row = size_t(w) * 3;
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + long(row * 16), whole.begin()));
+    EXPECT_TRUE(std::all_of(got.end() - long(row), got.end(), [](uint8_t v) { return v == 0; }));
 }
 
 TEST_F(JpegRead, MissingFile) {

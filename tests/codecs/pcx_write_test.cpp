@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -112,6 +113,37 @@ TEST_F(PcxWrite, RunBytesAndLineLengths) {
         back.SetIoMode(1);
         ASSERT_TRUE(PcxCodec::Read(back));
         EXPECT_EQ(PixelsAsWritten(back), PixelsAsWritten(wide));
+    }
+}
+
+// BytesPerLine is 16 bits: a line of 8-bit samples 65535 pixels wide (65536 bytes)
+// cannot be written, and is refused before any byte of the file; 65534 pixels and the
+// 16-colour planes of 65535 pixels fit.
+TEST_F(PcxWrite, LinesBeyondSixteenBitsAreRefused) {
+    for (int n : {0, 256}) {
+        DIBImage image;
+        MakePicture(image, 65535, 2, n);
+        std::string path = dir + "/too-wide.pcx";
+        steering::ClearShownMessageBoxes();
+        EXPECT_FALSE(WritePcx(image, path)) << n;
+        EXPECT_EQ(LastBox(), "Picture too wide for a PCX file (65535 pixels; at most 65534)");
+        EXPECT_EQ(steering::ShownMessageBoxes().size(), 1u);
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << "no partial file stays";
+        EXPECT_EQ(image.LockCount(), 0);
+    }
+    for (auto [width, n, bpl] :
+         {std::tuple{65534, 256, 65534}, {65534, 0, 65534}, {65535, 16, 8192}}) {
+        DIBImage image;
+        MakePicture(image, width, 2, n);
+        std::string path = dir + "/widest.pcx";
+        ASSERT_TRUE(WritePcx(image, path)) << LastBox();
+        std::vector<uint8_t> file = ReadFile(path);
+        EXPECT_EQ(file[66] | file[67] << 8, bpl) << width;
+        DIBImage back;
+        back.SetFileName(path);
+        back.SetIoMode(1);
+        ASSERT_TRUE(PcxCodec::Read(back)) << LastBox();
+        EXPECT_EQ(PixelsAsWritten(back), PixelsAsWritten(image));
     }
 }
 

@@ -155,8 +155,14 @@ TEST_F(PnmRead, HostileHeadersAreRefused) {
         {"maxval-digits", "P5 3 1 99999999999999999999999\n", "Invalid MaxGray value: 1073741824"},
         {"negative-width", "P6 -5 3 255\n", "Invalid or unsupported PBM file"},
         {"zero-height", "P6 5 0 255\n", "Invalid or unsupported PBM file"},
-        {"too-wide", "P6 70000 1 255\n", "Not enough memory !"},
-        {"huge-digits", "P6 99999999999999999999 1 255\n", "Not enough memory !"},
+        // Sides no picture can have are a damaged header, however short the file.
+        {"too-wide", "P6 70000 1 255\n", "Invalid or unsupported PBM file"},
+        {"too-high", "P5 1 65536 255\n", "Invalid or unsupported PBM file"},
+        {"huge-digits", "P6 99999999999999999999 1 255\n", "Invalid or unsupported PBM file"},
+        {"huge-digits-plain",
+         "P3 4 99999999999999999999999999999999999999999999999999 255\n"
+         "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27\n",
+         "Invalid or unsupported PBM file"},
         {"too-large", "P6 30000 30000 255\n", "Not enough memory !"},
         {"plain-short", "P3 2 1 255\n1 2 3 4", "Unexpected EOF in PBM file"},
         {"plain-comment-short", "P2 2 1 255\n7 # no end", "Unexpected EOF in PBM file"},

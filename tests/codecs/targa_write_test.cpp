@@ -76,6 +76,10 @@ TEST_F(TargaWrite, FailedOrCancelledWriteLeavesNoFile) {
     EXPECT_EXIT(
         _exit(codectest::WriteUnderSizeLimit(WriteTga, image, dir + "/full.tga", "Write error.")),
         ::testing::ExitedWithCode(0), "");
+    // A file that cannot take even the 18-byte header.
+    EXPECT_EXIT(_exit(codectest::WriteUnderSizeLimit(WriteTga, image, dir + "/no-header.tga",
+                                                     "Could not write Targa header", 10)),
+                ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

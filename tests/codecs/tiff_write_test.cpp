@@ -159,6 +159,44 @@ TEST_F(TiffWrite, LargeLzwPicturesAreCompressedOnSeveralThreads) {
     EXPECT_EQ(image.LockCount(), 0);
 }
 
+// LZW with 8-bit colour or grey takes the differences of neighbouring samples
+// (Predictor 2), which every reader undoes; palette indices and fewer bits are coded
+// as they are.
+TEST_F(TiffWrite, LzwOfEightBitSamplesUsesTheHorizontalPredictor) {
+    const std::string predictor = "Predictor: horizontal differencing";
+    TrueColour(71, 37);
+    std::string info = WriteAndCompare("pred-rgb", kTypeTiffCompressed);
+    EXPECT_TRUE(Has(info, predictor)) << info;
+    EXPECT_FALSE(Has(WriteAndCompare("pred-rgb-none", kTypeTiff), "Predictor"));
+    TrueColour(400, 300); // compressed on several threads
+    info = WriteAndCompare("pred-rgb-big", kTypeTiffCompressed);
+    EXPECT_TRUE(Has(info, predictor)) << info;
+    Palette(333, 301, GreyRamp(256, 1));
+    info = WriteAndCompare("pred-grey-big", kTypeTiffCompressed);
+    EXPECT_TRUE(Has(info, "min-is-black") && Has(info, predictor)) << info;
+
+    std::vector<RGBQUAD> colours;
+    for (int i = 0; i < 200; ++i)
+        colours.push_back(RGBQUAD{uint8_t(i), uint8_t(255 - i), uint8_t(i * 3), 0});
+    Palette(37, 9, colours);
+    EXPECT_FALSE(Has(WriteAndCompare("pred-palette", kTypeTiffCompressed), "Predictor"));
+    Palette(37, 9, GreyRamp(16, 17));
+    EXPECT_FALSE(Has(WriteAndCompare("pred-grey4", kTypeTiffCompressed), "Predictor"));
+    EXPECT_TRUE(ShownTexts().empty());
+
+    // A photograph gets smaller with LZW, not larger than without it.
+    const std::string photo = dir + "/photo.ppm";
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() +
+                               " -seed 7 -size 400x300 plasma:fractal -blur 0x1 -depth 8 " +
+                               Q(photo)),
+              0);
+    ASSERT_TRUE(image.Load(photo.c_str()));
+    const std::string none = dir + "/photo.tif", lzw = dir + "/photo-lzw.tif";
+    ASSERT_TRUE(WriteAs(TiffCodec::Write, image, none, kTypeTiff));
+    ASSERT_TRUE(WriteAs(TiffCodec::Write, image, lzw, kTypeTiffCompressed));
+    EXPECT_LT(testsupport::ReadFile(lzw).size(), testsupport::ReadFile(none).size() * 3 / 4);
+}
+
 TEST_F(TiffWrite, WriteErrorShowsLibtiffsTextAndRemovesTheFile) {
     TrueColour(40, 40);
     std::string out = dir + "/full.tif";
@@ -193,7 +231,7 @@ TEST_F(TiffWrite, DiskFullIsAnError) {
     const struct {
         int w, h;
         rlim_t limit;
-    } cases[] = {{300, 300, 4096}, {40, 10, 40 * 10 * 3 + 8 + 10}, {400, 300, 100000}};
+    } cases[] = {{300, 300, 4096}, {40, 10, 40 * 10 * 3 + 8 + 10}, {400, 300, 8192}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
         steering::ClearShownMessageBoxes();

@@ -211,3 +211,42 @@ TEST(Profile, WritesThroughALinkKeepTheLink) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(Text(real), "[S]\nK=2\n");
 }
+
+namespace {
+// Only a regular file of a settings file's size is read, and only such a file (or a
+// missing one) is ever written over: a FIFO would block the read for ever, a device
+// never ends, and neither may become a file of ours.
+TEST(Profile, OnlyRegularFilesOfASensibleSizeAreReadOrReplaced) {
+    std::string dir = TempDir("profile");
+    std::string fifo = dir + "/fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string zero = dir + "/zero.ini";
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    std::string folder = dir + "/folder.ini";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::string huge = dir + "/huge.ini";
+    ASSERT_TRUE(WriteFile(huge, "[S]\nK=7\n" + std::string(kMaxProfileFileBytes, ';')));
+    for (const std::string& file : {fifo, zero, folder, huge}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(GetInt("S", "K", file), -999);
+        EXPECT_EQ(GetString("S", "K", file), "<none>");
+        EXPECT_FALSE(WritePrivateProfileString("S", "K", "1", file.c_str()));
+        EXPECT_EQ(GetInt("S", "K", file), -999);
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat(zero.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat("/dev/zero", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(ReadFile(huge).size(), 8 + kMaxProfileFileBytes);
+    EXPECT_NE(access((dir + "/zero.ini.tmp").c_str(), F_OK), 0);
+    EXPECT_NE(access("/dev/zero.tmp", F_OK), 0);
+
+    // Right at the limit the file is still read.
+    std::string limit = dir + "/limit.ini";
+    ASSERT_TRUE(WriteFile(limit, "[S]\nK=7\n" + std::string(kMaxProfileFileBytes - 8, ';')));
+    EXPECT_EQ(GetInt("S", "K", limit), 7);
+}
+} // namespace

@@ -2,7 +2,9 @@
 // the defaults and where the file lives.
 #include "settings_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -120,6 +122,7 @@ const std::pair<const char*, const char*> kOptionDefaults[] = {
     {"ContaBackG", "0"},
     {"ContaBackB", "0"},
     {"SaveGifInterlaced", "1"},
+    {"MaxImageMemory", "0"},
     {"CTL3D32", "CTL3D32.DLL"},
     {"CTL3DV2", "CTL3DV2.DLL"},
 };
@@ -401,6 +404,64 @@ TEST_F(SettingsTest, SettingsFileLocation) {
     EXPECT_EQ(LocateSettingsFile(), "tamso.ini");
     if (oldXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+}
+
+// The configuration folder is made by the first write into it, never by a read.
+TEST_F(SettingsTest, ConfigurationFolderIsMadeOnlyWhenWriting) {
+    const std::string folder = dir + "/deeper/tamso";
+    SetWindowsDirectoryOverride(folder);
+    EXPECT_EQ(LocateSettingsFile(), folder + "/tamso.ini");
+    EXPECT_FALSE(LoadSettingsFrom(LocateSettingsFile()));
+    LoadFilters();
+    EXPECT_FALSE(Exists(dir + "/deeper"));
+    ASSERT_TRUE(SaveInterfaceSettings());
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(Exists(folder + "/tamso.ini"));
+
+    // Load all, on a first start, writes the file of defaults and so makes the folder.
+    SetSettingsFile("");
+    SetWindowsDirectoryOverride(dir + "/first/tamso");
+    LoadAllSettings();
+    EXPECT_TRUE(Exists(dir + "/first/tamso/tamso.ini"));
+}
+
+// tamso.ini as a FIFO or a device: the start-up neither waits nor reads for ever, uses
+// the defaults, and replaces nothing.
+TEST_F(SettingsTest, SettingsFileThatIsNoRegularFileIsLeftAlone) {
+    ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+    settings.JpegQuality = 12;
+    LoadAllSettings();
+    EXPECT_EQ(settings.JpegQuality, 75);
+    struct stat st {};
+    ASSERT_EQ(lstat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(Exists(ini + ".bak"));
+    EXPECT_FALSE(SaveAllSettings());
+    EXPECT_NE(SettingsFileProblem(ini), "");
+
+    ASSERT_EQ(unlink(ini.c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", ini.c_str()), 0);
+    LoadAllSettings();
+    EXPECT_FALSE(SaveAllSettings());
+    EXPECT_FALSE(SaveInterfaceSettings());
+    ASSERT_EQ(lstat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(SettingsFileProblem(ini), "not a regular file");
+}
+
+TEST_F(SettingsTest, ImageMemoryKeySetsThePictureCeiling) {
+    WriteOurs("[Options]\nMaxImageMemory=300\n");
+    LoadAllSettings();
+    EXPECT_EQ(settings.MaxImageMemory, 300);
+    EXPECT_EQ(PictureMemoryCeiling(), std::min<uint64_t>(uint64_t(300) << 20, AllocationCeiling()));
+    WriteOurs("[Options]\nMaxImageMemory=-4\n");
+    LoadAllSettings();
+    EXPECT_EQ(settings.MaxImageMemory, 0);
+    EXPECT_EQ(PictureMemoryCeiling(), std::min(DefaultPictureMemoryCeiling(), AllocationCeiling()));
+    EXPECT_EQ(SettingsFileProblem(ini), "");
 }
 
 TEST_F(SettingsTest, LibraryNamesAreReadFirst) {

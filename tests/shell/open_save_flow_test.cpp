@@ -311,7 +311,8 @@ TEST_F(Flows, SaveOfANamedDocumentAsksAndCancelKeepsTheFile) {
     EXPECT_EQ(testsupport::ReadFile(path).size(), before.size());
 }
 
-TEST_F(Flows, ALoadCancelledThroughTheBusyMenuLeavesTheDocumentEmpty) {
+// A cancelled JPEG read keeps the rows it has read, as an untitled picture.
+TEST_F(Flows, ALoadCancelledThroughTheBusyMenuLeavesTheRowsReadSoFar) {
     std::string jpg = MakeJpeg("long.jpg", 1600, 1200);
     ASSERT_TRUE(OpenByName(CopyOfSample("before.bmp")));
     // The click on "&Loading (click here to cancel)..." waits in the queue; the reader's
@@ -321,13 +322,14 @@ TEST_F(Flows, ALoadCancelledThroughTheBusyMenuLeavesTheDocumentEmpty) {
     AnswerDialog(jpg);
     DispatchCommand(152, 0);
     EXPECT_EQ(LastBoxText(), "Are you sure you want to Cancel the operation?");
-    EXPECT_FALSE(currentImage.HasImage());
+    EXPECT_TRUE(currentImage.HasImage());
+    EXPECT_EQ(currentImage.Width(), 1600);
     EXPECT_TRUE(currentImage.IsIdle());
     EXPECT_TRUE(DocumentUntitled());
     EXPECT_EQ(GetMenu(hMainWnd), hMainMenu);
     EXPECT_EQ(WaitDepth(), 0);
     EXPECT_TRUE(InterfaceFree());
-    EXPECT_EQ(Title(), "Tamso 1.A/16");
+    EXPECT_EQ(Title(), "untitled (1600x1200x16.7 million) - Tamso 1.A/16");
 
     // Answering No lets the load go on.
     PostMessage(hMainWnd, WM_COMMAND, 600, 0);
