@@ -23,6 +23,8 @@ void RegisterTamsoDialogs() {
     RegisterDialogResource(kAboutDialog, std::move(about));
     RegisterColorDepthDialogResource();
     RegisterJpegOptionsDialogResource();
+    RegisterResizeDialogResource();
+    RegisterNewDialogResource();
 }
 
 void RegisterTamsoResources() {

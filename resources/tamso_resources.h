@@ -30,3 +30,5 @@ void RegisterTamsoPictures();
 // Templates that live beside their dialogs' other resources.
 void RegisterColorDepthDialogResource(); // dialog 38
 void RegisterJpegOptionsDialogResource(); // dialog 40
+void RegisterResizeDialogResource();      // dialog 33
+void RegisterNewDialogResource();         // dialog 36

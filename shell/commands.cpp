@@ -14,6 +14,7 @@
 #include "shell/busy.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
+#include "shell/edit_commands.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "shell/shell_links.h"
@@ -159,6 +160,26 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     case 163:
         DeleteCommand();
         return CommandRoute::Handled;
+    case 151:
+        NewCommand();
+        return CommandRoute::Handled;
+    case 159:
+        UndoCommand();
+        return CommandRoute::Handled;
+    case 164:
+        ResizeCommand();
+        return CommandRoute::Handled;
+    case 165:
+        RedimensionCommand();
+        return CommandRoute::Handled;
+    case 170:
+    case 171:
+        FlipCommand(id == 170);
+        return CommandRoute::Handled;
+    case 172:
+    case 173:
+        RotateCommand(id == 173);
+        return CommandRoute::Handled;
     case 195:
         ReopenCommand();
         return CommandRoute::Handled;
@@ -187,10 +208,10 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     // entries say so): 115 background colour, 117 slideshow options,
     // 118 printer options, 119 contact sheet options, 120 memory options, 130 device caps,
     // 131-138 and 205 scrolling, 144 full screen,
-    // 145-148 capture, 151 new image, 152 Open and 154 Save As
-    // (file dialogs), 155 delete file, 156 print, 157 printer setup, 159 undo, 160-162
-    // cut, copy and paste, 164 resize, 165 redimension, 166-168 crop, undefine and apply
-    // the selection area, 169 add text, 170-173 flips and rotations, 174-186 the retouch
+    // 145-148 capture, 152 Open and 154 Save As
+    // (file dialogs), 155 delete file, 156 print, 157 printer setup, 160-162
+    // cut, copy and paste, 166-168 crop, undefine and apply
+    // the selection area, 169 add text, 174-186 the retouch
     // commands, 190 multiple open, 194 interface options, 200 macro retouch setup, 201
     // one-keystroke retouch; the private code 197 (icon and quadrant repaints), and 801
     // and 802 until the file lists and the toolbar install their entries.

@@ -20,6 +20,7 @@
 #include "shell/busy_desktop.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
+#include "shell/edit_commands.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
@@ -258,6 +259,7 @@ static void InstallDialogLinks() {
     };
     colordepth_links::openHelp = OpenHelpTopic;
     jpegoptions_links::openHelp = OpenHelpTopic;
+    InstallEditLinks();
     // The JPEG library's stages show in the title while it starts and finishes.
     JpegCodec::captionHook = [](const char* text) { SetWindowText(hMainWnd, text); };
 }
