@@ -5,6 +5,8 @@
 #include "ui/gui/dialog_utils.h"
 #include "ui/utilities.h"
 
+#include <algorithm>
+
 namespace {
 // One run of the dialog; its address travels in DWL_USER.
 struct ResizeRun {
@@ -40,8 +42,8 @@ void Show(HWND dlg, ResizeRun& run, SizePair size) {
     sizedlg::SetNumber(dlg, kRzHeightEdit, size.height);
     const double cols = double(size.width) / run.current.width;
     const double rows = double(size.height) / run.current.height;
-    run.cols.SetPos(RatioBarPosition(cols));
-    run.rows.SetPos(RatioBarPosition(rows));
+    run.cols.SetPos(RatioBarPosition(size.width, run.current.width));
+    run.rows.SetPos(RatioBarPosition(size.height, run.current.height));
     SetDlgItemText(dlg, kRzColsText, RatioText(cols).c_str());
     SetDlgItemText(dlg, kRzRowsText, RatioText(rows).c_str());
     run.updating = false;
@@ -83,10 +85,11 @@ BOOL Init(HWND dlg, ResizeRun* run) {
 void OnScroll(HWND dlg, ResizeRun& run, HWND bar, int code, int thumb) {
     ScrollControl& control = bar == run.cols.scrollWindow ? run.cols : run.rows;
     control.HandleScroll(code, thumb);
+    // The left end of a bar stands for nothing: the smallest picture is one pixel.
     if (&control == &run.cols)
-        ApplyWidth(dlg, run, SideFromRatioBar(run.current.width, control.pos));
+        ApplyWidth(dlg, run, std::max(1, SideFromRatioBar(run.current.width, control.pos)));
     else
-        ApplyHeight(dlg, run, SideFromRatioBar(run.current.height, control.pos));
+        ApplyHeight(dlg, run, std::max(1, SideFromRatioBar(run.current.height, control.pos)));
 }
 
 bool OnOk(HWND dlg, ResizeRun& run) {

@@ -1,6 +1,7 @@
 #include "document/size_choice.h"
 
 #include <cctype>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -59,17 +60,21 @@ SizePair SizeFromHeight(SizePair current, SizePair fields, int height, bool keep
     return FitSizeIntoBox(current, box, true);
 }
 
-int RatioBarPosition(double r) {
-    if (r == 1.0) return kRatioBarOne;
-    if (r < 1.0) return int(std::floor(r * 100));
-    if (r > 10.0) return kRatioBarMax;
-    return Whole((r - 1) * 100 / 10) + kRatioBarOne;
+int RatioBarPosition(int side, int current) {
+    if (current < 1 || side == current) return kRatioBarOne;
+    const int64_t s = side, c = current;
+    if (s < c) return int(s * 100 / c);
+    if (s > 10 * c) return kRatioBarMax;
+    // floor((s / c - 1) * 100 / 10 + 0.5) + 100
+    return int(((s - c) * 20 + c) / (2 * c)) + kRatioBarOne;
 }
 
 int SideFromRatioBar(int current, int p) {
+    const int64_t c = current;
     if (p == kRatioBarOne) return current;
-    if (p < kRatioBarOne) return Whole(double(current) * p / 100);
-    return int(std::floor(current * (1 + (p - kRatioBarOne) * 10.0 / 100)));
+    // floor(c * p / 100 + 0.5) below 100, floor(c * (1 + (p - 100) * 10 / 100)) above.
+    if (p < kRatioBarOne) return int((c * p + 50) / 100);
+    return int(c * (p - 90) / 10);
 }
 
 std::string RatioText(double ratio) {

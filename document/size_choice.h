@@ -48,7 +48,9 @@ SizePair SizeFromHeight(SizePair current, SizePair fields, int height, bool keep
 
 // Ratio bars: range 0 ... 200, 100 for ratio 1, page step 8.
 constexpr int kRatioBarMin = 0, kRatioBarMax = 200, kRatioBarOne = 100, kRatioBarPage = 8;
-int RatioBarPosition(double ratio);
+// The position of the ratio side / current, in whole numbers (exact, so that a bar
+// moved to a position and read back stays there).
+int RatioBarPosition(int side, int current);
 // The side a bar position stands for, from the current side.
 int SideFromRatioBar(int current, int position);
 // "%7.2f" of the ratio, always with a decimal point whatever the locale.

@@ -39,25 +39,26 @@ TEST(SizeChoice, TypedSides) {
 
 TEST(SizeChoice, RatioBars) {
     struct {
-        double ratio;
-        int position;
-    } positions[] = {{1.0, 100}, {0.5, 50}, {0.005, 0}, {0.999, 99}, {2.0, 110},
-                     {10.0, 190}, {10.01, 200}, {55.0, 200}, {1.04, 100}, {1.05, 101}};
+        int side, position; // of a current side of 1000
+    } positions[] = {{1000, 100}, {500, 50}, {5, 0},      {999, 99},    {2000, 110},
+                     {10000, 190}, {10010, 200}, {55000, 200}, {1040, 100}, {1050, 101},
+                     {580, 58}};
     for (const auto& p : positions)
-        EXPECT_EQ(RatioBarPosition(p.ratio), p.position) << p.ratio;
+        EXPECT_EQ(RatioBarPosition(p.side, 1000), p.position) << p.side;
     EXPECT_EQ(SideFromRatioBar(640, 100), 640);
     EXPECT_EQ(SideFromRatioBar(640, 50), 320);
     EXPECT_EQ(SideFromRatioBar(333, 50), 167); // 166.5 rounds up
     EXPECT_EQ(SideFromRatioBar(640, 0), 0);
+    EXPECT_EQ(SideFromRatioBar(10, 103), 13); // exactly 13, not 12.999...
     EXPECT_EQ(SideFromRatioBar(640, 110), 1280);
     EXPECT_EQ(SideFromRatioBar(333, 101), 366); // 366.3 is cut
     EXPECT_EQ(SideFromRatioBar(10, 200), 110);
     // A bar moved and read back lands where it was (beyond 190 the ratio passes 10,
     // which shows as the end of the bar).
-    EXPECT_EQ(RatioBarPosition(SideFromRatioBar(1000, 192) / 1000.0), 200);
+    EXPECT_EQ(RatioBarPosition(SideFromRatioBar(1000, 192), 1000), 200);
     for (int p = 0; p <= 190; p += 2) {
         if (int side = SideFromRatioBar(1000, p); side > 0) {
-            EXPECT_EQ(RatioBarPosition(side / 1000.0), p) << p;
+            EXPECT_EQ(RatioBarPosition(side, 1000), p) << p;
         }
     }
 }
