@@ -93,12 +93,17 @@ void OnScroll(HWND dlg, ResizeRun& run, HWND bar, int code, int thumb) {
 }
 
 bool OnOk(HWND dlg, ResizeRun& run) {
-    // Pressing OK leaves the field being typed in.
-    FieldLeft(dlg, run, kRzWidthEdit);
-    FieldLeft(dlg, run, kRzHeightEdit);
     int w, h;
     if (sizedlg::ReadNumber(dlg, kRzWidthEdit, w) && sizedlg::ReadNumber(dlg, kRzHeightEdit, h)) {
-        run.size = {w, h};
+        // Pressing OK leaves the field being typed in: one side typed is applied as a
+        // left field; two sides typed are taken as a box, fitted when the aspect is kept.
+        const bool keep = KeepAspect(dlg);
+        if (w != run.size.width && h == run.size.height)
+            run.size = SizeFromWidth(run.current, run.size, w, keep);
+        else if (h != run.size.height && w == run.size.width)
+            run.size = SizeFromHeight(run.current, run.size, h, keep);
+        else if (w != run.size.width || h != run.size.height)
+            run.size = FitSizeIntoBox(run.current, {w, h}, keep);
         return true;
     }
     ClearPresets(dlg);

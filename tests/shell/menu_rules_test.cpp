@@ -95,21 +95,20 @@ TEST_F(MenuUpdate, OnlyBuiltCommandsAreEverEnabled) {
     std::set<int> enabled;
     for (const CommandInfo& c : CommandTable())
         if (c.inMenu && !Grayed(c.id)) enabled.insert(c.id);
-    EXPECT_EQ(enabled, (std::set<int>{116, 124, 125, 126, 127, 128, 129, 141, 149, 153, 158,
-                                      163, 195, 206}));
+    EXPECT_EQ(enabled, (std::set<int>{116, 124, 125, 126, 127, 128, 129, 141, 149, 151, 153,
+                                      158, 159, 163, 164, 165, 170, 171, 172, 173, 195, 206}));
     for (const CommandInfo& c : CommandTable()) {
         if (c.inMenu) {
             EXPECT_EQ(!Grayed(c.id), c.built) << c.id << " " << c.source;
         }
     }
     // Items that are always allowed but not built yet stay grayed as well.
-    for (int id : {151, 152, 154, 190, 194, 117, 130})
+    for (int id : {152, 154, 190, 194, 117, 130})
         EXPECT_TRUE(Grayed(id)) << id;
 }
 
-// A key of a grayed item sends nothing: Ctrl+R (Resize, not built) with a picture.
+// A key of a grayed item sends nothing: Ctrl+R (Resize) without a picture.
 TEST_F(MenuUpdate, TheKeyOfAGrayedItemSendsNothing) {
-    ASSERT_TRUE(currentImage.Create(8, 4, true));
     Pump();
     ASSERT_TRUE(Grayed(164));
     DispatchCommand(1, 0); // an unknown number: the last route is Unknown
