@@ -122,12 +122,14 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
         return CommandRoute::Handled;
     case 124:
         LoadAllSettings();
+        ApplyUndoSetting();
         return CommandRoute::Handled;
     case 125:
         SaveAllSettings();
         return CommandRoute::Handled;
     case 126:
         SetDefaultSettings(false);
+        ApplyUndoSetting();
         return CommandRoute::Handled;
     case 127:
     case 998:

@@ -184,6 +184,10 @@ bool DocumentCanUndo() {
     return currentImage.CanUndo();
 }
 
+void ApplyUndoSetting() {
+    currentImage.EnableUndo(settings.EnableUndo != 0);
+}
+
 void InstallEditLinks() {
     links::canUndo = DocumentCanUndo;
     colordepth_links::setUndo = TakeUndoImage;

@@ -17,6 +17,8 @@ void RotateCommand(bool clockwise);
 void TakeUndoImage(HGLOBAL previous);
 void TakeUndoColors(const RGBQUAD* colors, int count);
 bool DocumentCanUndo();
+// The setting EnableUndo applied to the document at once (off drops what is held).
+void ApplyUndoSetting();
 
 // Connects the links above (undo, the size dialogs' help) at start-up.
 void InstallEditLinks();

@@ -244,7 +244,18 @@ TEST_F(EditCommands, UndoFollowsTheSetting) {
     EXPECT_TRUE(Grayed(159));
     DispatchCommand(159, 0); // a toolbar post: nothing to undo, nothing happens
     EXPECT_EQ(currentImage.Width(), 20);
+    // Reading the settings again applies the setting to the picture at once.
     currentImage.EnableUndo(true);
+    AnswerResize(10, 10);
+    DispatchCommand(164, 0);
+    ASSERT_TRUE(currentImage.CanUndo());
+    WritePrivateProfileString("Options", "EnableUndo", "0", LocateSettingsFile().c_str());
+    DispatchCommand(124, 0); // Load all
+    EXPECT_EQ(settings.EnableUndo, 0);
+    EXPECT_FALSE(currentImage.CanUndo());
+    EXPECT_FALSE(currentImage.UndoEnabled());
+    DispatchCommand(126, 0); // Default
+    EXPECT_TRUE(currentImage.UndoEnabled());
 }
 
 TEST_F(EditCommands, ColorDepthCanBeUndone) {
