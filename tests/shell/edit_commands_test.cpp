@@ -4,11 +4,13 @@
 #include "color/color_depth_choice.h"
 #include "document/size_dlg.h"
 #include "shell/commands.h"
+#include "shell/edit_commands.h"
 #include "shell/document_state.h"
 #include "shell/menu_rules.h"
 #include "shell/shell_links.h"
 #include "shell_fixture.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -274,6 +276,32 @@ TEST_F(EditCommands, ColorDepthCanBeUndone) {
     EXPECT_EQ(Bits(currentImage), before);
     DispatchCommand(159, 0);
     EXPECT_FALSE(currentImage.IsTrueColor());
+}
+
+// The hand-over the retouch commands use: the earlier picture, or the earlier colour
+// table of a palette picture.
+TEST_F(EditCommands, RetouchHandOverCanBeUndone) {
+    RGBQUAD grey[3] = {{0, 0, 0, 0}, {128, 128, 128, 0}, {255, 255, 255, 0}};
+    ASSERT_TRUE(currentImage.Create(4, 4, false, grey, 3, 0));
+    RGBQUAD changed[3] = {{255, 255, 255, 0}, {1, 2, 3, 0}, {0, 0, 0, 0}};
+    currentImage.SetColorTable(changed);
+    TakeUndoColors(grey, 3);
+    EXPECT_FALSE(Grayed(159));
+    DispatchCommand(159, 0);
+    RGBQUAD now[3];
+    currentImage.GetColorTable(now);
+    EXPECT_EQ(std::memcmp(now, grey, sizeof grey), 0);
+    DispatchCommand(159, 0);
+    currentImage.GetColorTable(now);
+    EXPECT_EQ(std::memcmp(now, changed, sizeof changed), 0);
+
+    Picture(6, 6);
+    HGLOBAL before = currentImage.DuplicateDib();
+    const std::vector<uint8_t> original = Bits(currentImage);
+    ASSERT_TRUE(currentImage.FlipHorizontal());
+    TakeUndoImage(before);
+    DispatchCommand(159, 0);
+    EXPECT_EQ(Bits(currentImage), original);
 }
 
 // A stand-in for the selection area: a detached area whose pixels are selectionImage.
