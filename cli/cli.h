@@ -1,6 +1,7 @@
 // tamso-cli: the document, codec and colour modules without windows.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,14 @@ void PrintCommandList(FILE* out);
 int BeginCliSession(const CliOptions& options);
 void EndCliSession();
 
+class DIBImage;
+// Reads IN into the document image, runs `change` on it and writes OUT in the format of
+// its extension or of --type. `prepare` runs once the settings are read (names of
+// filters and sets are looked up there). Returns the exit status.
+int ChangePicture(const CliOptions& options, const std::string& in, const std::string& out,
+                  const std::function<int()>& prepare,
+                  const std::function<int(DIBImage&)>& change);
+
 // Runners (cli_main.cpp: info and convert; cli_retouch.cpp: the colour commands).
 int RunFileCommand(const CliCommand& command, const std::vector<std::string>& args);
 int RunSliderCommand(const CliCommand& command, const std::vector<std::string>& args);
@@ -85,6 +94,9 @@ int RunToneCommand(const CliCommand& command, const std::vector<std::string>& ar
 int RunCurveCommand(const CliCommand& command, const std::vector<std::string>& args);
 int RunFilterCommand(const CliCommand& command, const std::vector<std::string>& args);
 int RunMacroCommand(const CliCommand& command, const std::vector<std::string>& args);
+// cli_geometry.cpp: new, resize, redimension, crop, flip, rotate.
+int RunGeometryCommand(const CliCommand& command, const std::vector<std::string>& args);
+enum CliGeometryKind { kCliNew, kCliResize, kCliRedimension, kCliCrop, kCliFlip, kCliRotate };
 
 // Messages for the user go to stderr as "tamso-cli: <text>"; this counts them so that a
 // command can tell whether a failure has already been explained.

@@ -61,6 +61,18 @@ const CliCommand kCommands[] = {
      "      --landscape       the page on its side",
      RunPrintEntry, 0},
 #endif
+    {"new", "new OUT W H           a new W x H picture (--colors N: a palette of N colours)",
+     RunGeometryCommand, kCliNew},
+    {"resize", "resize IN OUT W H     resample to W x H (nearest neighbour)", RunGeometryCommand,
+     kCliResize},
+    {"redimension", "redimension IN OUT W H  a W x H canvas, the picture at its top-left corner",
+     RunGeometryCommand, kCliRedimension},
+    {"crop", "crop IN OUT X Y W H   keep the W x H rectangle at column X, row Y", RunGeometryCommand,
+     kCliCrop},
+    {"flip", "flip IN OUT h|v       mirror left and right (h) or top and bottom (v)",
+     RunGeometryCommand, kCliFlip},
+    {"rotate", "rotate IN OUT left|right  a quarter turn (right is clockwise)", RunGeometryCommand,
+     kCliRotate},
 };
 } // namespace
 

@@ -112,8 +112,8 @@ std::string DisplayName(const std::string& path) {
     return LowerCaseName(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-// Reads IN into the document image, runs `change` on it and writes OUT. `prepare` runs
-// once the settings are read (names of filters and sets are looked up there).
+} // namespace
+
 int ChangePicture(const CliOptions& o, const std::string& in, const std::string& out,
                   const std::function<int()>& prepare, const std::function<int(DIBImage&)>& change) {
     int type = o.typeName.empty() ? TypeFromExtension(out) : TypeFromName(o.typeName);
@@ -155,6 +155,8 @@ int ChangePicture(const CliOptions& o, const std::string& in, const std::string&
     }
     return finish(kExitOk);
 }
+
+namespace {
 
 // An in-place transform of the whole picture (true colour or colour table).
 int TransformPicture(DIBImage& image, const std::function<void(const RetouchTarget&)>& transform) {

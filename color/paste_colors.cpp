@@ -235,9 +235,7 @@ bool DIBImage::CropTo(const RECT* r) {
     HGLOBAL fresh = canvas.Detach();
     HGLOBAL old = Detach();
     Attach(fresh);
-    hUndoDib = old;
-    undoKind = 1;
-    if (!undoEnabled) DiscardUndo();
+    SetUndoDib(old); // the old picture becomes the undo image
     return true;
 }
 

@@ -114,13 +114,29 @@ public:
         h = naturalHeight;
     }
     void SetComposing(bool c) { composing = c; }
-    void EnableUndo(bool e) { undoEnabled = e; }
     bool UndoEnabled() const { return undoEnabled; }
     // Row y of the picture (0 = top); only while locked.
     uint8_t* RowPtr(int y) const;
 
-    // --- Undo (Part of the undo module; DiscardUndo is needed by Clear and Detach) ---
+    // --- Undo (document/dib_undo.cpp): one level, kept as an exchange, so that a second
+    // Undo redoes. DiscardUndo is needed by Clear and Detach. ---
+    // What the undo data holds.
+    enum UndoKindValue { kUndoNothing = 0, kUndoImage = 1, kUndoColors = 2, kUndoBoth = 3 };
     void DiscardUndo();
+    bool CanUndo() const { return undoKind != kUndoNothing; }
+    int UndoKind() const { return undoKind; }
+    // Exchanges the picture with the undo data; returns the kind exchanged (0: nothing).
+    int Undo();
+    // Takes `handle` (a packed DIB of this layout) as the earlier picture; ownership
+    // passes to the image. A null handle only discards.
+    void SetUndoDib(HGLOBAL handle);
+    // Keeps an earlier 1024-byte colour slot (a palette picture retouched through its
+    // colour table).
+    void SaveColorsForUndo(const RGBQUAD* colors);
+    // Takes copy's block as the earlier picture together with its colour slot.
+    void SaveUndoFrom(DIBImage& copy);
+    // Off: the undo data is discarded now and after every operation that records some.
+    void EnableUndo(bool enabled);
 
     // --- Files (document/dib_file.cpp) ---
     // `fileName` is the name the user gave (shown in messages); `ioPath` is the file the

@@ -81,20 +81,42 @@ bool DIBImage::Rotate90(bool clockwise) {
     uint8_t* newBits = p + 40 + 1024;
 
     // Destination picture row r, column k; storage row of picture row y is height-1-y.
-    for (int r = 0; r < newHeight; ++r) {
-        uint8_t* dst = newBits + uint64_t(newHeight - 1 - r) * newStride;
-        if (clockwise) {
-            // (k, r) <- column r of source picture row oldHeight-1-k (storage row k).
-            const uint8_t* src = lpBits + uint64_t(r) * pixel;
-            for (int k = 0; k < newWidth; ++k, dst += pixel, src += oldStride)
-                std::memcpy(dst, src, size_t(pixel));
-        } else {
-            // (k, r) <- column oldWidth-1-r of source picture row k (storage row
-            // oldHeight-1-k).
-            const uint8_t* src =
-                lpBits + uint64_t(oldHeight - 1) * oldStride + uint64_t(oldWidth - 1 - r) * pixel;
-            for (int k = 0; k < newWidth; ++k, dst += pixel, src -= oldStride)
-                std::memcpy(dst, src, size_t(pixel));
+    // Clockwise, (k, r) takes column r of source picture row oldHeight-1-k, which is
+    // storage row k; counter-clockwise, column oldWidth-1-r of source picture row k,
+    // storage row oldHeight-1-k. The picture is walked in square tiles so that the
+    // source rows a tile reads stay in the cache.
+    constexpr int kTile = 64;
+    for (int r0 = 0; r0 < newHeight; r0 += kTile) {
+        const int r1 = std::min(newHeight, r0 + kTile);
+        for (int k0 = 0; k0 < newWidth; k0 += kTile) {
+            const int k1 = std::min(newWidth, k0 + kTile);
+            for (int r = r0; r < r1; ++r) {
+                uint8_t* dst = newBits + uint64_t(newHeight - 1 - r) * newStride + uint64_t(k0) * pixel;
+                if (clockwise) {
+                    const uint8_t* src = lpBits + uint64_t(k0) * oldStride + uint64_t(r) * pixel;
+                    if (pixel == 3)
+                        for (int k = k0; k < k1; ++k, dst += 3, src += oldStride) {
+                            dst[0] = src[0];
+                            dst[1] = src[1];
+                            dst[2] = src[2];
+                        }
+                    else
+                        for (int k = k0; k < k1; ++k, src += oldStride)
+                            *dst++ = *src;
+                } else {
+                    const uint8_t* src = lpBits + uint64_t(oldHeight - 1 - k0) * oldStride +
+                                         uint64_t(oldWidth - 1 - r) * pixel;
+                    if (pixel == 3)
+                        for (int k = k0; k < k1; ++k, dst += 3, src -= oldStride) {
+                            dst[0] = src[0];
+                            dst[1] = src[1];
+                            dst[2] = src[2];
+                        }
+                    else
+                        for (int k = k0; k < k1; ++k, src -= oldStride)
+                            *dst++ = *src;
+                }
+            }
         }
     }
     GlobalUnlock(block);

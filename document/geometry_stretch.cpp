@@ -103,10 +103,7 @@ bool DIBImage::Resize(int width, int height) {
     HGLOBAL fresh = resized.Detach();
     HGLOBAL old = Detach(); // drops the locks
     Attach(fresh);
-    // The old picture becomes the undo image.
-    hUndoDib = old;
-    undoKind = 1;
-    if (!undoEnabled) DiscardUndo();
+    SetUndoDib(old); // the old picture becomes the undo image
     return true;
 }
 

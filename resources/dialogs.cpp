@@ -25,6 +25,8 @@ void RegisterTamsoDialogs() {
     RegisterJpegOptionsDialogResource();
     RegisterPrintDialogResource();
     RegisterPrinterOptionsDialogResource();
+    RegisterResizeDialogResource();
+    RegisterNewDialogResource();
 }
 
 void RegisterTamsoResources() {

@@ -32,3 +32,5 @@ void RegisterColorDepthDialogResource(); // dialog 38
 void RegisterJpegOptionsDialogResource(); // dialog 40
 void RegisterPrintDialogResource(); // dialog 35
 void RegisterPrinterOptionsDialogResource(); // dialog 56
+void RegisterResizeDialogResource();      // dialog 33
+void RegisterNewDialogResource();         // dialog 36

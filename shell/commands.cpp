@@ -15,6 +15,7 @@
 #include "shell/busy.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
+#include "shell/edit_commands.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "shell/shell_links.h"
@@ -136,12 +137,14 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
         return CommandRoute::Handled;
     case 124:
         LoadAllSettings();
+        ApplyUndoSetting();
         return CommandRoute::Handled;
     case 125:
         SaveAllSettings();
         return CommandRoute::Handled;
     case 126:
         SetDefaultSettings(false);
+        ApplyUndoSetting();
         return CommandRoute::Handled;
     case 127:
     case 998:
@@ -182,6 +185,26 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
         return CommandRoute::Handled;
     case 163:
         DeleteCommand();
+        return CommandRoute::Handled;
+    case 151:
+        NewCommand();
+        return CommandRoute::Handled;
+    case 159:
+        UndoCommand();
+        return CommandRoute::Handled;
+    case 164:
+        ResizeCommand();
+        return CommandRoute::Handled;
+    case 165:
+        RedimensionCommand();
+        return CommandRoute::Handled;
+    case 170:
+    case 171:
+        FlipCommand(id == 170);
+        return CommandRoute::Handled;
+    case 172:
+    case 173:
+        RotateCommand(id == 173);
         return CommandRoute::Handled;
     case 195:
         ReopenCommand();

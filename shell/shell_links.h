@@ -17,6 +17,15 @@ extern bool (*areaDetached)();
 extern bool (*confirmSelection)();
 // Drops the area (a detached one is discarded without asking).
 extern void (*dropArea)();
+// Makes a plain area detached, its pixels in selectionImage (with `cut` its place in the
+// picture is filled with the background and undo is recorded); true when the area is
+// detached afterwards, also when it already was.
+extern bool (*detachArea)(bool cut);
+// The area's rectangle in picture coordinates (inclusive); false without an area.
+extern bool (*getAreaRect)(RECT* r);
+// Gives the detached area a new rectangle (after its pixels changed size or place) and
+// repaints where it was and where it is.
+extern void (*setAreaRect)(const RECT& r);
 // Mouse messages on the picture and timer 2.
 extern LRESULT (*areaMouse)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 extern void (*areaTimer)();

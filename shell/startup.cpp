@@ -21,6 +21,7 @@
 #include "shell/busy_desktop.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
+#include "shell/edit_commands.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
@@ -272,6 +273,7 @@ static void InstallDialogLinks() {
     print_links::sequenceCancelled = SequenceCancelled;
     print_links::setSequenceCancelled = SetSequenceCancelled;
     print_links::updateTitle = UpdateTitle;
+    InstallEditLinks();
     // The JPEG library's stages show in the title while it starts and finishes.
     JpegCodec::captionHook = [](const char* text) { SetWindowText(hMainWnd, text); };
 }

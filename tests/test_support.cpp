@@ -151,6 +151,11 @@ bool ImPixels(const std::string& path, int& width, int& height, std::vector<uint
     return rgb.size() == size_t(width) * size_t(height) * 3;
 }
 
+bool WriteDefaultSettings(const std::string& path) {
+    return WriteFile(path, std::string("[Tamso for Windows]\nAuthor=The Tamso developers\n"
+                                       "Copyright=Tamso settings, format 1\n"));
+}
+
 } // namespace testsupport
 
 namespace {

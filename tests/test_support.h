@@ -18,6 +18,8 @@ std::string DataPath(const std::string& name);
 std::vector<uint8_t> ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WriteFile(const std::string& path, const std::string& bytes);
+// A settings file of ours with nothing but its header: every key keeps its default.
+bool WriteDefaultSettings(const std::string& path);
 // Runs `body` with the file permissions a user meets. As root (as in CI, where root may
 // write anything) it runs in a child process under the identity of "nobody", which is
 // given `dir`; the child's failed expectations fail the calling test. Otherwise it runs

@@ -31,9 +31,7 @@ class CliBatch : public ::testing::Test {
         ASSERT_EQ(stat(cli.c_str(), &st), 0) << "tamso-cli not built at " << cli;
         dir = testsupport::TempDir("clibatch");
         ini = dir + "/tamso.ini";
-        // A settings file of ours with nothing but its header: every key keeps its default.
-        testsupport::WriteFile(ini, std::string("[Tamso for Windows]\nAuthor=The Tamso developers\n"
-                                                "Copyright=Tamso settings, format 1\n"));
+        testsupport::WriteDefaultSettings(ini);
     }
     int Run(const std::string& args, std::string* err = nullptr) {
         const std::string errFile = dir + "/stderr.txt";

@@ -100,9 +100,8 @@ TEST_F(MenuUpdate, OnlyBuiltCommandsAreEverEnabled) {
     }
 }
 
-// A key of a grayed item sends nothing: Ctrl+R (Resize, not built) with a picture.
+// A key of a grayed item sends nothing: Ctrl+R (Resize) without a picture.
 TEST_F(MenuUpdate, TheKeyOfAGrayedItemSendsNothing) {
-    ASSERT_TRUE(currentImage.Create(8, 4, true));
     Pump();
     ASSERT_TRUE(Grayed(164));
     DispatchCommand(1, 0); // an unknown number: the last route is Unknown

@@ -1,0 +1,175 @@
+// tamso-cli's geometric commands, through the picture's own operations:
+//   new OUT W H [--colors N]       a picture filled with the background colour
+//   resize IN OUT W H              nearest-neighbour resampling
+//   redimension IN OUT W H         a new canvas, the picture at its top-left corner
+//   crop IN OUT X Y W H            the rectangle W x H from (X, Y), within the picture
+//   flip IN OUT h|v                h mirrors left and right, v top and bottom
+//   rotate IN OUT left|right       a quarter turn (right is clockwise)
+#include "cli/cli.h"
+
+#include "codecs/codec_common.h"
+#include "document/dib_image.h"
+#include "platform/busy_host.h"
+#include "settings/settings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+struct GeometryUsage {
+    int kind;
+    const char* usage;
+    int numbers;        // whole-number arguments after the files (or the word)
+    const char* word;   // the one word argument, e.g. "h|v"; null when none
+    const char* what;
+};
+
+const GeometryUsage kUsages[] = {
+    {kCliNew, "new OUT W H [--colors N]", 2, nullptr,
+     "A new W x H picture filled with the background colour of the settings file: true\n"
+     "colour, or with --colors N a palette picture of N evenly spread colours.\n"},
+    {kCliResize, "resize IN OUT W H", 2, nullptr,
+     "Resamples the picture to W x H (nearest neighbour).\n"},
+    {kCliRedimension, "redimension IN OUT W H", 2, nullptr,
+     "A W x H canvas with the picture at its top-left corner; new parts are colour index 0\n"
+     "or black, parts beyond the canvas are cut off.\n"},
+    {kCliCrop, "crop IN OUT X Y W H", 4, nullptr,
+     "Keeps the W x H rectangle whose top-left corner is column X, row Y (0 0 is the\n"
+     "top-left pixel); a rectangle reaching past the picture is cut at its edges.\n"},
+    {kCliFlip, "flip IN OUT h|v", 0, "h|v", "h mirrors left and right, v top and bottom.\n"},
+    {kCliRotate, "rotate IN OUT left|right", 0, "left|right",
+     "A quarter turn, right clockwise and left counter-clockwise.\n"},
+};
+
+const GeometryUsage* UsageOf(int kind) {
+    for (const GeometryUsage& u : kUsages)
+        if (u.kind == kind) return &u;
+    return nullptr;
+}
+
+bool ParseWhole(const std::string& text, int low, int high, int& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno || *end || v < low || v > high) return false;
+    out = int(v);
+    return true;
+}
+
+int OutOfMemory() {
+    CliError("Not enough memory !");
+    return kExitFailed;
+}
+
+void PrintGeometryHelp(const GeometryUsage& u) {
+    std::printf("Usage: tamso-cli %s\n\n%s", u.usage, u.what);
+    std::printf("\nShared options: --type NAME, --quality N, --gray, --[no-]optimize,\n"
+                "  --[no-]interlace (how OUT is written), --ini FILE (the settings file).\n"
+                "Exit status: 0 success, 1 a file failed, 2 usage error or bad value.\n");
+}
+
+// The geometric change itself, on the picture just read.
+int Change(int kind, DIBImage& image, const int* n, const std::string& word) {
+    bool ok = false;
+    BeginWait();
+    switch (kind) {
+    case kCliResize: ok = image.Resize(n[0], n[1]); break;
+    case kCliRedimension: ok = image.Redimension(n[0], n[1]); break;
+    case kCliCrop: {
+        RECT r{n[0], n[1], n[0] + n[2] - 1, n[1] + n[3] - 1};
+        if (!image.ClipToBounds(&r)) {
+            EndWait();
+            CliError("the rectangle %d %d %d %d lies outside the %d x %d picture", n[0], n[1],
+                     n[2], n[3], image.Width(), image.Height());
+            return kExitUsage;
+        }
+        // CropTo takes the far corner one past the last column and row.
+        RECT crop{r.left, r.top, r.right + 1, r.bottom + 1};
+        ok = image.CropTo(&crop);
+        break;
+    }
+    case kCliFlip: ok = word == "h" ? image.FlipHorizontal() : image.FlipVertical(); break;
+    case kCliRotate: ok = image.Rotate90(word == "right"); break;
+    default: break;
+    }
+    EndWait();
+    return ok ? kExitOk : OutOfMemory();
+}
+
+int RunNew(const CliOptions& o, const std::string& out, int width, int height) {
+    int type = o.typeName.empty() ? TypeFromExtension(out) : TypeFromName(o.typeName);
+    if (!type) {
+        CliError("cannot tell the format of '%s' from its extension; name one with --type",
+                 out.c_str());
+        return kExitUsage;
+    }
+    int status = BeginCliSession(o);
+    if (status != kExitOk) return status;
+    DIBImage& image = currentImage;
+    image.EnableUndo(false);
+    const int size[2] = {width, height};
+    const bool trueColor = o.colors == 0;
+    if (!image.CreateFilled(size, trueColor, nullptr, o.colors, 0)) {
+        EndCliSession();
+        return OutOfMemory();
+    }
+    image.SetFileType(type);
+    int before = CliMessageCount();
+    bool saved = image.Save(out.c_str());
+    if (!saved && CliMessageCount() == before) CliError("cannot write %s", out.c_str());
+    EndCliSession();
+    return saved ? kExitOk : kExitFailed;
+}
+
+} // namespace
+
+int RunGeometryCommand(const CliCommand& c, const std::vector<std::string>& args) {
+    const GeometryUsage* u = UsageOf(c.kind);
+    if (!u) return kExitUsage;
+    CliOptions o;
+    if (!ParseOptions(args, o)) return kExitUsage;
+    if (o.help) {
+        PrintGeometryHelp(*u);
+        return kExitOk;
+    }
+    if ((o.colors && c.kind != kCliNew) || o.vga16 || o.refine) {
+        CliError("%s takes no --colors, --vga16 or --refine (convert reduces colours)", c.name);
+        return kExitUsage;
+    }
+    const size_t files = c.kind == kCliNew ? 1 : 2;
+    const size_t wanted = files + size_t(u->numbers) + (u->word ? 1 : 0);
+    if (o.files.size() != wanted) {
+        CliError("usage: tamso-cli %s (try tamso-cli %s --help)", u->usage, c.name);
+        return kExitUsage;
+    }
+    int n[4] = {0, 0, 0, 0};
+    for (int i = 0; i < u->numbers; ++i) {
+        const std::string& text = o.files[files + size_t(i)];
+        // Sizes are at least 1; the corner of a crop may be 0.
+        const bool corner = c.kind == kCliCrop && i < 2;
+        if (!ParseWhole(text, corner ? 0 : 1, kMaxImageSide, n[i])) {
+            CliError("%s takes whole numbers from %d to %d, not '%s'", c.name, corner ? 0 : 1,
+                     kMaxImageSide, text.c_str());
+            return kExitUsage;
+        }
+    }
+    std::string word;
+    if (u->word) {
+        word = o.files.back();
+        const bool known = c.kind == kCliFlip ? (word == "h" || word == "v")
+                                              : (word == "left" || word == "right");
+        if (!known) {
+            CliError("%s takes %s, not '%s'", c.name, u->word, word.c_str());
+            return kExitUsage;
+        }
+    }
+    if (c.kind == kCliNew) return RunNew(o, o.files[0], n[0], n[1]);
+    const int kind = c.kind;
+    return ChangePicture(o, o.files[0], o.files[1], nullptr, [&](DIBImage& image) {
+        image.EnableUndo(false); // nothing is undone here: no earlier copy is kept
+        return Change(kind, image, n, word);
+    });
+}

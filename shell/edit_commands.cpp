@@ -1,0 +1,195 @@
+// New, Undo, Resize, Redimension, the flips and the quarter turns. With a selection area
+// the geometric commands work on the detached area (detached without cutting first);
+// without one, on the picture.
+#include "shell/edit_commands.h"
+
+#include "color/color_depth_dlg.h"
+#include "document/dib_image.h"
+#include "document/size_dlg.h"
+#include "platform/busy_host.h"
+#include "platform/win.h"
+#include "settings/settings.h"
+#include "shell/document_state.h"
+#include "shell/file_commands.h"
+#include "shell/help.h"
+#include "shell/shell_links.h"
+#include "shell/shell_state.h"
+#include "shell/title.h"
+#include "shell/view.h"
+#include "ui/utilities.h"
+
+#include <cstring>
+
+namespace {
+
+bool AreaExists() {
+    return links::areaExists && links::areaExists() && links::detachArea && links::getAreaRect &&
+           links::setAreaRect;
+}
+
+// Detaches the area without cutting; false (after the message) when that fails.
+bool DetachForChange(RECT& rect) {
+    if (!links::detachArea(false) || !links::getAreaRect(&rect)) {
+        ShowOutOfMemory();
+        return false;
+    }
+    return true;
+}
+
+SizePair PictureSize(const DIBImage& image) {
+    return {image.Width(), image.Height()};
+}
+
+void PictureChanged(bool refit) {
+    SetDocumentModified(true);
+    if (refit) FitWindow();
+    else InvalidateRect(hMainWnd, nullptr, FALSE);
+    UpdateTitle();
+}
+
+// Resize and Redimension share their shape: a dialog for the area or the picture, then
+// the operation. `areaRect` gives the area's new rectangle from the old one.
+void SizeCommand(bool resize) {
+    if (!currentImage.HasImage()) return;
+    const bool area = AreaExists();
+    RECT rect{};
+    if (area && !DetachForChange(rect)) return;
+    DIBImage& target = area ? selectionImage : currentImage;
+    SizePair size;
+    bool chosen = resize ? RunResizeDialog(hMainWnd, area, PictureSize(target), size)
+                         : RunNewDialog(hMainWnd,
+                                        area ? NewDialogUse::RedimensionArea
+                                             : NewDialogUse::RedimensionImage,
+                                        PictureSize(target), size);
+    if (!chosen) return;
+    BeginWait();
+    bool ok = resize ? target.Resize(size.width, size.height)
+                     : target.Redimension(size.width, size.height);
+    EndWait();
+    if (!ok) {
+        ShowOutOfMemory();
+        return;
+    }
+    if (area) {
+        // A resized area moves to the top-left corner; a redimensioned one keeps its own.
+        RECT r = resize ? RECT{0, 0, size.width - 1, size.height - 1}
+                        : RECT{rect.left, rect.top, rect.left + size.width - 1,
+                               rect.top + size.height - 1};
+        links::setAreaRect(r);
+        return;
+    }
+    PictureChanged(true);
+}
+
+} // namespace
+
+void NewCommand() {
+    if (!ConfirmDiscard()) return;
+    SizePair start = currentImage.HasImage() ? PictureSize(currentImage) : SizePair{640, 480};
+    SizePair size;
+    if (!RunNewDialog(hMainWnd, NewDialogUse::NewImage, start, size)) return;
+    // Built aside, so that a picture too large for memory leaves the old one in place.
+    DIBImage fresh;
+    const int dims[2] = {size.width, size.height};
+    const bool trueColor = displayClass == 2;
+    if (!fresh.CreateFilled(dims, trueColor, nullptr, trueColor ? 0 : settings.NColorsCreatePal,
+                            0)) {
+        ShowOutOfMemory();
+        return;
+    }
+    if (links::dropArea && links::areaExists && links::areaExists()) links::dropArea();
+    currentImage.Clear();
+    currentImage.SetBackgroundIndex(0);
+    currentImage.Attach(fresh.Detach());
+    SetDocumentUntitled();
+    SetDocumentModified(false);
+    FitWindow();
+    UpdateTitle();
+}
+
+void UndoCommand() {
+    if (!currentImage.HasImage() || !currentImage.CanUndo()) return;
+    const SizePair before = PictureSize(currentImage);
+    const int kind = currentImage.Undo();
+    // A new block makes a plain area meaningless; a detached one keeps its own pixels.
+    if ((kind == DIBImage::kUndoImage || kind == DIBImage::kUndoBoth) && links::areaExists &&
+        links::areaExists() && !(links::areaDetached && links::areaDetached()) && links::dropArea)
+        links::dropArea();
+    if (PictureSize(currentImage) == before) InvalidateRect(hMainWnd, nullptr, FALSE);
+    else FitWindow();
+    UpdateTitle();
+}
+
+void ResizeCommand() {
+    SizeCommand(true);
+}
+
+void RedimensionCommand() {
+    SizeCommand(false);
+}
+
+void FlipCommand(bool horizontal) {
+    if (!currentImage.HasImage()) return;
+    const bool area = AreaExists();
+    RECT rect{};
+    if (area && !DetachForChange(rect)) return;
+    DIBImage& target = area ? selectionImage : currentImage;
+    if (!(horizontal ? target.FlipHorizontal() : target.FlipVertical())) {
+        ShowOutOfMemory();
+        return;
+    }
+    if (area) links::setAreaRect(rect);
+    else PictureChanged(false);
+}
+
+void RotateCommand(bool clockwise) {
+    if (!currentImage.HasImage()) return;
+    const bool area = AreaExists();
+    RECT rect{};
+    if (area && !DetachForChange(rect)) return;
+    DIBImage& target = area ? selectionImage : currentImage;
+    // A failed turn leaves the pixels (and a detached area) as they were.
+    if (!target.Rotate90(clockwise)) {
+        ShowOutOfMemory();
+        return;
+    }
+    if (!area) {
+        PictureChanged(true);
+        return;
+    }
+    // The turned area keeps its centre.
+    const int w = target.Width(), h = target.Height();
+    const int cx = (rect.left + rect.right + 1) / 2, cy = (rect.top + rect.bottom + 1) / 2;
+    const int left = cx - w / 2, top = cy - h / 2;
+    links::setAreaRect(RECT{left, top, left + w - 1, top + h - 1});
+}
+
+void TakeUndoImage(HGLOBAL previous) {
+    currentImage.SetUndoDib(previous);
+}
+
+void TakeUndoColors(const RGBQUAD* colors, int count) {
+    if (!colors || count < 1) {
+        currentImage.DiscardUndo();
+        return;
+    }
+    // The slot as it is, with the earlier entries over it.
+    RGBQUAD slot[256] = {};
+    currentImage.GetColorTable(slot);
+    std::memcpy(slot, colors, size_t(count > 256 ? 256 : count) * 4);
+    currentImage.SaveColorsForUndo(slot);
+}
+
+bool DocumentCanUndo() {
+    return currentImage.CanUndo();
+}
+
+void ApplyUndoSetting() {
+    currentImage.EnableUndo(settings.EnableUndo != 0);
+}
+
+void InstallEditLinks() {
+    links::canUndo = DocumentCanUndo;
+    colordepth_links::setUndo = TakeUndoImage;
+    sizedialog_links::openHelp = OpenHelpTopic;
+}
