@@ -21,6 +21,7 @@
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "shell/view.h"
+#include "ui/options_dlg.h"
 #include "ui/utilities.h"
 
 namespace {
@@ -141,6 +142,15 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     case 129:
         ShowDiagnosis();
         return CommandRoute::Handled;
+    case 120:
+        RunMemoryOptions();
+        return CommandRoute::Handled;
+    case 130:
+        RunDeviceCaps();
+        return CommandRoute::Handled;
+    case 194:
+        RunInterfaceOptions();
+        return CommandRoute::Handled;
     case 141:
         ColorDepthCommand();
         return CommandRoute::Handled;
@@ -185,15 +195,14 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
 
     // Known commands whose modules join later do nothing until then (their table
     // entries say so): 115 background colour, 117 slideshow options,
-    // 118 printer options, 119 contact sheet options, 120 memory options, 130 device caps,
-    // 131-138 and 205 scrolling, 144 full screen,
+    // 118 printer options, 119 contact sheet options, 131-138 and 205 scrolling, 144 full screen,
     // 145-148 capture, 151 new image, 152 Open and 154 Save As
     // (file dialogs), 155 delete file, 156 print, 157 printer setup, 159 undo, 160-162
     // cut, copy and paste, 164 resize, 165 redimension, 166-168 crop, undefine and apply
     // the selection area, 169 add text, 170-173 flips and rotations, 174-186 the retouch
-    // commands, 190 multiple open, 194 interface options, 200 macro retouch setup, 201
-    // one-keystroke retouch; the private code 197 (icon and quadrant repaints), and 801
-    // and 802 until the file lists and the toolbar install their entries.
+    // commands, 190 multiple open, 200 macro retouch setup, 201 one-keystroke retouch;
+    // the private code 197 (icon and quadrant repaints), and 801 until the file lists
+    // install their entry.
     default:
         if (!FindCommand(id) && !IsPrivateCode(id)) return CommandRoute::Unknown;
         break;

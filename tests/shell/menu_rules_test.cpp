@@ -95,15 +95,15 @@ TEST_F(MenuUpdate, OnlyBuiltCommandsAreEverEnabled) {
     std::set<int> enabled;
     for (const CommandInfo& c : CommandTable())
         if (c.inMenu && !Grayed(c.id)) enabled.insert(c.id);
-    EXPECT_EQ(enabled, (std::set<int>{116, 124, 125, 126, 127, 128, 129, 141, 149, 153, 158,
-                                      163, 195, 206}));
+    EXPECT_EQ(enabled, (std::set<int>{116, 120, 124, 125, 126, 127, 128, 129, 130, 141, 149,
+                                      153, 158, 163, 194, 195, 206}));
     for (const CommandInfo& c : CommandTable()) {
         if (c.inMenu) {
             EXPECT_EQ(!Grayed(c.id), c.built) << c.id << " " << c.source;
         }
     }
     // Items that are always allowed but not built yet stay grayed as well.
-    for (int id : {151, 152, 154, 190, 194, 117, 130})
+    for (int id : {151, 152, 154, 190, 117, 118, 119})
         EXPECT_TRUE(Grayed(id)) << id;
 }
 

@@ -1,0 +1,25 @@
+#include "shell/toolbar_links.h"
+
+#include "codecs/jpeg_options_dlg.h"
+#include "shell/shell_links.h"
+#include "shell/toolbar.h"
+#include "ui/utilities.h"
+
+void InstallToolbarLinks() {
+    // Moves follow the window only while the toolbar is up: it stays hidden while the
+    // main window is inactive (a dialog, another program).
+    links::toolbarFollow = [] {
+        if (ToolbarShown()) ShowToolbar();
+    };
+    links::toolbarShow = [](bool show) {
+        if (show)
+            ShowToolbar();
+        else
+            HideToolbar();
+    };
+    // The buttons follow the menu while the full toolbar is up.
+    links::toolbarLegendMode = [] { return ToolbarShowsCollapsed(); };
+    links::toolbarUpdateButtons = SyncToolbarWithMenu;
+    toolbarEnableHook = EnableToolbar;
+    jpegoptions_links::activeSetChanged = SetPreviewButtonImage;
+}
