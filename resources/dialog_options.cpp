@@ -19,7 +19,7 @@ DialogTemplate InterfaceOptions() {
     t.caption = "Interface Options";
     t.x = 20;
     t.y = 20;
-    t.cx = 344;
+    t.cx = 378;
     t.cy = 184;
     t.style = kDialogStyle;
     // Ten check boxes down the left, the four radio groups in two columns beside them.
@@ -43,33 +43,33 @@ DialogTemplate InterfaceOptions() {
         t.controls.push_back({"BUTTON", b.text, b.id, 8, y, 132, 10, kCheck | (y == 8 ? WS_GROUP : 0)});
         y += 13;
     }
-    auto group = [&](const char* title, int x, int top, int height,
+    auto group = [&](const char* title, int x, int top, int width, int height,
                      std::initializer_list<std::pair<int, const char*>> radios) {
-        t.controls.push_back({"BUTTON", title, -1, x, top, 92, height, kFrame});
+        t.controls.push_back({"BUTTON", title, -1, x, top, width, height, kFrame});
         int ry = top + 12;
         bool first = true;
         for (const auto& r : radios) {
-            t.controls.push_back({"BUTTON", r.second, r.first, x + 6, ry, 82, 10,
+            t.controls.push_back({"BUTTON", r.second, r.first, x + 6, ry, width - 10, 10,
                                   first ? kFirstRadio : kRadio});
             first = false;
             ry += 11;
         }
     };
-    group("Position window at:", 146, 4, 82,
+    group("Position window at:", 146, 4, 108, 82,
           {{105, "Same position"},
            {106, "Left&&Top corner"},
            {107, "Left&&Bottom corner"},
            {108, "Right&&Top corner"},
            {109, "Right&&Bottom corner"},
            {110, "Center"}});
-    group("Image resize on load:", 146, 92, 60,
+    group("Image resize on load:", 146, 92, 108, 60,
           {{101, "Never"}, {102, "Only to shrink"}, {103, "Only to enlarge"}, {104, "Always"}});
-    group("Drag&&Drop destination:", 244, 4, 60,
+    group("Drag&&Drop destination:", 260, 4, 110, 60,
           {{111, "Slideshow"}, {114, "Contact sheet"}, {112, "Batch compression"}, {113, "Printer"}});
-    group("Clipboard copy format:", 244, 70, 38, {{140, "Device Independent"}, {139, "Device Dependent"}});
-    t.controls.push_back({"BUTTON", "OK", 1, 97, 162, 46, 14, kDefButton});
-    t.controls.push_back({"BUTTON", "Cancel", 2, 149, 162, 46, 14, kButton});
-    t.controls.push_back({"BUTTON", "Help", 998, 201, 162, 46, 14, kButton});
+    group("Clipboard copy format:", 260, 70, 110, 38, {{140, "Device Independent"}, {139, "Device Dependent"}});
+    t.controls.push_back({"BUTTON", "OK", 1, 114, 162, 46, 14, kDefButton});
+    t.controls.push_back({"BUTTON", "Cancel", 2, 166, 162, 46, 14, kButton});
+    t.controls.push_back({"BUTTON", "Help", 998, 218, 162, 46, 14, kButton});
     return t;
 }
 
