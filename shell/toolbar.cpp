@@ -247,8 +247,10 @@ void ShowToolbar() {
     // Nothing of the toolbar may act while a modal dialog or box holds the main window.
     if (!MainWindowUsable()) {
         HideToolbar();
+        state.showPending = true; // once the dialog has gone (ToolbarIdle)
         return;
     }
+    state.showPending = false;
     state.shown = true;
     if (!state.allowed || IsIconic(hMainWnd)) return;
     if (state.disabledAll && !state.collapsed) state.collapsed = state.autoCollapsed = true;
@@ -259,8 +261,13 @@ void HideToolbar() {
     if (!state.window) return;
     HideLegend();
     EndTracking();
-    state.shown = false;
+    state.shown = state.showPending = false;
     ShowWindow(state.window, SW_HIDE);
+}
+
+void ToolbarIdle() {
+    if (state.showPending && MainWindowUsable() && GetActiveWindow() == hMainWnd) ShowToolbar();
+    if (!state.collapsed) SyncToolbarWithMenu();
 }
 
 void EnableToolbar(bool enable) {

@@ -17,8 +17,12 @@ void ShowToolbar();
 void HideToolbar();
 // The busy state: disabled, the full toolbar collapses by itself and comes back after.
 void EnableToolbar(bool enable);
-// The buttons take the grayed state of their main-menu items (idle work of the loop).
+// The buttons take the grayed state of their main-menu items.
 void SyncToolbarWithMenu();
+// Idle work of the main loop: the buttons follow the menu while the full toolbar is up,
+// and a toolbar that was to be shown while a modal dialog held the main window comes
+// back once the main window is active again.
+void ToolbarIdle();
 // Button 29 shows the JPEG Normal (0) or Preview (1) picture.
 void SetPreviewButtonImage(int setting);
 // At exit: the pictures are freed and the windows destroyed.

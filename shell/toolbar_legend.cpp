@@ -70,6 +70,7 @@ void HideLegend() {
 
 void LegendTimerTick() {
     ToolbarState& t = Toolbar();
+    ToolbarIdle(); // a toolbar waiting for its dialog to go comes back
     // A press whose release went elsewhere (the capture was lost) ends here.
     if (GetCapture() != t.window) {
         if (t.captionPressed) {

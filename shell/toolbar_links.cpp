@@ -17,9 +17,7 @@ void InstallToolbarLinks() {
         else
             HideToolbar();
     };
-    // The buttons follow the menu while the full toolbar is up.
-    links::toolbarLegendMode = [] { return ToolbarShowsCollapsed(); };
-    links::toolbarUpdateButtons = SyncToolbarWithMenu;
+    links::toolbarUpdateButtons = ToolbarIdle;
     toolbarEnableHook = EnableToolbar;
     jpegoptions_links::activeSetChanged = SetPreviewButtonImage;
 }

@@ -16,6 +16,7 @@ struct ToolbarState {
     bool autoCollapsed = false; // collapsed by the busy state, to be restored
     bool disabledAll = false;   // an operation is in progress
     bool shown = false;         // laid out and meant to be visible
+    bool showPending = false;   // asked to show while a modal dialog held the main window
     bool allowed = false;       // the main window has been shown at start-up
     int tracking = -1;          // the button held down
     bool trackingRight = false; // ... by the right mouse button
