@@ -373,3 +373,27 @@ TEST_F(Toolbars, AModalDialogHidesTheToolbarAndItsClicksDoNothing) {
     EXPECT_FALSE(postedDuring);
     EXPECT_TRUE(IsWindowVisible(Bar()));
 }
+
+TEST_F(Toolbars, TheCollapsedButtonHasItsLegendOnItsLeft) {
+    Start({});
+    Pump();
+    steering::MouseDown(Bar(), 5, 4);
+    PumpBar();
+    steering::MouseUp(Bar(), 5, 4);
+    PumpBar();
+    ASSERT_TRUE(ToolbarShowsCollapsed());
+    for (int i = 0; i < 6; ++i)
+        Tick(12, 11);
+    ASSERT_TRUE(IsWindowVisible(LegendWindow()));
+    EXPECT_EQ(steering::WindowTextOf(LegendWindow()), "Open ToolBar");
+    RECT legend{};
+    GetWindowRect(LegendWindow(), &legend);
+    EXPECT_EQ(legend.right, BarRect().left);
+    // A press hides it.
+    steering::MouseDown(Bar(), 12, 11);
+    PumpBar();
+    EXPECT_FALSE(IsWindowVisible(LegendWindow()));
+    steering::MouseUp(Bar(), 12, 11);
+    PumpBar();
+    EXPECT_FALSE(ToolbarShowsCollapsed());
+}
