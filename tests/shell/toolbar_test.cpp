@@ -172,6 +172,12 @@ TEST_F(Toolbars, RightClicksReopenSaveAndSwitchTheJpegSet) {
     Click(0, true);
     EXPECT_TRUE(TakePosted(195));
     EXPECT_FALSE(TakePosted(152));
+    // "Save file" (Save as) saves under the same name on the right button.
+    EnableItem(154);
+    Click(1, true);
+    EXPECT_TRUE(TakePosted(153));
+    Click(1);
+    EXPECT_TRUE(TakePosted(154));
     // "Interface options" ignores the right button and is not drawn pressed.
     POINT c = Centre(28);
     steering::MouseDown(Bar(), c.x, c.y, true);
