@@ -40,7 +40,8 @@ DialogTemplate InterfaceOptions() {
     };
     int y = 8;
     for (const auto& b : boxes) {
-        t.controls.push_back({"BUTTON", b.text, b.id, 8, y, 132, 10, kCheck | (y == 8 ? WS_GROUP : 0)});
+        t.controls.push_back(
+            {"BUTTON", b.text, b.id, 8, y, 132, 10, kCheck | (y == 8 ? WS_GROUP : 0)});
         y += 13;
     }
     auto group = [&](const char* title, int x, int top, int width, int height,
@@ -64,9 +65,11 @@ DialogTemplate InterfaceOptions() {
            {110, "Center"}});
     group("Image resize on load:", 146, 92, 108, 60,
           {{101, "Never"}, {102, "Only to shrink"}, {103, "Only to enlarge"}, {104, "Always"}});
-    group("Drag&&Drop destination:", 260, 4, 110, 60,
-          {{111, "Slideshow"}, {114, "Contact sheet"}, {112, "Batch compression"}, {113, "Printer"}});
-    group("Clipboard copy format:", 260, 70, 110, 38, {{140, "Device Independent"}, {139, "Device Dependent"}});
+    group(
+        "Drag&&Drop destination:", 260, 4, 110, 60,
+        {{111, "Slideshow"}, {114, "Contact sheet"}, {112, "Batch compression"}, {113, "Printer"}});
+    group("Clipboard copy format:", 260, 70, 110, 38,
+          {{140, "Device Independent"}, {139, "Device Dependent"}});
     t.controls.push_back({"BUTTON", "OK", 1, 114, 162, 46, 14, kDefButton});
     t.controls.push_back({"BUTTON", "Cancel", 2, 166, 162, 46, 14, kButton});
     t.controls.push_back({"BUTTON", "Help", 998, 218, 162, 46, 14, kButton});
@@ -84,7 +87,8 @@ DialogTemplate MemoryOptions() {
     t.controls = {
         {"BUTTON", "Use &Main memory only.", 101, 8, 8, 180, 10, kFirstRadio},
         {"BUTTON", "Use temporary files, in directory:", 102, 8, 22, 180, 10, kRadio},
-        {"EDIT", "", 103, 20, 36, 168, 12, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP},
+        {"EDIT", "", 103, 20, 36, 168, 12,
+         ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP},
         {"BUTTON", "OK", 1, 22, 58, 46, 14, kDefButton},
         {"BUTTON", "Cancel", 2, 75, 58, 46, 14, kButton},
         {"BUTTON", "Help", 998, 128, 58, 46, 14, kButton},

@@ -310,8 +310,8 @@ void SyncToolbarWithMenu() {
 
 void SetPreviewButtonImage(int setting) {
     if (!state.pictures[kJpegButton]) return;
-    state.jpegPicture = setting ? state.pictures[734 - kToolbarFirstPicture]
-                                : state.pictures[kJpegButton];
+    state.jpegPicture =
+        setting ? state.pictures[734 - kToolbarFirstPicture] : state.pictures[kJpegButton];
     RedrawToolbarButton(kJpegButton);
 }
 

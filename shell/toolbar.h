@@ -40,7 +40,7 @@ LRESULT LEGENDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // What tests look at.
 HWND ToolbarWindow();
 HWND LegendWindow();
-bool ToolbarShown();    // laid out and meant to be visible
+bool ToolbarShown();          // laid out and meant to be visible
 bool ToolbarShowsCollapsed(); // the caption button is up (by the user or the busy state)
 bool ToolbarButtonDisabled(int button);
 int LegendButton(); // the button whose legend is visible, -1 when none

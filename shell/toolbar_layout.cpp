@@ -64,10 +64,11 @@ int ToolbarButtonAt(int x, int y) {
 }
 
 POINT FullToolbarOrigin(const ToolbarFrame& f, bool leftSide) {
-    int x = leftSide
-                ? std::min(f.desktopRight - kToolbarWidth,
-                           std::max(0, f.main.left + f.frameWidth - kToolbarWidth))
-                : std::max(0, std::min(f.desktopRight - kToolbarWidth, f.main.right - f.frameWidth));
+    int x =
+        leftSide
+            ? std::min(f.desktopRight - kToolbarWidth,
+                       std::max(0, f.main.left + f.frameWidth - kToolbarWidth))
+            : std::max(0, std::min(f.desktopRight - kToolbarWidth, f.main.right - f.frameWidth));
     int y = std::max(0, std::min(f.desktopBottom - kToolbarHeight,
                                  f.main.top + f.captionHeight + f.menuHeight + f.frameHeight));
     return {x, y};

@@ -4,21 +4,21 @@
 #pragma once
 #include "platform/win_types.h"
 
-constexpr int kToolbarButtons = 32;     // buttons 0 .. 31
-constexpr int kCollapsedButton = 32;    // the collapsed toolbar, "Open ToolBar"
+constexpr int kToolbarButtons = 32;  // buttons 0 .. 31
+constexpr int kCollapsedButton = 32; // the collapsed toolbar, "Open ToolBar"
 constexpr int kToolbarWidth = 54;
 constexpr int kToolbarHeight = 365;
-constexpr int kCaptionStrip = 9;        // rows of the caption strip
-constexpr int kCollapseBoxRight = 14;   // a click at x <= 14 in the strip collapses
+constexpr int kCaptionStrip = 9;      // rows of the caption strip
+constexpr int kCollapseBoxRight = 14; // a click at x <= 14 in the strip collapses
 constexpr int kButtonWidth = 24;
 constexpr int kButtonHeight = 23;
-constexpr int kJpegButton = 29;         // its picture follows the JPEG decompression set
+constexpr int kJpegButton = 29; // its picture follows the JPEG decompression set
 
 struct ToolbarButton {
-    int picture;        // bitmap resource
-    int command;        // posted to the main window (0: the collapsed button)
+    int picture; // bitmap resource
+    int command; // posted to the main window (0: the collapsed button)
     const char* legend;
-    int rightCommand;   // posted on a right click; 0: none (button 29 toggles instead)
+    int rightCommand; // posted on a right click; 0: none (button 29 toggles instead)
 };
 // Buttons 0 .. 31 and the collapsed button 32.
 const ToolbarButton& ToolbarButtonInfo(int button);
@@ -55,7 +55,7 @@ RECT LegendRect(int button, int left, int top, int tw, int th, int screenWidth);
 struct LegendClock {
     int lastButton = -1; // under the pointer at the last tick
     int ticks = 0;
-    int shown = -1;      // the button whose legend is visible
+    int shown = -1; // the button whose legend is visible
 };
 enum class LegendStep { Nothing, Show, Hide };
 // `button`: the enabled button under the pointer (-1 none); `overToolbar`: the pointer

@@ -11,10 +11,14 @@ const char* YesNo(bool yes) {
 }
 const char* ClipText(int caps) {
     switch (caps) {
-    case CP_NONE: return "NO CLIP";
-    case CP_RECTANGLE: return "RECTS";
-    case CP_REGION: return "REGNS";
-    default: return nullptr;
+    case CP_NONE:
+        return "NO CLIP";
+    case CP_RECTANGLE:
+        return "RECTS";
+    case CP_REGION:
+        return "REGNS";
+    default:
+        return nullptr;
     }
 }
 

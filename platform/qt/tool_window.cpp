@@ -14,10 +14,10 @@
 
 namespace {
 class ToolWindowFilter : public QObject {
-public:
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (!watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);

@@ -24,16 +24,16 @@ class OptionsDialogTest : public DialogTest {
         RegisterOptionDialogResources();
         effects.clear();
         helpTopics.clear();
-        setting_effects::undoSwitched = [](bool on) { effects.push_back(on ? "undo on" : "undo off"); };
+        setting_effects::undoSwitched = [](bool on) {
+            effects.push_back(on ? "undo on" : "undo off");
+        };
         setting_effects::fitWindow = [] { effects.push_back("fit"); };
         setting_effects::scrollBarsShown = [](bool on) {
             effects.push_back(on ? "bars on" : "bars off");
         };
         setting_effects::legendsSwitchedOn = [] { effects.push_back("legends"); };
         setting_effects::autoQuantizeSetup = [] { effects.push_back("quantize"); };
-        settingsApplyThickFrame = [](int thick) {
-            effects.push_back(thick ? "thick" : "thin");
-        };
+        settingsApplyThickFrame = [](int thick) { effects.push_back(thick ? "thick" : "thin"); };
         // The main window goes to the screen's centre for "Center", as the view does.
         options_links::placeMainWindow = [] {
             effects.push_back("place");

@@ -107,7 +107,8 @@ TEST_F(Options, LegendsWithoutATimerAreRefusedOnEveryOk) {
     }
     int warnings = 0;
     for (const auto& b : steering::ShownMessageBoxes())
-        warnings += b.text == "Toolbar timer is not available, toolbar legends will not be displayed";
+        warnings +=
+            b.text == "Toolbar timer is not available, toolbar legends will not be displayed";
     EXPECT_EQ(warnings, 2);
 }
 

@@ -30,7 +30,7 @@ TEST(ToolbarLayout, ButtonsSitInTwoColumnsAndTheFirstOneHitWins) {
     // Rows overlap by one line: the upper button owns it; edges are exclusive.
     const struct {
         int x, y, button;
-    } cases[] = {{3, 11, 0},  {26, 33, 0}, {27, 33, 1}, {10, 34, 2},  {50, 363, 31},
+    } cases[] = {{3, 11, 0},    {26, 33, 0}, {27, 33, 1},  {10, 34, 2},  {50, 363, 31},
                  {51, 363, -1}, {2, 20, -1}, {10, 10, -1}, {30, 364, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(ToolbarButtonAt(c.x, c.y), c.button) << c.x << "," << c.y;
@@ -47,7 +47,7 @@ TEST(ToolbarLayout, FullToolbarDocksOnEitherSideAndStaysOnTheDesktop) {
         {{400, 10, 720, 410}, false, 586, 54}, // the main window past the screen's right edge
         {{10, 10, 330, 410}, true, 0, 54},     // no room on the left: at the screen's edge
         {{-200, 10, 120, 410}, true, 0, 54},
-        {{700, 10, 1000, 410}, true, 586, 54}, // a left toolbar never leaves the right edge
+        {{700, 10, 1000, 410}, true, 586, 54},  // a left toolbar never leaves the right edge
         {{10, 300, 330, 700}, false, 326, 115}, // kept above the desktop's bottom
         {{10, -100, 330, 300}, false, 326, 0},
     };

@@ -355,7 +355,8 @@ TEST_F(Toolbars, WithoutATimerThereAreNoLegendsAndTheUserIsTold) {
     Start({});
     steering::FailSetTimer(false);
     Pump();
-    EXPECT_EQ(LastBoxText(), "Toolbar timer is not available, toolbar legends will not be displayed");
+    EXPECT_EQ(LastBoxText(),
+              "Toolbar timer is not available, toolbar legends will not be displayed");
     EXPECT_FALSE(ToolbarTimerAvailable());
 }
 
