@@ -27,6 +27,7 @@ void RegisterTamsoDialogs() {
     RegisterPrinterOptionsDialogResource();
     RegisterResizeDialogResource();
     RegisterNewDialogResource();
+    RegisterOptionDialogResources();
 }
 
 void RegisterTamsoResources() {

@@ -1,5 +1,6 @@
 // The program's resources: menus 1 to 7, the accelerator table "TamsoMainAccel", the
-// About dialog 30, icon 10 and cursors 11 and 12. RegisterTamsoResources puts them into
+// About dialog 30, the option dialogs 39, 55 and 59, icon 10, cursors 11 and 12 and the
+// toolbar's bitmaps 700 to 734. RegisterTamsoResources puts them into
 // the platform's resource registry; it is called once at start-up, before any window.
 #pragma once
 
@@ -22,11 +23,28 @@ constexpr int kPickCursor = 12;
 // Control of the About dialog that shows the version line.
 constexpr int kAboutVersionText = 101;
 
+// The toolbar's pictures: 700 + button for buttons 0 to 31, 732 the collapsed toolbar,
+// 733 a disabled button (and the collapsed toolbar while disabled), 734 the picture of
+// button 29 while the JPEG Preview set is in use.
+constexpr int kToolbarFirstPicture = 700;
+constexpr int kToolbarPictureCount = 35;
+constexpr int kToolbarPictureWidth = 16;
+constexpr int kToolbarPictureHeight = 15;
+// Row y of picture `id` as drawn (one character per pixel), null for another id.
+const char* ToolbarPictureRow(int id, int y);
+
+// The option dialogs.
+constexpr int kDeviceCapsDialog = 39;
+constexpr int kMemoryOptionsDialog = 55;
+constexpr int kInterfaceOptionsDialog = 59;
+
 // The registration in pieces, for tests that look at one table.
 void RegisterTamsoMenus();
 void RegisterTamsoAccelerators();
 void RegisterTamsoDialogs();
 void RegisterTamsoPictures();
+void RegisterToolbarPictures();
+void RegisterOptionDialogResources(); // dialogs 39, 55 and 59
 // Templates that live beside their dialogs' other resources.
 void RegisterColorDepthDialogResource(); // dialog 38
 void RegisterJpegOptionsDialogResource(); // dialog 40

@@ -23,6 +23,7 @@
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "shell/view.h"
+#include "ui/options_dlg.h"
 #include "ui/utilities.h"
 
 namespace {
@@ -167,6 +168,15 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
         return CommandRoute::Handled;
     case 129:
         ShowDiagnosis();
+        return CommandRoute::Handled;
+    case 120:
+        RunMemoryOptions();
+        return CommandRoute::Handled;
+    case 130:
+        RunDeviceCaps();
+        return CommandRoute::Handled;
+    case 194:
+        RunInterfaceOptions();
         return CommandRoute::Handled;
     case 141:
         ColorDepthCommand();

@@ -137,8 +137,10 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED)
             DiscardIconThumbnail();
-        else if (!startingUp)
+        else if (!startingUp) {
             FitWindow();
+            if (links::toolbarFollow) links::toolbarFollow();
+        }
         return 0;
     case WM_ACTIVATE:
         if (!startingUp && !GET_WM_ACTIVATE_FMINIMIZED(wParam, lParam) && !IsIconic(hwnd) &&

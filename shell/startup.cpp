@@ -16,6 +16,7 @@
 #include "platform/win.h"
 #include "resources/tamso_resources.h"
 #include "settings/settings.h"
+#include "settings/settings_setters.h"
 #include "settings/settings_store.h"
 #include "shell/busy.h"
 #include "shell/busy_desktop.h"
@@ -25,11 +26,15 @@
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
+#include "shell/option_effects.h"
 #include "shell/menu_rules.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
+#include "shell/toolbar.h"
+#include "shell/toolbar_links.h"
 #include "shell/view.h"
 #include "ui/gui/dialog_utils.h"
+#include "ui/options_dlg.h"
 #include "ui/utilities.h"
 
 #include <climits>
@@ -69,6 +74,7 @@ constexpr const char* kFullClass = "TamsoFull";
 // Undoes the steps taken so far after a start-up failure, shows the message without an
 // owner and reports the failure.
 bool Fail(const char* message) {
+    DestroyToolbar();
     if (hMainWnd) DestroyWindow(hMainWnd);
     hMainWnd = nullptr;
     messageBoxMainWindow = nullptr;
@@ -215,7 +221,10 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     for (DIBImage* image : {&currentImage, &selectionImage, &previewImage})
         image->SetBackgroundRgb(background);
 
-    // 11. (The toolbar joins here, with TBarCaption and !TBarRight.)
+    // 11. The toolbar, collapsed or docked on the side the settings say.
+    if (!CreateToolbar(hInstance, previous, settings.TBarCaption != 0, settings.TBarRight == 0))
+        return Fail("Cannot create toolbar");
+    InstallToolbarLinks();
 
     // 12. Drops, the window for the empty document.
     DragAcceptFiles(hMainWnd, TRUE);
@@ -225,9 +234,14 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     FitWindow();
     SetDocumentUntitled();
 
-    // 13. Show the window. (The toolbar is shown here unless starting minimised.)
+    // 13. Show the window, then the toolbar beside it unless starting minimised.
     ShowWindow(hMainWnd, showCommand);
     UpdateWindow(hMainWnd);
+    AllowToolbar();
+    SetPreviewButtonImage(settings.JpegDecompressionSetup);
+    if (showCommand != SW_MINIMIZE && showCommand != SW_SHOWMINIMIZED &&
+        showCommand != SW_SHOWMINNOACTIVE)
+        ShowToolbar();
 
     // 14. (The selection frame brushes join here.) The default printer.
     LoadDefaultPrinter();
@@ -266,6 +280,7 @@ static void InstallDialogLinks() {
         UpdateWindowIcon();
     };
     colordepth_links::openHelp = OpenHelpTopic;
+    InstallOptionEffects();
     jpegoptions_links::openHelp = OpenHelpTopic;
     print_links::openHelp = OpenHelpTopic;
     print_links::openByName = OpenByName;
@@ -368,7 +383,9 @@ void Shutdown() {
     }
     // 3. The help window.
     CloseHelp();
-    // 4. (The toolbar hands back TBarCaption and TBarRight here.)
+    // 4. The toolbar's state for the settings written at exit.
+    settings.TBarCaption = ToolbarCollapsed() ? 1 : 0;
+    settings.TBarRight = ToolbarOnLeft() ? 0 : 1;
     // 5. Quitting; the modules' working memory.
     RequestQuit();
     if (quantizerReady) FreeQuantizer();
@@ -376,9 +393,10 @@ void Shutdown() {
     FreePrinter();
     if (hImageCursor) DestroyCursor(hImageCursor);
     hImageCursor = nullptr;
-    // 6. The main menu back, the settings written at every exit, the brush.
+    // 6. The main menu back, the settings written at every exit, the toolbar, the brush.
     RestoreMainMenu();
     SaveInterfaceSettings();
+    DestroyToolbar();
     SetDialogFaceBrush(nullptr);
     if (faceBrush) DeleteObject(faceBrush);
     faceBrush = nullptr;
@@ -393,6 +411,11 @@ void Shutdown() {
 void ResetShellForTests() {
     if (FullScreenUp()) DestroyWindow(FullScreenWindow());
     DiscardIconThumbnail();
+    DestroyToolbar();
+    toolbarEnableHook = nullptr;
+    setting_effects::Reset();
+    options_links::placeMainWindow = nullptr;
+    options_links::openHelp = nullptr;
     if (hMainWnd) DestroyWindow(hMainWnd);
     hMainWnd = nullptr;
     hMainMenu = nullptr;

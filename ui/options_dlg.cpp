@@ -1,0 +1,18 @@
+// What the three option dialogs share: the links to the desktop program and the Help
+// button.
+#include "ui/options_dlg.h"
+
+#include "ui/options_dlg_common.h"
+
+namespace options_links {
+void (*placeMainWindow)() = nullptr;
+void (*openHelp)(int) = nullptr;
+} // namespace options_links
+
+void OpenOptionsHelp(HWND dialog, int context) {
+    if (options_links::openHelp) {
+        options_links::openHelp(context);
+        return;
+    }
+    WinHelp(dialog, "tamso.hlp", HELP_CONTEXT, uintptr_t(context));
+}
