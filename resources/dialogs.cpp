@@ -23,6 +23,19 @@ void RegisterTamsoDialogs() {
     RegisterDialogResource(kAboutDialog, std::move(about));
     RegisterColorDepthDialogResource();
     RegisterJpegOptionsDialogResource();
+    RegisterRetouchDialogResources();
+}
+
+void RegisterRetouchDialogResources() {
+    RegisterThreeBarDialogResources();
+    RegisterOneBarDialogResource();
+    RegisterInteractiveRgbDialogResource();
+    RegisterFunctionEditorDialogResource();
+    RegisterPalettePickerDialogResource();
+    RegisterTrueColorPickerDialogResource();
+    RegisterFilterPanelDialogResource();
+    RegisterRenameDialogResource();
+    RegisterMacroSetupDialogResource();
 }
 
 void RegisterTamsoResources() {

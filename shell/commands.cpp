@@ -16,6 +16,7 @@
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
+#include "shell/retouch_glue.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -165,6 +166,13 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     case kCmdGifInterlaced:
         ToggleGifInterlaced();
         return CommandRoute::Handled;
+    case 115:
+    case 174: case 175: case 176: case 177: case 178: case 179: case 180:
+    case 181: case 182: case 183: case 184: case 185: case 186:
+    case 200:
+    case 201:
+        RetouchCommand(id);
+        return CommandRoute::Handled;
 
     case kMsgCancelRequest:
         RequestCancel();
@@ -184,15 +192,14 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
         return CommandRoute::Handled;
 
     // Known commands whose modules join later do nothing until then (their table
-    // entries say so): 115 background colour, 117 slideshow options,
+    // entries say so): 117 slideshow options,
     // 118 printer options, 119 contact sheet options, 120 memory options, 130 device caps,
     // 131-138 and 205 scrolling, 144 full screen,
     // 145-148 capture, 151 new image, 152 Open and 154 Save As
     // (file dialogs), 155 delete file, 156 print, 157 printer setup, 159 undo, 160-162
     // cut, copy and paste, 164 resize, 165 redimension, 166-168 crop, undefine and apply
-    // the selection area, 169 add text, 170-173 flips and rotations, 174-186 the retouch
-    // commands, 190 multiple open, 194 interface options, 200 macro retouch setup, 201
-    // one-keystroke retouch; the private code 197 (icon and quadrant repaints), and 801
+    // the selection area, 169 add text, 170-173 flips and rotations, 190 multiple open,
+    // 194 interface options; the private code 197 (icon and quadrant repaints), and 801
     // and 802 until the file lists and the toolbar install their entries.
     default:
         if (!FindCommand(id) && !IsPrivateCode(id)) return CommandRoute::Unknown;

@@ -24,6 +24,7 @@
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/menu_rules.h"
+#include "shell/retouch_glue.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
@@ -258,6 +259,7 @@ static void InstallDialogLinks() {
     };
     colordepth_links::openHelp = OpenHelpTopic;
     jpegoptions_links::openHelp = OpenHelpTopic;
+    InstallRetouchLinks();
     // The JPEG library's stages show in the title while it starts and finishes.
     JpegCodec::captionHook = [](const char* text) { SetWindowText(hMainWnd, text); };
 }

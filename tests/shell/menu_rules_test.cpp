@@ -95,8 +95,9 @@ TEST_F(MenuUpdate, OnlyBuiltCommandsAreEverEnabled) {
     std::set<int> enabled;
     for (const CommandInfo& c : CommandTable())
         if (c.inMenu && !Grayed(c.id)) enabled.insert(c.id);
-    EXPECT_EQ(enabled, (std::set<int>{116, 124, 125, 126, 127, 128, 129, 141, 149, 153, 158,
-                                      163, 195, 206}));
+    EXPECT_EQ(enabled, (std::set<int>{115, 116, 124, 125, 126, 127, 128, 129, 141, 149, 153,
+                                      158, 163, 174, 175, 176, 177, 178, 179, 180, 181, 182,
+                                      183, 184, 185, 186, 195, 200, 206}));
     for (const CommandInfo& c : CommandTable()) {
         if (c.inMenu) {
             EXPECT_EQ(!Grayed(c.id), c.built) << c.id << " " << c.source;
