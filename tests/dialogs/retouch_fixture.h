@@ -92,6 +92,7 @@ class RetouchDialogTest : public dlgtest::DialogTest {
         dir = testsupport::TempDir("retouch-dlg");
         SetWindowsDirectoryOverride(dir);
         SetSettingsFile("");
+        LoadAllSettings(); // a settings file of our own, as tamso-cli --ini reads it
         hooks = Hooks{};
         retouch_links::confirmSelection = [] {
             ++hooks.confirms;
