@@ -11,7 +11,7 @@ void RegisterMacroSetupDialogResource() {
     t.caption = "Macro Retouch Setup";
     t.x = 20;
     t.y = 12;
-    t.cx = 330;
+    t.cx = 344;
     t.cy = 170;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.controls.push_back({"STATIC", "Select macro retouch:", -1, 8, 6, 110, 9, SS_LEFT});
@@ -28,7 +28,7 @@ void RegisterMacroSetupDialogResource() {
     t.controls.push_back({"BUTTON", "Cancel", 2, 54, 150, 42, 14, push});
     t.controls.push_back({"BUTTON", "Exec", 24, 100, 150, 42, 14, push});
     t.controls.push_back({"BUTTON", "Defaults", 103, 146, 150, 42, 14, push});
-    t.controls.push_back({"BUTTON", "Rename macro retouch", 102, 192, 150, 88, 14, push});
-    t.controls.push_back({"BUTTON", "Help", 998, 284, 150, 38, 14, push});
+    t.controls.push_back({"BUTTON", "Rename macro retouch", 102, 192, 150, 100, 14, push});
+    t.controls.push_back({"BUTTON", "Help", 998, 296, 150, 40, 14, push});
     RegisterDialogResource(66, std::move(t));
 }
