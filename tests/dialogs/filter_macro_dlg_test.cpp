@@ -3,6 +3,7 @@
 // defaults and save, the parameter rules of the macro rows, and the results equal to
 // tamso-cli's filter and macro commands.
 #include "color/image_filter.h"
+#include "color/retouch_transforms.h"
 #include "retouch_fixture.h"
 
 using namespace dlgtest;
@@ -283,6 +284,47 @@ TEST_F(MacroSetupTest, ExecRunsTheChosenSetLikeTheCommandLineTool) {
         for (HGLOBAL b : hooks.undoBlocks) GlobalFree(b);
         hooks.undoBlocks.clear();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Memory running out: before the dialog nothing changes and nothing opens; during a
+// palette preview the panel ends as if cancelled and the picture is as it was.
+TEST_F(FilterPanelTest, OutOfMemoryReportsAndLeavesThePictureAsItWas) {
+    MakeFixtures();
+    LoadPicture(photo);
+    Picture before = Snap(currentImage);
+    steering::ClearOpenedDialogs();
+    steering::FailNextAllocations(1);
+    RunImageFilters();
+    steering::ResetAllocationFailures();
+    EXPECT_EQ(LastBoxText(), "Not enough memory !");
+    EXPECT_TRUE(steering::OpenedDialogs().empty());
+    EXPECT_EQ(Snap(currentImage), before);
+    EXPECT_EQ(currentImage.LockCount(), 0);
+
+    steering::FailNextAllocations(1);
+    RunRetouchDialog(kRetouchGamma);
+    steering::ResetAllocationFailures();
+    EXPECT_TRUE(steering::OpenedDialogs().empty());
+    EXPECT_EQ(Snap(currentImage), before);
+
+    LoadPicture(palette);
+    before = Snap(currentImage);
+    steering::ClearShownMessageBoxes();
+    Script(52, [&](HWND d) {
+        SelectFilter(d, 1);
+        steering::FailAllocationsFrom(1);
+        Click(d, 24);
+        steering::ResetAllocationFailures();
+    });
+    RunImageFilters();
+    EXPECT_EQ(LastBoxText(), "Not enough memory !");
+    EXPECT_EQ(Snap(currentImage), before);
+    EXPECT_TRUE(hooks.undoBlocks.empty());
+    EXPECT_EQ(hooks.changed, 0);
 }
 
 } // namespace
