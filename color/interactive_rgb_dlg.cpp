@@ -219,12 +219,12 @@ BOOL PanelCommand(HWND dlg, PanelRun& run, int id, int code) {
 
 // --- The graph window ---
 
-// Curve colours: the component's own on a 16-colour display, its complement elsewhere
-// (an inverting pen over the white graph then shows the component's colour).
+// Curve colours: the complement of the component's colour, so that the inverting pen
+// over the white graph shows the component's own colour on every display (the layer
+// draws into true-colour backing stores, also for a 16-colour screen).
 COLORREF PenColor(int component) {
-    static constexpr COLORREF plain[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
     static constexpr COLORREF inverse[3] = {RGB(0, 255, 255), RGB(255, 0, 255), RGB(255, 255, 0)};
-    return displayClass == 0 ? plain[component] : inverse[component];
+    return inverse[component];
 }
 
 void PaintGraph(HWND graph, PanelRun& run) {

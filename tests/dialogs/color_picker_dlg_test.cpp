@@ -217,3 +217,22 @@ TEST_F(ColorPickerTest, PickRgbColorKeepsThePlatformsOrder) {
 }
 
 } // namespace
+
+namespace {
+// On a palette display the sample is drawn through a palette of its one colour, so it
+// shows the exact mixed colour, not a dithered or nearest system colour.
+TEST_F(ColorPickerTest, OnAPaletteDisplayTheSampleShowsTheExactColour) {
+    steering::SetDisplayProfile(steering::Profile640x480Palette());
+    displayClass = 1;
+    uint32_t c = 0x3A7B19;
+    Script(51, [&](HWND d) {
+        Pump(d);
+        steering::Snapshot sample = steering::ReadWindowImage(GetDlgItem(d, 120));
+        ASSERT_GT(sample.width, 4);
+        EXPECT_EQ(sample.at(sample.width / 2, sample.height / 2), 0x3A7B19u);
+        Click(d, IDCANCEL);
+    });
+    EXPECT_FALSE(PickTrueColor(mainWindow, c));
+    EXPECT_EQ(c, 0x3A7B19u);
+}
+} // namespace

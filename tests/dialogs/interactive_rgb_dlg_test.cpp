@@ -31,44 +31,49 @@ class RgbPanelTest : public RetouchDialogTest {
 
 // The graph shows the selected component's curve in that component's colour over white:
 // every drawn point of the polyline is red for the red curve, and far from it the graph
-// stays white. After switching to blue the line is blue.
+// stays white. After switching to blue the line is blue. The same on a 16-colour screen.
 TEST_F(RgbPanelTest, TheGraphShowsTheSelectedCurveInItsComponentsColour) {
     MakeFixtures();
     LoadPicture(photo);
-    settings.UseFunctionR = settings.UseFunctionG = settings.UseFunctionB = 1;
-    settings.FunctionR = 0; // x^2
-    Script48([&](HWND d) {
-        Pump(d); // the first paint
-        int w = 0, h = 0;
-        GraphSize(d, w, h);
-        ASSERT_GT(w, 100);
-        HWND graph = GetDlgItem(d, kGraph);
-        auto expectLine = [&](uint32_t colour, const CurveTable& c) {
-            steering::Snapshot shot = steering::ReadWindowImage(graph);
-            ASSERT_EQ(shot.width, w);
-            ASSERT_EQ(shot.height, h);
-            int onLine = 0;
-            for (int i = 10; i <= 246; i += 8) {
-                GraphPoint p = CurveToGraph(i, c[size_t(i)], w, h);
-                onLine += shot.at(p.x, p.y) == colour;
-            }
-            EXPECT_GE(onLine, 28) << std::hex << colour; // all but a joint or two
-            // Far above the x^2 curve the graph is white.
-            GraphPoint above = CurveToGraph(60, 230, w, h);
-            EXPECT_EQ(shot.at(above.x, above.y), 0xFFFFFFu);
-            int coloured = 0;
-            for (uint32_t px : shot.pixels) coloured += px != 0xFFFFFFu;
-            EXPECT_LT(coloured, 3 * w); // a line, not a fill
-        };
-        CurveTable square = InteractiveRgb().curves.red;
-        EXPECT_EQ(square[128], CurveEntryOf((128 / 255.0) * (128 / 255.0)));
-        expectLine(0xFF0000u, square);
-        Click(d, 107);
-        expectLine(0x0000FFu, InteractiveRgb().curves.blue);
-        Click(d, IDCANCEL);
-    });
-    ASSERT_TRUE(SaveFunctionList());
-    RunInteractiveRgb();
+    for (int display : {2, 0}) {
+        displayClass = display;
+        InteractiveRgb() = InteractiveRgbState{};
+        settings.UseFunctionR = settings.UseFunctionG = settings.UseFunctionB = 1;
+        settings.FunctionR = 0; // x^2
+        Script48([&](HWND d) {
+            Pump(d); // the first paint
+            int w = 0, h = 0;
+            GraphSize(d, w, h);
+            ASSERT_GT(w, 100);
+            HWND graph = GetDlgItem(d, kGraph);
+            auto expectLine = [&](uint32_t colour, const CurveTable& c) {
+                steering::Snapshot shot = steering::ReadWindowImage(graph);
+                ASSERT_EQ(shot.width, w);
+                ASSERT_EQ(shot.height, h);
+                int onLine = 0;
+                for (int i = 10; i <= 246; i += 8) {
+                    GraphPoint p = CurveToGraph(i, c[size_t(i)], w, h);
+                    onLine += shot.at(p.x, p.y) == colour;
+                }
+                EXPECT_GE(onLine, 28) << std::hex << colour; // all but a joint or two
+                // Far above the x^2 curve the graph is white.
+                GraphPoint above = CurveToGraph(60, 230, w, h);
+                EXPECT_EQ(shot.at(above.x, above.y), 0xFFFFFFu);
+                int coloured = 0;
+                for (uint32_t px : shot.pixels)
+                    coloured += px != 0xFFFFFFu;
+                EXPECT_LT(coloured, 3 * w); // a line, not a fill
+            };
+            CurveTable square = InteractiveRgb().curves.red;
+            EXPECT_EQ(square[128], CurveEntryOf((128 / 255.0) * (128 / 255.0)));
+            expectLine(0xFF0000u, square);
+            Click(d, 107);
+            expectLine(0x0000FFu, InteractiveRgb().curves.blue);
+            Click(d, IDCANCEL);
+        });
+        ASSERT_TRUE(SaveFunctionList());
+        RunInteractiveRgb();
+    }
 }
 
 // A press on the graph sets the point with the ordering rule, turns "Use functions" off
@@ -124,7 +129,8 @@ TEST_F(RgbPanelTest, DrawingWithTheMouseEditsTheCurveAndExecAppliesIt) {
     DIBImage reference;
     ASSERT_TRUE(reference.Load(photo.c_str()));
     ChannelCurve curves = InteractiveRgb().curves;
-    ASSERT_TRUE(TransformInPlace(reference, [&](const RetouchTarget& t) { ApplyCurves(t, curves); }, nullptr));
+    ASSERT_TRUE(TransformInPlace(
+        reference, [&](const RetouchTarget& t) { ApplyCurves(t, curves); }, nullptr));
     EXPECT_EQ(Snap(currentImage), Snap(reference));
     ASSERT_EQ(hooks.undoBlocks.size(), 1u);
     EXPECT_EQ(SnapBlock(hooks.undoBlocks[0]), before);
@@ -138,8 +144,8 @@ TEST_F(RgbPanelTest, FunctionsPerComponentEqualTheCurveCommand) {
     ASSERT_EQ(access(cli.c_str(), X_OK), 0) << cli;
     std::string out = dir + "/curve.ppm";
     const FunctionList& f = settings.functions;
-    ASSERT_EQ(testsupport::Run(cli + " curve " + photo + " " + out + " --red '" + f[0] + "' --green '" + f[5] +
-                               "' --blue '" + f[2] + "'"),
+    ASSERT_EQ(testsupport::Run(cli + " curve " + photo + " " + out + " --red '" + f[0] +
+                               "' --green '" + f[5] + "' --blue '" + f[2] + "'"),
               0);
     DIBImage expected;
     ASSERT_TRUE(expected.Load(out.c_str()));
@@ -175,12 +181,15 @@ TEST_F(RgbPanelTest, OrderingButtonsMakeTheCurveMonotonic) {
     Script48([&](HWND d) {
         EXPECT_TRUE(Checked(d, 102));
         CurveTable& c = InteractiveRgb().curves.red;
-        for (int i = 0; i < 256; ++i) c[size_t(i)] = int16_t((i * 37) % 256);
+        for (int i = 0; i < 256; ++i)
+            c[size_t(i)] = int16_t((i * 37) % 256);
         Click(d, 103);
         EXPECT_EQ(c[1], c[0]);
-        for (int i = 1; i < 256; ++i) EXPECT_GE(c[size_t(i)], c[size_t(i - 1)]) << i;
+        for (int i = 1; i < 256; ++i)
+            EXPECT_GE(c[size_t(i)], c[size_t(i - 1)]) << i;
         Click(d, 104);
-        for (int i = 1; i < 256; ++i) EXPECT_LE(c[size_t(i)], c[size_t(i - 1)]) << i;
+        for (int i = 1; i < 256; ++i)
+            EXPECT_LE(c[size_t(i)], c[size_t(i - 1)]) << i;
         Click(d, IDCANCEL);
     });
     ASSERT_TRUE(SaveFunctionList());
