@@ -12,7 +12,8 @@
 
 namespace {
 constexpr int kSample = 120, kGrid = 120;
-constexpr int kIndexText = 101, kRgbText = 102, kMaskCheck = 103, kBlackRadio = 104, kWhiteRadio = 105;
+constexpr int kIndexText = 101, kRgbText = 102, kMaskCheck = 103, kBlackRadio = 104,
+              kWhiteRadio = 105;
 constexpr int kTrueColorHelp = 40, kPaletteHelp = 73;
 
 // Set while one of the two commands runs: the pickers then open by the small-dialog
@@ -23,9 +24,15 @@ struct PlacementScope {
     ~PlacementScope() { placementFlag = false; }
 };
 
-uint8_t Red(uint32_t c) { return uint8_t(c >> 16); }
-uint8_t Green(uint32_t c) { return uint8_t(c >> 8); }
-uint8_t Blue(uint32_t c) { return uint8_t(c); }
+uint8_t Red(uint32_t c) {
+    return uint8_t(c >> 16);
+}
+uint8_t Green(uint32_t c) {
+    return uint8_t(c >> 8);
+}
+uint8_t Blue(uint32_t c) {
+    return uint8_t(c);
+}
 uint32_t Quad(const RGBQUAD& q) {
     return uint32_t(q.rgbBlue) | uint32_t(q.rgbGreen) << 8 | uint32_t(q.rgbRed) << 16 |
            uint32_t(q.rgbReserved) << 24;
@@ -116,7 +123,8 @@ void RedrawSample(HWND dlg) {
 void TrueColorScroll(HWND dlg, TrueColorRun& run, HWND bar, WPARAM wParam, LPARAM lParam) {
     for (int i = 0; i < 3; ++i) {
         if (run.bars[i].scrollWindow != bar) continue;
-        run.bars[i].HandleScroll(GET_WM_SCROLL_CODE(wParam, lParam), GET_WM_SCROLL_POS(wParam, lParam));
+        run.bars[i].HandleScroll(GET_WM_SCROLL_CODE(wParam, lParam),
+                                 GET_WM_SCROLL_POS(wParam, lParam));
         int shift = 16 - 8 * i; // red, green, blue
         run.color = (run.color & ~(0xFFu << shift)) | (uint32_t(run.bars[i].pos & 0xFF) << shift);
         if (run.live) {
@@ -141,8 +149,12 @@ PaletteRun* PaletteRunOf(HWND dlg) {
     return reinterpret_cast<PaletteRun*>(GetWindowLongPtr(dlg, DWL_USER));
 }
 
-int SwatchWidth(const PaletteRun& r) { return r.w / 16 - 4; }
-int SwatchHeight(const PaletteRun& r) { return r.h / 16 - 4; }
+int SwatchWidth(const PaletteRun& r) {
+    return r.w / 16 - 4;
+}
+int SwatchHeight(const PaletteRun& r) {
+    return r.h / 16 - 4;
+}
 
 COLORREF SwatchColor(const PaletteRun& r, int i) {
     const RGBQUAD& q = r.saved[i];
@@ -262,9 +274,9 @@ bool PickTrueColorLive(HWND owner, uint32_t& color, bool live, int entry) {
         currentImage.GetColorTable(run.table);
         run.color = former = Quad(run.table[entry]);
     }
-    INT_PTR answer = DialogBoxParam(GetAppInstance(), MAKEINTRESOURCE(51),
-                                    owner ? owner : messageBoxMainWindow, C24DLGPROC,
-                                    reinterpret_cast<LPARAM>(&run));
+    INT_PTR answer =
+        DialogBoxParam(GetAppInstance(), MAKEINTRESOURCE(51), owner ? owner : messageBoxMainWindow,
+                       C24DLGPROC, reinterpret_cast<LPARAM>(&run));
     bool ok = answer == IDOK;
     if (!live) {
         if (ok) color = run.color;
@@ -327,7 +339,8 @@ INT_PTR C8DLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
             run->h = rc.bottom > 16 ? rc.bottom : 16;
         }
         CheckDlgButton(dlg, kMaskCheck, settings.C8Mask ? BST_CHECKED : BST_UNCHECKED);
-        CheckRadioButton(dlg, kBlackRadio, kWhiteRadio, settings.C8Black ? kBlackRadio : kWhiteRadio);
+        CheckRadioButton(dlg, kBlackRadio, kWhiteRadio,
+                         settings.C8Black ? kBlackRadio : kWhiteRadio);
         ShowSelection(dlg, *run);
         return TRUE;
     }
@@ -358,23 +371,25 @@ bool PickTrueColor(HWND owner, uint32_t& color) {
 }
 
 bool PickRgbColor(HWND owner, COLORREF& color) {
-    uint32_t c = uint32_t(GetRValue(color)) << 16 | uint32_t(GetGValue(color)) << 8 | GetBValue(color);
+    uint32_t c =
+        uint32_t(GetRValue(color)) << 16 | uint32_t(GetGValue(color)) << 8 | GetBValue(color);
     if (!PickTrueColor(owner, c)) return false;
     color = RGB(Red(c), Green(c), Blue(c));
     return true;
 }
 
 bool PickPaletteIndex(HWND owner, int& index) {
-    if (!currentImage.HasImage() || currentImage.IsTrueColor() || !currentImage.Lock()) return false;
+    if (!currentImage.HasImage() || currentImage.IsTrueColor() || !currentImage.Lock())
+        return false;
     RegisterGridClass();
     PaletteRun run;
     run.palette = displayClass == 1 ? currentImage.CreatePaletteHandle() : nullptr;
     currentImage.GetColorTable(run.saved);
     run.n = currentImage.NumColors();
     run.selected = index < 0 || index >= run.n ? 0 : index;
-    INT_PTR answer = DialogBoxParam(GetAppInstance(), MAKEINTRESOURCE(50),
-                                    owner ? owner : messageBoxMainWindow, C8DLGPROC,
-                                    reinterpret_cast<LPARAM>(&run));
+    INT_PTR answer =
+        DialogBoxParam(GetAppInstance(), MAKEINTRESOURCE(50), owner ? owner : messageBoxMainWindow,
+                       C8DLGPROC, reinterpret_cast<LPARAM>(&run));
     if (run.palette) DeleteObject(run.palette);
     currentImage.SetColorTable(run.saved);
     retouchdlg::RepaintMainWindow();

@@ -21,7 +21,7 @@ constexpr int kPreviewFailed = 3; // the dialog's answer when a preview ran out 
 // The picture's untouched source for the previews and the way back.
 struct FilterSource {
     bool trueColor = false;
-    RetouchSession session; // true colour: the duplicate, the picture locked
+    RetouchSession session;   // true colour: the duplicate, the picture locked
     HGLOBAL before = nullptr; // palette: the picture as it was (undo, Cancel)
     DIBImage expanded, filtered;
     RGBQUAD colors[256]{};
@@ -51,13 +51,15 @@ void ShowFilter(HWND dlg) {
     CheckDlgButton(dlg, kBlueCheck, f.blue ? BST_CHECKED : BST_UNCHECKED);
     SetSigned(dlg, kBiasEdit, f.bias);
     SetDlgItemInt(dlg, kDivisorEdit, UINT(f.divisor), FALSE);
-    for (int i = 0; i < kFilterMatrixSize; ++i) SetSigned(dlg, kMatrixFirst + i, f.matrix[size_t(i)]);
+    for (int i = 0; i < kFilterMatrixSize; ++i)
+        SetSigned(dlg, kMatrixFirst + i, f.matrix[size_t(i)]);
 }
 
 void FillList(HWND dlg) {
     SendDlgItemMessage(dlg, kFilterList, LB_RESETCONTENT, 0, 0);
     for (const ImageFilter& f : settings.filters)
-        SendDlgItemMessage(dlg, kFilterList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.name.c_str()));
+        SendDlgItemMessage(dlg, kFilterList, LB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(f.name.c_str()));
     SendDlgItemMessage(dlg, kFilterList, LB_SETCURSEL, WPARAM(CurrentFilter()), 0);
 }
 
@@ -92,7 +94,8 @@ void ValidateField(HWND dlg, int id) {
 }
 
 void StoreFields(HWND dlg) {
-    for (int i = 0; i < kFilterMatrixSize; ++i) ValidateField(dlg, kMatrixFirst + i);
+    for (int i = 0; i < kFilterMatrixSize; ++i)
+        ValidateField(dlg, kMatrixFirst + i);
     ValidateField(dlg, kDivisorEdit);
     ValidateField(dlg, kBiasEdit);
 }
@@ -126,8 +129,8 @@ void Exec(HWND dlg, FilterRun& run) {
 
 void Rename(HWND dlg) {
     std::string name = Selected().name;
-    if (!retouchdlg::RunRenameDialog(dlg, FILTERNAMEDLGPROC, "Rename Filter", name, kFilterNameBytes,
-                                     kFilterHelp))
+    if (!retouchdlg::RunRenameDialog(dlg, FILTERNAMEDLGPROC, "Rename Filter", name,
+                                     kFilterNameBytes, kFilterHelp))
         return;
     Selected().name = name;
     FillList(dlg);
@@ -169,8 +172,10 @@ BOOL FilterCommand(HWND dlg, FilterRun& run, int id, int code) {
         Exec(dlg, run);
         return TRUE;
     case kDefaultsButton:
-        if (!AskOkCancelOn(dlg, "Replace the initial 9 filter specifications with defaults?")) return TRUE;
-        for (int i = 0; i < 9; ++i) settings.filters[size_t(i)] = DefaultFilter(i);
+        if (!AskOkCancelOn(dlg, "Replace the initial 9 filter specifications with defaults?"))
+            return TRUE;
+        for (int i = 0; i < 9; ++i)
+            settings.filters[size_t(i)] = DefaultFilter(i);
         FillList(dlg);
         ShowFilter(dlg);
         return TRUE;

@@ -52,7 +52,8 @@ void Redraw(PanelRun& run) {
 // The curve of the selected component copied to the other two (graphs locked).
 void CopySelectedCurve() {
     const CurveTable c = SelectedCurve();
-    for (int k = 0; k < 3; ++k) CurveOf(State().curves, k) = c;
+    for (int k = 0; k < 3; ++k)
+        CurveOf(State().curves, k) = c;
 }
 void CopySelectedFunction(PanelRun& run) {
     int s = State().selectedComponent;
@@ -113,7 +114,8 @@ BOOL InitPanel(HWND dlg, PanelRun* run) {
     run->h = rc.bottom > 1 ? rc.bottom : 2;
     SendDlgItemMessage(dlg, kFunctionList, CB_RESETCONTENT, 0, 0);
     for (const std::string& f : run->functions)
-        SendDlgItemMessage(dlg, kFunctionList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+        SendDlgItemMessage(dlg, kFunctionList, CB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(f.c_str()));
     run->function[0] = ClampIndex(settings.FunctionR);
     run->function[1] = ClampIndex(settings.FunctionG);
     run->function[2] = ClampIndex(settings.FunctionB);
@@ -140,7 +142,8 @@ void EditFunction(HWND dlg, PanelRun& run) {
     if (!RunFunctionEditor(dlg, text)) return;
     run.functions[index] = text;
     SendDlgItemMessage(dlg, kFunctionList, CB_DELETESTRING, index, 0);
-    SendDlgItemMessage(dlg, kFunctionList, CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
+    SendDlgItemMessage(dlg, kFunctionList, CB_INSERTSTRING, index,
+                       reinterpret_cast<LPARAM>(text.c_str()));
     SendDlgItemMessage(dlg, kFunctionList, CB_SETCURSEL, index, 0);
     RebuildSelected(run);
 }
@@ -235,7 +238,8 @@ void PaintGraph(HWND graph, PanelRun& run) {
     FillRect(dc, &rc, HBRUSH(GetStockObject(WHITE_BRUSH)));
     std::vector<GraphPoint> line = CurvePolyline(SelectedCurve(), run.w, run.h);
     std::vector<POINT> points(line.size());
-    for (size_t i = 0; i < line.size(); ++i) points[i] = POINT{line[i].x, line[i].y};
+    for (size_t i = 0; i < line.size(); ++i)
+        points[i] = POINT{line[i].x, line[i].y};
     int oldRop = SetROP2(dc, R2_XORPEN);
     HPEN pen = CreatePen(PS_SOLID, 1, PenColor(State().selectedComponent));
     HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -282,7 +286,8 @@ LRESULT CURVEGRAPHWNDPROC(HWND graph, UINT message, WPARAM wParam, LPARAM lParam
         DrawAt(graph, *run, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), true);
         return 0;
     case WM_MOUSEMOVE:
-        if (GetCapture() == graph) DrawAt(graph, *run, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), false);
+        if (GetCapture() == graph)
+            DrawAt(graph, *run, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), false);
         return 0;
     case WM_LBUTTONUP:
         if (GetCapture() == graph) ReleaseCapture();

@@ -56,14 +56,16 @@ void StoreSet(HWND dlg, int set) {
             GetDlgItemText(dlg, ParamId(row, k), buf, sizeof buf);
             texts[k] = buf;
         }
-        settings.macroSets[size_t(set)].steps[size_t(row)] = MacroStepFromTexts(OperationOf(dlg, row), texts);
+        settings.macroSets[size_t(set)].steps[size_t(row)] =
+            MacroStepFromTexts(OperationOf(dlg, row), texts);
     }
 }
 
 void FillSetList(HWND dlg, int selected) {
     SendDlgItemMessage(dlg, kSetList, LB_RESETCONTENT, 0, 0);
     for (const MacroSet& s : settings.macroSets)
-        SendDlgItemMessage(dlg, kSetList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.name.c_str()));
+        SendDlgItemMessage(dlg, kSetList, LB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(s.name.c_str()));
     SendDlgItemMessage(dlg, kSetList, LB_SETCURSEL, WPARAM(selected), 0);
 }
 
@@ -85,7 +87,8 @@ BOOL InitMacroDialog(HWND dlg, MacroRun* run) {
     EnableWindow(GetDlgItem(dlg, kExecButton), currentImage.HasImage());
     for (int row = 0; row < kMacroStepCount; ++row)
         for (const MacroOperation& op : macroOperations)
-            SendDlgItemMessage(dlg, kFirstOperation + row, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(op.name));
+            SendDlgItemMessage(dlg, kFirstOperation + row, CB_ADDSTRING, 0,
+                               reinterpret_cast<LPARAM>(op.name));
     FillSetList(dlg, run->selected);
     ShowSet(dlg, run->selected);
     return TRUE;
@@ -133,7 +136,8 @@ BOOL MacroCommand(HWND dlg, MacroRun& run, int id, int code) {
         return TRUE;
     }
     default:
-        if (id >= kFirstOperation && id < kFirstOperation + kMacroStepCount && code == CBN_SELCHANGE) {
+        if (id >= kFirstOperation && id < kFirstOperation + kMacroStepCount &&
+            code == CBN_SELCHANGE) {
             ChangeOperation(dlg, id - kFirstOperation);
             return TRUE;
         }

@@ -24,13 +24,15 @@ struct RenameRun {
 namespace retouchdlg {
 
 bool ParseSignedInt(const char* text, int& value) {
-    while (*text == ' ' || *text == '\t') ++text;
+    while (*text == ' ' || *text == '\t')
+        ++text;
     if (!*text) return false;
     errno = 0;
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
     if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-    while (*end == ' ' || *end == '\t') ++end;
+    while (*end == ' ' || *end == '\t')
+        ++end;
     if (*end) return false;
     value = int(v);
     return true;

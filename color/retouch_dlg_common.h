@@ -25,7 +25,6 @@ void Preview(RetouchSession& session, const std::function<void(const RetouchTarg
 void Commit(RetouchSession& session);
 void Cancel(RetouchSession& session);
 
-
 } // namespace retouchdlg
 
 namespace retouchdlg {

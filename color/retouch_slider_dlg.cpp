@@ -127,7 +127,8 @@ INT_PTR CommonAnswer(HWND dlg, SliderRun& run, UINT message, WPARAM wParam, LPAR
 } // namespace
 
 INT_PTR CBALDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) return InitSliderDialog(dlg, reinterpret_cast<SliderRun*>(lParam));
+    if (message == WM_INITDIALOG)
+        return InitSliderDialog(dlg, reinterpret_cast<SliderRun*>(lParam));
     SliderRun* run = RunOf(dlg);
     if (!run) return FALSE;
     bool handled = false;
@@ -159,7 +160,8 @@ INT_PTR CBALDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR CONTRASTDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) return InitSliderDialog(dlg, reinterpret_cast<SliderRun*>(lParam));
+    if (message == WM_INITDIALOG)
+        return InitSliderDialog(dlg, reinterpret_cast<SliderRun*>(lParam));
     SliderRun* run = RunOf(dlg);
     if (!run) return FALSE;
     bool handled = false;

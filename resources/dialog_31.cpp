@@ -26,7 +26,8 @@ DialogTemplate ThreeBarTemplate(bool gamma) {
                               BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP});
         y = 66;
     }
-    t.controls.push_back({"BUTTON", "OK", 1, 8, y, 42, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP});
+    t.controls.push_back(
+        {"BUTTON", "OK", 1, 8, y, 42, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP});
     t.controls.push_back({"BUTTON", "Cancel", 2, 56, y, 42, 14, BS_PUSHBUTTON | WS_TABSTOP});
     t.controls.push_back({"BUTTON", "Exec", 24, 104, y, 42, 14, BS_PUSHBUTTON | WS_TABSTOP});
     t.controls.push_back({"BUTTON", "Help", 998, 152, y, 40, 14, BS_PUSHBUTTON | WS_TABSTOP});

@@ -15,7 +15,8 @@ void RegisterPalettePickerDialogResource() {
     t.controls = {
         {"STATIC", "", -1, 7, 5, 146, 146, SS_BLACKFRAME},
         {"TamsoPaletteGrid", "", 120, 8, 6, 144, 144, 0},
-        {"BUTTON", "Mask selection using:", 103, 158, 8, 100, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+        {"BUTTON", "Mask selection using:", 103, 158, 8, 100, 10,
+         BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
         {"BUTTON", "Black", 104, 170, 20, 70, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
         {"BUTTON", "White", 105, 170, 32, 70, 10, BS_AUTORADIOBUTTON},
         {"BUTTON", "Current selection info:", -1, 158, 50, 96, 40, BS_GROUPBOX | WS_GROUP},

@@ -21,7 +21,8 @@ void RegisterTrueColorPickerDialogResource() {
     }
     t.controls.push_back({"STATIC", "", -1, 159, 7, 54, 38, SS_BLACKFRAME});
     t.controls.push_back({"BUTTON", "", 120, 160, 8, 52, 36, BS_OWNERDRAW});
-    t.controls.push_back({"BUTTON", "OK", 1, 30, 54, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP});
+    t.controls.push_back(
+        {"BUTTON", "OK", 1, 30, 54, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP});
     t.controls.push_back({"BUTTON", "Cancel", 2, 86, 54, 50, 14, BS_PUSHBUTTON | WS_TABSTOP});
     t.controls.push_back({"BUTTON", "Help", 998, 142, 54, 50, 14, BS_PUSHBUTTON | WS_TABSTOP});
     RegisterDialogResource(51, std::move(t));

@@ -21,14 +21,16 @@ void RegisterFilterPanelDialogResource() {
         for (int c = 0; c < 5; ++c)
             t.controls.push_back({"EDIT", "", 200 + r * 5 + c, 114 + c * 34, 16 + r * 14, 30, 12,
                                   edit | (r == 0 && c == 0 ? WS_GROUP : 0)});
-    t.controls.push_back({"BUTTON", "&Red", 103, 108, 94, 44, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP});
+    t.controls.push_back(
+        {"BUTTON", "&Red", 103, 108, 94, 44, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP});
     t.controls.push_back({"BUTTON", "&Green", 104, 156, 94, 44, 10, BS_AUTOCHECKBOX | WS_TABSTOP});
     t.controls.push_back({"BUTTON", "&Blue", 105, 204, 94, 44, 10, BS_AUTOCHECKBOX | WS_TABSTOP});
     t.controls.push_back({"STATIC", "Division &Factor:", -1, 108, 110, 62, 9, SS_LEFT | WS_GROUP});
     t.controls.push_back({"EDIT", "", 109, 172, 108, 34, 12, edit});
     t.controls.push_back({"STATIC", "B&ias:", -1, 214, 110, 30, 9, SS_LEFT});
     t.controls.push_back({"EDIT", "", 108, 246, 108, 34, 12, edit});
-    t.controls.push_back({"BUTTON", "Re&name selected filter", 107, 8, 128, 90, 14, push | WS_GROUP});
+    t.controls.push_back(
+        {"BUTTON", "Re&name selected filter", 107, 8, 128, 90, 14, push | WS_GROUP});
     t.controls.push_back({"BUTTON", "OK", 1, 108, 126, 42, 14, BS_DEFPUSHBUTTON | WS_TABSTOP});
     t.controls.push_back({"BUTTON", "Cancel", 2, 154, 126, 42, 14, push});
     t.controls.push_back({"BUTTON", "Exec", 24, 200, 126, 42, 14, push});

@@ -24,7 +24,8 @@ void RegisterMacroSetupDialogResource() {
         for (int k = 0; k < 3; ++k)
             t.controls.push_back({"EDIT", "", 120 + 3 * j + k, 226 + 33 * k, y, 30, 12, edit});
     }
-    t.controls.push_back({"BUTTON", "OK", 1, 8, 150, 42, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP});
+    t.controls.push_back(
+        {"BUTTON", "OK", 1, 8, 150, 42, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP});
     t.controls.push_back({"BUTTON", "Cancel", 2, 54, 150, 42, 14, push});
     t.controls.push_back({"BUTTON", "Exec", 24, 100, 150, 42, 14, push});
     t.controls.push_back({"BUTTON", "Defaults", 103, 146, 150, 42, 14, push});

@@ -59,7 +59,9 @@ void DiscardRetouchUndo() {
 }
 
 void InstallRetouchLinks() {
-    retouch_links::confirmSelection = [] { return !links::confirmSelection || links::confirmSelection(); };
+    retouch_links::confirmSelection = [] {
+        return !links::confirmSelection || links::confirmSelection();
+    };
     retouch_links::pictureChanged = PictureChanged;
     retouch_links::setUndo = KeepDib;
     retouch_links::saveColorsForUndo = KeepColors;
@@ -73,14 +75,31 @@ bool RetouchCommand(int id) {
         return true;
     }
     switch (id) {
-    case 115: ChooseBackgroundColor(); return true;
-    case 175: RunInteractiveRgb(); return true;
-    case 183: GrayscaleCommand(); return true;
-    case 184: NegativeCommand(); return true;
-    case 185: EditPaletteEntry(); return true;
-    case 186: RunImageFilters(); return true;
-    case 200: RunMacroSetup(); return true;
-    case 201: ExecuteCurrentMacro(true); return true;
-    default: return false;
+    case 115:
+        ChooseBackgroundColor();
+        return true;
+    case 175:
+        RunInteractiveRgb();
+        return true;
+    case 183:
+        GrayscaleCommand();
+        return true;
+    case 184:
+        NegativeCommand();
+        return true;
+    case 185:
+        EditPaletteEntry();
+        return true;
+    case 186:
+        RunImageFilters();
+        return true;
+    case 200:
+        RunMacroSetup();
+        return true;
+    case 201:
+        ExecuteCurrentMacro(true);
+        return true;
+    default:
+        return false;
     }
 }

@@ -11,9 +11,9 @@ bool RetouchCommand(int id);
 // The picture as it was before the last retouch, kept until the undo module takes it:
 // one before-copy at a time (a newer one replaces and frees the older).
 struct RetouchUndo {
-    HGLOBAL dib = nullptr;   // a true-colour (or filtered palette) picture
-    RGBQUAD colors[256]{};   // a palette picture's colour table
-    int colorCount = 0;      // > 0: colours are kept instead of a picture
+    HGLOBAL dib = nullptr; // a true-colour (or filtered palette) picture
+    RGBQUAD colors[256]{}; // a palette picture's colour table
+    int colorCount = 0;    // > 0: colours are kept instead of a picture
 };
 const RetouchUndo& PendingRetouchUndo();
 // Hands the kept copy over (the caller owns the block) and forgets it.

@@ -21,7 +21,8 @@ class ColorPickerTest : public RetouchDialogTest {
         ASSERT_TRUE(currentImage.Create(16, 4, false, table, colours));
         ASSERT_TRUE(currentImage.Lock());
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 16; ++x) currentImage.RowPtr(y)[x] = uint8_t(x % colours);
+            for (int x = 0; x < 16; ++x)
+                currentImage.RowPtr(y)[x] = uint8_t(x % colours);
         currentImage.Unlock();
     }
     // The centre of entry i's swatch in the grid.
@@ -92,7 +93,8 @@ TEST_F(ColorPickerTest, TheMaskShowsWhereAnEntryIsUsedAndIsAlwaysUndone) {
         EXPECT_EQ(ok, ending == IDOK);
         EXPECT_EQ(index, ending == IDOK ? 5 : 0);
         std::vector<RGBQUAD> after = Table();
-        for (int i = 0; i < 20; ++i) EXPECT_TRUE(Same(after[size_t(i)], before[size_t(i)])) << i;
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE(Same(after[size_t(i)], before[size_t(i)])) << i;
         EXPECT_EQ(currentImage.LockCount(), 0);
     }
     settings.C8Mask = 0;
@@ -144,7 +146,8 @@ TEST_F(ColorPickerTest, PaletteEntryIsEditedLiveAndCancelRestoresIt) {
         EditPaletteEntry();
         std::vector<RGBQUAD> after = Table();
         if (ending == IDCANCEL) {
-            for (int i = 0; i < 16; ++i) EXPECT_TRUE(Same(after[size_t(i)], before[size_t(i)])) << i;
+            for (int i = 0; i < 16; ++i)
+                EXPECT_TRUE(Same(after[size_t(i)], before[size_t(i)])) << i;
             EXPECT_EQ(hooks.modified, 0);
         } else {
             EXPECT_TRUE(Same(after[9], RGBQUAD{33, 246, 200, 0}));

@@ -59,7 +59,9 @@ TEST_F(FilterPanelTest, OkKeepsTheLastPreviewAndEqualsTheCommandLineTool) {
     ASSERT_TRUE(SaveFilters());
     for (const std::string& path : {photo, palette}) {
         std::string out = dir + (path == photo ? "/filter.ppm" : "/filter.bmp");
-        ASSERT_EQ(testsupport::Run(cli + " filter 4 " + path + " " + out + " --ini " + LocateSettingsFile()), 0);
+        ASSERT_EQ(testsupport::Run(cli + " filter 4 " + path + " " + out + " --ini " +
+                                   LocateSettingsFile()),
+                  0);
         DIBImage expected;
         ASSERT_TRUE(expected.Load(out.c_str()));
         LoadPicture(path);
@@ -256,7 +258,9 @@ TEST_F(MacroSetupTest, ExecRunsTheChosenSetLikeTheCommandLineTool) {
     ASSERT_TRUE(SaveFilters());
     for (const std::string& path : {photo, palette}) {
         std::string out = dir + (path == photo ? "/macro.ppm" : "/macro.bmp");
-        ASSERT_EQ(testsupport::Run(cli + " macro 11 " + path + " " + out + " --ini " + LocateSettingsFile()), 0);
+        ASSERT_EQ(testsupport::Run(cli + " macro 11 " + path + " " + out + " --ini " +
+                                   LocateSettingsFile()),
+                  0);
         DIBImage expected;
         ASSERT_TRUE(expected.Load(out.c_str()));
         LoadPicture(path);
@@ -273,7 +277,8 @@ TEST_F(MacroSetupTest, ExecRunsTheChosenSetLikeTheCommandLineTool) {
         EXPECT_EQ(hooks.changed, 1);
         EXPECT_EQ(hooks.undoBlocks.size() + hooks.undoColors.size(), 1u);
         EXPECT_TRUE(InterfaceFree());
-        for (HGLOBAL b : hooks.undoBlocks) GlobalFree(b);
+        for (HGLOBAL b : hooks.undoBlocks)
+            GlobalFree(b);
         hooks.undoBlocks.clear();
         // Ctrl+K runs the set stored as current in the file: the same again from the
         // picture now shown.
@@ -281,7 +286,8 @@ TEST_F(MacroSetupTest, ExecRunsTheChosenSetLikeTheCommandLineTool) {
         LoadPicture(path);
         ExecuteCurrentMacro(true);
         EXPECT_EQ(Snap(currentImage), Snap(expected)) << path;
-        for (HGLOBAL b : hooks.undoBlocks) GlobalFree(b);
+        for (HGLOBAL b : hooks.undoBlocks)
+            GlobalFree(b);
         hooks.undoBlocks.clear();
     }
 }

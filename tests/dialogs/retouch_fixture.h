@@ -127,8 +127,10 @@ class RetouchDialogTest : public dlgtest::DialogTest {
         ASSERT_FALSE(im.empty()) << "ImageMagick's convert is needed";
         photo = dir + "/photo.ppm";
         palette = dir + "/pal.bmp";
-        ASSERT_EQ(testsupport::Run(im + " -seed 5 -size 40x30 plasma:fractal -depth 8 " + photo), 0);
-        ASSERT_EQ(testsupport::Run(im + " " + photo + " -colors 12 -type palette bmp3:" + palette), 0);
+        ASSERT_EQ(testsupport::Run(im + " -seed 5 -size 40x30 plasma:fractal -depth 8 " + photo),
+                  0);
+        ASSERT_EQ(testsupport::Run(im + " " + photo + " -colors 12 -type palette bmp3:" + palette),
+                  0);
     }
     void LoadPicture(const std::string& path) {
         settings.ResizeOnLoad = 101;

@@ -39,7 +39,8 @@ class SliderDialogTest : public RetouchDialogTest {
     // of each gesture, the others on "Exec".
     void SetBarsAndPreview(HWND d, const SliderCase& c, const int* values) {
         if (c.dialog == 43 && Checked(d, 111)) Click(d, 111);
-        for (int i = 0; i < BarCount(c); ++i) Drag(d, 101 + i, values[i]);
+        for (int i = 0; i < BarCount(c); ++i)
+            Drag(d, 101 + i, values[i]);
         if (c.dialog != 44) Click(d, 24);
     }
 };
@@ -80,7 +81,8 @@ TEST_F(SliderDialogTest, OkAfterSeveralPreviewsKeepsTheLastAndEqualsTheCommandLi
             std::string args;
             for (int i = 0; i < BarCount(c); ++i)
                 args += std::string(" ") + c.options[i] + " " + std::to_string(c.values[i]);
-            ASSERT_EQ(testsupport::Run(cli + " " + c.cli + " " + path + " " + out + args), 0) << args;
+            ASSERT_EQ(testsupport::Run(cli + " " + c.cli + " " + path + " " + out + args), 0)
+                << args;
             DIBImage expected;
             ASSERT_TRUE(expected.Load(out.c_str()));
 
@@ -186,8 +188,8 @@ TEST_F(SliderDialogTest, LockedGammaMovesAllBarsAndPreviewsAtTheEndOfTheDrag) {
     // The result is the gamma of 150 on all three channels from the original.
     DIBImage reference;
     ASSERT_TRUE(reference.Load(photo.c_str()));
-    ASSERT_TRUE(TransformInPlace(reference, [](const RetouchTarget& t) { ApplyGamma(t, 150, 150, 150); },
-                                 nullptr));
+    ASSERT_TRUE(TransformInPlace(
+        reference, [](const RetouchTarget& t) { ApplyGamma(t, 150, 150, 150); }, nullptr));
     EXPECT_EQ(Snap(currentImage), Snap(reference));
 }
 
@@ -204,7 +206,9 @@ TEST_F(SliderDialogTest, ContrastAtTheMinimumIsFlatGreyUntilCancel) {
         bool flat = true;
         for (int y = 0; y < grey.height; ++y)
             for (int x = 0; x < grey.width * 3; ++x)
-                flat = flat && grey.bits[size_t(y) * ((size_t(grey.width) * 3 + 3) / 4 * 4) + size_t(x)] == 128;
+                flat = flat &&
+                       grey.bits[size_t(y) * ((size_t(grey.width) * 3 + 3) / 4 * 4) + size_t(x)] ==
+                           128;
         EXPECT_TRUE(flat);
         Click(d, IDCANCEL);
     });
@@ -229,7 +233,9 @@ TEST_F(SliderDialogTest, HelpOpensTheTopicOfTheCommand) {
     topics.clear();
     retouchdlg_links::openHelp = [](int t) { topics.push_back(t); };
     for (int command : {181, 179, 180, 174, 182, 178, 176, 177}) {
-        int dialog = command == 174 ? 43 : (command >= 176 && command <= 178) || command == 182 ? 44 : 31;
+        int dialog = command == 174                                         ? 43
+                     : (command >= 176 && command <= 178) || command == 182 ? 44
+                                                                            : 31;
         Script(dialog, [&](HWND d) {
             Click(d, 998);
             Click(d, IDCANCEL);

@@ -74,7 +74,8 @@ TEST_F(RetouchMenu, PalettePicturesKeepTheirColourTableForUndo) {
     std::string im = testsupport::ImConvert();
     ASSERT_FALSE(im.empty()) << "ImageMagick's convert is needed";
     std::string path = configDir + "/pal.bmp";
-    ASSERT_EQ(testsupport::Run(im + " " + SampleBmp() + " -colors 16 -type palette bmp3:" + path), 0);
+    ASSERT_EQ(testsupport::Run(im + " " + SampleBmp() + " -colors 16 -type palette bmp3:" + path),
+              0);
     ASSERT_TRUE(OpenByName(path));
     ASSERT_FALSE(currentImage.IsTrueColor());
     RGBQUAD before[256];
@@ -85,7 +86,8 @@ TEST_F(RetouchMenu, PalettePicturesKeepTheirColourTableForUndo) {
     EXPECT_TRUE(DocumentModified());
     EXPECT_EQ(Bytes(currentImage), pixels);
     ASSERT_EQ(PendingRetouchUndo().colorCount, currentImage.NumColors());
-    EXPECT_EQ(std::memcmp(PendingRetouchUndo().colors, before, 4 * size_t(currentImage.NumColors())), 0);
+    EXPECT_EQ(
+        std::memcmp(PendingRetouchUndo().colors, before, 4 * size_t(currentImage.NumColors())), 0);
 }
 
 TEST_F(RetouchMenu, CtrlKRunsTheCurrentSetFromTheFile) {
