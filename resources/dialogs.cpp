@@ -28,6 +28,19 @@ void RegisterTamsoDialogs() {
     RegisterResizeDialogResource();
     RegisterNewDialogResource();
     RegisterOptionDialogResources();
+    RegisterRetouchDialogResources();
+}
+
+void RegisterRetouchDialogResources() {
+    RegisterThreeBarDialogResources();
+    RegisterOneBarDialogResource();
+    RegisterInteractiveRgbDialogResource();
+    RegisterFunctionEditorDialogResource();
+    RegisterPalettePickerDialogResource();
+    RegisterTrueColorPickerDialogResource();
+    RegisterFilterPanelDialogResource();
+    RegisterRenameDialogResource();
+    RegisterMacroSetupDialogResource();
 }
 
 void RegisterTamsoResources() {

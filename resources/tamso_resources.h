@@ -52,3 +52,14 @@ void RegisterPrintDialogResource(); // dialog 35
 void RegisterPrinterOptionsDialogResource(); // dialog 56
 void RegisterResizeDialogResource();      // dialog 33
 void RegisterNewDialogResource();         // dialog 36
+void RegisterThreeBarDialogResources();    // dialogs 31 and 43
+void RegisterOneBarDialogResource();       // dialog 44
+void RegisterInteractiveRgbDialogResource(); // dialog 48
+void RegisterFunctionEditorDialogResource(); // dialog 49
+void RegisterPalettePickerDialogResource();  // dialog 50
+void RegisterTrueColorPickerDialogResource(); // dialog 51
+void RegisterFilterPanelDialogResource();    // dialog 52
+void RegisterRenameDialogResource();         // dialog 53
+void RegisterMacroSetupDialogResource();     // dialog 66
+// All the retouch and picker dialogs above (31 ... 66).
+void RegisterRetouchDialogResources();

@@ -18,6 +18,7 @@
 #include "shell/edit_commands.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
+#include "shell/retouch_glue.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -243,6 +244,13 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
         return CommandRoute::Handled;
     case kCmdGifInterlaced:
         ToggleGifInterlaced();
+        return CommandRoute::Handled;
+    case 115:
+    case 174: case 175: case 176: case 177: case 178: case 179: case 180:
+    case 181: case 182: case 183: case 184: case 185: case 186:
+    case 200:
+    case 201:
+        RetouchCommand(id);
         return CommandRoute::Handled;
 
     case kMsgCancelRequest:

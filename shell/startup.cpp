@@ -28,6 +28,7 @@
 #include "shell/main_window.h"
 #include "shell/option_effects.h"
 #include "shell/menu_rules.h"
+#include "shell/retouch_glue.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/toolbar.h"
@@ -289,6 +290,7 @@ static void InstallDialogLinks() {
     print_links::setSequenceCancelled = SetSequenceCancelled;
     print_links::updateTitle = UpdateTitle;
     InstallEditLinks();
+    InstallRetouchLinks();
     // The JPEG library's stages show in the title while it starts and finishes.
     JpegCodec::captionHook = [](const char* text) { SetWindowText(hMainWnd, text); };
 }

@@ -1,0 +1,75 @@
+// The shell's side of the retouch dialogs and commands.
+#include "shell/retouch_glue.h"
+
+#include "color/retouch_commands.h"
+#include "color/retouch_dlg.h"
+#include "color/retouch_transforms.h"
+#include "document/dib_image.h"
+#include "platform/kernel.h"
+#include "shell/document_state.h"
+#include "shell/edit_commands.h"
+#include "shell/help.h"
+#include "shell/shell_links.h"
+#include "shell/shell_state.h"
+#include "shell/title.h"
+#include "shell/view.h"
+
+namespace {
+void MarkModified() {
+    SetDocumentModified(true);
+    UpdateTitle();
+}
+
+void PictureChanged() {
+    RealizeImagePalette(hMainWnd, nullptr);
+    InvalidateRect(hMainWnd, nullptr, FALSE);
+    MarkModified();
+}
+} // namespace
+
+void InstallRetouchLinks() {
+    retouch_links::confirmSelection = [] {
+        return !links::confirmSelection || links::confirmSelection();
+    };
+    retouch_links::pictureChanged = PictureChanged;
+    // The picture (or colour table) as it was goes to the undo module.
+    retouch_links::setUndo = TakeUndoImage;
+    retouch_links::saveColorsForUndo = TakeUndoColors;
+    retouchdlg_links::openHelp = OpenHelpTopic;
+    retouchdlg_links::markModified = MarkModified;
+}
+
+bool RetouchCommand(int id) {
+    if (int kind = RetouchKindOfCommand(id)) {
+        RunRetouchDialog(kind);
+        return true;
+    }
+    switch (id) {
+    case 115:
+        ChooseBackgroundColor();
+        return true;
+    case 175:
+        RunInteractiveRgb();
+        return true;
+    case 183:
+        GrayscaleCommand();
+        return true;
+    case 184:
+        NegativeCommand();
+        return true;
+    case 185:
+        EditPaletteEntry();
+        return true;
+    case 186:
+        RunImageFilters();
+        return true;
+    case 200:
+        RunMacroSetup();
+        return true;
+    case 201:
+        ExecuteCurrentMacro(true);
+        return true;
+    default:
+        return false;
+    }
+}
