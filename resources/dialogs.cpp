@@ -23,6 +23,7 @@ void RegisterTamsoDialogs() {
     RegisterDialogResource(kAboutDialog, std::move(about));
     RegisterColorDepthDialogResource();
     RegisterJpegOptionsDialogResource();
+    RegisterAddTextDialogResource();
 }
 
 void RegisterTamsoResources() {

@@ -118,4 +118,5 @@ void RegisterTamsoPictures() {
     RegisterPictureResource(PictureKind::Icon, kAppIcon, AppIcon());
     RegisterPictureResource(PictureKind::Cursor, kImageCursor, ImageCursor());
     RegisterPictureResource(PictureKind::Cursor, kPickCursor, PickCursor());
+    RegisterFramePatterns();
 }

@@ -2,6 +2,7 @@
 // About dialog 30, icon 10 and cursors 11 and 12. RegisterTamsoResources puts them into
 // the platform's resource registry; it is called once at start-up, before any window.
 #pragma once
+#include <cstdint>
 
 void RegisterTamsoResources();
 
@@ -30,3 +31,13 @@ void RegisterTamsoPictures();
 // Templates that live beside their dialogs' other resources.
 void RegisterColorDepthDialogResource(); // dialog 38
 void RegisterJpegOptionsDialogResource(); // dialog 40
+
+// The selection frame's pattern bitmaps: 760 + phase (plain area, white on red) and
+// 764 + phase (detached area, white on blue), phases 0 ... 3. A row's bit 7 is its
+// leftmost pixel; a set bit is white.
+constexpr int kFrameBitmapFirst = 760;
+void FramePatternRows(int phase, uint8_t rows[8]);
+void RegisterFramePatterns();
+// Dialog 54, Add Text.
+constexpr int kAddTextDialog = 54;
+void RegisterAddTextDialogResource();

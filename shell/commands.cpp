@@ -16,6 +16,8 @@
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
+#include "shell/add_text.h"
+#include "shell/selection.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -173,6 +175,18 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     case 163:
         DeleteCommand();
         return CommandRoute::Handled;
+    case 166:
+        CropCommand();
+        return CommandRoute::Handled;
+    case 167:
+        UndefineCommand();
+        return CommandRoute::Handled;
+    case 168:
+        ApplyAreaCommand();
+        return CommandRoute::Handled;
+    case 169:
+        AddTextCommand();
+        return CommandRoute::Handled;
     case 195:
         ReopenCommand();
         return CommandRoute::Handled;
@@ -226,8 +240,7 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     // entries say so): 115 background colour, 117 slideshow options,
     // 118 printer options, 119 contact sheet options, 120 memory options, 130 device caps,
     // 145-148 capture, 151 new image, 156 print, 157 printer setup, 159 undo, 160-162
-    // cut, copy and paste, 164 resize, 165 redimension, 166-168 crop, undefine and apply
-    // the selection area, 169 add text, 170-173 flips and rotations, 174-186 the retouch
+    // cut, copy and paste, 164 resize, 165 redimension, 170-173 flips and rotations, 174-186 the retouch
     // commands, 190 multiple open, 194 interface options, 200 macro retouch setup, 201
     // one-keystroke retouch; the private codes 801 and 802 until the file lists and the
     // toolbar install their entries.

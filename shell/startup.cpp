@@ -6,6 +6,7 @@
 #include "codecs/jpeg_options_dlg.h"
 #include "color/color_depth_dlg.h"
 #include "document/screen_box.h"
+#include "document/text_render.h"
 #include "shell/title.h"
 
 #include "color/quantize_advice.h"
@@ -24,10 +25,12 @@
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/menu_rules.h"
+#include "shell/selection.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
 #include "ui/gui/dialog_utils.h"
+#include "ui/gui/text_raster.h"
 #include "ui/utilities.h"
 
 #include <climits>
@@ -227,7 +230,10 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     ShowWindow(hMainWnd, showCommand);
     UpdateWindow(hMainWnd);
 
-    // 14. (The selection frame brushes and the default printer join here.)
+    // 14. The selection frame brushes and the area's links. (The default printer joins
+    // here.)
+    InstallSelectionArea();
+    InstallTextRasterizer(GdiRasterizeText);
 
     // 15. Keyboard.
     hAccel = LoadAccelerators(hInstance, kMainAccelName);
@@ -373,6 +379,7 @@ void Shutdown() {
     faceBrush = nullptr;
     // 7. The window; its WM_DESTROY ends the loop. Then what nothing needs any more.
     if (hMainWnd) DestroyWindow(hMainWnd);
+    ReleaseSelectionArea();
     if (hPickCursor) DestroyCursor(hPickCursor);
     hPickCursor = nullptr;
     if (hAccel) DestroyAcceleratorTable(hAccel);
@@ -418,6 +425,9 @@ void ResetShellForTests() {
     currentImage.Clear();
     currentImage.SetIoMode(0);
     links::Reset();
+    ReleaseSelectionArea();
+    selectionImage.Clear();
+    InstallTextRasterizer(nullptr);
     ResetView();
     endFullScreenHook = nullptr;
 }
