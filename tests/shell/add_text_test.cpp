@@ -189,3 +189,13 @@ TEST_F(AddTextTest, VerticalUpIsTheHorizontalRenderingTurnedCounterClockwise) {
     up.Clear();
     down.Clear();
 }
+
+TEST_F(AddTextTest, EveryLabelOfTheDialogFits) {
+    MakePicture(300, 200);
+    std::vector<std::string> cut{"not run"};
+    RunDialog([&](HWND d) {
+        cut = steering::ControlsCut(d);
+        ClickIn(d, IDCANCEL);
+    });
+    EXPECT_TRUE(cut.empty()) << (cut.empty() ? "" : cut.front());
+}
