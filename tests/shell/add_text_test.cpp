@@ -199,3 +199,29 @@ TEST_F(AddTextTest, EveryLabelOfTheDialogFits) {
     });
     EXPECT_TRUE(cut.empty()) << (cut.empty() ? "" : cut.front());
 }
+
+TEST_F(AddTextTest, MovingTheLeftBarMovesTheRegionAndReLimitsTheWidth) {
+    MakePicture(300, 200);
+    int widthMax = 0, leftMax = 0;
+    RunDialog([&](HWND d) {
+        HWND left = GetDlgItem(d, 107);
+        int lo = 0;
+        GetScrollRange(left, SB_CTL, &lo, &leftMax);
+        SendMessage(d, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 50), reinterpret_cast<LPARAM>(left));
+        SendMessage(d, WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(left));
+        GetScrollRange(GetDlgItem(d, 111), SB_CTL, &lo, &widthMax);
+        ClickIn(d, IDOK);
+    });
+    EXPECT_EQ(leftMax, 300 - 201);
+    EXPECT_EQ(widthMax, 300 - 50);
+    RECT r{};
+    ASSERT_TRUE(SelectionRect(r));
+    EXPECT_EQ(r.left, 50);
+    EXPECT_EQ(r.right, 250);
+    EXPECT_EQ(r.bottom, 199);
+    EXPECT_EQ(Pixel(selectionImage, 0, 0), PatternAt(50, 0));
+    // The old place shows the picture again, the new one the copy.
+    steering::Snapshot s = Shot();
+    EXPECT_EQ(s.at(10, 10), PatternAt(10, 10));
+    EXPECT_EQ(s.at(60, 10), PatternAt(60, 10));
+}

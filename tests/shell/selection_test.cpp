@@ -332,3 +332,21 @@ TEST_F(SelectionTest, TheCommandsFollowTheArea) {
     EXPECT_FALSE(AreaExists());
     EXPECT_TRUE(currentImage.HasImage());
 }
+
+TEST_F(SelectionTest, AFloatingTrueColourPictureTakesAPalettePicturesColours) {
+    RGBQUAD table[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    ASSERT_TRUE(currentImage.Create(100, 80, false, table, 2, 0));
+    currentImage.RebuildPalette();
+    FitWindow();
+    ASSERT_TRUE(selectionImage.Create(10, 10, true));
+    RECT all{0, 0, 9, 9};
+    selectionImage.FillRectRgb(&all, 0xF0F0F0);
+    ASSERT_TRUE(FloatSelectionImage(5, 5));
+    EXPECT_FALSE(selectionImage.IsTrueColor());
+    EXPECT_EQ(selectionImage.NumColors(), 2);
+    ApplyAreaCommand();
+    currentImage.Lock();
+    EXPECT_EQ(currentImage.RowPtr(5)[5], 1);  // white
+    EXPECT_EQ(currentImage.RowPtr(4)[5], 0);
+    currentImage.Unlock();
+}
