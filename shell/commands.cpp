@@ -11,12 +11,12 @@
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "shell/add_text.h"
 #include "shell/busy.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
-#include "shell/add_text.h"
 #include "shell/selection.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
@@ -240,8 +240,8 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     // entries say so): 115 background colour, 117 slideshow options,
     // 118 printer options, 119 contact sheet options, 120 memory options, 130 device caps,
     // 145-148 capture, 151 new image, 156 print, 157 printer setup, 159 undo, 160-162
-    // cut, copy and paste, 164 resize, 165 redimension, 170-173 flips and rotations, 174-186 the retouch
-    // commands, 190 multiple open, 194 interface options, 200 macro retouch setup, 201
+    // cut, copy and paste, 164 resize, 165 redimension, 170-173 flips and rotations,
+    // 174-186 the retouch commands, 190 multiple open, 194 interface options, 200 macro retouch setup, 201
     // one-keystroke retouch; the private codes 801 and 802 until the file lists and the
     // toolbar install their entries.
     default:
