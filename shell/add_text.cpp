@@ -9,7 +9,6 @@
 #include "settings/text_style.h"
 #include "shell/help.h"
 #include "shell/selection.h"
-#include "shell/selection_internal.h"
 #include "shell/shell_state.h"
 #include "ui/gui/dialog_utils.h"
 #include "ui/utilities.h"
@@ -157,9 +156,7 @@ void MoveRegion(HWND dlg, AddTextRun& run) {
     run.rect = next;
     if (CopyRegionOf(next)) {
         RenderText(dlg, run, false);
-        SetAreaRect(next.left, next.top, next.right, next.bottom);
-        area::RepaintNow(old);
-        RepaintArea();
+        ReplaceArea(next.left, next.top, next.right, next.bottom);
     } else {
         ShowOutOfMemory();
         run.rect = old;

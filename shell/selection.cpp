@@ -151,6 +151,16 @@ void RepaintArea() {
     DrawFrame();
 }
 
+void ReplaceArea(int left, int top, int right, int bottom) {
+    if (st.state == None) return;
+    const RECT old = st.rect;
+    EraseFrame();
+    st.rect = RECT{left, top, right, bottom};
+    RepaintNow(old);
+    RepaintNow(st.rect);
+    DrawFrame();
+}
+
 void MakeAreaPlain() {
     if (st.state == None) return;
     const RECT r = st.rect;

@@ -4,8 +4,8 @@
 // discarded. The frame is drawn with animated pattern brushes (bitmaps 760 to 767).
 //
 // Other commands work with the area through the functions below: Flip, Rotate, Resize
-// and Redimension call DetachSelection(false) and then change selectionImage and the
-// rectangle (SetAreaRect); Copy and Cut call DetachSelection, copy selectionImage and
+// and Redimension call DetachSelection(false), then change selectionImage and show it
+// with ReplaceArea (or RepaintArea when the rectangle stays); Copy and Cut call DetachSelection, copy selectionImage and
 // then MakeAreaPlain; Paste and capture fill selectionImage and call FloatSelectionImage
 // (or, with an area, DetachSelection first, then RepaintArea). Commands that need the
 // whole picture settle a detached area first with SettleSelection.
@@ -46,6 +46,9 @@ bool MatchSelectionToImage();
 void SetAreaRect(int left, int top, int right, int bottom);
 // Repaints the area's rectangle (after selectionImage changed).
 void RepaintArea();
+// The area's rectangle and pixels changed (a rotation, a resize, a new region): the old
+// place and the new one are repainted and the frame drawn around the new one.
+void ReplaceArea(int left, int top, int right, int bottom);
 // Copy and Cut: the detached pixels are dropped and the area is shown again as a plain
 // area (idle, frame timer running).
 void MakeAreaPlain();

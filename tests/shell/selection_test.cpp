@@ -350,3 +350,16 @@ TEST_F(SelectionTest, AFloatingTrueColourPictureTakesAPalettePicturesColours) {
     EXPECT_EQ(currentImage.RowPtr(4)[5], 0);
     currentImage.Unlock();
 }
+
+TEST_F(SelectionTest, AReplacedAreaLeavesNothingBehind) {
+    MakePicture(300, 200);
+    Drag({40, 60}, {100, 120});
+    ASSERT_TRUE(DetachSelection(false));
+    ASSERT_TRUE(selectionImage.Rotate90(true)); // 61 x 61 stays square: make it wide
+    ASSERT_TRUE(selectionImage.Redimension(80, 20));
+    ReplaceArea(150, 150, 229, 169);
+    steering::Snapshot s = Shot();
+    EXPECT_EQ(s.at(70, 90), PatternAt(70, 90)); // the old place shows the picture
+    EXPECT_EQ(s.at(150, 150), Pixel(selectionImage, 0, 0));
+    ExpectRect(Area(), 150, 150, 229, 169);
+}
