@@ -124,7 +124,7 @@ TEST_F(AddTextTest, ExecDrawsIntoTheFloatingCopyAndCancelKeepsIt) {
     // The text shows on the window over the picture.
     steering::Snapshot s = Shot();
     int shown = 0;
-    for (int y = 0; y < 201; ++y)
+    for (int y = 0; y < 200; ++y) // the region: (0, 0)-(200, 199)
         for (int x = 0; x < 201; ++x) shown += s.at(x, y) == 0xFF0000u;
     EXPECT_EQ(shown, red);
     UndefineCommand();
