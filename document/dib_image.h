@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+struct TextStyle;
+
 class DIBImage {
 public:
     DIBImage();
@@ -184,6 +186,9 @@ public:
     bool CropTo(const RECT* r);
     bool Redimension(int width, int height);
     void ShrinkToFit(int maxWidth, int maxHeight);
+    // Draws style.text into the rectangle (or the whole picture): 0 on success, 1 when
+    // the picture cannot be locked, 2 when the text cannot be rendered (geometry_text.cpp).
+    int DrawTextInto(const TextStyle& style, const RECT* rect);
 
     // --- Colour depth (color/color_depth.cpp, library tamso_color) ---
     bool MapToColorTable(int n, bool dither, const RGBQUAD* colors);

@@ -29,6 +29,7 @@ void RegisterTamsoDialogs() {
     RegisterNewDialogResource();
     RegisterOptionDialogResources();
     RegisterRetouchDialogResources();
+    RegisterAddTextDialogResource();
 }
 
 void RegisterRetouchDialogResources() {

@@ -119,4 +119,5 @@ void RegisterTamsoPictures() {
     RegisterPictureResource(PictureKind::Cursor, kImageCursor, ImageCursor());
     RegisterPictureResource(PictureKind::Cursor, kPickCursor, PickCursor());
     RegisterToolbarPictures();
+    RegisterFramePatterns();
 }

@@ -3,6 +3,7 @@
 // toolbar's bitmaps 700 to 734. RegisterTamsoResources puts them into
 // the platform's resource registry; it is called once at start-up, before any window.
 #pragma once
+#include <cstdint>
 
 void RegisterTamsoResources();
 
@@ -63,3 +64,13 @@ void RegisterRenameDialogResource();         // dialog 53
 void RegisterMacroSetupDialogResource();     // dialog 66
 // All the retouch and picker dialogs above (31 ... 66).
 void RegisterRetouchDialogResources();
+
+// The selection frame's pattern bitmaps: 760 + phase (plain area, white on red) and
+// 764 + phase (detached area, white on blue), phases 0 ... 3. A row's bit 7 is its
+// leftmost pixel; a set bit is white.
+constexpr int kFrameBitmapFirst = 760;
+void FramePatternRows(int phase, uint8_t rows[8]);
+void RegisterFramePatterns();
+// Dialog 54, Add Text.
+constexpr int kAddTextDialog = 54;
+void RegisterAddTextDialogResource();

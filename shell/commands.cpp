@@ -12,6 +12,7 @@
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "shell/add_text.h"
 #include "shell/busy.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
@@ -19,6 +20,7 @@
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "shell/retouch_glue.h"
+#include "shell/selection.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -216,6 +218,18 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     case 172:
     case 173:
         RotateCommand(id == 173);
+        return CommandRoute::Handled;
+    case 166:
+        CropCommand();
+        return CommandRoute::Handled;
+    case 167:
+        UndefineCommand();
+        return CommandRoute::Handled;
+    case 168:
+        ApplyAreaCommand();
+        return CommandRoute::Handled;
+    case 169:
+        AddTextCommand();
         return CommandRoute::Handled;
     case 195:
         ReopenCommand();

@@ -6,6 +6,7 @@
 #include "color/retouch_transforms.h"
 #include "document/dib_image.h"
 #include "platform/kernel.h"
+#include "shell/add_text.h"
 #include "shell/document_state.h"
 #include "shell/edit_commands.h"
 #include "shell/help.h"
@@ -36,6 +37,14 @@ void InstallRetouchLinks() {
     retouch_links::setUndo = TakeUndoImage;
     retouch_links::saveColorsForUndo = TakeUndoColors;
     retouchdlg_links::openHelp = OpenHelpTopic;
+    // Add Text's colour buttons use the same pickers.
+    pickRgbColorHook = [](HWND owner, uint32_t& bbggrr) {
+        COLORREF color = bbggrr;
+        if (!PickRgbColor(owner, color)) return false;
+        bbggrr = color;
+        return true;
+    };
+    pickPaletteIndexHook = PickPaletteIndex;
     retouchdlg_links::markModified = MarkModified;
 }
 

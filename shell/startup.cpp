@@ -7,6 +7,7 @@
 #include "codecs/jpeg_options_dlg.h"
 #include "color/color_depth_dlg.h"
 #include "document/screen_box.h"
+#include "document/text_render.h"
 #include "shell/title.h"
 
 #include "color/quantize_advice.h"
@@ -29,6 +30,7 @@
 #include "shell/option_effects.h"
 #include "shell/menu_rules.h"
 #include "shell/retouch_glue.h"
+#include "shell/selection.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/toolbar.h"
@@ -36,6 +38,7 @@
 #include "shell/view.h"
 #include "ui/gui/dialog_utils.h"
 #include "ui/options_dlg.h"
+#include "ui/gui/text_raster.h"
 #include "ui/utilities.h"
 
 #include <climits>
@@ -244,7 +247,9 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
         showCommand != SW_SHOWMINNOACTIVE)
         ShowToolbar();
 
-    // 14. (The selection frame brushes join here.) The default printer.
+    // 14. The selection frame brushes and the area's links; the default printer.
+    InstallSelectionArea();
+    InstallTextRasterizer(GdiRasterizeText);
     LoadDefaultPrinter();
 
     // 15. Keyboard.
@@ -404,6 +409,7 @@ void Shutdown() {
     faceBrush = nullptr;
     // 7. The window; its WM_DESTROY ends the loop. Then what nothing needs any more.
     if (hMainWnd) DestroyWindow(hMainWnd);
+    ReleaseSelectionArea();
     if (hPickCursor) DestroyCursor(hPickCursor);
     hPickCursor = nullptr;
     if (hAccel) DestroyAcceleratorTable(hAccel);
@@ -454,6 +460,9 @@ void ResetShellForTests() {
     currentImage.Clear();
     currentImage.SetIoMode(0);
     links::Reset();
+    ReleaseSelectionArea();
+    selectionImage.Clear();
+    InstallTextRasterizer(nullptr);
     ResetView();
     endFullScreenHook = nullptr;
 }
