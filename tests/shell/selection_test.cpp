@@ -243,6 +243,26 @@ TEST_F(SelectionTest, CropKeepsTheAreaAsThePicture) {
     EXPECT_FALSE(st.timerRunning);
 }
 
+// A crop and a cut hand the picture as it was to undo; Undo brings it back.
+TEST_F(SelectionTest, CropAndCutCanBeUndone) {
+    MakePicture(300, 200);
+    Drag({40, 60}, {100, 120});
+    DispatchCommand(166, 0);
+    ASSERT_EQ(currentImage.Width(), 61);
+    DispatchCommand(159, 0);
+    EXPECT_EQ(currentImage.Width(), 300);
+    EXPECT_EQ(Pixel(currentImage, 50, 70), PatternAt(50, 70));
+
+    currentImage.SetBackgroundRgb(0x00FF00);
+    Drag({40, 60}, {100, 120});
+    Down(50, 70); // a left click cuts
+    Up(50, 70);
+    ASSERT_EQ(Pixel(currentImage, 50, 70), 0x00FF00u);
+    ASSERT_TRUE(currentImage.CanUndo());
+    DispatchCommand(159, 0);
+    EXPECT_EQ(Pixel(currentImage, 50, 70), PatternAt(50, 70));
+}
+
 TEST_F(SelectionTest, SettlingAskesForADetachedAreaOnly) {
     MakePicture(300, 200);
     Drag({40, 60}, {100, 120});
