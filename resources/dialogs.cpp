@@ -23,6 +23,10 @@ void RegisterTamsoDialogs() {
     RegisterDialogResource(kAboutDialog, std::move(about));
     RegisterColorDepthDialogResource();
     RegisterJpegOptionsDialogResource();
+    RegisterSlideshowOptionsDialogResource();
+    RegisterContactOptionsDialogResource();
+    RegisterMultipleOpenDialogResource();
+    RegisterContactPreviewDialogResource();
 }
 
 void RegisterTamsoResources() {

@@ -30,3 +30,7 @@ void RegisterTamsoPictures();
 // Templates that live beside their dialogs' other resources.
 void RegisterColorDepthDialogResource(); // dialog 38
 void RegisterJpegOptionsDialogResource(); // dialog 40
+void RegisterSlideshowOptionsDialogResource(); // dialog 37
+void RegisterContactOptionsDialogResource();   // dialog 57
+void RegisterMultipleOpenDialogResource();     // dialog 58
+void RegisterContactPreviewDialogResource();   // dialog 60

@@ -11,6 +11,7 @@
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "shell/batch_commands.h"
 #include "shell/busy.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
@@ -152,6 +153,15 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     case 116:
         JpegOptionsCommand();
         return CommandRoute::Handled;
+    case 117:
+        SlideshowOptionsCommand();
+        return CommandRoute::Handled;
+    case 119:
+        ContactSheetOptionsCommand();
+        return CommandRoute::Handled;
+    case 190:
+        MultipleOpenCommand();
+        return CommandRoute::Handled;
     case 129:
         ShowDiagnosis();
         return CommandRoute::Handled;
@@ -223,14 +233,13 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
         return CommandRoute::Handled;
 
     // Known commands whose modules join later do nothing until then (their table
-    // entries say so): 115 background colour, 117 slideshow options,
-    // 118 printer options, 119 contact sheet options, 120 memory options, 130 device caps,
+    // entries say so): 115 background colour,
+    // 118 printer options, 120 memory options, 130 device caps,
     // 145-148 capture, 151 new image, 156 print, 157 printer setup, 159 undo, 160-162
     // cut, copy and paste, 164 resize, 165 redimension, 166-168 crop, undefine and apply
     // the selection area, 169 add text, 170-173 flips and rotations, 174-186 the retouch
-    // commands, 190 multiple open, 194 interface options, 200 macro retouch setup, 201
-    // one-keystroke retouch; the private codes 801 and 802 until the file lists and the
-    // toolbar install their entries.
+    // commands, 194 interface options, 200 macro retouch setup, 201
+    // one-keystroke retouch; the private code 802 until the toolbar installs its entry.
     default:
         if (!FindCommand(id) && !IsPrivateCode(id)) return CommandRoute::Unknown;
         break;
