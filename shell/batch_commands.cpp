@@ -84,8 +84,8 @@ void ContactSheetDestination() {
     UpdateTitle();
 }
 
-void RunDestination() {
-    switch (settings.DropTo) {
+void RunDestination(int destination) {
+    switch (destination) {
     case kDropToCompress:
         CompressDestination();
         break;
@@ -102,8 +102,8 @@ void RunDestination() {
 }
 
 // The drop question of the compression, printer and contact-sheet destinations.
-bool DropConfirmed() {
-    const char* word = DestinationWord(settings.DropTo);
+bool DropConfirmed(int destination) {
+    const char* word = DestinationWord(destination);
     if (!word) return true;
     return AskYesNo("Are you sure you want to drop to %s?", word) == IDYES;
 }
@@ -128,8 +128,11 @@ void RunBatch(HDROP drop) {
         std::string unused;
         batchCount = GetBatchFile(-1, unused);
         batchIndex = 0;
+        // One dropped file is simply opened; several go where DropTo says.
+        const int destination =
+            fromDrop && batchCount == 1 ? int(kDropToSlideshow) : settings.DropTo;
         EnterSequence();
-        if (!fromDrop || DropConfirmed()) RunDestination();
+        if (!fromDrop || DropConfirmed(destination)) RunDestination(destination);
         LeaveSequence();
     }
 

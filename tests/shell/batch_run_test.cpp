@@ -1,0 +1,448 @@
+// The batch run in the desktop program: drops as file managers send them, the drop
+// questions, the command-line and dialog lists, the slideshow with its pauses and its
+// cancel, and the list files of the Multiple File Open dialog.
+#include "batch/batch_list.h"
+#include "platform/win_commdlg_steering.h"
+#include "shell/batch_commands.h"
+#include "shell/command_table.h"
+#include "shell/commands.h"
+#include "shell/document_state.h"
+#include "shell/view.h"
+#include "shell_fixture.h"
+
+#include <sys/stat.h>
+
+namespace {
+std::string Q(const std::string& s) {
+    return "'" + s + "'";
+}
+bool Exists(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// A window of the test whose timer acts like the user while a run pumps messages: it
+// looks at the run every few milliseconds and does what `step` says.
+std::function<void()> userStep;
+LRESULT UserProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_TIMER && userStep) {
+        userStep();
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+} // namespace
+
+class BatchRun : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        steering::ClearFileDialogScripts();
+        steering::ClearDialogScripts();
+        dir = testsupport::TempDir("batch-run");
+        settings.SSFullScreen = 0;
+        settings.SSCycle = 0;
+        settings.SSAuto = 1;
+        settings.SSNSecondsDelay = 0;
+        settings.WarnAllSaves = 0;
+    }
+    void TearDown() override {
+        userStep = nullptr;
+        if (user) DestroyWindow(user);
+        EXPECT_EQ(steering::PendingFileDialogScripts(), 0);
+        steering::ClearFileDialogScripts();
+        steering::ClearDialogScripts();
+        ShellTest::TearDown();
+    }
+    // Pictures of different widths (ImageMagick), so that the one shown is known.
+    std::string Picture(const std::string& name, int width) {
+        std::string path = dir + "/" + name;
+        std::string cmd = Q(testsupport::ImConvert()) + " -size " + std::to_string(width) +
+                          "x20 gradient:red-blue BMP3:" + Q(path);
+        EXPECT_EQ(testsupport::Run(cmd), 0) << cmd;
+        return path;
+    }
+    void StartUser(std::function<void()> step) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = UserProc;
+        wc.lpszClassName = "BatchRunUser";
+        RegisterClass(&wc);
+        user = CreateWindow("BatchRunUser", "", 0, 0, 0, 10, 10, nullptr, nullptr, GetAppInstance(),
+                            nullptr);
+        userStep = std::move(step);
+        SetTimer(user, 1, 5, nullptr);
+    }
+    // Drops the files as a file manager does: file URIs, percent-encoded, CR LF.
+    bool DropFiles(const std::vector<std::string>& paths) {
+        std::string list;
+        for (const std::string& p : paths) {
+            list += "file://";
+            for (unsigned char c : p)
+                if (c == ' ')
+                    list += "%20";
+                else
+                    list += char(c);
+            list += "\r\n";
+        }
+        return steering::DropUriList(hMainWnd, list, 20, 20);
+    }
+    int BoxesWith(const std::string& text) {
+        int n = 0;
+        for (const auto& b : steering::ShownMessageBoxes())
+            n += b.text == text;
+        return n;
+    }
+    std::string dir;
+    HWND user = nullptr;
+};
+
+// The show stops after the file in work when it is cancelled during its pause, and the
+// main menu comes back.
+TEST_F(BatchRun, CancelDuringTheSecondOfThreeSlidesStopsAfterIt) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40), c = Picture("c.bmp", 50);
+    settings.SSAuto = 0; // every pause waits for the user
+    ASSERT_TRUE(PrepareCommandLineList({a, b, c}));
+    int pausesSeen = 0;
+    bool cancelPosted = false;
+    StartUser([&] {
+        if (!SlideWaiting()) return;
+        if (batchIndex == 0 && pausesSeen == 0) {
+            ++pausesSeen;
+            EXPECT_NE(GetMenu(hMainWnd), hMainMenu); // the Pausing menu
+            PostMessage(hMainWnd, WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5)); // next slide
+        } else if (batchIndex == 1 && !cancelPosted) {
+            cancelPosted = true;
+            steering::QueueMessageBoxAnswer(IDYES);
+            PostMessage(hMainWnd, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5)); // asks to cancel
+        }
+    });
+    DispatchCommand(kMsgRunFileList, 0);
+    EXPECT_TRUE(cancelPosted);
+    EXPECT_EQ(BoxesWith("Are you sure you want to Cancel the operation?"), 1);
+    EXPECT_EQ(DocumentPath(), b); // the third was never opened
+    EXPECT_EQ(currentImage.Width(), 40);
+    EXPECT_FALSE(SequenceRunning());
+    EXPECT_EQ(GetMenu(hMainWnd), hMainMenu);
+    EXPECT_FALSE(fileList.active);
+    EXPECT_EQ(settings.DropTo, 111);
+}
+
+TEST_F(BatchRun, ARightClickShowsTheNextSlideAndTheLastStaysWithoutAPause) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40);
+    settings.SSAuto = 0;
+    ASSERT_TRUE(PrepareCommandLineList({a, b}));
+    int pauses = 0;
+    StartUser([&] {
+        if (!SlideWaiting()) return;
+        ++pauses;
+        EXPECT_EQ(DocumentPath(), a);
+        PostMessage(hMainWnd, WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    });
+    DispatchCommand(kMsgRunFileList, 0);
+    EXPECT_GE(pauses, 1);
+    EXPECT_EQ(DocumentPath(), b);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+    EXPECT_EQ(GetMenu(hMainWnd), hMainMenu);
+}
+
+// Without a timer the pause waits for the user, and the show stays interactive.
+TEST_F(BatchRun, NoTimerMakesTheShowInteractiveForGood) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40);
+    settings.SSNSecondsDelay = 70; // above 65 s: still one timer
+    ASSERT_TRUE(PrepareCommandLineList({a, b}));
+    StartUser([&] {
+        if (SlideWaiting()) PostMessage(hMainWnd, WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    });
+    steering::FailSetTimer(true);
+    DispatchCommand(kMsgRunFileList, 0);
+    steering::FailSetTimer(false);
+    EXPECT_EQ(settings.SSAuto, 0);
+    EXPECT_EQ(DocumentPath(), b);
+}
+
+TEST_F(BatchRun, UnreadableSlidesAreSkippedAfterTheQuestion) {
+    std::string a = Picture("a.bmp", 30), c = Picture("c.bmp", 50);
+    std::string bad = dir + "/bad.bmp";
+    ASSERT_TRUE(testsupport::WriteFile(bad, std::vector<uint8_t>(64, 'x')));
+    ASSERT_TRUE(PrepareCommandLineList({a, bad, c}));
+    steering::QueueMessageBoxAnswer(IDOK);  // the loader's report
+    steering::QueueMessageBoxAnswer(IDNO);  // "Cancel remaining open operations ?"
+    DispatchCommand(kMsgRunFileList, 0);
+    EXPECT_EQ(BoxesWith("Cancel remaining open operations ?"), 1);
+    EXPECT_EQ(DocumentPath(), c);
+}
+
+// --- Drops ---
+
+TEST_F(BatchRun, DroppedFileUrisBecomePathsAndASlideshowIsNeverAsked) {
+    std::string sub = dir + "/My Photos";
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    std::string a = Picture("My Photos/a one.bmp", 30), b = Picture("My Photos/b.bmp", 40);
+    settings.DropTo = 111;
+    ASSERT_TRUE(DropFiles({a, b}));
+    Pump();
+    EXPECT_EQ(DocumentPath(), b);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+    EXPECT_FALSE(SequenceRunning());
+}
+
+TEST_F(BatchRun, OneDroppedFileIsOpenedWhateverTheDestination) {
+    std::string a = Picture("a.bmp", 30);
+    settings.DropTo = 112;
+    ASSERT_TRUE(DropFiles({a}));
+    Pump();
+    EXPECT_EQ(DocumentPath(), a);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+    EXPECT_FALSE(Exists(dir + "/a.jpg"));
+}
+
+// Each destination but the slideshow asks first; No runs nothing and leaves every
+// file as it was.
+TEST_F(BatchRun, DropsToCompressPrinterAndContactSheetAsk) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40);
+    const struct {
+        int dropTo;
+        const char* question;
+    } cases[] = {
+        {112, "Are you sure you want to drop to Compress?"},
+        {113, "Are you sure you want to drop to Printer?"},
+        {114, "Are you sure you want to drop to Contact Sheet?"},
+    };
+    for (const auto& c : cases) {
+        steering::ClearShownMessageBoxes();
+        settings.DropTo = c.dropTo;
+        steering::QueueMessageBoxAnswer(IDNO);
+        ASSERT_TRUE(DropFiles({a, b}));
+        Pump();
+        EXPECT_EQ(LastBoxText(), c.question);
+        EXPECT_EQ(steering::ShownMessageBoxes().size(), 1u) << c.question;
+        EXPECT_FALSE(currentImage.HasImage()) << c.question;
+        EXPECT_FALSE(SequenceRunning());
+        EXPECT_EQ(GetMenu(hMainWnd), hMainMenu);
+        EXPECT_EQ(settings.DropTo, c.dropTo);
+    }
+    EXPECT_FALSE(Exists(dir + "/a.jpg"));
+}
+
+TEST_F(BatchRun, ADropToCompressWritesJpegsAndTheDocumentIsTheLastTarget) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40);
+    settings.DropTo = 112;
+    steering::QueueMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(DropFiles({a, b}));
+    Pump();
+    EXPECT_EQ(LastBoxText(), "Are you sure you want to drop to Compress?");
+    EXPECT_TRUE(Exists(dir + "/a.jpg"));
+    EXPECT_TRUE(Exists(dir + "/b.jpg"));
+    EXPECT_TRUE(Exists(a)); // sources stay
+    EXPECT_EQ(DocumentPath(), dir + "/b.jpg");
+    EXPECT_EQ(currentImage.Width(), 40);
+    EXPECT_FALSE(DocumentModified());
+    EXPECT_EQ(GetMenu(hMainWnd), hMainMenu);
+}
+
+TEST_F(BatchRun, ADropToTheContactSheetMakesAnUntitledChangedSheet) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40);
+    settings.DropTo = 114;
+    settings.ContaDim = 0;
+    steering::QueueMessageBoxAnswer(IDYES);
+    steering::QueueDialogScript(60, [](HWND dlg) { PostMessage(dlg, WM_COMMAND, IDOK, 0); });
+    ASSERT_TRUE(DropFiles({a, b}));
+    Pump();
+    EXPECT_EQ(currentImage.Width(), 640);
+    EXPECT_EQ(currentImage.Height(), 480);
+    EXPECT_TRUE(DocumentUntitled());
+    EXPECT_TRUE(DocumentModified());
+    EXPECT_FALSE(selectionImage.HasImage());
+}
+
+TEST_F(BatchRun, CancelInTheContactSheetPreviewLeavesAnEmptyUnchangedDocument) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40);
+    ASSERT_TRUE(FileListBegin(2, 114));
+    ASSERT_TRUE(FileListAdd(a));
+    ASSERT_TRUE(FileListAdd(b));
+    steering::QueueDialogScript(60, [](HWND dlg) { PostMessage(dlg, WM_COMMAND, IDCANCEL, 0); });
+    DispatchCommand(kMsgRunFileList, 0);
+    EXPECT_FALSE(currentImage.HasImage());
+    EXPECT_TRUE(DocumentUntitled());
+    EXPECT_FALSE(DocumentModified());
+}
+
+TEST_F(BatchRun, DropsAndListsAreIgnoredWhileASlideshowRuns) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40), c = Picture("c.bmp", 50);
+    settings.SSAuto = 0;
+    ASSERT_TRUE(PrepareCommandLineList({a, b}));
+    bool tried = false;
+    StartUser([&] {
+        if (!SlideWaiting()) return;
+        if (!tried) {
+            tried = true;
+            EXPECT_FALSE(DropFiles({c, c})); // refused for the duration
+            DispatchCommand(kMsgRunFileList, 0);
+            EXPECT_EQ(LastCommandRoute(), CommandRoute::Refused);
+        }
+        PostMessage(hMainWnd, WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    });
+    DispatchCommand(kMsgRunFileList, 0);
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(DocumentPath(), b);
+    EXPECT_TRUE(DropFiles({a})); // taken again afterwards
+    Pump();
+    EXPECT_EQ(DocumentPath(), a);
+}
+
+// --- Multiple File Open ---
+
+namespace {
+void DialogPump(HWND dialog) {
+    steering::ProcessPendingEvents();
+    MSG m;
+    for (int n = 0; n < 10000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n)
+        if (!IsDialogMessage(dialog, &m)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+}
+std::vector<std::string> ListTexts(HWND dlg, int id) {
+    std::vector<std::string> out;
+    int n = int(SendDlgItemMessage(dlg, id, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char buf[4096] = {};
+        SendDlgItemMessage(dlg, id, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buf));
+        out.push_back(buf);
+    }
+    return out;
+}
+} // namespace
+
+// A list file written on another system: CR LF line ends and names relative to the
+// list's own folder. They arrive whole and absolute, and the run opens them.
+TEST_F(BatchRun, AListFileWithCrLfLinesAndRelativeNamesRunsThroughTheDialog) {
+    std::string sub = dir + "/sub";
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    std::string a = Picture("a.bmp", 30), b = Picture("sub/b.bmp", 40);
+    std::string text = "a.bmp\r\nsub/b.bmp\r\n";
+    ASSERT_TRUE(testsupport::WriteFile(dir + "/list.txt",
+                                       std::vector<uint8_t>(text.begin(), text.end())));
+    std::string listPath = dir + "/list.txt";
+    steering::QueueFileDialogScript([listPath](steering::FileDialogUser& u) {
+        u.TypeName(listPath);
+        EXPECT_TRUE(u.PressOk());
+    });
+    std::vector<std::string> shown;
+    bool okWasEnabled = true;
+    steering::QueueDialogScript(58, [&](HWND dlg) {
+        okWasEnabled = IsWindowEnabled(GetDlgItem(dlg, IDOK)) != FALSE;
+        steering::ClickButton(GetDlgItem(dlg, 116));
+        DialogPump(dlg);
+        shown = ListTexts(dlg, 110);
+        steering::ClickButton(GetDlgItem(dlg, IDOK));
+        DialogPump(dlg);
+    });
+    DispatchCommand(190, 0);
+    EXPECT_FALSE(okWasEnabled); // nothing chosen yet
+    EXPECT_EQ(shown, (std::vector<std::string>{a, b}));
+    ASSERT_TRUE(fileList.active);
+    EXPECT_EQ(settings.DropTo, 111);
+    ASSERT_TRUE(TakePosted(kMsgRunFileList));
+    DispatchCommand(kMsgRunFileList, 0);
+    EXPECT_EQ(DocumentPath(), b);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+    EXPECT_FALSE(fileList.active);
+}
+
+// After a run from the dialog DropTo is the Interface Options' value again; a name added
+// twice is processed twice.
+TEST_F(BatchRun, TheDialogsDestinationHoldsOnlyForItsRun) {
+    std::string a = Picture("a.bmp", 30);
+    settings.DropTo = 113;
+    settings.OpenType = 2; // "Windows (*.bmp)"
+    SetFileDirectory(dir);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::vector<std::string> shown;
+    steering::QueueDialogScript(58, [&](HWND dlg) {
+        steering::ClickButton(GetDlgItem(dlg, 108)); // Add all
+        DialogPump(dlg);
+        steering::ClickButton(GetDlgItem(dlg, 108));
+        DialogPump(dlg);
+        shown = ListTexts(dlg, 110);
+        steering::ClickButton(GetDlgItem(dlg, 113)); // Batch compression
+        DialogPump(dlg);
+        steering::ClickButton(GetDlgItem(dlg, IDOK));
+        DialogPump(dlg);
+    });
+    DispatchCommand(190, 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{a, a}));
+    ASSERT_TRUE(fileList.active);
+    EXPECT_EQ(settings.DropTo, 112);
+    ASSERT_TRUE(TakePosted(kMsgRunFileList));
+    DispatchCommand(kMsgRunFileList, 0);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty()); // a list is never asked
+    EXPECT_TRUE(Exists(dir + "/a.jpg"));
+    EXPECT_EQ(settings.DropTo, 113);
+}
+
+TEST_F(BatchRun, RemoveAllDisablesOkAgainAndCancelLeavesNoList) {
+    Picture("a.bmp", 30);
+    settings.OpenType = 9;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    bool afterAdd = false, afterRemove = true;
+    steering::QueueDialogScript(58, [&](HWND dlg) {
+        steering::ClickButton(GetDlgItem(dlg, 108));
+        DialogPump(dlg);
+        afterAdd = IsWindowEnabled(GetDlgItem(dlg, IDOK)) != FALSE;
+        steering::ClickButton(GetDlgItem(dlg, 109));
+        DialogPump(dlg);
+        afterRemove = IsWindowEnabled(GetDlgItem(dlg, IDOK)) != FALSE;
+        steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
+        DialogPump(dlg);
+    });
+    DispatchCommand(190, 0);
+    EXPECT_TRUE(afterAdd);
+    EXPECT_FALSE(afterRemove);
+    EXPECT_FALSE(fileList.active);
+    EXPECT_FALSE(TakePosted(kMsgRunFileList));
+}
+
+// --- Slideshow Options ---
+
+TEST_F(BatchRun, TheSlideshowOptionsRefuseBadDelaysAndKeepTheDelayInInteractiveMode) {
+    settings.SSNSecondsDelay = 5;
+    settings.SSAuto = 1;
+    for (const char* bad : {"32768", "-1", "abc", ""}) {
+        steering::ClearShownMessageBoxes();
+        bool stayedOpen = false;
+        steering::QueueDialogScript(37, [&](HWND dlg) {
+            SetDlgItemText(dlg, 104, bad);
+            steering::ClickButton(GetDlgItem(dlg, IDOK));
+            DialogPump(dlg);
+            stayedOpen = IsWindow(dlg) && IsWindowVisible(dlg);
+            steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
+            DialogPump(dlg);
+        });
+        DispatchCommand(117, 0);
+        EXPECT_TRUE(stayedOpen) << bad;
+        EXPECT_EQ(LastBoxText(), "Please enter a non-negative number.") << bad;
+        EXPECT_EQ(settings.SSNSecondsDelay, 5);
+    }
+    steering::QueueDialogScript(37, [&](HWND dlg) {
+        SetDlgItemText(dlg, 104, "32767");
+        steering::ClickButton(GetDlgItem(dlg, 103));
+        steering::ClickButton(GetDlgItem(dlg, IDOK));
+        DialogPump(dlg);
+    });
+    DispatchCommand(117, 0);
+    EXPECT_EQ(settings.SSNSecondsDelay, 32767);
+    EXPECT_EQ(settings.SSCycle, 1);
+    bool editEnabled = true;
+    steering::QueueDialogScript(37, [&](HWND dlg) {
+        steering::ClickButton(GetDlgItem(dlg, 102)); // interactive
+        DialogPump(dlg);
+        editEnabled = IsWindowEnabled(GetDlgItem(dlg, 104)) != FALSE;
+        steering::ClickButton(GetDlgItem(dlg, IDOK));
+        DialogPump(dlg);
+    });
+    DispatchCommand(117, 0);
+    EXPECT_FALSE(editEnabled);
+    EXPECT_EQ(settings.SSAuto, 0);
+    EXPECT_EQ(settings.SSNSecondsDelay, 32767); // kept for the next automatic show
+}
