@@ -361,7 +361,7 @@ void Ok(HWND dlg) {
 BOOL Init(HWND dlg, MultipleOpenRun* run) {
     SetWindowLongPtr(dlg, DWL_USER, reinterpret_cast<intptr_t>(run));
     PlaceBigDialog(dlg);
-    if (!CurrentDirectory(run->folder)) run->folder = "/";
+    if (!CurrentDirectory(run->folder)) run->folder.assign(1, '/');
     for (const ListType& t : kListTypes)
         Send(dlg, kTypeBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.text));
     int type = settings.OpenType;
