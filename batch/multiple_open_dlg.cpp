@@ -438,6 +438,7 @@ BOOL Command(HWND dlg, int id, int code) {
         Ok(dlg);
         return TRUE;
     case IDCANCEL:
+        settings.ImagePreview = IsDlgButtonChecked(dlg, kPreviewBox) ? 1 : 0;
         EndDialog(dlg, IDCANCEL);
         return TRUE;
     case 998:

@@ -66,6 +66,8 @@ void CompressDestination() {
 }
 
 void ContactSheetDestination() {
+    // The second image holds a detached area's pixels: the area goes first, unapplied.
+    if (links::areaExists && links::areaExists() && links::dropArea) links::dropArea();
     ContactResult result =
         BuildContactSheetInto(BatchFileNames(), currentImage, selectionImage, RunContactPreview);
     selectionImage.Clear();

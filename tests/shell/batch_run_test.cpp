@@ -10,6 +10,7 @@
 #include "shell/view.h"
 #include "shell_fixture.h"
 
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -445,4 +446,71 @@ TEST_F(BatchRun, TheSlideshowOptionsRefuseBadDelaysAndKeepTheDelayInInteractiveM
     EXPECT_FALSE(editEnabled);
     EXPECT_EQ(settings.SSAuto, 0);
     EXPECT_EQ(settings.SSNSecondsDelay, 32767); // kept for the next automatic show
+}
+
+// --- The contact sheet preview ---
+
+namespace {
+int PlaceLeft(const std::string& text) {
+    int l = 0, t = 0, w = 0, h = 0;
+    return std::sscanf(text.c_str(), "(%d,%d) (%d,%d)", &l, &t, &w, &h) == 4 ? l : -1;
+}
+} // namespace
+
+// Dragging the selected thumbnail in the preview moves it on the sheet; the fields
+// follow the selection.
+TEST_F(BatchRun, AThumbnailDraggedInThePreviewIsDrawnWhereItWasDropped) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40);
+    settings.ContaDim = 0;
+    ASSERT_TRUE(FileListBegin(2, 114));
+    ASSERT_TRUE(FileListAdd(a));
+    ASSERT_TRUE(FileListAdd(b));
+    std::string before, after, name, format, caption;
+    steering::QueueDialogScript(60, [&](HWND dlg) {
+        char buf[512];
+        GetWindowText(dlg, buf, sizeof buf);
+        caption = buf;
+        GetDlgItemText(dlg, 102, buf, sizeof buf);
+        name = buf;
+        GetDlgItemText(dlg, 104, buf, sizeof buf);
+        format = buf;
+        GetDlgItemText(dlg, 105, buf, sizeof buf);
+        before = buf;
+        HWND area = GetDlgItem(dlg, 101);
+        RECT r{};
+        GetClientRect(area, &r);
+        // The first thumbnail's middle in preview pixels: the sheet is 640 x 480.
+        int l = 0, t = 0, w = 0, h = 0;
+        std::sscanf(before.c_str(), "(%d,%d) (%d,%d)", &l, &t, &w, &h);
+        int px = (l + w / 2) * r.right / 640, py = (t + h / 2) * r.bottom / 480;
+        steering::MouseDown(area, px, py);
+        DialogPump(dlg);
+        steering::MouseMove(area, px + 20, py);
+        DialogPump(dlg);
+        steering::MouseUp(area, px + 20, py);
+        DialogPump(dlg);
+        GetDlgItemText(dlg, 105, buf, sizeof buf);
+        after = buf;
+        steering::ClickButton(GetDlgItem(dlg, IDOK));
+        DialogPump(dlg);
+    });
+    DispatchCommand(kMsgRunFileList, 0);
+    EXPECT_EQ(caption, "Contact sheet preview (640x480)");
+    EXPECT_EQ(name, a);
+    EXPECT_EQ(format, "BMP");
+    const int oldLeft = PlaceLeft(before), newLeft = PlaceLeft(after);
+    ASSERT_GE(oldLeft, 0) << before;
+    EXPECT_GT(newLeft, oldLeft + 20) << before << " -> " << after;
+    EXPECT_EQ(before.substr(before.find(')')), after.substr(after.find(')'))); // same size
+    ASSERT_TRUE(currentImage.HasImage());
+    // The thumbnail's first column is now where it was dropped; its old place is sheet.
+    int t = 0;
+    std::sscanf(after.c_str(), "(%*d,%d)", &t);
+    ASSERT_TRUE(currentImage.Lock());
+    const uint8_t* row = currentImage.RowPtr(t + 10);
+    const uint8_t* oldPixel = row + 3 * (oldLeft + 1);
+    const uint8_t* newPixel = row + 3 * (newLeft + 1);
+    EXPECT_EQ(oldPixel[0] + oldPixel[1] + oldPixel[2], 0); // the black sheet
+    EXPECT_GT(newPixel[2], 150);                           // the red end of the gradient
+    currentImage.Unlock();
 }
