@@ -514,3 +514,58 @@ TEST_F(BatchRun, AThumbnailDraggedInThePreviewIsDrawnWhereItWasDropped) {
     EXPECT_GT(newPixel[2], 150);                           // the red end of the gradient
     currentImage.Unlock();
 }
+
+// "Setup" opens the options of the destination chosen; the preview shows the entry under
+// the caret and is cleared when the dialog closes.
+TEST_F(BatchRun, SetupOpensTheChosenDestinationsOptionsAndThePreviewFollowsTheCaret) {
+    Picture("a.bmp", 30);
+    settings.OpenType = 9;
+    settings.ImagePreview = 1;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    steering::ClearOpenedDialogs();
+    steering::QueueDialogScript(40, [](HWND dlg) { PostMessage(dlg, WM_COMMAND, IDCANCEL, 0); });
+    steering::QueueDialogScript(37, [](HWND dlg) { PostMessage(dlg, WM_COMMAND, IDCANCEL, 0); });
+    int previewWidth = 0;
+    steering::QueueDialogScript(58, [&](HWND dlg) {
+        steering::SelectListItem(GetDlgItem(dlg, 103), 0);
+        DialogPump(dlg);
+        previewWidth = previewImage.Width();
+        steering::ClickButton(GetDlgItem(dlg, 23)); // Slideshow: its options
+        DialogPump(dlg);
+        steering::ClickButton(GetDlgItem(dlg, 113)); // Batch compression: the JPEG options
+        DialogPump(dlg);
+        steering::ClickButton(GetDlgItem(dlg, 23));
+        DialogPump(dlg);
+        steering::ClickButton(GetDlgItem(dlg, 118)); // Preview off
+        DialogPump(dlg);
+        steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
+        DialogPump(dlg);
+    });
+    DispatchCommand(190, 0);
+    EXPECT_GT(previewWidth, 0);
+    EXPECT_FALSE(previewImage.HasImage());
+    EXPECT_EQ(steering::OpenedDialogs(), (std::vector<int>{58, 37, 40}));
+    EXPECT_EQ(settings.ImagePreview, 0);
+}
+
+// In automatic mode timer 3 ends each pause, under the Pausing menu.
+TEST_F(BatchRun, TheTimerEndsThePauseUnderThePausingMenu) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40);
+    settings.SSAuto = 1;
+    settings.SSNSecondsDelay = 1;
+    ASSERT_TRUE(PrepareCommandLineList({a, b}));
+    std::string menuText;
+    StartUser([&] {
+        if (!SlideWaiting() || !menuText.empty()) return;
+        char buf[128] = {};
+        GetMenuString(GetMenu(hMainWnd), 0, buf, sizeof buf, MF_BYPOSITION);
+        menuText = buf;
+    });
+    const DWORD start = GetTickCount();
+    DispatchCommand(kMsgRunFileList, 0);
+    const DWORD took = GetTickCount() - start;
+    EXPECT_EQ(menuText, "&Pausing (click here to cancel)...");
+    EXPECT_GE(took, 950u);
+    EXPECT_EQ(DocumentPath(), b);
+    EXPECT_EQ(GetMenu(hMainWnd), hMainMenu);
+}
