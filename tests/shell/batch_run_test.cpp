@@ -10,6 +10,7 @@
 #include "shell/view.h"
 #include "shell_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -568,4 +569,38 @@ TEST_F(BatchRun, TheTimerEndsThePauseUnderThePausingMenu) {
     EXPECT_GE(took, 950u);
     EXPECT_EQ(DocumentPath(), b);
     EXPECT_EQ(GetMenu(hMainWnd), hMainMenu);
+}
+
+// A file whose name begins with "[" is a file like any other; folders are entered by a
+// double click and never added.
+TEST_F(BatchRun, BracketNamesAreFilesAndFoldersAreEnteredNotAdded) {
+    std::string sub = dir + "/trips";
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    std::string bracket = Picture("[2019] trip.bmp", 30);
+    std::string inner = Picture("trips/x.bmp", 40);
+    settings.OpenType = 9;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::vector<std::string> added, folderView;
+    std::string path;
+    steering::QueueDialogScript(58, [&](HWND dlg) {
+        steering::ClickButton(GetDlgItem(dlg, 108)); // Add all: the file, not "[trips]"
+        DialogPump(dlg);
+        added = ListTexts(dlg, 110);
+        std::vector<std::string> entries = ListTexts(dlg, 103);
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i] == "[trips]") {
+                steering::SelectListItem(GetDlgItem(dlg, 103), int(i), true);
+                DialogPump(dlg);
+            }
+        folderView = ListTexts(dlg, 103);
+        char buf[4096] = {};
+        GetDlgItemText(dlg, 101, buf, sizeof buf);
+        path = buf;
+        steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
+        DialogPump(dlg);
+    });
+    DispatchCommand(190, 0);
+    EXPECT_EQ(added, (std::vector<std::string>{bracket}));
+    EXPECT_NE(std::find(folderView.begin(), folderView.end(), "x.bmp"), folderView.end());
+    EXPECT_EQ(path.substr(path.size() - 7), "/trips/");
 }
