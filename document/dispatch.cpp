@@ -20,7 +20,16 @@
 namespace {
 
 // Runs the probes in table order; the first non-zero answer (11 included) ends the search.
+// FIFOs, devices and sockets are never opened: a FIFO would wait for a writer for ever
+// and a device could be read without end. (Missing names and folders go to the probes,
+// which report them.)
+bool SpecialFile(const char* path) {
+    struct stat st {};
+    return stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 int RunProbes(DIBImage& image, bool withSize) {
+    if (SpecialFile(image.IoPath())) return kTypeCannotOpen;
     for (const CodecEntry* c = CodecsBegin(); c != CodecsEnd(); ++c) {
         image.SetFileSize(0, 0);
         int (*probe)(DIBImage&) = withSize && c->probeWithSize ? c->probeWithSize : c->probe;
@@ -201,7 +210,7 @@ int DIBImage::LoadFitted(const char* name, int maxWidth, int maxHeight) {
     fromOpaqueGif = false;
     SetFileName(name ? name : "");
     int result = 2;
-    if (FILE* stream = std::fopen(ioPath.c_str(), "rb")) {
+    if (FILE* stream = !SpecialFile(ioPath.c_str()) ? std::fopen(ioPath.c_str(), "rb") : nullptr) {
         // Readers that take the shared stream get it rewound; the others open the file.
         std::vector<const CodecEntry*> order;
         for (const CodecEntry* c = CodecsBegin(); c != CodecsEnd(); ++c)

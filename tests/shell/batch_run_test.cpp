@@ -604,3 +604,21 @@ TEST_F(BatchRun, BracketNamesAreFilesAndFoldersAreEnteredNotAdded) {
     EXPECT_NE(std::find(folderView.begin(), folderView.end(), "x.bmp"), folderView.end());
     EXPECT_EQ(path.substr(path.size() - 7), "/trips/");
 }
+
+// A FIFO among the names (a list file can name anything) is reported as not openable
+// instead of waiting for a writer; the preview of it stays grey.
+TEST_F(BatchRun, AFifoIsReportedAndTheShowGoesOn) {
+    std::string a = Picture("a.bmp", 30);
+    std::string fifo = dir + "/pipe.jpg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_TRUE(PrepareCommandLineList({fifo, a}));
+    steering::QueueMessageBoxAnswer(IDOK); // the report
+    steering::QueueMessageBoxAnswer(IDNO); // "Cancel remaining open operations ?"
+    DispatchCommand(kMsgRunFileList, 0);
+    ASSERT_GE(steering::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(steering::ShownMessageBoxes()[0].text, "Cannot open:\n\n" + fifo);
+    EXPECT_EQ(DocumentPath(), a);
+    DIBImage preview;
+    EXPECT_NE(preview.LoadFitted(fifo.c_str(), 100, 100), 1);
+    EXPECT_FALSE(preview.HasImage());
+}
