@@ -78,6 +78,9 @@ public:
         }
         if (e->type() == QEvent::Drop && Alive(hwnd) && hwnd->acceptFiles) {
             auto* d = static_cast<QDropEvent*>(e);
+            // A window that a modal dialog disables takes no drop (its input is refused,
+            // and the drop's names would be lost on the way).
+            if (!IsWindowEnabled(hwnd)) return true;
             auto* drop = new HDROP__;
             // Only local files, as the exact bytes of their percent-decoded paths (a name
             // need not be UTF-8); other URIs are left out.

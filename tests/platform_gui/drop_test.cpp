@@ -66,3 +66,15 @@ TEST_F(DropTest, NothingArrivesWithoutLocalFilesOrWhileDropsAreRefused) {
     EXPECT_TRUE(steering::DropUriList(h, "file:///tmp/a.jpg\n", 30, 40));
     EXPECT_EQ(TakeDrop(h), (std::vector<std::string>{"/tmp/a.jpg"}));
 }
+
+TEST_F(DropTest, ADisabledWindowTakesNoDrop) {
+    HWND h = MakeWindow();
+    DragAcceptFiles(h, TRUE);
+    Drain();
+    EnableWindow(h, FALSE);
+    EXPECT_FALSE(steering::DropUriList(h, "file:///tmp/a.jpg\r\n", 30, 40));
+    EXPECT_TRUE(TakeDrop(h).empty());
+    EnableWindow(h, TRUE);
+    EXPECT_TRUE(steering::DropUriList(h, "file:///tmp/a.jpg\r\n", 30, 40));
+    EXPECT_EQ(TakeDrop(h), (std::vector<std::string>{"/tmp/a.jpg"}));
+}
