@@ -332,6 +332,12 @@ void Setup(HWND dlg) {
     }
 }
 
+// "Setup" works for every destination whose options exist in this program.
+void UpdateSetup(HWND dlg) {
+    const bool printer = ChosenDestination(dlg) == kDropToPrinter;
+    EnableWindow(GetDlgItem(dlg, kSetup), !printer || batch_links::printerSetup ? TRUE : FALSE);
+}
+
 void Ok(HWND dlg) {
     settings.ImagePreview = IsDlgButtonChecked(dlg, kPreviewBox) ? 1 : 0;
     LRESULT count = Send(dlg, kChosenList, LB_GETCOUNT);
@@ -369,6 +375,7 @@ BOOL Init(HWND dlg, MultipleOpenRun* run) {
     Send(dlg, kTypeBox, CB_SETCURSEL, WPARAM(type - 1));
     Send(dlg, kChosenList, LB_SETHORIZONTALEXTENT, 300);
     CheckRadioButton(dlg, kRadioFirst, kRadioLast, kRadioFirst);
+    UpdateSetup(dlg);
     CheckDlgButton(dlg, kPreviewBox, settings.ImagePreview ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dlg, kPreviewGray, settings.ImagePreviewGray ? BST_CHECKED : BST_UNCHECKED);
     previewImage.Clear();
@@ -433,6 +440,12 @@ BOOL Command(HWND dlg, int id, int code) {
         return TRUE;
     case kSetup:
         Setup(dlg);
+        return TRUE;
+    case kRadioFirst:
+    case kRadioFirst + 1:
+    case kRadioFirst + 2:
+    case kRadioLast:
+        UpdateSetup(dlg);
         return TRUE;
     case IDOK:
         Ok(dlg);

@@ -3,6 +3,7 @@
 // cancel, and the list files of the Multiple File Open dialog.
 #include "batch/batch_list.h"
 #include "platform/win_commdlg_steering.h"
+#include "settings/text_style.h"
 #include "shell/batch_commands.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"
@@ -621,4 +622,93 @@ TEST_F(BatchRun, AFifoIsReportedAndTheShowGoesOn) {
     DIBImage preview;
     EXPECT_NE(preview.LoadFitted(fifo.c_str(), 100, 100), 1);
     EXPECT_FALSE(preview.HasImage());
+}
+
+// --- Contact Sheet Options and list files ---
+
+TEST_F(BatchRun, TheContactSheetOptionsStoreOnlyOnOk) {
+    settings.ContaDim = 1;
+    contactStyle = TextStyle{};
+    std::vector<std::string> faces;
+    std::string faceShown, pointsShown;
+    bool colourButtons = true;
+    auto readDialog = [&](HWND dlg) {
+        faces.clear();
+        HWND list = GetDlgItem(dlg, 115);
+        int n = int(SendMessage(list, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            char buf[128] = {};
+            SendMessage(list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buf));
+            faces.push_back(buf);
+        }
+        char buf[128] = {};
+        SendMessage(list, CB_GETLBTEXT, WPARAM(SendMessage(list, CB_GETCURSEL, 0, 0)),
+                    reinterpret_cast<LPARAM>(buf));
+        faceShown = buf;
+        HWND points = GetDlgItem(dlg, 116);
+        SendMessage(points, CB_GETLBTEXT, WPARAM(SendMessage(points, CB_GETCURSEL, 0, 0)),
+                    reinterpret_cast<LPARAM>(buf));
+        pointsShown = buf;
+        colourButtons = IsWindowEnabled(GetDlgItem(dlg, 132)) != FALSE;
+    };
+    steering::QueueDialogScript(57, [&](HWND dlg) {
+        readDialog(dlg);
+        steering::ClickButton(GetDlgItem(dlg, 130)); // 1280 x 1024
+        steering::ClickButton(GetDlgItem(dlg, 117)); // bold
+        steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
+        DialogPump(dlg);
+    });
+    DispatchCommand(119, 0);
+    EXPECT_NE(std::find(faces.begin(), faces.end(), "System"), faces.end());
+    EXPECT_EQ(faceShown, "System"); // "system" found by a prefix in any case
+    EXPECT_EQ(pointsShown, "10");
+    EXPECT_FALSE(colourButtons); // no colour picker in this program yet
+    EXPECT_EQ(settings.ContaDim, 1);
+    EXPECT_EQ(contactStyle.bold, 0);
+
+    steering::QueueDialogScript(57, [&](HWND dlg) {
+        steering::ClickButton(GetDlgItem(dlg, 130));
+        steering::ClickButton(GetDlgItem(dlg, 117));
+        steering::ClickButton(GetDlgItem(dlg, 121)); // left
+        steering::ClickButton(GetDlgItem(dlg, 103)); // transparent off: opaque
+        steering::SelectListItem(GetDlgItem(dlg, 116), 20); // 24 points
+        DialogPump(dlg);
+        steering::ClickButton(GetDlgItem(dlg, IDOK));
+        DialogPump(dlg);
+    });
+    DispatchCommand(119, 0);
+    EXPECT_EQ(settings.ContaDim, 3);
+    EXPECT_EQ(contactStyle.bold, 1);
+    EXPECT_EQ(contactStyle.alignment, 1);
+    EXPECT_EQ(contactStyle.opaque, 1);
+    EXPECT_EQ(contactStyle.points, 24);
+    EXPECT_EQ(contactStyle.faceName, "System");
+    contactStyle = TextStyle{};
+}
+
+TEST_F(BatchRun, SaveToFileWritesOneNameALineAndRefusesAnEmptyList) {
+    std::string a = Picture("a.bmp", 30);
+    settings.OpenType = 2;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::string listPath = dir + "/chosen";
+    steering::QueueFileDialogScript([listPath](steering::FileDialogUser& u) {
+        u.TypeName(listPath);
+        EXPECT_TRUE(u.PressOk());
+    });
+    std::string emptyBox;
+    steering::QueueDialogScript(58, [&](HWND dlg) {
+        steering::ClickButton(GetDlgItem(dlg, 115)); // nothing chosen yet
+        DialogPump(dlg);
+        emptyBox = LastBoxText();
+        steering::ClickButton(GetDlgItem(dlg, 108));
+        DialogPump(dlg);
+        steering::ClickButton(GetDlgItem(dlg, 115));
+        DialogPump(dlg);
+        steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
+        DialogPump(dlg);
+    });
+    DispatchCommand(190, 0);
+    EXPECT_EQ(emptyBox, "There are no selected files!");
+    std::vector<uint8_t> bytes = testsupport::ReadFile(listPath);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), a + "\n");
 }
