@@ -712,3 +712,36 @@ TEST_F(BatchRun, SaveToFileWritesOneNameALineAndRefusesAnEmptyList) {
     std::vector<uint8_t> bytes = testsupport::ReadFile(listPath);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), a + "\n");
 }
+
+// "Global resize:" at 50 halves every thumbnail around its top-left and the bar snaps
+// back to 100.
+TEST_F(BatchRun, GlobalResizeHalvesTheThumbnailsAndTheBarReturnsTo100) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40);
+    settings.ContaDim = 0;
+    ASSERT_TRUE(FileListBegin(2, 114));
+    ASSERT_TRUE(FileListAdd(a));
+    ASSERT_TRUE(FileListAdd(b));
+    std::string before, after, value;
+    steering::QueueDialogScript(60, [&](HWND dlg) {
+        char buf[128];
+        GetDlgItemText(dlg, 105, buf, sizeof buf);
+        before = buf;
+        HWND bar = GetDlgItem(dlg, 106);
+        SendMessage(dlg, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 50), reinterpret_cast<LPARAM>(bar));
+        SendMessage(dlg, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(bar));
+        GetDlgItemText(dlg, 105, buf, sizeof buf);
+        after = buf;
+        GetDlgItemText(dlg, 107, buf, sizeof buf);
+        value = buf;
+        PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+    });
+    DispatchCommand(kMsgRunFileList, 0);
+    int l0, t0, w0, h0, l1, t1, w1, h1;
+    ASSERT_EQ(std::sscanf(before.c_str(), "(%d,%d) (%d,%d)", &l0, &t0, &w0, &h0), 4);
+    ASSERT_EQ(std::sscanf(after.c_str(), "(%d,%d) (%d,%d)", &l1, &t1, &w1, &h1), 4);
+    EXPECT_EQ(l1, l0);
+    EXPECT_EQ(t1, t0);
+    EXPECT_NEAR(w1, w0 / 2, 1);
+    EXPECT_NEAR(h1, h0 / 2, 1);
+    EXPECT_EQ(value, "100");
+}
