@@ -22,7 +22,10 @@
 namespace {
 
 // Runs the probes in table order; the first non-zero answer (11 included) ends the search.
+// Only a regular file is probed: a FIFO would wait for a writer for ever and a device
+// could be read without end.
 int RunProbes(DIBImage& image, bool withSize) {
+    if (!IsRegularFile(image.IoPath())) return kTypeCannotOpen;
     for (const CodecEntry* c = CodecsBegin(); c != CodecsEnd(); ++c) {
         image.SetFileSize(0, 0);
         int (*probe)(DIBImage&) = withSize && c->probeWithSize ? c->probeWithSize : c->probe;

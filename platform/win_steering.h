@@ -86,6 +86,11 @@ void MouseMove(HWND target, int x, int y);
 void MouseWheel(HWND target, int notches); // positive: away from the user
 void SetFocusLost(HWND target); // the system took the focus away (another program)
 void SelectListItem(HWND control, int index, bool doubleClick = false); // list or combo
+// Drags data of the MIME type "text/uri-list" (as file managers send it: one URI a line,
+// CR LF line ends) onto a window and drops it at (x, y) in client coordinates, through
+// the same Qt drag-enter and drop events a real drop delivers. False when the window
+// did not take the drop.
+bool DropUriList(HWND target, const std::string& uriList, int x, int y);
 // Runs Qt's event processing once and moves what it produced into the queue.
 void ProcessPendingEvents();
 // Clicks posted to Qt (they act when the queue is next pumped, as a real click would):

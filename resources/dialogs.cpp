@@ -30,6 +30,10 @@ void RegisterTamsoDialogs() {
     RegisterOptionDialogResources();
     RegisterRetouchDialogResources();
     RegisterAddTextDialogResource();
+    RegisterSlideshowOptionsDialogResource();
+    RegisterContactOptionsDialogResource();
+    RegisterMultipleOpenDialogResource();
+    RegisterContactPreviewDialogResource();
 }
 
 void RegisterRetouchDialogResources() {

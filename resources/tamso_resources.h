@@ -74,3 +74,7 @@ void RegisterFramePatterns();
 // Dialog 54, Add Text.
 constexpr int kAddTextDialog = 54;
 void RegisterAddTextDialogResource();
+void RegisterSlideshowOptionsDialogResource(); // dialog 37
+void RegisterContactOptionsDialogResource();   // dialog 57
+void RegisterMultipleOpenDialogResource();     // dialog 58
+void RegisterContactPreviewDialogResource();   // dialog 60

@@ -13,6 +13,7 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "shell/add_text.h"
+#include "shell/batch_commands.h"
 #include "shell/busy.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
@@ -168,6 +169,15 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
         return CommandRoute::Handled;
     case 157:
         PrinterSetupCommand();
+        return CommandRoute::Handled;
+    case 117:
+        SlideshowOptionsCommand();
+        return CommandRoute::Handled;
+    case 119:
+        ContactSheetOptionsCommand();
+        return CommandRoute::Handled;
+    case 190:
+        MultipleOpenCommand();
         return CommandRoute::Handled;
     case 129:
         ShowDiagnosis();

@@ -85,15 +85,6 @@ bool OpenByName(const std::string& givenPath) {
     return ok;
 }
 
-void OpenFirstOfNames(const std::vector<std::string>& names) {
-    if (names.empty() || !ConfirmDiscard()) return;
-    OpenByName(names.front());
-    if (names.size() > 1)
-        ShowInfo("Opening several files needs the multiple-open feature\n\nOnly the first "
-                 "was opened:\n\n%s",
-                 names.front().c_str());
-}
-
 void ReopenCommand() {
     if (ReopenPath().empty() || !ConfirmDiscard()) return;
     std::string path = ReopenPath();

@@ -12,10 +12,6 @@ bool ConfirmDiscard();
 // Loads `path` into the document without a dialog (command line, drops, lists,
 // slideshows). Returns the load result.
 bool OpenByName(const std::string& path);
-// Names handed over together (the command line, dropped files) while the file lists are
-// not part of the program: after the discard question the first is opened, and when
-// there are several a box says that the others need the multiple-open feature.
-void OpenFirstOfNames(const std::vector<std::string>& names);
 // File > Open: the Open dialog, then the load with the loading menu up.
 void OpenCommand();
 void ReopenCommand();

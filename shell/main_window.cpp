@@ -72,33 +72,15 @@ void OnPaint(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
-std::vector<std::string> DroppedNames(HDROP drop) {
-    std::vector<std::string> names;
-    UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        std::string name(DragQueryFile(drop, i, nullptr, 0), '\0');
-        if (!name.empty() && DragQueryFile(drop, i, name.data(), UINT(name.size() + 1)) != 0)
-            names.push_back(name);
-    }
-    return names;
-}
-
 void OnDropFiles(WPARAM wParam) {
     HDROP drop = reinterpret_cast<HDROP>(wParam);
     // Ignored while a long operation runs: a second load under the running reader
     // would free the picture it is filling.
-    if (InterfaceBusy()) {
+    if (InterfaceBusy() || !links::runBatch) {
         DragFinish(drop);
         return;
     }
-    if (links::runBatch) {
-        links::runBatch(drop);
-        return;
-    }
-    // Until the file lists are part of the program, the first name is opened.
-    std::vector<std::string> names = DroppedNames(drop);
-    DragFinish(drop);
-    OpenFirstOfNames(names);
+    links::runBatch(drop);
 }
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "settings/settings.h"
 #include "settings/settings_setters.h"
 #include "settings/settings_store.h"
+#include "shell/batch_commands.h"
 #include "shell/busy.h"
 #include "shell/busy_desktop.h"
 #include "shell/command_table.h"
@@ -269,6 +270,7 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     faceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     SetDialogFaceBrush(faceBrush);
     InstallDialogLinks();
+    InstallBatchCommands();
     return true;
 }
 
@@ -334,13 +336,8 @@ void HandleCommandLine() {
         OpenByName(words.front());
         return;
     }
-    // Several names: a slideshow over them; until the file lists are part of the program
-    // the first is opened and a box says why the others are not.
-    if (!links::prepareCommandLineList) {
-        OpenFirstOfNames(words);
-        return;
-    }
-    if (!links::prepareCommandLineList(words)) {
+    // Several names: a slideshow over them.
+    if (!links::prepareCommandLineList || !links::prepareCommandLineList(words)) {
         ShowOutOfMemory();
         return;
     }

@@ -78,10 +78,18 @@ public:
         }
         if (e->type() == QEvent::Drop && Alive(hwnd) && hwnd->acceptFiles) {
             auto* d = static_cast<QDropEvent*>(e);
+            // A window that a modal dialog disables takes no drop (its input is refused,
+            // and the drop's names would be lost on the way).
+            if (!IsWindowEnabled(hwnd)) return true;
             auto* drop = new HDROP__;
-            // Only local files: other URIs are left out.
+            // Only local files, as the exact bytes of their percent-decoded paths (a name
+            // need not be UTF-8); other URIs are left out.
             for (const QUrl& u : d->mimeData()->urls())
-                if (u.isLocalFile()) drop->files.push_back(u.toLocalFile().toStdString());
+                if (u.isLocalFile() && (u.host().isEmpty() || u.host() == "localhost")) {
+                    QByteArray path = QByteArray::fromPercentEncoding(
+                        u.path(QUrl::FullyEncoded).toLatin1());
+                    if (!path.isEmpty()) drop->files.push_back(path.toStdString());
+                }
             QPoint p = d->position().toPoint();
             drop->pt = {p.x(), p.y()};
             if (drop->files.empty()) {
@@ -239,6 +247,23 @@ BOOL DragQueryPoint(HDROP drop, POINT* point) {
     *point = drop->pt;
     return TRUE;
 }
+
+namespace steering {
+bool DropUriList(HWND target, const std::string& uriList, int x, int y) {
+    if (!layer::Alive(target)) return false;
+    QWidget* w = target->top ? target->top.data() : target->surface.data();
+    if (!w) return false;
+    QMimeData mime;
+    mime.setData("text/uri-list", QByteArray(uriList.data(), qsizetype(uriList.size())));
+    QDragEnterEvent enter(QPoint(x, y), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(x, y), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &drop);
+    layer::PumpQt(false, 0);
+    return drop.isAccepted();
+}
+} // namespace steering
 
 namespace steering {
 const std::vector<HelpCall>& HelpCalls() { return helpCalls; }

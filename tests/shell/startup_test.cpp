@@ -1,4 +1,5 @@
 // Start-up, the command line, the exit confirmation and the orderly end.
+#include "batch/batch_list.h"
 #include "shell/busy_desktop.h"
 #include "shell/commands.h"
 #include "shell/document_state.h"
@@ -114,12 +115,12 @@ TEST_F(Startup, ANameWithSpacesIsOneName) {
     ASSERT_EQ(testsupport::Run("mkdir -p '" + dir + "' && cp '" + SampleBmp() + "' '" + dir +
                                "/IMG 1.bmp'"),
               0);
+    Start({dir + "/IMG 1.bmp"});
     listed.clear();
     links::prepareCommandLineList = [](const std::vector<std::string>& names) {
         listed = names;
         return true;
     };
-    Start({dir + "/IMG 1.bmp"});
     Pump();
     EXPECT_TRUE(listed.empty()); // not a slideshow of two names
     EXPECT_TRUE(currentImage.HasImage());
@@ -127,14 +128,14 @@ TEST_F(Startup, ANameWithSpacesIsOneName) {
 }
 
 TEST_F(Startup, SeveralNamesMakeASlideshowList) {
+    std::string cwd;
+    ASSERT_TRUE(CurrentDirectory(cwd));
+    Start({"photos/a.jpg", "/abs/b.gif"});
     listed.clear();
     links::prepareCommandLineList = [](const std::vector<std::string>& names) {
         listed = names;
         return true;
     };
-    std::string cwd;
-    ASSERT_TRUE(CurrentDirectory(cwd));
-    Start({"photos/a.jpg", "/abs/b.gif"});
     ASSERT_TRUE(TakePosted(143));
     DispatchCommand(143, 0);
     // The names are made absolute at start, before anything changes the directory.
@@ -143,40 +144,45 @@ TEST_F(Startup, SeveralNamesMakeASlideshowList) {
     EXPECT_FALSE(currentImage.HasImage());
 }
 
-// Until the file lists are part of the program, several names open the first and say
-// why the others are not opened.
-TEST_F(Startup, SeveralNamesWithoutTheFileListsOpenTheFirstAndSaySo) {
-    Start({SampleBmp(), "/abs/b.gif"});
+// Several names run a slideshow of them, in order, without any question.
+TEST_F(Startup, SeveralNamesRunASlideshowOfThem) {
+    std::string dir = testsupport::TempDir("several");
+    std::string a = dir + "/a.bmp", b = dir + "/b.bmp";
+    ASSERT_EQ(testsupport::Run("cp '" + SampleBmp() + "' '" + a + "' && '" + testsupport::ImConvert() + "' '" + SampleBmp() +
+                               "' -resize 50% 'BMP3:" + b + "'"),
+              0);
+    settings.SSFullScreen = 0;
+    settings.SSAuto = 1;
+    settings.SSNSecondsDelay = 0;
+    Start({a, b});
+    settings.SSFullScreen = 0;
+    settings.SSAuto = 1;
+    settings.SSNSecondsDelay = 0;
     Pump();
-    EXPECT_TRUE(currentImage.HasImage());
-    EXPECT_EQ(DocumentPath(), SampleBmp());
-    ASSERT_EQ(steering::ShownMessageBoxes().size(), 1u);
-    EXPECT_EQ(LastBoxText(), "Opening several files needs the multiple-open feature\n\n"
-                             "Only the first was opened:\n\n" +
-                                 SampleBmp());
-    EXPECT_FALSE(TakePosted(801));
+    EXPECT_EQ(DocumentPath(), b); // the last slide stays
+    EXPECT_EQ(currentImage.Width(), 120);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+    EXPECT_FALSE(SequenceRunning());
+    EXPECT_EQ(GetMenu(hMainWnd), hMainMenu);
 }
 
-TEST_F(Startup, NamesHandedOverTogetherAskAboutUnsavedChangesFirst) {
+TEST_F(Startup, AListOfNamesAsksAboutUnsavedChangesFirst) {
     Start({});
     ASSERT_TRUE(currentImage.Create(4, 4, true));
     SetDocumentModified(true);
     steering::QueueMessageBoxAnswer(IDCANCEL);
-    OpenFirstOfNames({SampleBmp(), SampleBmp()});
+    commandLineWords = {SampleBmp(), SampleBmp()};
+    DispatchCommand(143, 0);
+    Pump();
     EXPECT_EQ(LastBoxText(), "Image was changed, do you wish to save it?");
     EXPECT_EQ(currentImage.Width(), 4); // kept
     EXPECT_TRUE(DocumentModified());
-
-    SetDocumentModified(false);
-    steering::ClearShownMessageBoxes();
-    OpenFirstOfNames({SampleBmp()});
-    EXPECT_EQ(currentImage.Width(), 240);
-    EXPECT_TRUE(steering::ShownMessageBoxes().empty()); // one name: nothing to explain
+    EXPECT_FALSE(fileList.active); // the list is given up
 }
 
 TEST_F(Startup, AListThatCannotBeBuiltReportsMemory) {
-    links::prepareCommandLineList = [](const std::vector<std::string>&) { return false; };
     Start({"a.jpg", "b.jpg"});
+    links::prepareCommandLineList = [](const std::vector<std::string>&) { return false; };
     Pump();
     EXPECT_EQ(LastBoxText(), "Not enough memory !");
     EXPECT_FALSE(TakePosted(801));

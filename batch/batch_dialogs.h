@@ -1,0 +1,46 @@
+// The dialogs of the batch destinations (desktop build only): Multiple File Open (58),
+// Slideshow Options (37), Contact Sheet Options (57) and the contact sheet preview (60).
+#pragma once
+#include "batch/contact_layout.h"
+#include "platform/win.h"
+
+#include <string>
+#include <vector>
+
+// Their templates are resources/dialog_37.cpp, dialog_57.cpp, dialog_58.cpp, dialog_60.cpp.
+constexpr int kSlideshowOptionsDialog = 37;
+constexpr int kContactOptionsDialog = 57;
+constexpr int kMultipleOpenDialog = 58;
+constexpr int kContactPreviewDialog = 60;
+
+// Slideshow Options over `owner` (the main window when null); true for OK.
+bool RunSlideshowOptions(HWND owner);
+INT_PTR SSDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Contact Sheet Options over `owner`; true for OK.
+bool RunContactSheetOptions(HWND owner);
+INT_PTR CSODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Multiple File Open: true when it ended with OK, the file list then being active with
+// the destination chosen. The preview picture is cleared when it closes and the Preview
+// box is kept in ImagePreview.
+bool RunMultipleOpen(HWND owner);
+INT_PTR MODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The contact sheet preview: the cells may be moved and resized; true for OK.
+bool RunContactPreview(std::vector<ContactCell>& cells, int sheetWidth, int sheetHeight);
+INT_PTR CPDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What the dialogs need from the desktop program; each may stay null.
+namespace batch_links {
+extern void (*openHelp)(int context);
+// "Setup" with "&Printer" chosen: the printer's options over the dialog.
+extern void (*printerSetup)(HWND owner);
+// "Setup" with "&Batch compression" chosen: the JPEG options over the dialog.
+extern void (*jpegSetup)(HWND owner);
+// The printing destination (113) of a batch run.
+extern void (*printBatch)();
+// The 24-bit colour picker on a colour (0x00BBGGRR); true for OK. Null: the colour
+// buttons of the contact sheet options are grayed.
+extern bool (*pickColor24)(HWND owner, uint32_t& rgb);
+} // namespace batch_links

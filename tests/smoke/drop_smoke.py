@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Twenty pictures given to the real desktop program as a user gives them.
+
+  drop_smoke.py drop [--wm openbox] --tamso BIN
+      Dropped from a file manager over the X drag-and-drop protocol (file:// URIs,
+      percent-encoded, CR LF) onto the main window: a full-screen slideshow shows them in
+      order and the last one stays, named in the main window's title.
+  drop_smoke.py args [--wm openbox] --tamso BIN
+      The same twenty names on the command line.
+
+Exit status 77 means skipped (no X server program on this machine).
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_smoke as ds  # noqa: E402
+
+XDND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xdnd_drop.py")
+SYSTEM_PYTHON = "/usr/bin/python3"  # python3-xlib is a Debian package
+COUNT = 20
+
+
+def make_pictures(folder):
+    """Twenty JPEGs of distinct colours in a folder whose name has a space."""
+    os.makedirs(folder)
+    paths = []
+    for i in range(1, COUNT + 1):
+        path = os.path.join(folder, f"photo {i:02d}.jpg")
+        hue = (i * 18) % 360
+        subprocess.run([ds.CONVERT, "-size", "320x240", f"xc:hsl({hue},90%,50%)", "-quality", "90",
+                        path], check=True)
+        paths.append(path)
+    return paths
+
+
+def centre_colour(env):
+    shot = ds.screenshot(env)
+    if not shot:
+        return None
+    w, h, px = shot
+    i = ((h // 2) * w + w // 2) * 3
+    return tuple(px[i:i + 3])
+
+
+def run(opts, work):
+    xvfb = shutil.which("Xvfb")
+    if not xvfb:
+        print("SKIP: Xvfb is not installed (package xvfb)")
+        return ds.SKIP
+    for tool in ("xwininfo", "import", "xdotool"):
+        if not shutil.which(tool):
+            print(f"SKIP: {tool} is not installed (scripts/setup installs it)")
+            return ds.SKIP
+    server, display = ds.start_xvfb(xvfb)
+    if not server:
+        print("SKIP: Xvfb did not start")
+        return ds.SKIP
+    wm = None
+    program = None
+    try:
+        env = ds.base_env(work)
+        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        if opts.wm:
+            wm = subprocess.Popen([opts.wm], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+            time.sleep(1)
+        # One second a slide, full screen (the defaults but for the pause).
+        ini_dir = os.path.join(env["XDG_CONFIG_HOME"], "tamso")
+        os.makedirs(ini_dir)
+        first = ds.Program(opts.tamso, [], env, work, "fresh")
+        ds.wait_for("window", 30, lambda: ds.main_window(env, "Tamso"))
+        first.end_by(15, "SIGTERM after the first start")
+        first.stop()
+        ini = os.path.join(ini_dir, "tamso.ini")
+        ds.rewrite_options(ini, set(), {"SSNSecondsDelay": "1"})
+        pictures = make_pictures(os.path.join(work, "My Photos"))
+
+        args = pictures if opts.mode == "args" else []
+        program = ds.Program(opts.tamso, args, env, work, "tamso")
+        if opts.mode == "drop":
+            window = ds.wait_for("window", 30, lambda: ds.main_window(env, "Tamso 1.A/16"))
+            if not ds.check(window is not None, "the main window appears"):
+                print(program.output())
+                return 1
+            time.sleep(0.5)
+            rc = subprocess.run([SYSTEM_PYTHON, XDND, "--title", "Tamso 1.A/16"] + pictures,
+                                env=env, timeout=60).returncode
+            ds.check(rc == 0, "the window takes the drop of twenty file URIs")
+        colours = []
+
+        def last_shown():
+            c = centre_colour(env)
+            if c and (not colours or colours[-1] != c):
+                colours.append(c)
+            return ds.main_window(env, f"photo {COUNT:02d}.jpg")
+
+        window = ds.wait_for("last slide", 60, last_shown)
+        ds.check(window is not None, f"the last slide, photo {COUNT:02d}.jpg, is the document")
+        time.sleep(1)
+        last_shown()
+        ds.check(len(colours) >= 8, f"the screen showed one slide after the other "
+                                    f"({len(colours)} different pictures seen)")
+        final = colours[-1] if colours else None
+        ds.check(final is not None and final[0] > 200 and final[1] < 60,
+                 f"the last slide stays on the screen full screen (centre {final})")
+        subprocess.run(["xdotool", "key", "Escape"], env=env, timeout=30)
+        time.sleep(1)
+        window = ds.main_window(env, f"photo {COUNT:02d}.jpg")
+        ds.check(window is not None and ds.viewable(env, window[0]),
+                 "Escape ends full screen and the main window shows the last picture")
+        program.end_by(15, "SIGTERM at the end")
+        text = program.output()
+        if text.strip():
+            print(f"--- program output:\n{text}")
+    finally:
+        if program:
+            program.stop()
+        if wm:
+            wm.terminate()
+            wm.wait()
+        server.terminate()
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+    return 1 if ds.failures else 0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("mode", choices=["drop", "args"])
+    ap.add_argument("--wm")
+    ap.add_argument("--tamso", required=True)
+    opts = ap.parse_args()
+    with tempfile.TemporaryDirectory(prefix="tamso-drop-") as work:
+        return run(opts, work)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
