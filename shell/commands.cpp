@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "shell/busy.h"
+#include "shell/clipboard_commands.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
@@ -33,6 +34,8 @@ void SetPositionMode(int mode) {
     FitWindow();
 }
 
+} // namespace
+
 // Edit > Delete: drops a selection area, or empties the document.
 void DeleteCommand() {
     if (links::areaExists && links::areaExists()) {
@@ -46,6 +49,7 @@ void DeleteCommand() {
     UpdateTitle();
 }
 
+namespace {
 // Help > Diagnosis: whether the quantizing options suit the display.
 void ShowDiagnosis() {
     HDC screen = GetDC(nullptr);
@@ -173,6 +177,21 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     case 163:
         DeleteCommand();
         return CommandRoute::Handled;
+    case 160:
+        CutCommand();
+        return CommandRoute::Handled;
+    case 161:
+        CopyCommand();
+        return CommandRoute::Handled;
+    case 162:
+        PasteCommand();
+        return CommandRoute::Handled;
+    case 145:
+    case 146:
+    case 147:
+    case 148:
+        CaptureCommand(id);
+        return CommandRoute::Handled;
     case 195:
         ReopenCommand();
         return CommandRoute::Handled;
@@ -225,8 +244,7 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
     // Known commands whose modules join later do nothing until then (their table
     // entries say so): 115 background colour, 117 slideshow options,
     // 118 printer options, 119 contact sheet options, 120 memory options, 130 device caps,
-    // 145-148 capture, 151 new image, 156 print, 157 printer setup, 159 undo, 160-162
-    // cut, copy and paste, 164 resize, 165 redimension, 166-168 crop, undefine and apply
+    // 151 new image, 156 print, 157 printer setup, 159 undo, 164 resize, 165 redimension, 166-168 crop, undefine and apply
     // the selection area, 169 add text, 170-173 flips and rotations, 174-186 the retouch
     // commands, 190 multiple open, 194 interface options, 200 macro retouch setup, 201
     // one-keystroke retouch; the private codes 801 and 802 until the file lists and the

@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "shell/busy.h"
+#include "shell/clipboard_commands.h"
 #include "shell/busy_desktop.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
@@ -246,6 +247,7 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     faceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     SetDialogFaceBrush(faceBrush);
     InstallDialogLinks();
+    InstallClipboardLinks();
     return true;
 }
 
