@@ -10,8 +10,10 @@
 // Whether the display server lets the program take an image of the screen.
 BOOL ScreenGrabAvailable();
 // Takes the screen's image now into the screen surface (what GetDC(NULL) draws on and
-// BitBlt from the screen DC reads). FALSE when no image could be had.
+// BitBlt from the screen DC reads), which keeps it until ThawScreenImage. FALSE when
+// no image could be had.
 BOOL FreezeScreenImage();
+void ThawScreenImage();
 // Whether the display server reports the rectangles of the windows on the screen
 // (FreezeScreenImage notes them with the image), and the top-most window of the frozen
 // screen under a point with its outer and client rectangles (screen coordinates,

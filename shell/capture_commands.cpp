@@ -299,6 +299,7 @@ void CaptureCommand(int id) {
     if (!links::captureAvailable || !links::captureAvailable(id <= 146)) return;
     if (id != 148) ShowWindow(hMainWnd, SW_HIDE);
     Capture(id);
+    ThawScreenImage();
     // The main window is back whatever happened.
     if (!IsWindowVisible(hMainWnd)) ShowWindow(hMainWnd, SW_SHOWNORMAL);
 }

@@ -17,6 +17,7 @@ bool steeredKnown = false;
 bool windowsSteered = false;
 std::vector<steering::FrozenWindow> frozenWindows; // bottom first
 bool frozenKnown = false;
+bool frozen = false;
 
 bool Contains(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -55,10 +56,20 @@ BOOL FreezeScreenImage() {
     shot.setDevicePixelRatio(1.0);
     painter.drawImage(QPoint(0, 0), shot.convertToFormat(QImage::Format_RGB32));
     painter.end();
+    frozen = true;
     frozenWindows = windowsSteered ? steeredWindows : std::vector<steering::FrozenWindow>{};
     frozenKnown = windowsSteered ? steeredKnown : false;
     return TRUE;
 }
+
+void ThawScreenImage() {
+    frozen = false;
+    frozenWindows.clear();
+}
+
+namespace layer {
+bool ScreenFrozen() { return frozen; }
+} // namespace layer
 
 BOOL ScreenWindowsAvailable() {
     if (windowsSteered) return steeredKnown;
@@ -99,6 +110,6 @@ void ResetScreenGrab() {
     steeredWindows.clear();
     steeredKnown = windowsSteered = false;
     frozenWindows.clear();
-    frozenKnown = false;
+    frozenKnown = frozen = false;
 }
 } // namespace steering
