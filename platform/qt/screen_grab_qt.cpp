@@ -1,6 +1,7 @@
 // The frozen screen image on QScreen::grabWindow (the root window under X11). Tests
 // may hand in a picture of their own instead.
 #include "platform/qt/layer.h"
+#include "platform/qt/screen_windows_x11.h"
 #include "platform/win_screen_grab.h"
 
 #include <QElapsedTimer>
@@ -57,8 +58,8 @@ BOOL FreezeScreenImage() {
     painter.drawImage(QPoint(0, 0), shot.convertToFormat(QImage::Format_RGB32));
     painter.end();
     frozen = true;
-    frozenWindows = windowsSteered ? steeredWindows : std::vector<steering::FrozenWindow>{};
-    frozenKnown = windowsSteered ? steeredKnown : false;
+    frozenWindows = windowsSteered ? steeredWindows : layer::ScreenWindows();
+    frozenKnown = windowsSteered ? steeredKnown : layer::ScreenWindowsReported();
     return TRUE;
 }
 
@@ -73,7 +74,7 @@ bool ScreenFrozen() { return frozen; }
 
 BOOL ScreenWindowsAvailable() {
     if (windowsSteered) return steeredKnown;
-    return FALSE;
+    return !failGrab && layer::ScreenWindowsReported();
 }
 
 BOOL FrozenWindowAt(POINT point, RECT* window, RECT* client) {

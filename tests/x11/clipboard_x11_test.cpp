@@ -150,3 +150,42 @@ TEST_F(X11Clipboard, TheDesktopIsCapturedFromTheRealScreen) {
     EXPECT_TRUE(IsWindowVisible(hMainWnd));
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
 }
+
+TEST_F(X11Clipboard, AWindowOnTheScreenIsPickedWithTheRectangleTheServerReports) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = GetAppInstance();
+    wc.hbrBackground = CreateSolidBrush(RGB(10, 200, 30));
+    wc.lpszClassName = "X11CaptureTarget";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND target = CreateWindow("X11CaptureTarget", "target", WS_POPUP | WS_VISIBLE, 300, 200, 200, 120,
+                               nullptr, nullptr, GetAppInstance(), nullptr);
+    ASSERT_TRUE(target);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) {
+        Pump();
+        steering::ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(ScreenWindowsAvailable());
+    for (int id : {145, 146}) {
+        DispatchCommand(163, 0);
+        QueueCaptureScript([](HWND pick) {
+            PostMessage(pick, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(350, 260));
+            PostMessage(pick, WM_LBUTTONUP, 0, MAKELPARAM(350, 260));
+        });
+        DispatchCommand(id, 0);
+        ASSERT_TRUE(currentImage.HasImage()) << id;
+        EXPECT_EQ(currentImage.Width(), 200) << id;
+        EXPECT_EQ(currentImage.Height(), 120) << id;
+        ASSERT_TRUE(currentImage.Lock());
+        const uint8_t* row = currentImage.RowPtr(60);
+        EXPECT_EQ(row[3 * 100 + 2], 10);
+        EXPECT_EQ(row[3 * 100 + 1], 200);
+        EXPECT_EQ(row[3 * 100], 30);
+        currentImage.Unlock();
+        EXPECT_TRUE(IsWindowVisible(hMainWnd));
+    }
+    DestroyWindow(target);
+    DeleteObject(wc.hbrBackground);
+}
