@@ -189,3 +189,14 @@ TEST_F(X11Clipboard, AWindowOnTheScreenIsPickedWithTheRectangleTheServerReports)
     DestroyWindow(target);
     DeleteObject(wc.hbrBackground);
 }
+
+TEST_F(X11Clipboard, PasteFollowsWhatAnotherProgramPutsLater) {
+    ASSERT_EQ(testsupport::Run("sh -c 'echo words | xclip -selection clipboard -i'"), 0);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) steering::ProcessPendingEvents();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB)); // text is no picture (and is noted)
+    std::string path = dir + "/later.png";
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " " + kPhoto + " PNG24:" + path), 0);
+    ASSERT_EQ(testsupport::Run("xclip -selection clipboard -i -t image/png " + path), 0);
+    EXPECT_TRUE(WaitForForeignPicture());
+}
