@@ -48,6 +48,8 @@ void SetForeignClipboard(const std::string& mime, const std::vector<uint8_t>& by
 // clipboard offers no such type).
 std::vector<uint8_t> ClipboardOffer(const std::string& mime);
 std::vector<std::string> ClipboardOfferedTypes();
+// Whether the program owns the clipboard now, as far as the display has told it.
+bool ClipboardHeldHere();
 void FailOpenClipboard(bool fail); // OpenClipboard returns FALSE while set
 void ClearClipboard();
 } // namespace steering

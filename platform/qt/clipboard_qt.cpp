@@ -211,6 +211,8 @@ std::vector<std::string> ClipboardOfferedTypes() {
     return out;
 }
 
+bool ClipboardHeldHere() { return Current() != nullptr; }
+
 void FailOpenClipboard(bool fail) { failOpen = fail; }
 
 void ClearClipboard() {

@@ -56,12 +56,13 @@ class X11Clipboard : public ShellTest {
         other.join();
         return status;
     }
-    // Waits until the clipboard holds another program's picture.
+    // Waits until the clipboard holds another program's picture (the display tells us
+    // a moment later that our own copy is no longer the clipboard).
     bool WaitForForeignPicture() {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < until) {
             steering::ProcessPendingEvents();
-            if (IsClipboardFormatAvailable(CF_DIB)) return true;
+            if (!steering::ClipboardHeldHere() && IsClipboardFormatAvailable(CF_DIB)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
