@@ -24,13 +24,31 @@ QByteArray PngOf(const QImage& image) {
     return bytes;
 }
 
+bool isOpen = false;
+
+// Handles whose owner went away while the program had the clipboard open (another
+// program took it during a paste): the program may still be reading them, so they
+// are freed when it closes the clipboard.
+struct Held {
+    HGLOBAL dib = nullptr;
+    HBITMAP bitmap = nullptr;
+    HPALETTE palette = nullptr;
+};
+std::vector<Held> heldUntilClose;
+
+void Free(const Held& h) {
+    if (h.dib) GlobalFree(h.dib);
+    if (h.bitmap) DeleteObject(h.bitmap);
+    if (h.palette) DeleteObject(h.palette);
+}
+
 // The program's own clipboard contents.
 class OwnData : public QMimeData {
 public:
     ~OwnData() override {
-        if (dib) GlobalFree(dib);
-        if (bitmap) DeleteObject(bitmap);
-        if (palette) DeleteObject(palette);
+        Held h{dib, bitmap, palette};
+        if (isOpen) heldUntilClose.push_back(h);
+        else Free(h);
     }
     QStringList formats() const override {
         QStringList f;
@@ -55,7 +73,6 @@ protected:
     }
 };
 
-bool isOpen = false;
 bool failOpen = false;
 OwnData* pending = nullptr; // made by EmptyClipboard, published by CloseClipboard
 
@@ -81,14 +98,18 @@ const OwnData* Current() {
 }
 
 void ForgetForeign() {
-    if (foreignDib) GlobalFree(foreignDib);
+    if (foreignDib) {
+        if (isOpen) heldUntilClose.push_back(Held{foreignDib, nullptr, nullptr});
+        else GlobalFree(foreignDib);
+    }
     foreignDib = nullptr;
     foreignKnown = false;
 }
 
-// The picture of another program's clipboard: PNG first, then BMP.
+// The picture of another program's clipboard: PNG first, then BMP. While the clipboard
+// is open the picture handed out stays as it is.
 HGLOBAL ForeignDib() {
-    if (foreignKnown) return foreignDib;
+    if (foreignKnown || (isOpen && foreignDib)) return foreignDib;
     ForgetForeign();
     foreignKnown = true;
     QClipboard* board = Board();
@@ -171,6 +192,8 @@ BOOL CloseClipboard() {
     }
     // A picture decoded from another program is the clipboard's only while it is open.
     ForgetForeign();
+    for (const Held& h : heldUntilClose) Free(h);
+    heldUntilClose.clear();
     return TRUE;
 }
 
@@ -220,6 +243,8 @@ void ClearClipboard() {
     pending = nullptr;
     isOpen = false;
     ForgetForeign();
+    for (const Held& h : heldUntilClose) Free(h);
+    heldUntilClose.clear();
     if (QClipboard* board = Board()) board->clear();
 }
 } // namespace steering
