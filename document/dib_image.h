@@ -200,6 +200,17 @@ public:
     bool ChangeColorDepth(int n, bool dither, bool vga16);
     bool QuantizeFrom(const DIBImage& source, int n, bool dither, bool vga16);
 
+    // --- Clipboard (shell/clipboard_image.cpp, with the window layer) ---
+    // Format 140 puts a packed DIB (CF_DIB), any other value a device bitmap
+    // (CF_BITMAP); a palette picture adds its palette (CF_PALETTE).
+    bool CopyToClipboard(int format, HWND owner);
+    bool PasteFromClipboard(HWND owner);
+    bool PasteFromClipboardKeepSize(HWND owner);
+    HBITMAP CreateDdb() const;
+    // A block whose colour table holds only the colour count's entries (a clipboard
+    // DIB); set before locking.
+    void SetExactColorTable(bool exact) { exactColorTable = exact; }
+
     // Hook through which RebuildPalette asks the view to realise the document's palette.
     static void (*paletteChangedHook)(DIBImage& image);
 

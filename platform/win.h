@@ -11,6 +11,8 @@
 //   win_commdlg.h   the common file dialogs
 //   win_icon.h      window icons made from pictures
 //   win_fullscreen.h a window that holds the screen
+//   win_clipboard.h  the clipboard shared with other programs
+//   win_screen_grab.h a frozen image of the screen for capture
 // Test steering lives in steering.h and win_steering.h.
 #pragma once
 #include "platform/gdi_objects.h"
@@ -24,3 +26,5 @@
 #include "platform/win_commdlg.h"
 #include "platform/win_icon.h"
 #include "platform/win_fullscreen.h"
+#include "platform/win_clipboard.h"
+#include "platform/win_screen_grab.h"

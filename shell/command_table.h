@@ -15,6 +15,8 @@ enum class EnableRule {
     AreaDetached,     // the selection area is detached
     PalettePicture,   // a picture that is a palette image
     ReopenPath,       // the reopen path is not empty
+    ScreenImage,      // a capture can take the screen's image (147, 148)
+    ScreenWindows,    // ... and the windows on it are known (145, 146)
 };
 
 struct CommandInfo {

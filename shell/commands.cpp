@@ -15,6 +15,7 @@
 #include "shell/add_text.h"
 #include "shell/batch_commands.h"
 #include "shell/busy.h"
+#include "shell/clipboard_commands.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
 #include "shell/edit_commands.h"
@@ -40,6 +41,8 @@ void SetPositionMode(int mode) {
     FitWindow();
 }
 
+} // namespace
+
 // Edit > Delete: drops a selection area, or empties the document.
 void DeleteCommand() {
     if (links::areaExists && links::areaExists()) {
@@ -53,6 +56,7 @@ void DeleteCommand() {
     UpdateTitle();
 }
 
+namespace {
 // Help > Diagnosis: whether the quantizing options suit the display.
 void ShowDiagnosis() {
     HDC screen = GetDC(nullptr);
@@ -240,6 +244,21 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
         return CommandRoute::Handled;
     case 169:
         AddTextCommand();
+        return CommandRoute::Handled;
+    case 160:
+        CutCommand();
+        return CommandRoute::Handled;
+    case 161:
+        CopyCommand();
+        return CommandRoute::Handled;
+    case 162:
+        PasteCommand();
+        return CommandRoute::Handled;
+    case 145:
+    case 146:
+    case 147:
+    case 148:
+        CaptureCommand(id);
         return CommandRoute::Handled;
     case 195:
         ReopenCommand();

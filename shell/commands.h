@@ -27,3 +27,6 @@ CommandRoute LastCommandRoute();
 LRESULT PictureSizeAnswer();
 
 void ShowAboutBox();
+// Edit > Delete (163), also the end of Cut: drops a selection area, or empties the
+// document.
+void DeleteCommand();

@@ -28,6 +28,10 @@ bool RuleHolds(EnableRule rule, const MenuFacts& f) {
         return f.hasImage && f.paletteImage;
     case EnableRule::ReopenPath:
         return f.reopenPath;
+    case EnableRule::ScreenImage:
+        return f.screenImage;
+    case EnableRule::ScreenWindows:
+        return f.screenWindows;
     }
     return true;
 }
@@ -46,6 +50,8 @@ MenuFacts CurrentMenuFacts() {
     f.areaDetached = f.areaExists && links::areaDetached && links::areaDetached();
     f.documentNamed = !DocumentUntitled();
     f.reopenPath = !ReopenPath().empty();
+    f.screenImage = links::captureAvailable && links::captureAvailable(false);
+    f.screenWindows = links::captureAvailable && links::captureAvailable(true);
     return f;
 }
 

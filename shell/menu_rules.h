@@ -12,6 +12,8 @@ struct MenuFacts {
     bool areaDetached = false;
     bool documentNamed = false; // the document path is not "UNTITLED"
     bool reopenPath = false;    // the reopen path is not empty
+    bool screenImage = false;   // a capture can run (area or desktop)
+    bool screenWindows = false; // a capture can pick a window
 };
 
 bool RuleHolds(EnableRule rule, const MenuFacts& facts);

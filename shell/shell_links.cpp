@@ -16,6 +16,7 @@ bool (*areaTracking)() = nullptr;
 void (*areaFrameVisible)(bool) = nullptr;
 bool (*capturePicking)() = nullptr;
 LRESULT (*captureMouse)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+bool (*captureAvailable)(bool) = nullptr;
 void (*toolbarFollow)() = nullptr;
 void (*toolbarShow)(bool) = nullptr;
 bool (*toolbarLegendMode)() = nullptr;
@@ -41,6 +42,7 @@ void Reset() {
     areaFrameVisible = nullptr;
     capturePicking = nullptr;
     captureMouse = nullptr;
+    captureAvailable = nullptr;
     toolbarFollow = nullptr;
     toolbarShow = nullptr;
     toolbarLegendMode = nullptr;

@@ -42,6 +42,8 @@ extern void (*areaFrameVisible)(bool visible);
 // --- Capture ---
 extern bool (*capturePicking)(); // a capture holds the mouse (window or area picking)
 extern LRESULT (*captureMouse)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A capture can run now: picking a window (145, 146) or an area or the desktop.
+extern bool (*captureAvailable)(bool pickWindow);
 
 // --- Toolbar ---
 extern void (*toolbarFollow)();        // the main window moved

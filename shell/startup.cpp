@@ -21,6 +21,7 @@
 #include "settings/settings_store.h"
 #include "shell/batch_commands.h"
 #include "shell/busy.h"
+#include "shell/clipboard_commands.h"
 #include "shell/busy_desktop.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
@@ -271,6 +272,7 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     SetDialogFaceBrush(faceBrush);
     InstallDialogLinks();
     InstallBatchCommands();
+    InstallClipboardLinks();
     return true;
 }
 

@@ -202,13 +202,16 @@ HDC GetDC(HWND hwnd) {
     EnsureApp();
     if (!hwnd || hwnd == GetDesktopWindow()) {
         // The screen shows the windows as they stand; drawing goes on top of them.
-        QImage& s = ScreenSurface();
-        QPainter p(&s);
-        p.fillRect(s.rect(), QColor(0, 128, 128));
-        for (HWND h : TopLevelWindows()) {
-            if (!h->visible || h->iconic || h->backing.isNull()) continue;
-            POINT o = ClientOrigin(h);
-            p.drawImage(o.x, o.y, h->backing);
+        // A frozen screen image (capture) stays as it was taken.
+        if (!ScreenFrozen()) {
+            QImage& s = ScreenSurface();
+            QPainter p(&s);
+            p.fillRect(s.rect(), QColor(0, 128, 128));
+            for (HWND h : TopLevelWindows()) {
+                if (!h->visible || h->iconic || h->backing.isNull()) continue;
+                POINT o = ClientOrigin(h);
+                p.drawImage(o.x, o.y, h->backing);
+            }
         }
         return NewDc(DcKind::Screen, nullptr);
     }

@@ -204,6 +204,7 @@ void EnsureBacking(HWND h);
 void ResizeBacking(HWND h, int w, int hgt);
 bool TakePaint(HWND filter, MSG* out);
 QImage& ScreenSurface();
+bool ScreenFrozen(); // the surface holds a frozen image of the screen (screen_grab_qt.cpp)
 void MarkDirty(HWND h);
 
 // --- Windows ------------------------------------------------------------------------------------

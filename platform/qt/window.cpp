@@ -627,5 +627,6 @@ void SetFocusLost(HWND target) {
 }
 } // namespace steering
 
-// Under the leak checker: fontconfig keeps its caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+// Under the leak checker: fontconfig keeps its caches for the life of the process, and
+// so does the session bus library Qt's X11 platform opens.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libdbus-1\n"; }

@@ -2,6 +2,7 @@
 // belonging to a module that is not built yet), unknown numbers do nothing, and only
 // the listed commands run while a long operation holds the interface.
 #include "shell/command_table.h"
+#include "shell/clipboard_commands.h"
 #include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/shell_links.h"
@@ -24,6 +25,9 @@ TEST_F(CommandDispatch, EveryCommandReachesItsHandler) {
         // A command that opens a dialog finds it cancelled at once.
         steering::ClearDialogScripts();
         steering::QueueDialogScript(0, [](HWND dialog) { EndDialog(dialog, IDCANCEL); });
+        // A capture's pick is given up at once.
+        if (c.id >= 145 && c.id <= 147)
+            QueueCaptureScript([](HWND pick) { PostMessage(pick, WM_KEYDOWN, VK_ESCAPE, 0); });
         DispatchCommand(c.id, 0);
         CommandRoute expected = c.built ? CommandRoute::Handled : CommandRoute::NotBuilt;
         EXPECT_EQ(LastCommandRoute(), expected) << c.id << " " << c.source;

@@ -74,6 +74,7 @@ void MakeEveryRuleHold() {
     links::canUndo = [] { return true; };
     links::areaExists = [] { return true; };
     links::areaDetached = [] { return true; };
+    links::captureAvailable = [](bool) { return true; };
 }
 } // namespace
 
