@@ -2,6 +2,7 @@
 // Crop, Undefine and Apply commands, and the links through which the main window and
 // the view reach the area.
 #include "shell/selection.h"
+#include "shell/clipboard_commands.h"
 #include "shell/edit_commands.h"
 #include "settings/settings_store.h"
 #include "shell/selection_internal.h"
@@ -253,6 +254,13 @@ void InstallSelectionArea() {
     // Cuts, applies and crops hand the picture as it was to undo; a new frame thickness
     // (Interface Options, Load all) reaches the frame at once.
     selectionUndoHook = TakeUndoImage;
+    // Cut, Copy, Paste and the captures float and settle their pictures through the area.
+    area_links::detachArea = DetachSelection;
+    area_links::areaRect = SelectionRect;
+    area_links::floatPicture = [](const RECT& r) { FloatSelectionImage(r.left, r.top); };
+    area_links::showPlainAgain = MakeAreaPlain;
+    area_links::repaintArea = RepaintArea;
+    area_links::matchSelectionToImage = MatchSelectionToImage;
     settingsApplyThickFrame = [](int thick) { SetFrameWidth(thick != 0); };
     links::detachedAreaAt = [](POINT& topLeft) {
         if (!Detached()) return false;

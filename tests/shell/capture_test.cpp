@@ -113,6 +113,7 @@ TEST_F(CaptureTest, EmptyRectanglesAreRefusedWithTheMainWindowBack) {
 TEST_F(CaptureTest, AGivenUpPickOrNoWindowLeavesThePictureAlone) {
     ASSERT_TRUE(currentImage.Create(7, 5, true));
     // Over a picture the capture floats as an area, which needs the area module.
+    area_links::Reset();
     Pump();
     EXPECT_FALSE(RuleHolds(EnableRule::ScreenImage, CurrentMenuFacts()));
     currentImage.Clear();

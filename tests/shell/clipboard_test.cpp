@@ -2,6 +2,7 @@
 // copy offers (image/png, image/bmp) decodes to the picture's pixels, and pictures that
 // other programs offer paste with theirs, whatever header, row order or depth they use.
 #include "shell/clipboard_commands.h"
+#include "shell/selection.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"
 #include "shell/document_state.h"
@@ -317,11 +318,33 @@ TEST_F(ClipboardTest, AFailedCopyOrPasteSaysSoAndChangesNothing) {
     EXPECT_FALSE(currentImage.HasImage());
 }
 
+// With the real area module: the pasted picture floats as a detached area at the corner
+// and Apply puts it into the picture.
+TEST_F(ClipboardTest, PasteOverAPictureMakesADetachedAreaThatApplies) {
+    std::vector<uint8_t> rgb;
+    LoadMade(kPhoto, "photo.ppm", rgb);
+    DispatchCommand(161, 0);
+    ASSERT_TRUE(currentImage.Create(64, 48, true));
+    Pump();
+    ASSERT_TRUE(RuleHolds(EnableRule::ClipboardPicture, CurrentMenuFacts()));
+    DispatchCommand(162, 0);
+    EXPECT_TRUE(AreaDetached());
+    RECT r{};
+    ASSERT_TRUE(SelectionRect(r));
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 30);
+    EXPECT_EQ(r.bottom, 16);
+    DispatchCommand(168, 0); // Apply
+    EXPECT_FALSE(AreaExists());
+}
+
 TEST_F(ClipboardTest, PasteOverAPictureFloatsItAsAnAreaAtTheCorner) {
     std::vector<uint8_t> rgb;
     LoadMade(kPhoto, "photo.ppm", rgb);
     DispatchCommand(161, 0);
     // Without the area module there is nowhere to put it: Paste is grayed.
+    area_links::Reset();
     Pump();
     EXPECT_FALSE(RuleHolds(EnableRule::ClipboardPicture, CurrentMenuFacts()));
 
