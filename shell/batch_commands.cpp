@@ -8,6 +8,8 @@
 #include "batch/contact_labels.h"
 #include "batch/contact_sheet.h"
 #include "batch/jpeg_batch.h"
+#include "batch/print_dlg.h"
+#include "color/retouch_dlg.h"
 #include "codecs/jpeg_options_dlg.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
@@ -175,4 +177,13 @@ void InstallBatchCommands() {
     InstallContactLabelService(GdiContactLabelService());
     batch_links::openHelp = OpenHelpTopic;
     batch_links::jpegSetup = [](HWND owner) { JpegOptionsDialog(owner); };
+    // Printing as a destination, its Setup, and the contact sheet's colour buttons.
+    batch_links::printBatch = [] { PrintBatch(BatchFileNames()); };
+    batch_links::printerSetup = [](HWND) { RunPrinterOptions(); };
+    batch_links::pickColor24 = [](HWND owner, uint32_t& bbggrr) {
+        COLORREF color = bbggrr;
+        if (!PickRgbColor(owner, color)) return false;
+        bbggrr = color;
+        return true;
+    };
 }

@@ -662,7 +662,7 @@ TEST_F(BatchRun, TheContactSheetOptionsStoreOnlyOnOk) {
     EXPECT_NE(std::find(faces.begin(), faces.end(), "System"), faces.end());
     EXPECT_EQ(faceShown, "System"); // "system" found by a prefix in any case
     EXPECT_EQ(pointsShown, "10");
-    EXPECT_FALSE(colourButtons); // no colour picker in this program yet
+    EXPECT_TRUE(colourButtons); // the 24-bit colour picker
     EXPECT_EQ(settings.ContaDim, 1);
     EXPECT_EQ(contactStyle.bold, 0);
 
