@@ -327,6 +327,29 @@ TEST_F(GifWrite, CancelRemovesTheOutput) {
     EXPECT_TRUE(WriteGif(image, path, 4));
 }
 
+// A cancelled save of a true-colour picture (reduced to a palette copy first) is the
+// user's: no message, no file, the picture untouched.
+TEST_F(GifWrite, CancelOfATrueColourSaveSaysNothing) {
+    ASSERT_TRUE(InitQuantizer());
+    DIBImage image;
+    ASSERT_TRUE(image.Create(300, 200, true));
+    image.Lock();
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            uint8_t* p = image.RowPtr(y) + 3 * x;
+            p[0] = uint8_t(x);
+            p[1] = uint8_t(y);
+            p[2] = uint8_t(x ^ y);
+        }
+    image.Unlock();
+    std::string path = Path("cancel-tc.gif");
+    SimulateInterrupt();
+    EXPECT_FALSE(WriteGif(image, path, 4));
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty()) << LastBox();
+    EXPECT_TRUE(image.IsTrueColor());
+}
+
 TEST_F(GifWrite, WriteErrorIsReportedAndTheFileRemoved) {
     // A file-size limit makes the writes fail as a full disk would.
     DIBImage image;
