@@ -5,7 +5,9 @@ using R = EnableRule;
 constexpr bool M = true;  // has a menu item
 constexpr bool K = false; // key, toolbar or internal
 constexpr bool B = true;  // built: its handler is part of the program
-constexpr bool N = false; // not built yet: its menu item stays grayed
+// Not built yet: its menu item stays grayed. Every command of the table has its handler
+// today; a new one joins with N until it does.
+[[maybe_unused]] constexpr bool N = false;
 
 // Kept in the order of the identifiers.
 constexpr CommandInfo kTable[] = {
