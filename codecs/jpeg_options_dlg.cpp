@@ -95,13 +95,10 @@ INT_PTR JODLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
         return InitJpegOptionsDialog(dlg, reinterpret_cast<JpegOptionsRun*>(lParam));
     JpegOptionsRun* run = RunOf(dlg);
     if (!run) return FALSE;
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer))
+        return answer;
     switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberBigDialog(dlg);
-        return FALSE;
     case WM_HSCROLL:
         if (HWND(lParam) != run->quality.scrollWindow) return FALSE;
         run->quality.HandleScroll(GET_WM_SCROLL_CODE(wParam, lParam),

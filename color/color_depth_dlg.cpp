@@ -107,17 +107,11 @@ INT_PTR CDEPTHDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
         return InitColorDepthDialog(dlg, reinterpret_cast<ColorDepthRun*>(lParam));
     ColorDepthRun* run = RunOf(dlg);
     if (!run) return FALSE;
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer, OpenHelp,
+                            ColorDepthHelpContext(run->use)))
+        return answer;
     switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberBigDialog(dlg);
-        return FALSE;
-    case WM_KEYDOWN:
-        if (wParam != VK_F1) return FALSE;
-        OpenHelp(dlg, ColorDepthHelpContext(run->use));
-        return TRUE;
     case WM_COMMAND:
         switch (GET_WM_COMMAND_ID(wParam, lParam)) {
         case IDOK:

@@ -4,7 +4,6 @@
 #include "color/image_filter.h"
 #include "color/retouch_commands.h"
 #include "color/retouch_dlg.h"
-#include "color/panel_dlg.h"
 #include "color/retouch_dlg_common.h"
 #include "platform/busy_host.h"
 #include "settings/settings.h"
@@ -248,7 +247,9 @@ INT_PTR FILTERDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     FilterRun* run = RunOf(dlg);
     if (!run) return FALSE;
     INT_PTR answer = FALSE;
-    if (retouchdlg::PanelMessage(dlg, message, wParam, lParam, kFilterHelp, answer)) return answer;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer,
+                            retouchdlg::OpenHelp, kFilterHelp))
+        return answer;
     if (message != WM_COMMAND) return FALSE;
     return FilterCommand(dlg, *run, GET_WM_COMMAND_ID(wParam, lParam),
                          GET_WM_COMMAND_CMD(wParam, lParam));

@@ -5,7 +5,6 @@
 #include "color/expression_curve.h"
 #include "color/retouch_commands.h"
 #include "color/retouch_dlg.h"
-#include "color/panel_dlg.h"
 #include "color/retouch_dlg_common.h"
 #include "platform/text.h"
 #include "settings/settings.h"
@@ -341,7 +340,9 @@ INT_PTR IRGBDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     PanelRun* run = RunOf(dlg);
     if (!run) return FALSE;
     INT_PTR answer = FALSE;
-    if (retouchdlg::PanelMessage(dlg, message, wParam, lParam, kPanelHelp, answer)) return answer;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer,
+                            retouchdlg::OpenHelp, kPanelHelp))
+        return answer;
     if (message != WM_COMMAND) return FALSE;
     return PanelCommand(dlg, *run, GET_WM_COMMAND_ID(wParam, lParam),
                         GET_WM_COMMAND_CMD(wParam, lParam));

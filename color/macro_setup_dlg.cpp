@@ -4,7 +4,6 @@
 #include "color/macro_retouch.h"
 #include "color/retouch_commands.h"
 #include "color/retouch_dlg.h"
-#include "color/panel_dlg.h"
 #include "color/retouch_dlg_common.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
@@ -148,7 +147,9 @@ INT_PTR ONEKEYDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     MacroRun* run = RunOf(dlg);
     if (!run) return FALSE;
     INT_PTR answer = FALSE;
-    if (retouchdlg::PanelMessage(dlg, message, wParam, lParam, kMacroHelp, answer)) return answer;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer,
+                            retouchdlg::OpenHelp, kMacroHelp))
+        return answer;
     if (message != WM_COMMAND) return FALSE;
     return MacroCommand(dlg, *run, GET_WM_COMMAND_ID(wParam, lParam),
                         GET_WM_COMMAND_CMD(wParam, lParam));

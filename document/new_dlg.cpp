@@ -72,7 +72,9 @@ INT_PTR NEWDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     NewRun* run = RunOf(dlg);
     if (!run) return FALSE;
     INT_PTR answer = FALSE;
-    if (sizedlg::CommonMessage(dlg, message, wParam, lParam, HelpTopicOf(run->use), answer)) return answer;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Small, answer,
+                            sizedlg::OpenHelp, HelpTopicOf(run->use)))
+        return answer;
     switch (message) {
     case WM_COMMAND: {
         const int id = GET_WM_COMMAND_ID(wParam, lParam);

@@ -117,7 +117,9 @@ INT_PTR RESIZEDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     ResizeRun* run = RunOf(dlg);
     if (!run) return FALSE;
     INT_PTR answer = FALSE;
-    if (sizedlg::CommonMessage(dlg, message, wParam, lParam, kResizeHelpTopic, answer)) return answer;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Small, answer,
+                            sizedlg::OpenHelp, kResizeHelpTopic))
+        return answer;
     switch (message) {
     case WM_HSCROLL: {
         HWND bar = HWND(lParam);

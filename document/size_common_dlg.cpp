@@ -1,6 +1,5 @@
 #include "document/size_dlg.h"
 #include "document/size_dlg_common.h"
-#include "ui/gui/dialog_utils.h"
 
 #include <string>
 
@@ -34,28 +33,6 @@ void OpenHelp(HWND dialog, int context) {
         return;
     }
     WinHelp(dialog, "tamso.hlp", HELP_CONTEXT, uintptr_t(context));
-}
-
-bool CommonMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int helpContext,
-                   INT_PTR& answer) {
-    switch (message) {
-    case WM_CTLCOLOR:
-        answer = reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-        return true;
-    case WM_MOVE:
-        RememberSmallDialog(dialog);
-        answer = FALSE;
-        return true;
-    case WM_KEYDOWN:
-        answer = FALSE;
-        if (wParam != VK_F1) return true;
-        OpenHelp(dialog, helpContext);
-        answer = TRUE;
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace sizedlg
