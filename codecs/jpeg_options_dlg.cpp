@@ -96,8 +96,7 @@ INT_PTR JODLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     JpegOptionsRun* run = RunOf(dlg);
     if (!run) return FALSE;
     INT_PTR answer = FALSE;
-    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer))
-        return answer;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer)) return answer;
     switch (message) {
     case WM_HSCROLL:
         if (HWND(lParam) != run->quality.scrollWindow) return FALSE;

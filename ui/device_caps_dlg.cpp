@@ -71,8 +71,7 @@ std::array<std::string, kDcValues> DeviceCapsTexts(const DisplayCaps& c) {
 
 INT_PTR DEVCAPSDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR answer = FALSE;
-    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer))
-        return answer;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer)) return answer;
     switch (message) {
     case WM_INITDIALOG:
         return InitDeviceCaps(dlg);

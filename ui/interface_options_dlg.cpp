@@ -138,8 +138,7 @@ INT_PTR INTERFACEDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     InterfaceRun* run = RunOf(dlg);
     if (!run) return FALSE;
     INT_PTR answer = FALSE;
-    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer))
-        return answer;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer)) return answer;
     switch (message) {
     case WM_COMMAND:
         return OnCommand(dlg, *run, GET_WM_COMMAND_ID(wParam, lParam));

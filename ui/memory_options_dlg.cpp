@@ -30,8 +30,7 @@ void StoreMemoryOptions(HWND dlg) {
 
 INT_PTR MEMORYDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR answer = FALSE;
-    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Small, answer))
-        return answer;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Small, answer)) return answer;
     switch (message) {
     case WM_INITDIALOG:
         return InitMemoryOptions(dlg);

@@ -13,7 +13,7 @@
 namespace {
 
 class FileReplace : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/tamso-replace-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -113,9 +113,8 @@ HBRUSH DialogControlColors(HDC dc, int kind) {
     return faceBrushForDialogs ? faceBrushForDialogs : GetSysColorBrush(COLOR_BTNFACE);
 }
 
-bool CommonDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
-                         DialogKind kind, INT_PTR& answer, void (*help)(HWND, int),
-                         int helpContext) {
+bool CommonDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, DialogKind kind,
+                         INT_PTR& answer, void (*help)(HWND, int), int helpContext) {
     switch (message) {
     case WM_CTLCOLOR:
         answer = reinterpret_cast<INT_PTR>(

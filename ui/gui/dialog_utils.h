@@ -47,9 +47,9 @@ void SetDialogFaceBrush(HBRUSH brush);
 // F1 opening `helpContext` through it. True when `message` was one of these (with the
 // procedure's answer in `answer`); false for any other message.
 enum class DialogKind { Small, Big };
-bool CommonDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
-                         DialogKind kind, INT_PTR& answer,
-                         void (*help)(HWND dialog, int context) = nullptr, int helpContext = 0);
+bool CommonDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, DialogKind kind,
+                         INT_PTR& answer, void (*help)(HWND dialog, int context) = nullptr,
+                         int helpContext = 0);
 
 // The font of a text style (0 on failure); the height follows the main window's
 // LOGPIXELSY.
