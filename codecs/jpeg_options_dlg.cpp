@@ -69,11 +69,7 @@ JpegCommonControls ReadCommon(HWND dlg, const JpegOptionsRun& run) {
 }
 
 void OpenHelp(HWND dlg) {
-    if (jpegoptions_links::openHelp) {
-        jpegoptions_links::openHelp(kJpegOptionsHelpContext);
-        return;
-    }
-    WinHelp(dlg, "tamso.hlp", HELP_CONTEXT, uintptr_t(kJpegOptionsHelpContext));
+    OpenHelpTopic(dlg, jpegoptions_links::openHelp, kJpegOptionsHelpContext);
 }
 
 BOOL InitJpegOptionsDialog(HWND dlg, JpegOptionsRun* run) {

@@ -63,11 +63,7 @@ bool UpdateEnabling(HWND dlg) {
 }
 
 void OpenHelp(HWND dlg, int context) {
-    if (colordepth_links::openHelp) {
-        colordepth_links::openHelp(context);
-        return;
-    }
-    WinHelp(dlg, "tamso.hlp", HELP_CONTEXT, uintptr_t(context));
+    OpenHelpTopic(dlg, colordepth_links::openHelp, context);
 }
 
 BOOL InitColorDepthDialog(HWND dlg, ColorDepthRun* run) {

@@ -139,6 +139,14 @@ bool CommonDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
+void OpenHelpTopic(HWND dialog, void (*link)(int), int context) {
+    if (link) {
+        link(context);
+        return;
+    }
+    WinHelp(dialog, "tamso.hlp", HELP_CONTEXT, uintptr_t(context));
+}
+
 // --- Style font ------------------------------------------------------------------------------
 
 HFONT CreateStyleFont(const TextStyle& style) {

@@ -51,6 +51,10 @@ bool CommonDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
                          INT_PTR& answer, void (*help)(HWND dialog, int context) = nullptr,
                          int helpContext = 0);
 
+// Help topic `context`: through the desktop's hook `link` when the shell has set it,
+// else WinHelp on the help file.
+void OpenHelpTopic(HWND dialog, void (*link)(int context), int context);
+
 // The font of a text style (0 on failure); the height follows the main window's
 // LOGPIXELSY.
 HFONT CreateStyleFont(const TextStyle& style);
