@@ -34,13 +34,13 @@ Header ParseHeader(const uint8_t* b) {
     h.version = b[1];
     h.encoding = b[2];
     h.bits = b[3];
-    h.xmin = pptio::GetWord(b + 4);
-    h.ymin = pptio::GetWord(b + 6);
-    h.xmax = pptio::GetWord(b + 8);
-    h.ymax = pptio::GetWord(b + 10);
+    h.xmin = GetLE16(b + 4);
+    h.ymin = GetLE16(b + 6);
+    h.xmax = GetLE16(b + 8);
+    h.ymax = GetLE16(b + 10);
     std::memcpy(h.palette, b + 16, 48);
     h.planes = b[65];
-    h.bytesPerLine = pptio::GetWord(b + 66);
+    h.bytesPerLine = GetLE16(b + 66);
     return h;
 }
 
@@ -433,10 +433,10 @@ void Encode() {
     header[1] = 5;
     header[2] = 1;
     header[3] = uint8_t(bits);
-    pptio::PutWord(header + 8, width - 1);
-    pptio::PutWord(header + 10, height - 1);
-    pptio::PutWord(header + 12, 300);
-    pptio::PutWord(header + 14, 300);
+    PutLE16(header + 8, width - 1);
+    PutLE16(header + 10, height - 1);
+    PutLE16(header + 12, 300);
+    PutLE16(header + 14, 300);
     if (!trueColor && n <= 16)
         for (int i = 0; i < 16; ++i) {
             header[16 + 3 * i] = colors[i].rgbRed;
@@ -444,10 +444,10 @@ void Encode() {
             header[18 + 3 * i] = colors[i].rgbBlue;
         }
     header[65] = uint8_t(planes);
-    pptio::PutWord(header + 66, bpl);
-    pptio::PutWord(header + 68, 1);
-    pptio::PutWord(header + 70, 640);
-    pptio::PutWord(header + 72, 480);
+    PutLE16(header + 66, bpl);
+    PutLE16(header + 68, 1);
+    PutLE16(header + 70, 640);
+    PutLE16(header + 72, 480);
     ws.out.Write(header, kHeaderBytes);
     if (ws.out.Failed()) WriteError("File write error");
 

@@ -190,15 +190,6 @@ void AbortRun(RunState& run, DIBImage& image, void (*cleanup)());
 // green, blue); src and dst may be the same row.
 void SwapRedBlue(const uint8_t* src, uint8_t* dst, size_t pixels);
 
-// The little-endian 16-bit fields of the PCX and Targa headers.
-inline int GetWord(const uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
-inline void PutWord(uint8_t* p, int v) {
-    p[0] = uint8_t(v & 255);
-    p[1] = uint8_t((v >> 8) & 255);
-}
-
 // The index a writer stores for each pixel value of a palette picture with `colors`
 // colours: itself below the colour count, 0 at or above it (as the readers take such
 // values), so that no written index points beyond the colour table.

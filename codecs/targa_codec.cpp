@@ -31,11 +31,11 @@ Header ParseHeader(const uint8_t* b) {
     h.idLength = b[0];
     h.mapType = b[1];
     h.imageType = b[2];
-    h.mapFirst = pptio::GetWord(b + 3);
-    h.mapLength = pptio::GetWord(b + 5);
+    h.mapFirst = GetLE16(b + 3);
+    h.mapLength = GetLE16(b + 5);
     h.mapEntryBits = b[7];
-    h.width = pptio::GetWord(b + 12);
-    h.height = pptio::GetWord(b + 14);
+    h.width = GetLE16(b + 12);
+    h.height = GetLE16(b + 14);
     h.depth = b[16] == 15 ? 16 : b[16];
     h.descriptor = b[17];
     h.pixelBytes = h.depth / 8;
@@ -356,11 +356,11 @@ void Encode() {
     header[1] = trueColor ? 0 : 1;
     header[2] = trueColor ? 2 : 1;
     if (!trueColor) {
-        pptio::PutWord(header + 5, n);
+        PutLE16(header + 5, n);
         header[7] = 24;
     }
-    pptio::PutWord(header + 12, width);
-    pptio::PutWord(header + 14, height);
+    PutLE16(header + 12, width);
+    PutLE16(header + 14, height);
     header[16] = trueColor ? 24 : 8;
     header[17] = 0x20;
     // The header goes to the file at once, so that a file that cannot take even that
