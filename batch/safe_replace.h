@@ -1,15 +1,14 @@
-// Writing a file so that only a complete new file ever replaces the old one: the bytes
-// go to a temporary file beside the target (in the same folder, so the rename is
-// atomic), which is renamed over the target after the close succeeded. A symbolic link
-// is followed, so it stays a link; an existing target keeps its permission bits.
+// Writing a file from bytes in memory so that only a complete new file ever replaces the
+// old one (the replacement itself: document/file_replace.h).
 //
 // The two halves may run on different threads: the write on a worker, the commit (the
 // rename, which decides which file wins when two sources write one target) on the
 // thread that keeps the list order.
 #pragma once
+#include "document/file_replace.h"
+
 #include <cstddef>
 #include <string>
-#include <sys/stat.h>
 
 enum class ReplaceResult {
     Ok,
@@ -18,12 +17,7 @@ enum class ReplaceResult {
     RenameFailed,
 };
 
-struct PendingReplace {
-    std::string target;    // the file that will be replaced (links followed)
-    std::string temporary; // "" when nothing is pending
-    bool existed = false;
-    struct stat old {};
-};
+using PendingReplace = FileReplacement;
 
 // Creates the temporary file and writes the bytes into it.
 ReplaceResult WriteReplacement(const std::string& path, const void* bytes, size_t size,
@@ -39,7 +33,3 @@ ReplaceResult ReplaceFileWith(const std::string& path, const void* bytes, size_t
 // Tests: when set and answering true for a target, the write into its temporary file
 // fails as a full disk would.
 extern bool (*replaceWriteFault)(const std::string& target);
-
-// Whether a replacement of `path` can be made: an existing target must be a writable
-// regular file, a new one needs a writable folder.
-bool CanReplace(const std::string& path);

@@ -9,6 +9,14 @@
 #include <cstdarg>
 #include <cstdint>
 
+int ProbeFileWith(DIBImage& image, int (*probeStream)(FILE*, DIBImage&)) {
+    FILE* f = std::fopen(image.IoPath(), "rb");
+    if (!f) return kTypeCannotOpen;
+    int type = probeStream(f, image);
+    std::fclose(f);
+    return type;
+}
+
 std::string LowerCaseName(const std::string& name) {
     std::string s = name;
     for (char& c : s)

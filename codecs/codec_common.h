@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <string>
 
+class DIBImage;
+
 enum FileTypeCode {
     kTypeUnknown = 0,
     kTypeWindowsBmp = 1,
@@ -44,6 +46,10 @@ struct CodecAbort {};
 // The copy of a file name that messages show where they give it "in lower case" (ASCII
 // letters only). The file itself is always opened by its exact name.
 std::string LowerCaseName(const std::string& name);
+
+// A probe of an open stream run on the file image.IoPath(); kTypeCannotOpen when the file
+// cannot be opened.
+int ProbeFileWith(DIBImage& image, int (*probeStream)(FILE* file, DIBImage& image));
 
 // Little-endian fields of file headers.
 inline uint16_t GetLE16(const uint8_t* p) {

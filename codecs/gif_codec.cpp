@@ -413,11 +413,7 @@ void WriteImage(DIBImage& image, DIBImage& written, bool converted) {
 // --- Entry points --------------------------------------------------------------------
 
 int Probe(DIBImage& image) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
-    if (!f) return kTypeCannotOpen;
-    int type = ProbeStream(f, image);
-    std::fclose(f);
-    return type;
+    return ProbeFileWith(image, ProbeStream);
 }
 
 bool Read(DIBImage& image) {

@@ -69,11 +69,7 @@ JpegCommonControls ReadCommon(HWND dlg, const JpegOptionsRun& run) {
 }
 
 void OpenHelp(HWND dlg) {
-    if (jpegoptions_links::openHelp) {
-        jpegoptions_links::openHelp(kJpegOptionsHelpContext);
-        return;
-    }
-    WinHelp(dlg, "tamso.hlp", HELP_CONTEXT, uintptr_t(kJpegOptionsHelpContext));
+    OpenHelpTopic(dlg, jpegoptions_links::openHelp, kJpegOptionsHelpContext);
 }
 
 BOOL InitJpegOptionsDialog(HWND dlg, JpegOptionsRun* run) {
@@ -95,13 +91,9 @@ INT_PTR JODLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
         return InitJpegOptionsDialog(dlg, reinterpret_cast<JpegOptionsRun*>(lParam));
     JpegOptionsRun* run = RunOf(dlg);
     if (!run) return FALSE;
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer)) return answer;
     switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberBigDialog(dlg);
-        return FALSE;
     case WM_HSCROLL:
         if (HWND(lParam) != run->quality.scrollWindow) return FALSE;
         run->quality.HandleScroll(GET_WM_SCROLL_CODE(wParam, lParam),

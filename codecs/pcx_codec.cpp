@@ -28,23 +28,19 @@ struct Header {
     uint8_t palette[48];
 };
 
-int Word(const uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
-
 Header ParseHeader(const uint8_t* b) {
     Header h;
     h.manufacturer = b[0];
     h.version = b[1];
     h.encoding = b[2];
     h.bits = b[3];
-    h.xmin = Word(b + 4);
-    h.ymin = Word(b + 6);
-    h.xmax = Word(b + 8);
-    h.ymax = Word(b + 10);
+    h.xmin = GetLE16(b + 4);
+    h.ymin = GetLE16(b + 6);
+    h.xmax = GetLE16(b + 8);
+    h.ymax = GetLE16(b + 10);
     std::memcpy(h.palette, b + 16, 48);
     h.planes = b[65];
-    h.bytesPerLine = Word(b + 66);
+    h.bytesPerLine = GetLE16(b + 66);
     return h;
 }
 
@@ -402,11 +398,6 @@ void EncodeScanline(const uint8_t* s, int n) {
     if (ws.out.Failed()) WriteError("File write error");
 }
 
-void PutWord(uint8_t* p, int v) {
-    p[0] = uint8_t(v & 255);
-    p[1] = uint8_t((v >> 8) & 255);
-}
-
 void Encode() {
     DIBImage& image = *ws.image;
     int width = image.Width(), height = image.Height();
@@ -419,8 +410,7 @@ void Encode() {
     uint8_t remap[256];
     if (!trueColor) {
         std::memcpy(colors, image.ColorsPtr(), size_t(n) * 4);
-        for (int i = 0; i < 256; ++i)
-            remap[i] = uint8_t(i < n ? i : 0);
+        pptio::SafeIndexMap(n, remap);
     }
     // Up to 16 colours, including 1 and 2, go into the standard 16-colour layout, which
     // every reader knows and which keeps the colours. 1-bit files would lose them: they
@@ -443,10 +433,10 @@ void Encode() {
     header[1] = 5;
     header[2] = 1;
     header[3] = uint8_t(bits);
-    PutWord(header + 8, width - 1);
-    PutWord(header + 10, height - 1);
-    PutWord(header + 12, 300);
-    PutWord(header + 14, 300);
+    PutLE16(header + 8, width - 1);
+    PutLE16(header + 10, height - 1);
+    PutLE16(header + 12, 300);
+    PutLE16(header + 14, 300);
     if (!trueColor && n <= 16)
         for (int i = 0; i < 16; ++i) {
             header[16 + 3 * i] = colors[i].rgbRed;
@@ -454,10 +444,10 @@ void Encode() {
             header[18 + 3 * i] = colors[i].rgbBlue;
         }
     header[65] = uint8_t(planes);
-    PutWord(header + 66, bpl);
-    PutWord(header + 68, 1);
-    PutWord(header + 70, 640);
-    PutWord(header + 72, 480);
+    PutLE16(header + 66, bpl);
+    PutLE16(header + 68, 1);
+    PutLE16(header + 70, 640);
+    PutLE16(header + 72, 480);
     ws.out.Write(header, kHeaderBytes);
     if (ws.out.Failed()) WriteError("File write error");
 

@@ -362,6 +362,11 @@ void SwapRedBlue(const uint8_t* src, uint8_t* dst, size_t pixels) {
     SwapRedBlueScalar(src, dst, pixels);
 }
 
+void SafeIndexMap(int colors, uint8_t map[256]) {
+    for (int i = 0; i < 256; ++i)
+        map[i] = uint8_t(i < colors ? i : 0);
+}
+
 void RemoveFile(const char* path) {
     if (path && *path) ::unlink(path);
 }

@@ -83,6 +83,18 @@ public:
         return buffer + pos;
     }
     void Commit(size_t n) { pos += n; }
+    // A row of n bytes built in place: room in the buffer when it fits, else `spare`
+    // (n bytes of the caller's); PutRow then commits or writes it.
+    uint8_t* RowSpace(size_t n, uint8_t* spare) {
+        uint8_t* room = Reserve(n);
+        return room ? room : spare;
+    }
+    void PutRow(const uint8_t* row, size_t n) {
+        if (row == buffer + pos)
+            Commit(n);
+        else
+            Write(row, n);
+    }
     // A write error is remembered; the codec checks it once per row and at the end.
     bool Failed() const { return failed; }
     // Sends what is buffered to the file now; false when that or an earlier write
@@ -177,6 +189,11 @@ void AbortRun(RunState& run, DIBImage& image, void (*cleanup)());
 // Pixels of three bytes with the first and third exchanged (blue, green, red <-> red,
 // green, blue); src and dst may be the same row.
 void SwapRedBlue(const uint8_t* src, uint8_t* dst, size_t pixels);
+
+// The index a writer stores for each pixel value of a palette picture with `colors`
+// colours: itself below the colour count, 0 at or above it (as the readers take such
+// values), so that no written index points beyond the colour table.
+void SafeIndexMap(int colors, uint8_t map[256]);
 
 // A file of the given name is removed (the writers' failure path); errors are ignored.
 void RemoveFile(const char* path);

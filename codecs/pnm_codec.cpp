@@ -314,8 +314,8 @@ void Encode() {
         const uint8_t* src = image.RowPtr(y);
         size_t rowBytes = size_t(width) * 3;
         // Rows are converted straight into the output buffer when they fit.
-        uint8_t* direct = ws.out.Reserve(rowBytes);
-        uint8_t* o = direct ? direct : ws.row.Data();
+        uint8_t* const row = ws.out.RowSpace(rowBytes, ws.row.Data());
+        uint8_t* o = row;
         if (trueColor)
             pptio::SwapRedBlue(src, o, size_t(width));
         else
@@ -325,10 +325,7 @@ void Encode() {
                 o[1] = c.rgbGreen;
                 o[2] = c.rgbBlue;
             }
-        if (direct)
-            ws.out.Commit(rowBytes);
-        else
-            ws.out.Write(ws.row.Data(), rowBytes);
+        ws.out.PutRow(row, rowBytes);
         if (ws.out.Failed()) WriteError("Error writing PBM file");
     }
     ws.row.Free();

@@ -26,20 +26,16 @@ struct Header {
     bool rle;
 };
 
-int Word(const uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
-
 Header ParseHeader(const uint8_t* b) {
     Header h;
     h.idLength = b[0];
     h.mapType = b[1];
     h.imageType = b[2];
-    h.mapFirst = Word(b + 3);
-    h.mapLength = Word(b + 5);
+    h.mapFirst = GetLE16(b + 3);
+    h.mapLength = GetLE16(b + 5);
     h.mapEntryBits = b[7];
-    h.width = Word(b + 12);
-    h.height = Word(b + 14);
+    h.width = GetLE16(b + 12);
+    h.height = GetLE16(b + 14);
     h.depth = b[16] == 15 ? 16 : b[16];
     h.descriptor = b[17];
     h.pixelBytes = h.depth / 8;
@@ -350,11 +346,6 @@ void AbandonWrite() {
     pptio::Fail(ws, AbandonWrite, "%s", text);
 }
 
-void PutWord(uint8_t* p, int v) {
-    p[0] = uint8_t(v & 255);
-    p[1] = uint8_t((v >> 8) & 255);
-}
-
 void Encode() {
     DIBImage& image = *ws.image;
     int width = image.Width(), height = image.Height();
@@ -365,11 +356,11 @@ void Encode() {
     header[1] = trueColor ? 0 : 1;
     header[2] = trueColor ? 2 : 1;
     if (!trueColor) {
-        PutWord(header + 5, n);
+        PutLE16(header + 5, n);
         header[7] = 24;
     }
-    PutWord(header + 12, width);
-    PutWord(header + 14, height);
+    PutLE16(header + 12, width);
+    PutLE16(header + 14, height);
     header[16] = trueColor ? 24 : 8;
     header[17] = 0x20;
     // The header goes to the file at once, so that a file that cannot take even that
@@ -389,8 +380,7 @@ void Encode() {
         ws.out.Write(map, size_t(n) * 3);
         if (ws.out.Failed()) WriteError("Write error.");
         // Indices beyond the map would point outside it in every reader.
-        for (int i = 0; i < 256; ++i)
-            remap[i] = uint8_t(i < n ? i : 0);
+        pptio::SafeIndexMap(n, remap);
     }
 
     size_t rowBytes = size_t(width) * (trueColor ? 3 : 1);
@@ -401,14 +391,10 @@ void Encode() {
         if (trueColor) {
             ws.out.Write(src, rowBytes);
         } else {
-            uint8_t* direct = ws.out.Reserve(rowBytes);
-            uint8_t* o = direct ? direct : ws.row.Data();
+            uint8_t* o = ws.out.RowSpace(rowBytes, ws.row.Data());
             for (int x = 0; x < width; ++x)
                 o[x] = remap[src[x]];
-            if (direct)
-                ws.out.Commit(rowBytes);
-            else
-                ws.out.Write(o, rowBytes);
+            ws.out.PutRow(o, rowBytes);
         }
         if (ws.out.Failed()) WriteError("Write error.");
     }

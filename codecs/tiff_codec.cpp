@@ -567,11 +567,7 @@ int ProbeStream(FILE* f, DIBImage& image) {
 } // namespace
 
 int Probe(DIBImage& image) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
-    if (!f) return kTypeCannotOpen;
-    int type = ProbeStream(f, image);
-    std::fclose(f);
-    return type;
+    return ProbeFileWith(image, ProbeStream);
 }
 
 bool Read(DIBImage& image) {

@@ -63,11 +63,7 @@ bool UpdateEnabling(HWND dlg) {
 }
 
 void OpenHelp(HWND dlg, int context) {
-    if (colordepth_links::openHelp) {
-        colordepth_links::openHelp(context);
-        return;
-    }
-    WinHelp(dlg, "tamso.hlp", HELP_CONTEXT, uintptr_t(context));
+    OpenHelpTopic(dlg, colordepth_links::openHelp, context);
 }
 
 BOOL InitColorDepthDialog(HWND dlg, ColorDepthRun* run) {
@@ -107,17 +103,11 @@ INT_PTR CDEPTHDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
         return InitColorDepthDialog(dlg, reinterpret_cast<ColorDepthRun*>(lParam));
     ColorDepthRun* run = RunOf(dlg);
     if (!run) return FALSE;
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer, OpenHelp,
+                            ColorDepthHelpContext(run->use)))
+        return answer;
     switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberBigDialog(dlg);
-        return FALSE;
-    case WM_KEYDOWN:
-        if (wParam != VK_F1) return FALSE;
-        OpenHelp(dlg, ColorDepthHelpContext(run->use));
-        return TRUE;
     case WM_COMMAND:
         switch (GET_WM_COMMAND_ID(wParam, lParam)) {
         case IDOK:

@@ -56,11 +56,7 @@ void ShowFilter(HWND dlg) {
 }
 
 void FillList(HWND dlg) {
-    SendDlgItemMessage(dlg, kFilterList, LB_RESETCONTENT, 0, 0);
-    for (const ImageFilter& f : settings.filters)
-        SendDlgItemMessage(dlg, kFilterList, LB_ADDSTRING, 0,
-                           reinterpret_cast<LPARAM>(f.name.c_str()));
-    SendDlgItemMessage(dlg, kFilterList, LB_SETCURSEL, WPARAM(CurrentFilter()), 0);
+    retouchdlg::FillNameList(dlg, kFilterList, settings.filters, CurrentFilter());
 }
 
 // One edit box read back: a value in range is stored, anything else is replaced by the
@@ -250,23 +246,13 @@ INT_PTR FILTERDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     FilterRun* run = RunOf(dlg);
     if (!run) return FALSE;
-    switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberBigDialog(dlg);
-        return FALSE;
-    case WM_KEYDOWN:
-        if (wParam != VK_F1) return FALSE;
-        retouchdlg::OpenHelp(dlg, kFilterHelp);
-        return TRUE;
-    case WM_COMMAND:
-        return FilterCommand(dlg, *run, GET_WM_COMMAND_ID(wParam, lParam),
-                             GET_WM_COMMAND_CMD(wParam, lParam));
-    default:
-        return FALSE;
-    }
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer,
+                            retouchdlg::OpenHelp, kFilterHelp))
+        return answer;
+    if (message != WM_COMMAND) return FALSE;
+    return FilterCommand(dlg, *run, GET_WM_COMMAND_ID(wParam, lParam),
+                         GET_WM_COMMAND_CMD(wParam, lParam));
 }
 
 void RunImageFilters() {

@@ -339,23 +339,13 @@ INT_PTR IRGBDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) return InitPanel(dlg, reinterpret_cast<PanelRun*>(lParam));
     PanelRun* run = RunOf(dlg);
     if (!run) return FALSE;
-    switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberBigDialog(dlg);
-        return FALSE;
-    case WM_KEYDOWN:
-        if (wParam != VK_F1) return FALSE;
-        retouchdlg::OpenHelp(dlg, kPanelHelp);
-        return TRUE;
-    case WM_COMMAND:
-        return PanelCommand(dlg, *run, GET_WM_COMMAND_ID(wParam, lParam),
-                            GET_WM_COMMAND_CMD(wParam, lParam));
-    default:
-        return FALSE;
-    }
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer,
+                            retouchdlg::OpenHelp, kPanelHelp))
+        return answer;
+    if (message != WM_COMMAND) return FALSE;
+    return PanelCommand(dlg, *run, GET_WM_COMMAND_ID(wParam, lParam),
+                        GET_WM_COMMAND_CMD(wParam, lParam));
 }
 
 INT_PTR NEWFUNCDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {

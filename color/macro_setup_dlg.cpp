@@ -62,11 +62,7 @@ void StoreSet(HWND dlg, int set) {
 }
 
 void FillSetList(HWND dlg, int selected) {
-    SendDlgItemMessage(dlg, kSetList, LB_RESETCONTENT, 0, 0);
-    for (const MacroSet& s : settings.macroSets)
-        SendDlgItemMessage(dlg, kSetList, LB_ADDSTRING, 0,
-                           reinterpret_cast<LPARAM>(s.name.c_str()));
-    SendDlgItemMessage(dlg, kSetList, LB_SETCURSEL, WPARAM(selected), 0);
+    retouchdlg::FillNameList(dlg, kSetList, settings.macroSets, selected);
 }
 
 // Another operation chosen in a row: the boxes in use keep their number when it fits.
@@ -150,23 +146,13 @@ INT_PTR ONEKEYDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) return InitMacroDialog(dlg, reinterpret_cast<MacroRun*>(lParam));
     MacroRun* run = RunOf(dlg);
     if (!run) return FALSE;
-    switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberBigDialog(dlg);
-        return FALSE;
-    case WM_KEYDOWN:
-        if (wParam != VK_F1) return FALSE;
-        retouchdlg::OpenHelp(dlg, kMacroHelp);
-        return TRUE;
-    case WM_COMMAND:
-        return MacroCommand(dlg, *run, GET_WM_COMMAND_ID(wParam, lParam),
-                            GET_WM_COMMAND_CMD(wParam, lParam));
-    default:
-        return FALSE;
-    }
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer,
+                            retouchdlg::OpenHelp, kMacroHelp))
+        return answer;
+    if (message != WM_COMMAND) return FALSE;
+    return MacroCommand(dlg, *run, GET_WM_COMMAND_ID(wParam, lParam),
+                        GET_WM_COMMAND_CMD(wParam, lParam));
 }
 
 void RunMacroSetup() {

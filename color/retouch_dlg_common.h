@@ -1,5 +1,5 @@
 // What the retouch dialogs share: the transaction around a dialog, the preview with its
-// repaint of the main window, and help.
+// repaint of the main window, help, and the list of named entries.
 #pragma once
 #include "color/retouch_image.h"
 #include "platform/win.h"
@@ -24,6 +24,16 @@ void Preview(RetouchSession& session, const std::function<void(const RetouchTarg
 // OK and Cancel of a transaction, for callers that hold the session themselves.
 void Commit(RetouchSession& session);
 void Cancel(RetouchSession& session);
+
+// Refills list box `listId` with the names of `entries` and selects `selected`.
+template <typename Entries>
+void FillNameList(HWND dialog, int listId, const Entries& entries, int selected) {
+    SendDlgItemMessage(dialog, listId, LB_RESETCONTENT, 0, 0);
+    for (const auto& entry : entries)
+        SendDlgItemMessage(dialog, listId, LB_ADDSTRING, 0,
+                           reinterpret_cast<LPARAM>(entry.name.c_str()));
+    SendDlgItemMessage(dialog, listId, LB_SETCURSEL, WPARAM(selected), 0);
+}
 
 } // namespace retouchdlg
 

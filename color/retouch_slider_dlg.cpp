@@ -94,14 +94,11 @@ bool ScrollBars(SliderRun& run, HWND bar, WPARAM wParam, LPARAM lParam) {
 INT_PTR CommonAnswer(HWND dlg, SliderRun& run, UINT message, WPARAM wParam, LPARAM lParam,
                      bool& handled) {
     handled = true;
-    switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberSmallDialog(dlg);
-        return FALSE;
-    case WM_COMMAND:
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Small, answer,
+                            retouchdlg::OpenHelp, run.command->help))
+        return answer;
+    if (message == WM_COMMAND) {
         switch (GET_WM_COMMAND_ID(wParam, lParam)) {
         case IDOK:
             EndDialog(dlg, IDOK);
@@ -113,13 +110,6 @@ INT_PTR CommonAnswer(HWND dlg, SliderRun& run, UINT message, WPARAM wParam, LPAR
             retouchdlg::OpenHelp(dlg, run.command->help);
             return TRUE;
         }
-        break;
-    case WM_KEYDOWN:
-        if (wParam == VK_F1) {
-            retouchdlg::OpenHelp(dlg, run.command->help);
-            return TRUE;
-        }
-        break;
     }
     handled = false;
     return FALSE;

@@ -4,6 +4,7 @@
 #include "color/retouch_dlg.h"
 #include "color/retouch_dlg_common.h"
 #include "platform/busy_host.h"
+#include "ui/gui/dialog_utils.h"
 #include "ui/utilities.h"
 
 namespace retouchdlg_links {
@@ -20,11 +21,7 @@ void RepaintMainWindow() {
 }
 
 void OpenHelp(HWND dialog, int context) {
-    if (retouchdlg_links::openHelp) {
-        retouchdlg_links::openHelp(context);
-        return;
-    }
-    WinHelp(dialog, "tamso.hlp", HELP_CONTEXT, uintptr_t(context));
+    OpenHelpTopic(dialog, retouchdlg_links::openHelp, context);
 }
 
 void Preview(RetouchSession& s, const std::function<void(const RetouchTarget&)>& transform) {

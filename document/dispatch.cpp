@@ -2,20 +2,16 @@
 // resize-on-load policy, and the save that only replaces a file by a complete one.
 #include "codecs/codec_table.h"
 #include "document/dib_image.h"
+#include "document/file_replace.h"
 #include "document/screen_box.h"
 #include "platform/busy_host.h"
 #include "platform/kernel.h"
-#include "platform/text.h"
 #include "settings/settings.h"
 #include "ui/utilities.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,51 +43,6 @@ bool ResizeWanted(int policy, int w, int h, int boxW, int boxH) {
     default:
         return false;
     }
-}
-
-std::string DirectoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file a save really replaces: a symbolic link is followed to what it names, so the
-// link stays a link. "" for a loop of links (or one too deep to follow), which no
-// save may replace.
-std::string ResolveTarget(const std::string& name) {
-    std::string path = name;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        char buffer[PATH_MAX];
-        ssize_t n = readlink(path.c_str(), buffer, sizeof buffer - 1);
-        if (n <= 0) return path;
-        std::string link(buffer, size_t(n));
-        path = link[0] == '/' ? link : DirectoryOf(path) + "/" + link;
-    }
-    return std::string();
-}
-
-// A new, empty file beside the target; "" when none can be made there. Its name is the
-// target's with a dot before and a tag after, the target's part cut so that the whole
-// stays within the folder's name limit (a target of 250 bytes must still be savable).
-std::string CreateTemporaryBeside(const std::string& target, int& fd) {
-    const size_t slash = target.rfind('/');
-    const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
-    const std::string dir = DirectoryOf(target);
-    const std::string tag = ".tamso-XXXXXX";
-    long nameMax = pathconf(dir.c_str(), _PC_NAME_MAX);
-    if (nameMax <= 0 || nameMax > 4096) nameMax = NAME_MAX;
-    const size_t room = size_t(nameMax) - 1 - tag.size();
-    std::string pattern = dir + "/." + text::CutToBytes(base, room) + tag;
-    fd = mkostemp(pattern.data(), O_CLOEXEC);
-    return fd < 0 ? std::string() : pattern;
-}
-
-mode_t NewFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
 }
 
 } // namespace
@@ -172,23 +123,15 @@ bool DIBImage::Save(const char* name) {
     }
     // The writer fills a temporary file beside the target; only a complete file replaces
     // the target, so a failed or cancelled save leaves the old file as it was.
-    const std::string target = ResolveTarget(path);
-    struct stat old {};
-    const bool exists = !target.empty() && stat(target.c_str(), &old) == 0;
-    if (target.empty() ||
-        (exists && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0))) {
-        ShowWarning("Cannot create:\n\n%s", path.c_str());
-        return false;
-    }
-    int fd = -1;
-    const std::string temporary = CreateTemporaryBeside(target, fd);
-    if (temporary.empty()) {
+    FileReplacement replacement;
+    const int fd = BeginReplacement(path, replacement);
+    if (fd < 0) {
         ShowWarning("Cannot create:\n\n%s", path.c_str());
         return false;
     }
     CloseFile();
     hFile = fd;
-    ioPath = temporary;
+    ioPath = replacement.temporary;
     ioMode = 2;
     LockInterface();
     bool ok = codec->write(*this);
@@ -196,23 +139,11 @@ bool DIBImage::Save(const char* name) {
     ioMode = 0;
     CloseFile();
 
-    if (ok) {
-        // Keep the target's permission bits (and owner where allowed); a new file gets
-        // what the umask gives.
-        if (exists) {
-            chmod(temporary.c_str(), old.st_mode & 07777);
-            if (chown(temporary.c_str(), old.st_uid, old.st_gid) != 0) {
-                // Not permitted for other owners: the file stays ours.
-            }
-        } else {
-            chmod(temporary.c_str(), NewFileMode());
-        }
-        if (rename(temporary.c_str(), target.c_str()) != 0) {
-            ShowWarning("Cannot create:\n\n%s", path.c_str());
-            ok = false;
-        }
+    if (ok && !FinishReplacement(replacement)) {
+        ShowWarning("Cannot create:\n\n%s", path.c_str());
+        ok = false;
     }
-    if (!ok) unlink(temporary.c_str());
+    if (!ok) AbandonReplacement(replacement);
     ioPath = fileName;
     return ok;
 }

@@ -71,13 +71,11 @@ INT_PTR NEWDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) return Init(dlg, reinterpret_cast<NewRun*>(lParam));
     NewRun* run = RunOf(dlg);
     if (!run) return FALSE;
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Small, answer,
+                            sizedlg::OpenHelp, HelpTopicOf(run->use)))
+        return answer;
     switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberSmallDialog(dlg);
-        return FALSE;
     case WM_COMMAND: {
         const int id = GET_WM_COMMAND_ID(wParam, lParam);
         switch (id) {
@@ -107,10 +105,6 @@ INT_PTR NEWDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
             return FALSE;
         }
     }
-    case WM_KEYDOWN:
-        if (wParam != VK_F1) return FALSE;
-        sizedlg::OpenHelp(dlg, HelpTopicOf(run->use));
-        return TRUE;
     default:
         return FALSE;
     }

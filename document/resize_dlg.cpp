@@ -116,13 +116,11 @@ INT_PTR RESIZEDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) return Init(dlg, reinterpret_cast<ResizeRun*>(lParam));
     ResizeRun* run = RunOf(dlg);
     if (!run) return FALSE;
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Small, answer,
+                            sizedlg::OpenHelp, kResizeHelpTopic))
+        return answer;
     switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberSmallDialog(dlg);
-        return FALSE;
     case WM_HSCROLL: {
         HWND bar = HWND(lParam);
         if (bar != run->cols.scrollWindow && bar != run->rows.scrollWindow) return FALSE;
@@ -157,10 +155,6 @@ INT_PTR RESIZEDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
             return FALSE;
         }
     }
-    case WM_KEYDOWN:
-        if (wParam != VK_F1) return FALSE;
-        sizedlg::OpenHelp(dlg, kResizeHelpTopic);
-        return TRUE;
     default:
         return FALSE;
     }

@@ -1,5 +1,6 @@
 #include "document/size_dlg.h"
 #include "document/size_dlg_common.h"
+#include "ui/gui/dialog_utils.h"
 
 #include <string>
 
@@ -28,11 +29,7 @@ bool ReadNumber(HWND dialog, int id, int& value) {
 }
 
 void OpenHelp(HWND dialog, int context) {
-    if (sizedialog_links::openHelp) {
-        sizedialog_links::openHelp(context);
-        return;
-    }
-    WinHelp(dialog, "tamso.hlp", HELP_CONTEXT, uintptr_t(context));
+    OpenHelpTopic(dialog, sizedialog_links::openHelp, context);
 }
 
 } // namespace sizedlg

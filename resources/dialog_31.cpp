@@ -4,6 +4,7 @@
 #include "resources/tamso_resources.h"
 
 #include "platform/resources.h"
+#include "resources/dialog_styles.h"
 
 namespace {
 DialogTemplate ThreeBarTemplate(bool gamma) {
@@ -13,7 +14,7 @@ DialogTemplate ThreeBarTemplate(bool gamma) {
     t.y = 30;
     t.cx = 200;
     t.cy = gamma ? 88 : 76;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.style = kDialogStyle;
     for (int i = 0; i < 3; ++i) {
         int y = 8 + 14 * i;
         t.controls.push_back({"STATIC", "", 108 + i, 8, y + 1, 14, 9, SS_LEFT});
@@ -22,15 +23,14 @@ DialogTemplate ThreeBarTemplate(bool gamma) {
     }
     int y = 52;
     if (gamma) {
-        t.controls.push_back({"BUTTON", "&Lock RGB Scrollbars", 111, 8, 50, 150, 10,
-                              BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP});
+        t.controls.push_back(
+            {"BUTTON", "&Lock RGB Scrollbars", 111, 8, 50, 150, 10, kCheck | WS_GROUP});
         y = 66;
     }
-    t.controls.push_back(
-        {"BUTTON", "OK", 1, 8, y, 42, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP});
-    t.controls.push_back({"BUTTON", "Cancel", 2, 56, y, 42, 14, BS_PUSHBUTTON | WS_TABSTOP});
-    t.controls.push_back({"BUTTON", "Exec", 24, 104, y, 42, 14, BS_PUSHBUTTON | WS_TABSTOP});
-    t.controls.push_back({"BUTTON", "Help", 998, 152, y, 40, 14, BS_PUSHBUTTON | WS_TABSTOP});
+    t.controls.push_back({"BUTTON", "OK", 1, 8, y, 42, 14, kDefButton});
+    t.controls.push_back({"BUTTON", "Cancel", 2, 56, y, 42, 14, kButton});
+    t.controls.push_back({"BUTTON", "Exec", 24, 104, y, 42, 14, kButton});
+    t.controls.push_back({"BUTTON", "Help", 998, 152, y, 40, 14, kButton});
     return t;
 }
 } // namespace

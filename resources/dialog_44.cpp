@@ -3,6 +3,7 @@
 #include "resources/tamso_resources.h"
 
 #include "platform/resources.h"
+#include "resources/dialog_styles.h"
 
 void RegisterOneBarDialogResource() {
     DialogTemplate t;
@@ -11,14 +12,14 @@ void RegisterOneBarDialogResource() {
     t.y = 30;
     t.cx = 200;
     t.cy = 46;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.style = kDialogStyle;
     t.controls = {
         {"STATIC", "", 108, 8, 9, 14, 9, SS_LEFT},
         {"SCROLLBAR", "", 101, 24, 8, 132, 10, SBS_HORZ | WS_TABSTOP},
         {"STATIC", "0", 104, 160, 9, 32, 9, SS_RIGHT},
-        {"BUTTON", "OK", 1, 22, 26, 46, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
-        {"BUTTON", "Cancel", 2, 77, 26, 46, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {"BUTTON", "Help", 998, 132, 26, 46, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {"BUTTON", "OK", 1, 22, 26, 46, 14, kDefButton},
+        {"BUTTON", "Cancel", 2, 77, 26, 46, 14, kButton},
+        {"BUTTON", "Help", 998, 132, 26, 46, 14, kButton},
     };
     RegisterDialogResource(44, std::move(t));
 }

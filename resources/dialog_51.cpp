@@ -3,6 +3,7 @@
 #include "resources/tamso_resources.h"
 
 #include "platform/resources.h"
+#include "resources/dialog_styles.h"
 
 void RegisterTrueColorPickerDialogResource() {
     DialogTemplate t;
@@ -11,7 +12,7 @@ void RegisterTrueColorPickerDialogResource() {
     t.y = 30;
     t.cx = 220;
     t.cy = 74;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.style = kDialogStyle;
     const char* letters[3] = {"R", "G", "B"};
     for (int i = 0; i < 3; ++i) {
         int y = 8 + 14 * i;
@@ -21,9 +22,8 @@ void RegisterTrueColorPickerDialogResource() {
     }
     t.controls.push_back({"STATIC", "", -1, 159, 7, 54, 38, SS_BLACKFRAME});
     t.controls.push_back({"BUTTON", "", 120, 160, 8, 52, 36, BS_OWNERDRAW});
-    t.controls.push_back(
-        {"BUTTON", "OK", 1, 30, 54, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP});
-    t.controls.push_back({"BUTTON", "Cancel", 2, 86, 54, 50, 14, BS_PUSHBUTTON | WS_TABSTOP});
-    t.controls.push_back({"BUTTON", "Help", 998, 142, 54, 50, 14, BS_PUSHBUTTON | WS_TABSTOP});
+    t.controls.push_back({"BUTTON", "OK", 1, 30, 54, 50, 14, kDefButton});
+    t.controls.push_back({"BUTTON", "Cancel", 2, 86, 54, 50, 14, kButton});
+    t.controls.push_back({"BUTTON", "Help", 998, 142, 54, 50, 14, kButton});
     RegisterDialogResource(51, std::move(t));
 }

@@ -3,9 +3,9 @@
 #include "resources/tamso_resources.h"
 
 #include "platform/resources.h"
+#include "resources/dialog_styles.h"
 
 void RegisterMacroSetupDialogResource() {
-    constexpr DWORD push = BS_PUSHBUTTON | WS_TABSTOP;
     constexpr DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_RIGHT;
     DialogTemplate t;
     t.caption = "Macro Retouch Setup";
@@ -13,7 +13,7 @@ void RegisterMacroSetupDialogResource() {
     t.y = 12;
     t.cx = 344;
     t.cy = 170;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.style = kDialogStyle;
     t.controls.push_back({"STATIC", "Select macro retouch:", -1, 8, 6, 110, 9, SS_LEFT});
     t.controls.push_back({"LISTBOX", "", 101, 8, 17, 110, 130,
                           LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP});
@@ -24,12 +24,11 @@ void RegisterMacroSetupDialogResource() {
         for (int k = 0; k < 3; ++k)
             t.controls.push_back({"EDIT", "", 120 + 3 * j + k, 226 + 33 * k, y, 30, 12, edit});
     }
-    t.controls.push_back(
-        {"BUTTON", "OK", 1, 8, 150, 42, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP});
-    t.controls.push_back({"BUTTON", "Cancel", 2, 54, 150, 42, 14, push});
-    t.controls.push_back({"BUTTON", "Exec", 24, 100, 150, 42, 14, push});
-    t.controls.push_back({"BUTTON", "Defaults", 103, 146, 150, 42, 14, push});
-    t.controls.push_back({"BUTTON", "Rename macro retouch", 102, 192, 150, 100, 14, push});
-    t.controls.push_back({"BUTTON", "Help", 998, 296, 150, 40, 14, push});
+    t.controls.push_back({"BUTTON", "OK", 1, 8, 150, 42, 14, kDefButton});
+    t.controls.push_back({"BUTTON", "Cancel", 2, 54, 150, 42, 14, kButton});
+    t.controls.push_back({"BUTTON", "Exec", 24, 100, 150, 42, 14, kButton});
+    t.controls.push_back({"BUTTON", "Defaults", 103, 146, 150, 42, 14, kButton});
+    t.controls.push_back({"BUTTON", "Rename macro retouch", 102, 192, 150, 100, 14, kButton});
+    t.controls.push_back({"BUTTON", "Help", 998, 296, 150, 40, 14, kButton});
     RegisterDialogResource(66, std::move(t));
 }

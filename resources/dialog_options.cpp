@@ -4,16 +4,9 @@
 #include "resources/tamso_resources.h"
 
 #include "platform/resources.h"
+#include "resources/dialog_styles.h"
 
 namespace {
-constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
-constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
-constexpr DWORD kFirstRadio = BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP;
-constexpr DWORD kFrame = BS_GROUPBOX | WS_GROUP;
-constexpr DWORD kDefButton = BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP;
-constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-
 DialogTemplate InterfaceOptions() {
     DialogTemplate t;
     t.caption = "Interface Options";

@@ -70,15 +70,11 @@ std::array<std::string, kDcValues> DeviceCapsTexts(const DisplayCaps& c) {
 }
 
 INT_PTR DEVCAPSDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer)) return answer;
     switch (message) {
     case WM_INITDIALOG:
         return InitDeviceCaps(dlg);
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberBigDialog(dlg);
-        return FALSE;
     case WM_COMMAND:
         switch (GET_WM_COMMAND_ID(wParam, lParam)) {
         case IDOK:

@@ -137,13 +137,9 @@ INT_PTR INTERFACEDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
         return InitInterfaceOptions(dlg, reinterpret_cast<InterfaceRun*>(lParam));
     InterfaceRun* run = RunOf(dlg);
     if (!run) return FALSE;
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer)) return answer;
     switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberBigDialog(dlg);
-        return FALSE;
     case WM_COMMAND:
         return OnCommand(dlg, *run, GET_WM_COMMAND_ID(wParam, lParam));
     default:

@@ -3,6 +3,7 @@
 #include "ui/options_dlg.h"
 
 #include "ui/options_dlg_common.h"
+#include "ui/gui/dialog_utils.h"
 
 namespace options_links {
 void (*placeMainWindow)() = nullptr;
@@ -10,9 +11,5 @@ void (*openHelp)(int) = nullptr;
 } // namespace options_links
 
 void OpenOptionsHelp(HWND dialog, int context) {
-    if (options_links::openHelp) {
-        options_links::openHelp(context);
-        return;
-    }
-    WinHelp(dialog, "tamso.hlp", HELP_CONTEXT, uintptr_t(context));
+    OpenHelpTopic(dialog, options_links::openHelp, context);
 }

@@ -113,6 +113,40 @@ HBRUSH DialogControlColors(HDC dc, int kind) {
     return faceBrushForDialogs ? faceBrushForDialogs : GetSysColorBrush(COLOR_BTNFACE);
 }
 
+bool CommonDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, DialogKind kind,
+                         INT_PTR& answer, void (*help)(HWND, int), int helpContext) {
+    switch (message) {
+    case WM_CTLCOLOR:
+        answer = reinterpret_cast<INT_PTR>(
+            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
+        return true;
+    case WM_MOVE:
+        if (kind == DialogKind::Big)
+            RememberBigDialog(dialog);
+        else
+            RememberSmallDialog(dialog);
+        answer = FALSE;
+        return true;
+    case WM_KEYDOWN:
+        if (!help) return false;
+        answer = FALSE;
+        if (wParam != VK_F1) return true;
+        help(dialog, helpContext);
+        answer = TRUE;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void OpenHelpTopic(HWND dialog, void (*link)(int), int context) {
+    if (link) {
+        link(context);
+        return;
+    }
+    WinHelp(dialog, "tamso.hlp", HELP_CONTEXT, uintptr_t(context));
+}
+
 // --- Style font ------------------------------------------------------------------------------
 
 HFONT CreateStyleFont(const TextStyle& style) {

@@ -42,6 +42,19 @@ POINT DialogPlacement(const RECT& mainWindow, int offsetX, int offsetY, int widt
 HBRUSH DialogControlColors(HDC dc, int controlKind);
 void SetDialogFaceBrush(HBRUSH brush);
 
+// The messages dialog procedures answer alike: WM_CTLCOLOR with DialogControlColors,
+// WM_MOVE remembering the place of a small or big dialog, and, when `help` is given,
+// F1 opening `helpContext` through it. True when `message` was one of these (with the
+// procedure's answer in `answer`); false for any other message.
+enum class DialogKind { Small, Big };
+bool CommonDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, DialogKind kind,
+                         INT_PTR& answer, void (*help)(HWND dialog, int context) = nullptr,
+                         int helpContext = 0);
+
+// Help topic `context`: through the desktop's hook `link` when the shell has set it,
+// else WinHelp on the help file.
+void OpenHelpTopic(HWND dialog, void (*link)(int context), int context);
+
 // The font of a text style (0 on failure); the height follows the main window's
 // LOGPIXELSY.
 HFONT CreateStyleFont(const TextStyle& style);
