@@ -336,7 +336,7 @@ BOOL RunQtDialog(OPENFILENAME* ofn, bool save, HookHost& host,
             host.Help();
         }
         return !dialog.isVisible();
-    });
+    }, [&dialog] { dialog.reject(); }); // closing the program cancels it as Esc does
     if (disabled && Alive(owner)) EnableWindow(owner, TRUE);
     if (Alive(owner) && owner->visible) Activate(owner, false);
     if (dialog.result() != QDialog::Accepted || dialog.chosen.empty()) return FALSE;

@@ -213,7 +213,7 @@ bool RunSetupDialog(HWND owner, Choice& c) {
     // The modal loop waits for a message of ours: the end of the dialog posts one.
     QObject::connect(&dialog, &QDialog::finished, [] { PostMessage(nullptr, WM_NULL, 0, 0); });
     dialog.show();
-    RunModalLoop(nullptr, [&] { return !dialog.isVisible(); });
+    RunModalLoop(nullptr, [&] { return !dialog.isVisible(); }, [&dialog] { dialog.reject(); });
     if (disabled && Alive(top)) EnableWindow(top, TRUE);
     if (dialog.result() != QDialog::Accepted) return false;
     if (printer.outputFormat() == QPrinter::PdfFormat) {

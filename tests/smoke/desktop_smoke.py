@@ -668,6 +668,19 @@ def run_modal(opts, work):
         finally:
             prog.stop()
 
+        # SIGTERM while the Save As file dialog is up: the dialog is cancelled and the
+        # program ends, as with our own dialogs.
+        prog = Program(opts.tamso, [picture], env, work, "filedlg")
+        try:
+            if check(bool(appears(env, "picture.bmp", 30)), f"{where}: the window is up"):
+                time.sleep(1.0)
+                xdotool(env, "key", "--delay", "150", "alt+f", "a")
+                if check(bool(appears(env, "Save Image as", 10)),
+                         f"{where}: File > Save as opens its dialog"):
+                    prog.end_by(signal.SIGTERM, f"{where}: SIGTERM while the file dialog is up")
+        finally:
+            prog.stop()
+
         # SIGTERM while a box is up: the box is cancelled and the program ends.
         prog = Program(opts.tamso, [missing_file], env, work, "term")
         try:
