@@ -689,6 +689,15 @@ def run_modal(opts, work):
                           "has the keyboard again after the file dialog (Ctrl+R opens Resize)")
                     xdotool(env, "key", "Escape")
                     time.sleep(0.5)
+                    # The system's printer setup takes the keyboard as well.
+                    xdotool(env, "key", "--delay", "150", "alt+f", "r")
+                    if check(bool(appears(env, "Print Setup", 10)),
+                             f"{where}: File > Printer setup opens its dialog"):
+                        time.sleep(0.5)
+                        xdotool(env, "key", "Escape")
+                        check(wait_for("closed", 5, lambda: not window_ids(env, "Print Setup")),
+                              f"{where}: the printer setup has the keyboard (Esc closes it)")
+                    time.sleep(0.5)
                     xdotool(env, "key", "--delay", "150", "alt+f", "a")
                     check(bool(appears(env, "Save Image as", 10)), f"{where}: Save as again")
                     prog.end_by(signal.SIGTERM, f"{where}: SIGTERM while the file dialog is up")
