@@ -698,6 +698,19 @@ def run_modal(opts, work):
                         check(wait_for("closed", 5, lambda: not window_ids(env, "Print Setup")),
                               f"{where}: the printer setup has the keyboard (Esc closes it)")
                     time.sleep(0.5)
+                    # The help window closed with Esc gives the keyboard back too.
+                    xdotool(env, "key", "F1")
+                    if check(bool(appears(env, "Tamso Help", 10)), f"{where}: F1 opens help"):
+                        time.sleep(0.5)
+                        xdotool(env, "key", "Escape")
+                        check(wait_for("closed", 5, lambda: not window_ids(env, "Tamso Help")),
+                              f"{where}: Esc closes the help window")
+                        time.sleep(0.5)
+                        xdotool(env, "key", "ctrl+r")
+                        check(bool(appears(env, "Resize Image", 5)), f"{where}: the main "
+                              "window has the keyboard again after help (Ctrl+R opens Resize)")
+                        xdotool(env, "key", "Escape")
+                        time.sleep(0.5)
                     xdotool(env, "key", "--delay", "150", "alt+f", "a")
                     check(bool(appears(env, "Save Image as", 10)), f"{where}: Save as again")
                     prog.end_by(signal.SIGTERM, f"{where}: SIGTERM while the file dialog is up")
