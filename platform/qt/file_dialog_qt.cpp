@@ -310,10 +310,18 @@ BOOL RunQtDialog(OPENFILENAME* ofn, bool save, HookHost& host,
     host.Opened();
     if (edit) edit->setText(QString::fromUtf8(host.Name().c_str()));
 
+    // The Qt dialog is none of our windows: ours goes inactive while it is up, so that
+    // activating ours again afterwards gives the keyboard back (without a window manager
+    // nobody else does).
+    HWND wasActive = ActiveWindow();
     bool disabled = false;
     if (owner && owner->enabled) {
         EnableWindow(owner, FALSE);
         disabled = true;
+    }
+    if (wasActive) {
+        SetActiveRaw(nullptr);
+        SendMessage(wasActive, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, wasActive->iconic ? 1 : 0), 0);
     }
     dialog.setModal(false);
     dialog.show();
@@ -336,9 +344,10 @@ BOOL RunQtDialog(OPENFILENAME* ofn, bool save, HookHost& host,
             host.Help();
         }
         return !dialog.isVisible();
-    });
+    }, [&dialog] { dialog.reject(); }); // closing the program cancels it as Esc does
     if (disabled && Alive(owner)) EnableWindow(owner, TRUE);
-    if (Alive(owner) && owner->visible) Activate(owner, false);
+    if (Alive(wasActive) && wasActive->visible) Activate(wasActive, false);
+    else if (Alive(owner) && owner->visible) Activate(owner, false);
     if (dialog.result() != QDialog::Accepted || dialog.chosen.empty()) return FALSE;
     chosen = dialog.chosen;
     typeIndex = combo ? combo->currentIndex() + 1 : typeIndex;

@@ -37,6 +37,9 @@ const char kCaption[] = "Tamso Help";
 
 std::vector<std::string> directories;
 QPointer<QMainWindow> frame; // deleted when closed
+// The window that had the keyboard when help opened gets it back when help closes:
+// without a window manager nobody else gives it.
+QPointer<QWidget> returnTo;
 QTextBrowser* browser = nullptr;
 QToolBar* toolbar = nullptr;
 
@@ -104,6 +107,10 @@ void AddKey(const QList<QKeySequence>& keys, void (*what)()) {
 void Create() {
     frame = new QMainWindow;
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(frame, &QObject::destroyed, [] {
+        if (returnTo && returnTo->isVisible()) returnTo->activateWindow();
+        returnTo = nullptr;
+    });
     frame->setWindowTitle(kCaption);
     frame->setWindowIcon(QIcon::fromTheme("help-browser"));
     frame->resize(660, 560);
@@ -153,6 +160,8 @@ void Close() {
 
 bool Show(const std::string& path) {
     if (!frame) Create();
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != frame) returnTo = active;
     ShowUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
     frame->show();
     if (QGuiApplication::platformName() != "offscreen") {

@@ -204,17 +204,26 @@ bool RunSetupDialog(HWND owner, Choice& c) {
     QPrintDialog dialog(&printer, top && top->top ? top->top.data() : nullptr);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    // Ours goes inactive while the Qt dialog has the keyboard, and gets it back after.
+    HWND wasActive = ActiveWindow();
     bool disabled = false;
     if (top && top->enabled) {
         EnableWindow(top, FALSE);
         disabled = true;
     }
+    if (wasActive) {
+        SetActiveRaw(nullptr);
+        SendMessage(wasActive, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, wasActive->iconic ? 1 : 0), 0);
+    }
     dialog.setModal(false);
     // The modal loop waits for a message of ours: the end of the dialog posts one.
     QObject::connect(&dialog, &QDialog::finished, [] { PostMessage(nullptr, WM_NULL, 0, 0); });
     dialog.show();
-    RunModalLoop(nullptr, [&] { return !dialog.isVisible(); });
+    dialog.raise();
+    dialog.activateWindow();
+    RunModalLoop(nullptr, [&] { return !dialog.isVisible(); }, [&dialog] { dialog.reject(); });
     if (disabled && Alive(top)) EnableWindow(top, TRUE);
+    if (Alive(wasActive) && wasActive->visible) Activate(wasActive, false);
     if (dialog.result() != QDialog::Accepted) return false;
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         c.driver = "PDF";

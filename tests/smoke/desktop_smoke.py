@@ -668,6 +668,55 @@ def run_modal(opts, work):
         finally:
             prog.stop()
 
+        # SIGTERM while the Save As file dialog is up: the dialog is cancelled and the
+        # program ends, as with our own dialogs.
+        prog = Program(opts.tamso, [picture], env, work, "filedlg")
+        try:
+            if check(bool(appears(env, "picture.bmp", 30)), f"{where}: the window is up"):
+                time.sleep(1.0)
+                # The pointer away from the window: without a window manager the keys
+                # then reach only the window that was given the focus.
+                xdotool(env, "mousemove", "1000", "700")
+                xdotool(env, "key", "--delay", "150", "alt+f", "a")
+                if check(bool(appears(env, "Save Image as", 10)),
+                         f"{where}: File > Save as opens its dialog"):
+                    xdotool(env, "key", "Escape")
+                    check(wait_for("closed", 5, lambda: not window_ids(env, "Save Image as")),
+                          f"{where}: Esc closes the file dialog")
+                    time.sleep(0.5)
+                    xdotool(env, "key", "ctrl+r")
+                    check(bool(appears(env, "Resize Image", 5)), f"{where}: the main window "
+                          "has the keyboard again after the file dialog (Ctrl+R opens Resize)")
+                    xdotool(env, "key", "Escape")
+                    time.sleep(0.5)
+                    # The system's printer setup takes the keyboard as well.
+                    xdotool(env, "key", "--delay", "150", "alt+f", "r")
+                    if check(bool(appears(env, "Print Setup", 10)),
+                             f"{where}: File > Printer setup opens its dialog"):
+                        time.sleep(0.5)
+                        xdotool(env, "key", "Escape")
+                        check(wait_for("closed", 5, lambda: not window_ids(env, "Print Setup")),
+                              f"{where}: the printer setup has the keyboard (Esc closes it)")
+                    time.sleep(0.5)
+                    # The help window closed with Esc gives the keyboard back too.
+                    xdotool(env, "key", "F1")
+                    if check(bool(appears(env, "Tamso Help", 10)), f"{where}: F1 opens help"):
+                        time.sleep(0.5)
+                        xdotool(env, "key", "Escape")
+                        check(wait_for("closed", 5, lambda: not window_ids(env, "Tamso Help")),
+                              f"{where}: Esc closes the help window")
+                        time.sleep(0.5)
+                        xdotool(env, "key", "ctrl+r")
+                        check(bool(appears(env, "Resize Image", 5)), f"{where}: the main "
+                              "window has the keyboard again after help (Ctrl+R opens Resize)")
+                        xdotool(env, "key", "Escape")
+                        time.sleep(0.5)
+                    xdotool(env, "key", "--delay", "150", "alt+f", "a")
+                    check(bool(appears(env, "Save Image as", 10)), f"{where}: Save as again")
+                    prog.end_by(signal.SIGTERM, f"{where}: SIGTERM while the file dialog is up")
+        finally:
+            prog.stop()
+
         # SIGTERM while a box is up: the box is cancelled and the program ends.
         prog = Program(opts.tamso, [missing_file], env, work, "term")
         try:
