@@ -14,6 +14,7 @@
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
+#include "shell/toolbar.h"
 #include "shell/view.h"
 #include "settings/settings.h"
 #include "ui/gui/dib_bitmaps.h"
@@ -297,9 +298,14 @@ void ClearCaptureScripts() { scripts.clear(); }
 void CaptureCommand(int id) {
     if (id < 145 || id > 148) return;
     if (!links::captureAvailable || !links::captureAvailable(id <= 146)) return;
+    // The toolbar is a window of its own: it leaves the screen too, so that no capture
+    // (and no pick on the frozen screen) shows it.
+    const bool toolbarUp = ToolbarWindow() && IsWindowVisible(ToolbarWindow());
+    if (toolbarUp) HideToolbar();
     if (id != 148) ShowWindow(hMainWnd, SW_HIDE);
     Capture(id);
     ThawScreenImage();
     // The main window is back whatever happened.
     if (!IsWindowVisible(hMainWnd)) ShowWindow(hMainWnd, SW_SHOWNORMAL);
+    if (toolbarUp) ShowToolbar();
 }

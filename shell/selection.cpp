@@ -156,7 +156,11 @@ void RepaintArea() {
 
 void ReplaceArea(int left, int top, int right, int bottom) {
     if (st.state == None) return;
-    const RECT old = st.rect;
+    // The floating pixels may already have their new shape, and erasing paints them at
+    // the old corner: the old place is repainted with its frame once the area has moved.
+    const int margin = 3 * st.frameWidth;
+    const RECT old{st.rect.left - margin, st.rect.top - margin, st.rect.right + margin,
+                   st.rect.bottom + margin};
     EraseFrame();
     st.rect = RECT{left, top, right, bottom};
     RepaintNow(old);

@@ -6,6 +6,7 @@
 #include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/menu_rules.h"
+#include "shell/toolbar.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -148,4 +149,22 @@ TEST_F(CaptureTest, TheItemsAreGrayedWhereNoScreenImageOrNoWindowsCanBeHad) {
         DispatchCommand(id, 0);
         EXPECT_FALSE(currentImage.HasImage()) << id;
     }
+}
+
+// The toolbar beside the main window leaves the screen with it during the pick and
+// comes back afterwards.
+TEST_F(CaptureTest, TheToolbarIsHiddenWhileThePickRuns) {
+    ASSERT_NE(ToolbarWindow(), nullptr);
+    Pump();
+    ASSERT_TRUE(IsWindowVisible(ToolbarWindow()));
+    bool seenDuringPick = true;
+    QueueCaptureScript([&seenDuringPick](HWND pick) {
+        seenDuringPick = IsWindowVisible(ToolbarWindow()) != 0;
+        Drag(pick, {40, 30}, {10, 20});
+    });
+    DispatchCommand(147, 0);
+    ExpectScreenPixels(10, 20, 30, 10);
+    EXPECT_FALSE(seenDuringPick);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(ToolbarWindow()));
 }

@@ -4,6 +4,7 @@
 #include "resources/tamso_resources.h"
 #include "platform/resources.h"
 #include "shell/commands.h"
+#include "shell/edit_commands.h"
 #include "shell/menu_rules.h"
 #include "shell/selection.h"
 #include "shell/selection_internal.h"
@@ -382,4 +383,21 @@ TEST_F(SelectionTest, AReplacedAreaLeavesNothingBehind) {
     EXPECT_EQ(s.at(70, 90), PatternAt(70, 90)); // the old place shows the picture
     EXPECT_EQ(s.at(150, 150), Pixel(selectionImage, 0, 0));
     ExpectRect(Area(), 150, 150, 229, 169);
+}
+
+// A turned area changes its shape: the old frame's place, under a thick frame, shows the
+// picture again and not the turned pixels that were briefly drawn at the old corner.
+TEST_F(SelectionTest, ATurnedAreaLeavesNoFrameBehind) {
+    MakePicture(300, 200);
+    SetFrameWidth(true);
+    Drag({40, 60}, {100, 90});
+    ASSERT_FALSE(AreaDetached());
+    RotateCommand(true);
+    ASSERT_TRUE(AreaDetached());
+    ExpectRect(Area(), 55, 45, 85, 105);
+    steering::Snapshot s = Shot();
+    for (int y : {91, 92, 94})
+        for (int x : {41, 45, 50})
+            EXPECT_EQ(s.at(x, y), PatternAt(x, y)) << x << "," << y;
+    EXPECT_EQ(s.at(60, 50), Pixel(selectionImage, 5, 5));
 }
