@@ -13,8 +13,8 @@ void RegisterMultipleOpenDialogResource() {
     t.cy = 226;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.controls = {
-        {"STATIC", "Current path:", -1, 6, 6, 50, 9, SS_LEFT},
-        {"STATIC", "", 101, 58, 6, 276, 9, SS_LEFT | SS_NOPREFIX},
+        {"STATIC", "Current path:", -1, 6, 6, 58, 9, SS_LEFT},
+        {"STATIC", "", 101, 66, 6, 268, 9, SS_LEFT | SS_NOPREFIX},
         {"LISTBOX", "", 103, 6, 18, 110, 124, list},
         {"BUTTON", "<-- S&elect all", 104, 122, 18, 70, 14, push},
         {"BUTTON", "<-- &Unselect all", 105, 122, 34, 70, 14, push},
@@ -28,11 +28,12 @@ void RegisterMultipleOpenDialogResource() {
         {"STATIC", "List files of type:", -1, 6, 146, 110, 9, SS_LEFT},
         {"COMBOBOX", "", 102, 6, 156, 110, 90, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
         {"BUTTON", "Destination:", -1, 198, 146, 136, 50, BS_GROUPBOX | WS_GROUP},
-        {"BUTTON", "&Slideshow", 111, 204, 158, 62, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {"BUTTON", "&Contact sheet", 112, 204, 170, 62, 10, BS_AUTORADIOBUTTON},
-        {"BUTTON", "&Batch compression", 113, 266, 158, 66, 10, BS_AUTORADIOBUTTON},
-        {"BUTTON", "&Printer", 114, 266, 170, 66, 10, BS_AUTORADIOBUTTON},
-        {"BUTTON", "Setup", 23, 266, 181, 50, 12, push | WS_GROUP},
+        // One column: "&Batch compression" needs most of the group's width.
+        {"BUTTON", "&Slideshow", 111, 202, 155, 92, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {"BUTTON", "&Contact sheet", 112, 202, 165, 92, 10, BS_AUTORADIOBUTTON},
+        {"BUTTON", "&Batch compression", 113, 202, 175, 92, 10, BS_AUTORADIOBUTTON},
+        {"BUTTON", "&Printer", 114, 202, 185, 92, 10, BS_AUTORADIOBUTTON},
+        {"BUTTON", "Setup", 23, 296, 172, 34, 12, push | WS_GROUP},
         {"BUTTON", "", -1, 6, 174, 60, 48, BS_GROUPBOX},
         {"BUTTON", "", 119, 9, 180, 54, 40, BS_OWNERDRAW},
         {"BUTTON", "Previe&w", 118, 72, 178, 50, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},

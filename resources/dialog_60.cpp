@@ -21,7 +21,7 @@ void RegisterContactPreviewDialogResource() {
         {"STATIC", "", 104, 252, 38, 72, 9, SS_LEFT},
         {"STATIC", "", 105, 252, 50, 76, 18, SS_LEFT},
         {"STATIC", "Global resize:", -1, 252, 72, 72, 9, SS_LEFT},
-        {"SCROLLBAR", "", 106, 256, 84, 10, 60, SBS_VERT | WS_TABSTOP},
+        {"SCROLLBAR", "", 106, 256, 84, 10, 46, SBS_VERT | WS_TABSTOP}, // clear of Reset
         {"STATIC", "", 107, 272, 110, 30, 9, SS_LEFT},
         {"BUTTON", "OK", 1, 262, 150, 56, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
         {"BUTTON", "Cancel", 2, 262, 166, 56, 14, push},

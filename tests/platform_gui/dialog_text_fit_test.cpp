@@ -24,9 +24,18 @@ TEST_F(DialogTextFitTest, EveryLabelOfTheProgramsDialogsFitsItsControl) {
     RegisterColorDepthDialogResource();
     RegisterJpegOptionsDialogResource();
     HWND owner = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    for (int id : {kAboutDialog, 38, 40}) {
+    for (int id = 1; id < 1000; ++id) {
+        const DialogTemplate* t = FindDialogResource(id);
+        if (!t) continue;
+        // Controls of the program's own window classes are not registered here: those
+        // dialogs are checked with their classes left out.
+        DialogTemplate plain = *t;
+        std::erase_if(plain.controls, [](const DialogControlTemplate& c) {
+            return c.className.rfind("Tamso", 0) == 0;
+        });
+        RegisterDialogResource(9000 + id, plain);
         SCOPED_TRACE(id);
-        HWND d = CreateDialogParam(GetAppInstance(), MAKEINTRESOURCE(id), owner, Plain, 0);
+        HWND d = CreateDialogParam(GetAppInstance(), MAKEINTRESOURCE(9000 + id), owner, Plain, 0);
         ASSERT_NE(d, nullptr);
         std::vector<std::string> cut = steering::ControlsCut(d);
         EXPECT_TRUE(cut.empty()) << "cut: " << Joined(cut);
