@@ -191,13 +191,9 @@ INT_PTR CSODLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) return Init(dlg, reinterpret_cast<ContactOptionsRun*>(lParam));
     ContactOptionsRun* run = RunOf(dlg);
     if (!run) return FALSE;
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer)) return answer;
     switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberBigDialog(dlg);
-        return FALSE;
     case WM_DRAWITEM:
         if (!lParam) return FALSE;
         DrawSwatch(dlg, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));

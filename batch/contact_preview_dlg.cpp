@@ -297,13 +297,9 @@ INT_PTR CPDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) return Init(dlg, reinterpret_cast<ContactPreviewRun*>(lParam));
     ContactPreviewRun* run = RunOfDialog(dlg);
     if (!run) return FALSE;
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer)) return answer;
     switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberBigDialog(dlg);
-        return FALSE;
     case WM_VSCROLL:
         if (HWND(lParam) != run->bar.scrollWindow) return FALSE;
         if (run->bar.HandleScroll(GET_WM_SCROLL_CODE(wParam, lParam), GET_WM_SCROLL_POS(wParam, lParam))) {

@@ -40,13 +40,9 @@ INT_PTR PRINTOPTDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
         return InitPrinterOptions(dlg, reinterpret_cast<PrinterOptionsRun*>(lParam));
     PrinterOptionsRun* run = RunOf(dlg);
     if (!run) return FALSE;
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Small, answer)) return answer;
     switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberSmallDialog(dlg);
-        return FALSE;
     case WM_HSCROLL: {
         ScrollControl* bar = HWND(lParam) == run->cols.scrollWindow   ? &run->cols
                              : HWND(lParam) == run->rows.scrollWindow ? &run->rows

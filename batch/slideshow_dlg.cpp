@@ -72,15 +72,11 @@ void Ok(HWND dlg) {
 } // namespace
 
 INT_PTR SSDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Small, answer)) return answer;
     switch (message) {
     case WM_INITDIALOG:
         return Init(dlg);
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberSmallDialog(dlg);
-        return FALSE;
     case WM_COMMAND:
         switch (GET_WM_COMMAND_ID(wParam, lParam)) {
         case kAutomatic:

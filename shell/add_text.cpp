@@ -247,13 +247,9 @@ INT_PTR TEXTDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
         return InitAddTextDialog(dlg, reinterpret_cast<AddTextRun*>(lParam));
     AddTextRun* run = RunOf(dlg);
     if (!run) return FALSE;
+    INT_PTR answer = FALSE;
+    if (CommonDialogMessage(dlg, message, wParam, lParam, DialogKind::Big, answer)) return answer;
     switch (message) {
-    case WM_CTLCOLOR:
-        return reinterpret_cast<INT_PTR>(
-            DialogControlColors(HDC(wParam), GET_WM_CTLCOLOR_TYPE(wParam, lParam)));
-    case WM_MOVE:
-        RememberBigDialog(dlg);
-        return FALSE;
     case WM_DRAWITEM:
         DrawSwatch(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), *run);
         return TRUE;
