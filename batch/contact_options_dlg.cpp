@@ -180,10 +180,7 @@ void Ok(HWND dlg) {
 }
 
 void OpenHelp(HWND dlg) {
-    if (batch_links::openHelp)
-        batch_links::openHelp(kHelpTopic);
-    else
-        WinHelp(dlg, "tamso.hlp", HELP_CONTEXT, uintptr_t(kHelpTopic));
+    OpenHelpTopic(dlg, batch_links::openHelp, kHelpTopic);
 }
 } // namespace
 

@@ -322,10 +322,7 @@ INT_PTR CPDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
             Reset(dlg, *run);
             return TRUE;
         case 998:
-            if (batch_links::openHelp)
-                batch_links::openHelp(kHelpTopic);
-            else
-                WinHelp(dlg, "tamso.hlp", HELP_CONTEXT, uintptr_t(kHelpTopic));
+            OpenHelpTopic(dlg, batch_links::openHelp, kHelpTopic);
             return TRUE;
         default:
             return FALSE;

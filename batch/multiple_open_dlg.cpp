@@ -88,10 +88,7 @@ std::string ItemText(HWND dlg, int id, int index) {
 }
 
 void OpenHelp(HWND dlg, int topic) {
-    if (batch_links::openHelp)
-        batch_links::openHelp(topic);
-    else
-        WinHelp(dlg, "tamso.hlp", HELP_CONTEXT, uintptr_t(topic));
+    OpenHelpTopic(dlg, batch_links::openHelp, topic);
 }
 
 void UpdateOk(HWND dlg) {

@@ -103,11 +103,7 @@ void QualityChosen(HWND dlg, PrintDialogRun& run) {
 }
 
 void OpenHelp(HWND dlg, int context) {
-    if (print_links::openHelp) {
-        print_links::openHelp(context);
-        return;
-    }
-    WinHelp(dlg, "tamso.hlp", HELP_CONTEXT, uintptr_t(context));
+    OpenHelpTopic(dlg, print_links::openHelp, context);
 }
 } // namespace
 

@@ -64,8 +64,7 @@ INT_PTR PRINTOPTDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
             EndDialog(dlg, IDCANCEL);
             return TRUE;
         case 998:
-            if (print_links::openHelp) print_links::openHelp(kPrinterOptionsHelpContext);
-            else WinHelp(dlg, "tamso.hlp", HELP_CONTEXT, uintptr_t(kPrinterOptionsHelpContext));
+            OpenHelpTopic(dlg, print_links::openHelp, kPrinterOptionsHelpContext);
             return TRUE;
         default:
             return FALSE;

@@ -25,10 +25,7 @@ enum {
 };
 
 void OpenHelp(HWND dlg, int topic) {
-    if (batch_links::openHelp)
-        batch_links::openHelp(topic);
-    else
-        WinHelp(dlg, "tamso.hlp", HELP_CONTEXT, uintptr_t(topic));
+    OpenHelpTopic(dlg, batch_links::openHelp, topic);
 }
 
 void ShowMode(HWND dlg, bool automatic) {
