@@ -83,7 +83,9 @@ void TypeText(HWND target, const std::string& text);
 void MouseDown(HWND target, int x, int y, bool right = false); // client coordinates
 void MouseUp(HWND target, int x, int y, bool right = false);
 void MouseMove(HWND target, int x, int y);
-void MouseWheel(HWND target, int notches); // positive: away from the user
+// A wheel turned by `notches` (positive: away from the user), or the horizontal wheel
+// tilted (positive: to the right), with Shift held or not.
+void MouseWheel(HWND target, int notches, bool horizontal = false, bool shift = false);
 void SetFocusLost(HWND target); // the system took the focus away (another program)
 void SelectListItem(HWND control, int index, bool doubleClick = false); // list or combo
 // Drags data of the MIME type "text/uri-list" (as file managers send it: one URI a line,
