@@ -201,7 +201,7 @@ struct FullFidelity {
 
 std::string ShownName(const std::string& path) {
     size_t slash = path.rfind('/');
-    return LowerCaseName(slash == std::string::npos ? path : path.substr(slash + 1));
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Reads the source with its codec, as the document; the picture then moves to the job.

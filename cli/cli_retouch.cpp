@@ -109,7 +109,7 @@ bool ParseInt(const std::string& text, int low, int high, int& out) {
 
 std::string DisplayName(const std::string& path) {
     size_t slash = path.rfind('/');
-    return LowerCaseName(slash == std::string::npos ? path : path.substr(slash + 1));
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace

@@ -146,7 +146,7 @@ class Reader {
     void OutOfMemory() {
         if (!quiet) ShowOutOfMemory();
     }
-    std::string name() const { return LowerCaseName(image.FileName()); }
+    std::string name() const { return image.FileName(); }
     // Progress before a row; false when the user cancelled (the image is then gone).
     bool Step(long done, long total) {
         if (quiet) return true;
@@ -542,7 +542,7 @@ int ReadPreview(DIBImage& image, FILE*, int boxWidth, int boxHeight) {
 bool Write(DIBImage& image) {
     Session session;
     SessionScope scope(session, image);
-    const std::string name = LowerCaseName(image.FileName());
+    const std::string name = image.FileName();
     // The dispatch's handle is not used: the file is written through a buffered stream.
     image.CloseFile();
     // 1- and 4-bit rows are packed through the row buffer.

@@ -394,7 +394,7 @@ bool Read(DIBImage& image) {
     if (!image.OpenForRead(true)) return false;
     FILE* f = std::fopen(image.IoPath(), "rb");
     if (!f) {
-        ShowWarning("Cannot open:\n\n%s", LowerCaseName(image.FileName()).c_str());
+        ShowWarning("Cannot open:\n\n%s", image.FileName().c_str());
         return false;
     }
     BeginProgress();

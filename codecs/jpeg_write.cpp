@@ -126,7 +126,7 @@ bool Write(DIBImage& image) {
     image.CloseFile();
     FILE* f = std::fopen(image.IoPath(), "wb");
     if (!f) {
-        ShowWarning("Cannot create:\n\n%s", LowerCaseName(image.FileName()).c_str());
+        ShowWarning("Cannot create:\n\n%s", image.FileName().c_str());
         return false;
     }
     if (!image.Lock()) {
