@@ -6,7 +6,9 @@
 #include "platform/steering.h"
 
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -204,6 +206,9 @@ bool RunSetupDialog(HWND owner, Choice& c) {
     QPrintDialog dialog(&printer, top && top->top ? top->top.data() : nullptr);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    // A setup chooses the printer; it prints nothing, so its confirm button says OK.
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
     // Ours goes inactive while the Qt dialog has the keyboard, and gets it back after.
     HWND wasActive = ActiveWindow();
     bool disabled = false;
