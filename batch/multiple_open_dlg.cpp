@@ -46,9 +46,9 @@ struct ListType {
     const char* pattern;
 };
 constexpr ListType kListTypes[] = {
-    {"JPEG (*.jpg)", "*.jpg"},         {"Windows (*.bmp)", "*.bmp"}, {"OS/2 (*.bmp)", "*.bmp"},
+    {"JPEG (*.jpg)", "*.jpg;*.jpeg"},         {"Windows (*.bmp)", "*.bmp"}, {"OS/2 (*.bmp)", "*.bmp"},
     {"GIF 87a/89a (*.gif)", "*.gif"}, {"TARGA (*.tga)", "*.tga"},   {"PCX (*.pcx)", "*.pcx"},
-    {"PBM (*.ppm)", "*.ppm"},         {"TIFF (*.tif)", "*.tif"},    {"All files (*.*)", "*.*"},
+    {"PBM (*.ppm)", "*.ppm"},         {"TIFF (*.tif)", "*.tif;*.tiff"}, {"All files (*.*)", "*.*"},
 };
 constexpr int kListTypeCount = int(sizeof kListTypes / sizeof kListTypes[0]);
 
