@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -302,6 +305,35 @@ BOOL RunQtDialog(OPENFILENAME* ofn, bool save, HookHost& host,
                 Post(wake, WM_NULL, 0, 0);
             });
         }
+    }
+
+    // Qt grays Open while the typed name is one its type filter hides (".../garden.gif"
+    // under JPEG), though Enter opens it: an existing file typed enables it, and the
+    // checks on OK decide as for any name.
+    QPushButton* openButton = nullptr;
+    if (auto* box = dialog.findChild<QDialogButtonBox*>("buttonBox"))
+        openButton = box->button(QDialogButtonBox::Open);
+    auto enableForTypedFile = [&dialog, edit, openButton, save] {
+        if (save || !edit || !openButton) return;
+        std::string name = edit->text().toStdString();
+        if (name.empty()) return;
+        std::string path = name[0] == '/' ? name : dialog.directory().absolutePath().toStdString() + "/" + name;
+        if (IsRegularFile(path.c_str())) openButton->setEnabled(true);
+    };
+    if (edit) QObject::connect(edit, &QLineEdit::textChanged, &dialog, enableForTypedFile);
+    // After Qt's own update of the button, which these run too.
+    auto later = [&dialog, enableForTypedFile] { QTimer::singleShot(0, &dialog, enableForTypedFile); };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, later);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, later);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, later);
+    // The detail view's Size, Type and Date columns as wide as what they show ("61.2
+    // KiB", not "61....KiB"); the name takes the rest.
+    if (auto* tree = dialog.findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
 
     // The hook's first look: the name box as it opens.
