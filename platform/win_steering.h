@@ -38,6 +38,8 @@ struct DisplayProfile {
 const DisplayProfile& CurrentDisplayProfile();
 void SetDisplayProfile(const DisplayProfile& profile);
 void ResetDisplayProfile(); // back to the real screen
+// The desktop's palette as a dark theme gives it (true), or Qt's own light one.
+void UseDarkDesktopPalette(bool dark);
 // Common test profiles.
 DisplayProfile Profile640x480Palette();  // 640 x 480, 8-bit palette device
 DisplayProfile Profile640x480x16();      // 640 x 480, 4 bits, 16 colours

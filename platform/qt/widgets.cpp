@@ -227,9 +227,9 @@ void TopWidget::paintEvent(QPaintEvent*) {
     NonClient nc = NonClientOf(hwnd);
     bool captioned = (hwnd->style & WS_CAPTION) == WS_CAPTION;
     int bx = captioned ? 0 : nc.frameX, by = captioned ? 0 : nc.frameY;
-    p.fillRect(rect(), QColor(192, 192, 192));
+    p.fillRect(rect(), ToQColor(GetSysColor(COLOR_ACTIVEBORDER)));
     if (!captioned && (nc.frameX > 0 || nc.frameY > 0)) {
-        p.setPen(Qt::black);
+        p.setPen(ToQColor(GetSysColor(COLOR_WINDOWFRAME)));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     if (nc.menu > 0 && hwnd->menu) {

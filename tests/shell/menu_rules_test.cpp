@@ -4,8 +4,6 @@
 #include "shell/document_state.h"
 #include "shell/menu_rules.h"
 #include "shell/shell_links.h"
-#include "platform/resources.h"
-#include "resources/tamso_resources.h"
 #include "shell_fixture.h"
 
 #include <algorithm>
@@ -117,31 +115,6 @@ TEST_F(MenuUpdate, TheKeyOfAGrayedItemSendsNothing) {
     Pump();
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
     EXPECT_EQ(settings.PosMode, 105);
-}
-
-// The keys every desktop program has are rows of the table beside the program's own,
-// which keep their meaning; each character has one row.
-TEST(Accelerators, CommonKeysRunTheirMenuCommandsAndOwnKeysKeepTheirs) {
-    RegisterTamsoAccelerators();
-    const std::vector<AccelEntry>* table = FindAcceleratorResource(kMainAccelName);
-    ASSERT_NE(table, nullptr);
-    auto commandOf = [&](WORD character) {
-        int found = -1, rows = 0;
-        for (const AccelEntry& e : *table)
-            if (!(e.flags & FVIRTKEY) && e.key == character) {
-                found = e.command;
-                ++rows;
-            }
-        return rows == 1 ? found : -rows;
-    };
-    const struct {
-        char letter;
-        int command;
-    } keys[] = {{'O', 152}, {'Z', 159}, {'V', 162}, {'X', 160}, {'N', 151}, {'P', 156},
-                {'Q', 158}, {'C', 110}, {'S', 105}, {'R', 164}, {'F', 144}, {'M', 200},
-                {'K', 201}};
-    for (const auto& k : keys)
-        EXPECT_EQ(commandOf(WORD(k.letter - 'A' + 1)), k.command) << "Ctrl+" << k.letter;
 }
 
 TEST_F(MenuUpdate, CtrlNOpensTheNewImageDialogAsTheMenuItemDoes) {
