@@ -15,6 +15,23 @@ int PreviewScale::ToPreviewY(int y) const { return Scale(y, ph, sh); }
 int PreviewScale::ToSheetX(int px) const { return Scale(px, sw, pw); }
 int PreviewScale::ToSheetY(int py) const { return Scale(py, sh, ph); }
 
+PreviewScale FitPreviewScale(int areaW, int areaH, int sheetW, int sheetH) {
+    PreviewScale s;
+    s.sw = std::max(1, sheetW);
+    s.sh = std::max(1, sheetH);
+    areaW = std::max(1, areaW);
+    areaH = std::max(1, areaH);
+    // The side that limits is the one whose area is narrower in the sheet's ratio.
+    if (int64_t(areaW) * s.sh <= int64_t(areaH) * s.sw) {
+        s.pw = areaW;
+        s.ph = std::max(1, Scale(areaW, s.sh, s.sw));
+    } else {
+        s.ph = areaH;
+        s.pw = std::max(1, Scale(areaH, s.sw, s.sh));
+    }
+    return s;
+}
+
 CellEdge HitEdge(const ContactCell& c, const PreviewScale& s, int px, int py) {
     const int l = s.ToPreviewX(c.left), r = s.ToPreviewX(c.right);
     const int t = s.ToPreviewY(c.top), b = s.ToPreviewY(c.bottom);
