@@ -457,3 +457,28 @@ TEST_F(Toolbars, TheToolbarReturnsAfterModalWindowsWithoutTheMainWindowsActivati
     Pump();
     EXPECT_TRUE(IsWindowVisible(Bar()));
 }
+
+// With the menu bar in its keyboard mode (F10), a click on a toolbar button ends the mode
+// and does nothing else, as a click outside an open menu closes it first.
+TEST_F(Toolbars, AClickOnTheToolbarOnlyEndsTheMenuBarsKeyboardMode) {
+    Start({});
+    Pump();
+    ASSERT_FALSE(ToolbarButtonDisabled(28));
+    bool opened = false; // button 28's dialog, should its command run inside the mode
+    steering::QueueDialogScript(kInterfaceOptionsDialog, [&](HWND d) {
+        opened = true;
+        EndDialog(d, IDCANCEL);
+    });
+    steering::PressKey(hMainWnd, VK_F10);
+    POINT c = Centre(28);
+    steering::MouseDown(Bar(), c.x, c.y);
+    steering::MouseUp(Bar(), c.x, c.y);
+    steering::PressKey(hMainWnd, VK_ESCAPE); // ends the mode should the click not
+    Pump();
+    EXPECT_FALSE(TakePosted(194));
+    EXPECT_FALSE(opened);
+    steering::ClearDialogScripts();
+    // The mode has ended: the next click on the button acts.
+    Click(28);
+    EXPECT_TRUE(TakePosted(194));
+}
