@@ -1,5 +1,7 @@
 #include "batch/contact_preview.h"
 
+#include "ui/utilities.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -68,8 +70,16 @@ void ApplyMinimumSize(ContactCell& c) {
 }
 
 void LimitToSheet(ContactCell& c, int sheetWidth, int sheetHeight) {
-    if (c.right - c.left + 1 > sheetWidth) c.right = c.left + sheetWidth - 1;
-    if (c.bottom - c.top + 1 > sheetHeight) c.bottom = c.top + sheetHeight - 1;
+    int w = c.right - c.left + 1, h = c.bottom - c.top + 1;
+    if (w <= sheetWidth && h <= sheetHeight) return;
+    if (c.imageWidth > 0 && c.imageHeight > 0) {
+        // Shrunk as a whole, so the thumbnail keeps its picture's ratio.
+        w = c.imageWidth;
+        h = c.imageHeight;
+        FitToBox(w, h, std::max(1, sheetWidth), std::max(1, sheetHeight));
+    }
+    c.right = c.left + std::min(w, sheetWidth) - 1;
+    c.bottom = c.top + std::min(h, sheetHeight) - 1;
 }
 
 void ResizeCellEdge(ContactCell& c, CellEdge edge, int v, int sheetWidth, int sheetHeight) {

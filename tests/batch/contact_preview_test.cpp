@@ -102,6 +102,14 @@ TEST(ContactPreview, GlobalResizeScalesAroundTheTopLeftAndStaysOnTheSheet) {
         GlobalResize(cells, 300, 640, 480);
     EXPECT_LE(cells[0].right - cells[0].left + 1, 640);
     EXPECT_LE(cells[0].bottom - cells[0].top + 1, 480);
+    // Held at the sheet, the thumbnail keeps the picture's 2 : 1.
+    EXPECT_EQ(cells[0].right - cells[0].left + 1, 640);
+    EXPECT_EQ(cells[0].bottom - cells[0].top + 1, 320);
+    // A tall one held by the height keeps its 1 : 2 as well.
+    ContactCell tall = Cell(0, 0, 99, 199, 100, 200);
+    ResizeCellEdge(tall, CellEdge::Bottom, 999, 640, 480);
+    EXPECT_EQ(tall.bottom - tall.top + 1, 480);
+    EXPECT_EQ(tall.right - tall.left + 1, 240);
 }
 
 TEST(SlideshowOptions, TheDelayIsAnUnsignedNumberUpTo32767) {
