@@ -204,9 +204,8 @@ int RunPrintCommand(const std::vector<std::string>& args) {
     return status;
 }
 
-// The module's entry (see cli_modules.cpp): messages and the cancel handler of its own.
+// The module's entry (see cli_modules.cpp). The tool has installed its messages and its
+// busy host, which the module shares.
 extern "C" __attribute__((visibility("default"))) int TamsoPrint(int argc, const char* const* argv) {
-    InstallCliMessages();
-    InstallCliBusyHost(true);
     return RunPrintCommand(std::vector<std::string>(argv, argv + argc));
 }
