@@ -1,6 +1,6 @@
 #include "batch/contact_preview.h"
 
-#include "ui/utilities.h"
+#include "base/box_fit.h"
 
 #include <algorithm>
 #include <cstdint>
