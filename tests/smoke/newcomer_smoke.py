@@ -3,6 +3,8 @@
 
   newcomer_smoke.py plain --tamso BIN    without a window manager
   newcomer_smoke.py wm    --tamso BIN    with openbox
+  newcomer_smoke.py dark  --tamso BIN    a dialog under the desktop's dark GTK theme and
+                                         under Qt's own light palette
 
 Steps: a wheel notch scrolls a few dozen pixels (Shift+wheel and the horizontal wheel
 sideways); a toolbar button's legend does not show over the picture after the dialog
@@ -256,7 +258,88 @@ def command_line(opts, env, work, pics):
           "scripts/run --help answers without a display")
 
 
+GTK_THEME_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platformthemes/libqgtk3.so"
+
+
+def levels(image):
+    """(dark, grey, light) pixel counts of a window's picture."""
+    w, h, px = image
+    dark = grey = light = 0
+    for i in range(0, w * h * 3, 3):
+        level = (px[i] + px[i + 1] + px[i + 2]) // 3
+        dark += level < 90
+        grey += 170 <= level <= 210
+        light += level > 200
+    return dark, grey, light
+
+
+def run_dark(opts, work):
+    if not os.path.exists(GTK_THEME_PLUGIN):
+        print("SKIP: Qt's GTK platform theme is not installed (package qt6-gtk-platformtheme)")
+        return ds.SKIP
+    server, display = ds.start_xvfb(shutil.which("Xvfb"))
+    if not server:
+        check(False, "Xvfb starts")
+        return 1
+    try:
+        pics = os.path.join(work, "pics")
+        os.makedirs(pics)
+        picture = os.path.join(pics, "sky.ppm")
+        vs.tool(ds.CONVERT, "-size", "300x200", "gradient:skyblue-navy", "-depth", "8", "ppm:" + picture,
+                check=True)
+        for theme in ("dark", "light"):
+            env = ds.base_env(os.path.join(work, theme))
+            env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
+            if theme == "dark":
+                env.update(QT_QPA_PLATFORMTHEME="gtk3", GTK_THEME="Adwaita:dark")
+            program = ds.Program(opts.tamso, [picture], env, work, "theme-" + theme)
+            try:
+                win = ds.wait_for("window", 20, lambda: vs.window_by_title(env, "sky.ppm (300x200"))
+                if not check(win is not None, f"{theme}: the picture opens"):
+                    print(program.output())
+                    continue
+                time.sleep(0.5)
+                vs.focus(env, win)
+                vs.keys(env, "alt+o")
+                time.sleep(0.5)
+                vs.keys(env, "s")
+                dialog = ds.wait_for("Slideshow Options", 10,
+                                     lambda: ds.window_ids(env, "Slideshow Options"))
+                if not check(bool(dialog), f"{theme}: Options > Slideshow opens its dialog"):
+                    continue
+                time.sleep(0.8)
+                image = ds.window_image(env, dialog[0])
+                subprocess.run(["import", "-window", str(dialog[0]),
+                                os.path.join(work, f"slideshow-options-{theme}.png")], env=env,
+                               timeout=30)
+                if not check(image is not None, f"{theme}: the dialog's picture is taken"):
+                    continue
+                dark, grey, light = levels(image)
+                total = image[0] * image[1]
+                if theme == "dark":
+                    check(dark > total * 0.6 and light > 100,
+                          f"dark theme: a dark face with light labels ({dark} dark, {light} light "
+                          f"of {total} pixels)")
+                else:
+                    check(grey > total * 0.5 and dark > 100,
+                          f"light palette: the classic grey face with dark labels ({grey} grey, "
+                          f"{dark} dark of {total} pixels)")
+                vs.keys(env, "Escape")
+            finally:
+                program.stop()
+    finally:
+        server.terminate()
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+    return 1 if failures else 0
+
+
 def run(opts, work):
+    if opts.case == "dark":
+        return run_dark(opts, work)
     for name in ("Xvfb", "xdotool", "xwininfo", "import") + (("openbox",) if opts.case == "wm" else ()):
         if not shutil.which(name):
             check(False, f"{name} is installed (scripts/setup installs it)")
@@ -304,13 +387,13 @@ def run(opts, work):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["plain", "wm"])
+    parser.add_argument("case", choices=["plain", "wm", "dark"])
     parser.add_argument("--tamso", required=True)
     opts = parser.parse_args()
     opts.tamso = os.path.abspath(opts.tamso)
     work = tempfile.mkdtemp(prefix="tamso-newcomer-smoke-")
     status = run(opts, work)
-    if status:
+    if status and status != ds.SKIP:
         print(f"{len(failures)} check(s) failed; the files are kept in {work}")
     else:
         shutil.rmtree(work, ignore_errors=True)
