@@ -2,6 +2,7 @@
 // the hook called outside Qt's event handlers on a hidden dialog of ours that mirrors
 // the file-name box and the type list. Tests play the user through scripts instead.
 #include "platform/qt/layer.h"
+#include "platform/qt/owner_placement.h"
 #include "platform/steering.h"
 #include "platform/text.h"
 #include "platform/win_commdlg_steering.h"
@@ -362,6 +363,7 @@ BOOL RunQtDialog(OPENFILENAME* ofn, bool save, HookHost& host,
         SendMessage(wasActive, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, wasActive->iconic ? 1 : 0), 0);
     }
     dialog.setModal(false);
+    OwnerPlacement placement(dialog, owner && owner->top ? owner->top.data() : nullptr);
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

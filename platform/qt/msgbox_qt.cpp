@@ -1,41 +1,14 @@
 // Message boxes on screen: a QMessageBox run in our modal loop, its owner disabled and
 // deactivated meanwhile (so the toolbar hides, as the main window hears WM_ACTIVATE).
 #include "platform/qt/layer.h"
+#include "platform/qt/owner_placement.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QTimer>
-
-#include <algorithm>
 
 using namespace layer;
-
-// Where the box's frame goes: centred over the owner's frame and kept whole on its
-// screen, caption included. (Qt's own placement keeps only the client area on the
-// screen, so a box wider than a small owner in a corner lost its caption above the top
-// edge.) The frame a window manager adds is taken to be the owner's.
-static QPoint BoxPlace(QMessageBox& box, QWidget* owner, QMargins& frame) {
-    box.adjustSize();
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return QPoint();
-    QRect avail = screen->availableGeometry();
-    bool shown = owner && owner->isVisible();
-    QRect over = shown ? owner->frameGeometry() : avail;
-    if (shown) {
-        QRect inner = owner->geometry();
-        frame = QMargins(inner.left() - over.left(), inner.top() - over.top(),
-                         over.right() - inner.right(), over.bottom() - inner.bottom());
-    }
-    QSize outer = box.size().grownBy(frame);
-    QPoint at = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
-    at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - outer.width())));
-    at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - outer.height())));
-    return at;
-}
 
 static int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
     EnsureApp();
@@ -92,23 +65,7 @@ static int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     if (QLayout* l = box.layout()) l->setSizeConstraint(QLayout::SetFixedSize);
     box.setModal(false);
-    QMargins frame;
-    QPoint place = BoxPlace(box, top && top->top ? top->top.data() : nullptr, frame);
-    // The client area's place: the frame is not known before the box is first shown.
-    box.setGeometry(QRect(place + QPoint(frame.left(), frame.top()), box.size()));
-    // A resize right after mapping can carry a position the window manager reported
-    // before it placed the frame (the box then sat at the screen's corner, caption
-    // above it): once the frame is known, it is put back where it belongs.
-    QTimer settle;
-    settle.setInterval(50);
-    int checks = 0;
-    QObject::connect(&settle, &QTimer::timeout, [&] {
-        if (++checks >= 10) settle.stop();
-        if (box.isVisible() && !QGuiApplication::mouseButtons() &&
-            box.frameGeometry().topLeft() != place)
-            box.move(place); // not while the user drags it
-    });
-    settle.start();
+    OwnerPlacement placement(box, top && top->top ? top->top.data() : nullptr);
     // Qt hides the box inside its own event handling: wake the loop that waits for it.
     QObject::connect(&box, &QDialog::finished, [] { WakeModalLoop(); });
     box.show();
