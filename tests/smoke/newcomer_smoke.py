@@ -188,16 +188,31 @@ def names_keys_and_boxes(opts, env, work, pics):
             ds.wait_for("deleted", 5, lambda: not os.path.exists(upper))
         check(not os.path.exists(upper) and os.path.exists(lower),
               "File > Delete deleted CAMERA.JPG and left camera.jpg")
-        # Ctrl+O opens the Open dialog; Ctrl+Q ends the program.
+        # Ctrl+O opens the Open dialog. With the JPEG type chosen (the last picture's), a
+        # GIF's name typed enables Open: a click on it opens the GIF.
+        gif = os.path.join(pics, "garden.gif")
+        vs.tool(ds.CONVERT, "-size", "30x20", "xc:green", gif, check=True)
         vs.focus(env, win)
         vs.keys(env, "ctrl+o")
         opened = ds.wait_for("Open", 8, lambda: vs.window_by_title(env, "Open Image File"))
         check(opened is not None, "Ctrl+O opens the Open dialog")
         if opened:
-            vs.keys(env, "Escape")
-            ds.wait_for("Open closed", 5, lambda: not vs.window_by_title(env, "Open Image File"))
-            time.sleep(0.5)
-        vs.focus(env, win)
+            time.sleep(0.8)
+            vs.xdo(env, "type", "--delay", "20", gif)
+            time.sleep(0.8)
+            x, y, w, h = window_geometry(env, opened[0])
+            vs.xdo(env, "mousemove", str(x + w - 52), str(y + h - 84))
+            time.sleep(0.3)
+            vs.xdo(env, "click", "1")
+            win = ds.wait_for("garden.gif", 10, lambda: vs.window_by_title(env, "garden.gif (30x20"))
+            check(win is not None, "a GIF's name typed under the JPEG type: Open is enabled and opens it")
+            if not win:
+                vs.keys(env, "Escape")
+                time.sleep(0.5)
+                win = vs.window_by_title(env, "Tamso 1.A/16")
+        # Ctrl+Q ends the program.
+        if win:
+            vs.focus(env, win)
         vs.keys(env, "ctrl+q")
         try:
             rc = program.proc.wait(timeout=15)
