@@ -6,8 +6,6 @@
 #include "codecs/gif_lzw.h"
 #include "color/quantizer.h"
 #include "settings/settings.h"
-#include "platform/busy_host.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -50,14 +48,6 @@ struct WriteState {
     bool progress = false;
 };
 
-ReadState reading;
-WriteState writing;
-RGBQUAD staging[256]; // the file's colours before the image exists
-giflzw::Decoder decoder;
-giflzw::Encoder encoder;
-uint8_t rowScratch[kMaxImageSide + 16];
-std::vector<char> streamBuffer;
-
 // Picture row of output or input row i of an interlaced image (passes of rows 8k, 8k+4,
 // 4k+2 and 2k+1).
 int InterlacedRow(int i, int height) {
@@ -70,15 +60,30 @@ int InterlacedRow(int i, int height) {
     return 2 * (i - r3) + 1;
 }
 
+// One read or write: its state and the LZW coder's.
+class Session {
+  public:
+    explicit Session(CodecRun& r) : run(r) {}
+
+    CodecRun& run;
+    ReadState reading;
+    WriteState writing;
+    RGBQUAD staging[256]; // the file's colours before the image exists
+    giflzw::Decoder decoder;
+    giflzw::Encoder encoder;
+    std::vector<uint8_t> rowScratch;
+    std::vector<char> streamBuffer;
+
+
 // --- Error exit --------------------------------------------------------------------
 
 [[noreturn]] void Unwind() {
-    if (reading.active) AbortRead(*reading.image);
-    if (writing.active) AbortWrite(*writing.image);
+    if (reading.active) AbortRead();
+    if (writing.active) AbortWrite();
     throw CodecAbort{};
 }
 
-[[noreturn]] __attribute__((format(printf, 1, 2))) void CodecError(const char* format, ...) {
+[[noreturn]] __attribute__((format(printf, 2, 3))) void CodecError(const char* format, ...) {
     bool quiet = reading.active && reading.quiet;
     if (!quiet) {
         char text[300];
@@ -86,29 +91,33 @@ int InterlacedRow(int i, int height) {
         va_start(args, format);
         std::vsnprintf(text, sizeof text, format, args);
         va_end(args);
-        ShowWarning("%s", text);
+        run.WarnText(text);
     }
     Unwind();
 }
 
 [[noreturn]] void OutOfMemory() {
-    if (!(reading.active && reading.quiet)) ShowOutOfMemory();
+    if (!(reading.active && reading.quiet)) run.OutOfMemory();
     Unwind();
 }
 
 // A question during a read: OK goes on, Cancel ends the read without another message.
-__attribute__((format(printf, 2, 3))) void CodecWarning(bool& asked, const char* format, ...) {
+__attribute__((format(printf, 3, 4))) void CodecWarning(bool& asked, const char* format, ...) {
     if (reading.quiet || asked) return;
     char text[300];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (!AskOkCancel("%s\n\nDo you want to continue ?", text)) AbortRead(*reading.image);
+    if (!run.Ask("%s\n\nDo you want to continue ?", text)) AbortRead();
     asked = true;
 }
 
-void LzwFault(void*, giflzw::Fault fault) {
+static void LzwFault(void* context, giflzw::Fault fault) {
+    static_cast<Session*>(context)->Fault(fault);
+}
+
+void Fault(giflzw::Fault fault) {
     switch (fault) {
     case giflzw::Fault::PrematureEof:
         CodecError("Premature EOF in GIF file");
@@ -155,7 +164,7 @@ void FillGreyRamp(int n) {
 void ReadControlExtension(int& background, bool& transparent) {
     uint8_t block[256];
     int count;
-    while ((count = giflzw::Decoder::ReadSubBlock(reading.file, block, LzwFault, nullptr)) != 0) {
+    while ((count = giflzw::Decoder::ReadSubBlock(reading.file, block, LzwFault, this)) != 0) {
         if (count == 4 && (block[0] & 0x01)) {
             background = block[3];
             transparent = true;
@@ -192,7 +201,7 @@ void ReadImage(DIBImage& image) {
             if (label == 0xF9 && is89a)
                 ReadControlExtension(background, transparent);
             else
-                giflzw::Decoder::SkipSubBlocks(f, LzwFault, nullptr);
+                giflzw::Decoder::SkipSubBlocks(f, LzwFault, this);
             continue;
         }
         CodecWarning(reading.askedBogusChar, "Bogus input char 0x%02x, ignoring", c);
@@ -222,7 +231,7 @@ void ReadImage(DIBImage& image) {
     if (!image.Create(width, height, false, quantize ? ColorMap() : staging, imageColors, 0))
         OutOfMemory();
     if (quantize) {
-        if (!image.AllocRowBuffer(width, false)) OutOfMemory();
+        if (!run.AllocRowBuffer(width, false)) OutOfMemory();
         SetSourcePalette(staging, colors);
         if (dither) {
             if (!PrepareDither(width)) OutOfMemory();
@@ -238,17 +247,17 @@ void ReadImage(DIBImage& image) {
     uint8_t* bits = image.BitsPtr();
     uint64_t stride = image.RowBytes();
     if (!reading.quiet) {
-        BeginProgress();
+        run.BeginProgress();
         reading.progress = true;
     }
-    decoder.Start(f, codeSize, colors, LzwFault, nullptr);
-    uint8_t* rowBuffer = image.RowBuffer();
+    decoder.Start(f, codeSize, colors, LzwFault, this);
+    uint8_t* rowBuffer = run.RowBuffer();
     for (int i = 0; i < height; ++i) {
         if (!reading.quiet) {
             if (i % kProgressPeriod == 0) {
-                if (!ProgressStep(i, height)) AbortRead(image);
-            } else if (!PollMessages()) {
-                AbortRead(image);
+                if (!run.Step(i, height)) AbortRead();
+            } else if (!run.Poll()) {
+                AbortRead();
             }
         }
         int y = interlaced ? InterlacedRow(i, height) : i;
@@ -264,10 +273,10 @@ void ReadImage(DIBImage& image) {
         }
     }
 
-    image.FreeRowBuffer();
+    run.FreeRowBuffer();
     image.Unlock();
     reading.locked = false;
-    if (reading.progress) EndProgress();
+    if (reading.progress) run.EndProgress();
     reading.progress = false;
     if (reading.ownsFile) std::fclose(f);
     reading.file = nullptr;
@@ -283,38 +292,6 @@ void BeginRead(DIBImage& image, FILE* file, bool quiet, bool ownsFile) {
     reading.active = true;
 }
 
-int ProbeStream(FILE* f, DIBImage& image) {
-    uint8_t signature[6], screen[7];
-    if (std::fread(signature, 1, 6, f) != 6 || std::memcmp(signature, "GIF", 3) != 0) return 0;
-    bool is89a = signature[4] == '9';
-    if (std::fread(screen, 1, 7, f) != 7) return 0;
-    image.SetFileSize(GetLE16(screen), GetLE16(screen + 2));
-    if ((screen[4] & 0x80) && std::fseek(f, 3L << (1 + (screen[4] & 7)), SEEK_CUR) != 0) return 0;
-    for (;;) {
-        int c = std::getc(f);
-        if (c == EOF || c == ';') return 0;
-        if (c == '!') {
-            if (std::getc(f) == EOF) return 0;
-            for (;;) {
-                int count = std::getc(f);
-                if (count == EOF) return 0;
-                if (count == 0) break;
-                if (std::fseek(f, count, SEEK_CUR) != 0) return 0;
-            }
-        } else if (c == ',') {
-            uint8_t descriptor[9];
-            if (std::fread(descriptor, 1, 9, f) != 9) return 0;
-            image.SetFileSize(GetLE16(descriptor + 4), GetLE16(descriptor + 6));
-            if ((descriptor[8] & 0x80) &&
-                std::fseek(f, 3L << (1 + (descriptor[8] & 7)), SEEK_CUR) != 0)
-                return 0;
-            int codeSize = std::getc(f);
-            if (codeSize < 2 || codeSize > 11) return 0;
-            return is89a ? kTypeGif89 : kTypeGif87;
-        }
-        // other bytes between blocks are passed over
-    }
-}
 
 // --- Writing -----------------------------------------------------------------------
 
@@ -368,23 +345,24 @@ void WriteImage(DIBImage& image, DIBImage& written, bool converted) {
     descriptor[10] = uint8_t(minCodeSize);
     Put(descriptor, sizeof descriptor);
 
-    encoder.StartEncoder(writing.file, minCodeSize + 1, LzwFault, nullptr);
+    encoder.StartEncoder(writing.file, minCodeSize + 1, LzwFault, this);
     const uint8_t* bits = written.BitsPtr();
     uint64_t stride = written.RowBytes();
     // Indices beyond the table would be codes of the string table.
     uint8_t mask = uint8_t(tableSize - 1);
+    rowScratch.assign(size_t(width) + 16, 0);
     for (int i = 0; i < height; ++i) {
         if (i % kProgressPeriod == 0) {
-            if (!ProgressStep(i, height)) AbortWrite(image);
-        } else if (!PollMessages()) {
-            AbortWrite(image);
+            if (!run.Step(i, height)) AbortWrite();
+        } else if (!run.Poll()) {
+            AbortWrite();
         }
         int y = interlaced ? InterlacedRow(i, height) : i;
         const uint8_t* row = bits + uint64_t(height - 1 - y) * stride;
         if (tableSize < 256) {
             for (int x = 0; x < width; ++x)
                 rowScratch[x] = row[x] & mask;
-            row = rowScratch;
+            row = rowScratch.data();
         }
         encoder.EncodePixels(row, width);
     }
@@ -399,7 +377,7 @@ void WriteImage(DIBImage& image, DIBImage& written, bool converted) {
     image.Unlock();
     writing.imageLocked = false;
     writing.temp.reset();
-    EndProgress();
+    run.EndProgress();
     writing.progress = false;
     FILE* f = writing.file;
     writing.file = nullptr;
@@ -408,33 +386,109 @@ void WriteImage(DIBImage& image, DIBImage& written, bool converted) {
     writing.active = false;
 }
 
+    void AbortRead() {
+        if (!reading.active) return;
+        DIBImage& target = *reading.image;
+        reading.active = false;
+        run.FreeRowBuffer();
+        if (reading.locked) target.Unlock();
+        reading.locked = false;
+        if (!reading.quiet) {
+            if (reading.progress) run.EndProgress();
+            if (reading.ownsFile && reading.file) std::fclose(reading.file);
+        }
+        reading.progress = false;
+        reading.file = nullptr;
+        throw CodecAbort{};
+    }
+
+    void AbortWrite() {
+        if (!writing.active) return;
+        DIBImage& target = *writing.image;
+        writing.active = false;
+        if (writing.tempLocked) {
+            if (writing.temp)
+                writing.temp->Unlock();
+            else
+                target.Unlock();
+        }
+        writing.tempLocked = false;
+        if (writing.imageLocked) target.Unlock();
+        writing.imageLocked = false;
+        writing.temp.reset();
+        if (writing.progress) run.EndProgress();
+        writing.progress = false;
+        if (writing.file) std::fclose(writing.file);
+        writing.file = nullptr;
+        std::remove(writing.path.c_str());
+        throw CodecAbort{};
+    }
+};
+
+int ProbeStream(FILE* f, DIBImage& image) {
+    uint8_t signature[6], screen[7];
+    if (std::fread(signature, 1, 6, f) != 6 || std::memcmp(signature, "GIF", 3) != 0) return 0;
+    bool is89a = signature[4] == '9';
+    if (std::fread(screen, 1, 7, f) != 7) return 0;
+    image.SetFileSize(GetLE16(screen), GetLE16(screen + 2));
+    if ((screen[4] & 0x80) && std::fseek(f, 3L << (1 + (screen[4] & 7)), SEEK_CUR) != 0) return 0;
+    for (;;) {
+        int c = std::getc(f);
+        if (c == EOF || c == ';') return 0;
+        if (c == '!') {
+            if (std::getc(f) == EOF) return 0;
+            for (;;) {
+                int count = std::getc(f);
+                if (count == EOF) return 0;
+                if (count == 0) break;
+                if (std::fseek(f, count, SEEK_CUR) != 0) return 0;
+            }
+        } else if (c == ',') {
+            uint8_t descriptor[9];
+            if (std::fread(descriptor, 1, 9, f) != 9) return 0;
+            image.SetFileSize(GetLE16(descriptor + 4), GetLE16(descriptor + 6));
+            if ((descriptor[8] & 0x80) &&
+                std::fseek(f, 3L << (1 + (descriptor[8] & 7)), SEEK_CUR) != 0)
+                return 0;
+            int codeSize = std::getc(f);
+            if (codeSize < 2 || codeSize > 11) return 0;
+            return is89a ? kTypeGif89 : kTypeGif87;
+        }
+        // other bytes between blocks are passed over
+    }
+}
+
 } // namespace
 
 // --- Entry points --------------------------------------------------------------------
 
-int Probe(DIBImage& image) {
-    return ProbeFileWith(image, ProbeStream);
+int Probe(CodecRun& run) {
+    return ProbeFileWith(run, ProbeStream);
 }
 
-bool Read(DIBImage& image) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
+bool Read(CodecRun& run) {
+    FILE* f = std::fopen(run.Path(), "rb");
     if (!f) return false;
-    streamBuffer.resize(kStreamBuffer);
-    std::setvbuf(f, streamBuffer.data(), _IOFBF, streamBuffer.size());
-    BeginRead(image, f, false, true);
+    auto session = std::make_unique<Session>(run);
+    session->streamBuffer.resize(kStreamBuffer);
+    std::setvbuf(f, session->streamBuffer.data(), _IOFBF, session->streamBuffer.size());
+    session->BeginRead(run.Image(), f, false, true);
     try {
-        ReadImage(image);
+        session->ReadImage(run.Image());
     } catch (const CodecAbort&) {
         return false;
     }
     return true;
 }
 
-int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
+int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
+    FILE* stream = run.Stream();
     if (!stream) return 2;
-    BeginRead(image, stream, true, false);
+    DIBImage& image = run.Image();
+    auto session = std::make_unique<Session>(run);
+    session->BeginRead(image, stream, true, false);
     try {
-        ReadImage(image);
+        session->ReadImage(image);
     } catch (const CodecAbort&) {
         // "not read" in quiet mode, also when an image had been created
         image.Clear();
@@ -444,35 +498,19 @@ int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
     return 0;
 }
 
-void AbortRead(DIBImage& image) {
-    if (!reading.active) return;
-    DIBImage& target = reading.image ? *reading.image : image;
-    reading.active = false;
-    target.FreeRowBuffer();
-    if (reading.locked) target.Unlock();
-    reading.locked = false;
-    if (!reading.quiet) {
-        if (reading.progress) EndProgress();
-        if (reading.ownsFile && reading.file) std::fclose(reading.file);
-    }
-    reading.progress = false;
-    reading.file = nullptr;
-    throw CodecAbort{};
-}
-
-bool Write(DIBImage& image) {
-    image.CloseFile();
-    writing.temp.reset();
-    writing = WriteState{};
+bool Write(CodecRun& run) {
+    DIBImage& image = run.Image();
+    auto session = std::make_unique<Session>(run);
+    WriteState& writing = session->writing;
     writing.image = &image;
-    writing.path = image.IoPath();
+    writing.path = run.Path();
     writing.file = std::fopen(writing.path.c_str(), "wb");
     if (!writing.file) {
-        ShowWarning("Output file write error");
+        run.Warn("Output file write error");
         return false;
     }
-    streamBuffer.resize(kStreamBuffer);
-    std::setvbuf(writing.file, streamBuffer.data(), _IOFBF, streamBuffer.size());
+    session->streamBuffer.resize(kStreamBuffer);
+    std::setvbuf(writing.file, session->streamBuffer.data(), _IOFBF, session->streamBuffer.size());
 
     bool converted = image.IsTrueColor();
     DIBImage* written = &image;
@@ -483,7 +521,7 @@ bool Write(DIBImage& image) {
             writing.file = nullptr;
             std::remove(writing.path.c_str());
             writing.temp.reset();
-            ShowOutOfMemory();
+            run.OutOfMemory();
             return false;
         }
         written = writing.temp.get();
@@ -491,39 +529,17 @@ bool Write(DIBImage& image) {
 
     writing.active = true;
     try {
-        if (!image.Lock()) OutOfMemory();
+        if (!image.Lock()) session->OutOfMemory();
         writing.imageLocked = true;
-        if (!written->Lock()) OutOfMemory();
+        if (!written->Lock()) session->OutOfMemory();
         writing.tempLocked = true;
-        BeginProgress();
+        run.BeginProgress();
         writing.progress = true;
-        WriteImage(image, *written, converted);
+        session->WriteImage(image, *written, converted);
     } catch (const CodecAbort&) {
         return false;
     }
     return true;
-}
-
-void AbortWrite(DIBImage& image) {
-    if (!writing.active) return;
-    DIBImage& target = writing.image ? *writing.image : image;
-    writing.active = false;
-    if (writing.tempLocked) {
-        if (writing.temp)
-            writing.temp->Unlock();
-        else
-            target.Unlock();
-    }
-    writing.tempLocked = false;
-    if (writing.imageLocked) target.Unlock();
-    writing.imageLocked = false;
-    writing.temp.reset();
-    if (writing.progress) EndProgress();
-    writing.progress = false;
-    if (writing.file) std::fclose(writing.file);
-    writing.file = nullptr;
-    std::remove(writing.path.c_str());
-    throw CodecAbort{};
 }
 
 } // namespace GifCodec

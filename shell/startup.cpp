@@ -3,7 +3,6 @@
 #include "shell/startup.h"
 
 #include "batch/print_dlg.h"
-#include "codecs/jpeg_codec.h"
 #include "codecs/jpeg_options_dlg.h"
 #include "color/color_depth_dlg.h"
 #include "document/screen_box.h"
@@ -22,6 +21,7 @@
 #include "shell/batch_commands.h"
 #include "shell/busy.h"
 #include "shell/clipboard_commands.h"
+#include "shell/codec_reporter.h"
 #include "shell/busy_desktop.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
@@ -300,8 +300,9 @@ static void InstallDialogLinks() {
     print_links::updateTitle = UpdateTitle;
     InstallEditLinks();
     InstallRetouchLinks();
-    // The JPEG library's stages show in the title while it starts and finishes.
-    JpegCodec::captionHook = [](const char* text) { SetWindowText(hMainWnd, text); };
+    // The codecs' messages in the message box; the JPEG library's stages show in the
+    // title while it starts and finishes.
+    InstallDesktopCodecReporter();
 }
 
 void IdleWork() {
@@ -457,7 +458,8 @@ void ResetShellForTests() {
     ResetInterfaceLock();
     ResetDocumentState();
     currentImage.Clear();
-    currentImage.SetIoMode(0);
+    currentImage.SetRun(nullptr);
+    RemoveDesktopCodecReporter();
     links::Reset();
     ReleaseSelectionArea();
     selectionImage.Clear();

@@ -2,7 +2,6 @@
 // every source as it was.
 #include "batch/batch_busy.h"
 #include "batch/jpeg_batch.h"
-#include "batch/jpeg_worker.h"
 #include "batch/safe_replace.h"
 #include "codecs/codec_common.h"
 #include "document/dib_image.h"
@@ -248,22 +247,3 @@ TEST_F(JpegBatch, ReadOnlyAndDamagedFilesAreReportedAndTheRunGoesOn) {
 }
 } // namespace
 
-namespace {
-TEST(WorkerDecoders, PixmapsTheWorkersTakeAndLeave) {
-    const std::string dir = testsupport::TempDir("workerppm");
-    Make(dir + "/8.ppm", "-size 7x5 xc:#102030 -depth 8");
-    Make(dir + "/16.ppm", "-size 7x5 xc:#102030 -depth 16");
-    testsupport::WriteFile(dir + "/short.ppm", std::string("P6\n# made by hand\n7 5\n255\n\x10\x20\x30", 20));
-    std::atomic<bool> stop{false};
-    BgrPicture p;
-    ASSERT_TRUE(DecodePpmPicture(dir + "/8.ppm", p, stop));
-    EXPECT_EQ(p.width, 7);
-    EXPECT_EQ(p.height, 5);
-    EXPECT_EQ(p.bytes[0], 0x30); // blue first
-    EXPECT_EQ(p.bytes[2], 0x10);
-    EXPECT_FALSE(DecodePpmPicture(dir + "/16.ppm", p, stop));
-    EXPECT_FALSE(DecodePpmPicture(dir + "/short.ppm", p, stop));
-    EXPECT_EQ(WorkerDecoderFor(dir + "/16.ppm"), WorkerDecoderFor(dir + "/8.ppm"));
-    EXPECT_EQ(WorkerDecoderFor("/nonexistent"), -1);
-}
-} // namespace

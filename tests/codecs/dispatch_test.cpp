@@ -222,7 +222,7 @@ TEST_F(Dispatch, SaveReplacesTheFileAndKeepsItsMode) {
     EXPECT_EQ(back.Width(), 40);
     EXPECT_EQ(back.NumColors(), 2);
     EXPECT_EQ(Listing(), std::vector<std::string>{"keep.bmp"});
-    EXPECT_STREQ(image.IoPath(), path.c_str());
+    EXPECT_EQ(image.FileName(), path);
 
     // A new file gets the usual mode.
     std::string fresh = dir + "/fresh.bmp";
