@@ -280,11 +280,9 @@ std::string ShownName(const std::string& path) {
 
 // Workers of the run. Each holds a whole picture and libjpeg's buffers, so the default
 // stops at four: enough to beat a loop of single runs several times over without
-// holding a gigabyte. On a 16-colour display the bitmap reader maps to the fixed
-// palette through the one quantizer, so the reads take turns.
+// holding a gigabyte.
 int WorkerCount(const CompressOptions& options, int files) {
     int workers = options.workers > 0 ? options.workers : std::clamp(UsableCpuCount(), 1, 4);
-    if (settings.UseSysPalette) workers = 1;
     return std::min(workers, files);
 }
 } // namespace

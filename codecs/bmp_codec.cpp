@@ -287,6 +287,7 @@ bool Reader::ReadPaletteRows() {
 
 // A 16-colour display: the picture is mapped in place to the fixed palette.
 bool Reader::RemapToSystemPalette(bool afterRowLoop) {
+    auto quantizer = HoldQuantizer();
     UseVga16Palette();
     SetSourcePalette(table, h.colors);
     const bool dither = settings.UseDithering != 0;
@@ -333,6 +334,7 @@ bool Reader::ReadTrueColorBlock() {
 // from a counting pass and a mapping pass (the file is read twice, never held in true
 // colour). A short file keeps the rows read so far.
 bool Reader::QuantizeWhileReading() {
+    auto quantizer = HoldQuantizer();
     const bool system = settings.UseSysPalette != 0;
     const bool dither = settings.UseDithering != 0;
     if (system) UseVga16Palette();

@@ -224,6 +224,8 @@ void ReadImage(DIBImage& image) {
     // Reduction to the fixed 16-colour palette while reading.
     bool quantize = settings.NeedQuantizeRead && settings.UseSysPalette;
     bool dither = quantize && settings.UseDithering;
+    std::unique_lock<std::recursive_mutex> quantizer;
+    if (quantize) quantizer = HoldQuantizer();
     int imageColors = quantize ? UseVga16Palette() : colors;
 
     image.SetNaturalSize(width, height);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace PnmCodec {
 namespace {
@@ -325,8 +326,10 @@ int Probe(CodecRun& run) {
     DIBImage& image = run.Image();
     FILE* f = std::fopen(run.Path(), "rb");
     if (!f) return kTypeCannotOpen;
-    // The probe needs only the first few header bytes: a small private stream.
-    static pptio::InStream in;
+    // The probe needs only the first few header bytes: a private stream of its own (its
+    // buffer is too large for the stack).
+    auto stream = std::make_unique<pptio::InStream>();
+    pptio::InStream& in = *stream;
     in.Attach(f);
     int result = kTypeUnknown;
     int m0 = in.Get(), m1 = in.Get();

@@ -248,6 +248,8 @@ void TargaReader::Decode() {
     if (!run.AllocRowBuffer(width, !mapped)) ReadOutOfMemory();
     if (!rawBlock.Alloc(uint64_t(width) * uint64_t(h.pixelBytes))) ReadOutOfMemory();
 
+    std::unique_lock<std::recursive_mutex> quantizer;
+    if (mapRows) quantizer = HoldQuantizer();
     RGBQUAD map16[256] = {};
     if (mapRows && vga16) {
         UseVga16Palette();
