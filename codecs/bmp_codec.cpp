@@ -181,7 +181,8 @@ bool Reader::Run(bool& headerFailed) {
         CodecShowWarning(run, quiet, "Not a MS Windows or OS/2 Bitmap file:\n\n%s", name().c_str());
         return false;
     case HeaderStatus::Compressed:
-        CodecShowWarning(run, quiet, "Compressed Bitmap files are not supported:\n\n%s", name().c_str());
+        CodecShowWarning(run, quiet, "Compressed Bitmap files are not supported:\n\n%s",
+                         name().c_str());
         return false;
     case HeaderStatus::BadDepth:
         CodecShowWarning(run, quiet, "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s",

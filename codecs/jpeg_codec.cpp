@@ -391,7 +391,7 @@ int ProbeWithSize(CodecRun& run) {
     bool ok = RunProbe(p, f);
     if (ok)
         run.Image().SetFileSize(int(std::min<JDIMENSION>(p.cinfo.image_width, INT_MAX)),
-                          int(std::min<JDIMENSION>(p.cinfo.image_height, INT_MAX)));
+                                int(std::min<JDIMENSION>(p.cinfo.image_height, INT_MAX)));
     jpeg_destroy_decompress(&p.cinfo);
     std::fclose(f);
     return ok ? kTypeJpeg : kTypeUnknown;

@@ -19,11 +19,19 @@ bool Write(CodecRun& run);
 const char* WriteErrorText();
 
 // The same on a picture: one run over image.FileName() with the program's reporter.
-inline int Probe(DIBImage& image) { return ProbeCodecOn(image, Probe); }
-inline int ProbeWithSize(DIBImage& image) { return ProbeCodecOn(image, ProbeWithSize); }
-inline bool Read(DIBImage& image) { return RunCodecOn(image, CodecMode::Read, Read); }
+inline int Probe(DIBImage& image) {
+    return ProbeCodecOn(image, Probe);
+}
+inline int ProbeWithSize(DIBImage& image) {
+    return ProbeCodecOn(image, ProbeWithSize);
+}
+inline bool Read(DIBImage& image) {
+    return RunCodecOn(image, CodecMode::Read, Read);
+}
 inline int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
     return PreviewCodecOn(image, stream, boxWidth, boxHeight, ReadPreview);
 }
-inline bool Write(DIBImage& image) { return RunCodecOn(image, CodecMode::Write, Write); }
+inline bool Write(DIBImage& image) {
+    return RunCodecOn(image, CodecMode::Write, Write);
+}
 } // namespace JpegCodec

@@ -408,8 +408,8 @@ void PcxWriter::Encode() {
     int bpl = ((width * bits + 15) / 16) * 2;
     // BytesPerLine is a 16-bit field: a wider line cannot be described at all.
     if (bpl > 0xFFFF)
-        Fail("Picture too wide for a PCX file (%d pixels; at most %d)",
-                    width, (0xFFFF / 2 * 2 * 8) / bits);
+        Fail("Picture too wide for a PCX file (%d pixels; at most %d)", width,
+             (0xFFFF / 2 * 2 * 8) / bits);
 
     uint8_t header[kHeaderBytes] = {};
     header[0] = 10;

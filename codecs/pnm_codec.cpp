@@ -148,8 +148,7 @@ void PnmReader::Decode() {
     maxval = 1;
     if (kind != 1 && kind != 4) {
         long m = NeedHeaderNumber();
-        if (m <= 0 || m > kMaxMaxval)
-            Fail("Invalid MaxGray value: %d", int(m));
+        if (m <= 0 || m > kMaxMaxval) Fail("Invalid MaxGray value: %d", int(m));
         maxval = int(m);
     }
     // One delimiter before the raster; a comment there counts as that delimiter.
@@ -263,7 +262,6 @@ void PnmReader::Decode() {
     int q = image.QuantizeForDisplay(!quiet);
     if (q == 0 && !quiet) ReadError("Not enough memory for quantization step");
 }
-
 
 // --- Write state -----------------------------------------------------------------------
 

@@ -320,7 +320,6 @@ void TargaReader::Decode() {
     rawBlock.Free();
 }
 
-
 // --- Write state -----------------------------------------------------------------------
 
 struct TargaWriter final : pptio::WriteRun {

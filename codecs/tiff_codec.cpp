@@ -165,7 +165,8 @@ bool StagingTable(ReadRun& run, RGBQUAD* table, int& count) {
 
 void ReadStrips(ReadRun& run) {
     const uint64_t need = PackedBytes(run, run.width);
-    uint8_t* line = WorkBuffer(run, std::max<uint64_t>(uint64_t(TIFFScanlineSize64(run.tif)), need));
+    uint8_t* line =
+        WorkBuffer(run, std::max<uint64_t>(uint64_t(TIFFScanlineSize64(run.tif)), need));
     for (uint32_t y = 0; y < run.height; ++y) {
         RowProgress(run, y);
         if (TIFFReadScanline(run.tif, line, y, 0) < 0) FailLibrary(run, "TIFF: Read error");
@@ -208,7 +209,8 @@ void ConvertChunk(void* context, const uint8_t* chunk, uint32_t x0, uint32_t y0,
     ReadRun& run = *static_cast<ReadRun*>(context);
     const uint64_t dstOffset = uint64_t(x0) * (run.spp >= 3 ? 3 : 1);
     for (uint32_t r = 0; r < rows; ++r)
-        ConvertPixels(run, chunk + r * run.chunkRowBytes, PictureRow(run, y0 + r) + dstOffset, cols);
+        ConvertPixels(run, chunk + r * run.chunkRowBytes, PictureRow(run, y0 + r) + dstOffset,
+                      cols);
 }
 
 // Strips or tiles of a compressed file on several threads, when that pays.
@@ -268,8 +270,8 @@ bool ReadChunksInParallel(ReadRun& run, const char* path, uint16_t compression) 
 
 // Separate planes: the red, green and blue planes of a strip or tile are read, then
 // interleaved.
-void InterleavePlanes(ReadRun& run, uint8_t* const planes[3], uint64_t planeRowBytes, uint32_t x0, uint32_t cols,
-                      uint32_t y0, uint32_t rows) {
+void InterleavePlanes(ReadRun& run, uint8_t* const planes[3], uint64_t planeRowBytes, uint32_t x0,
+                      uint32_t cols, uint32_t y0, uint32_t rows) {
     for (uint32_t r = 0; r < rows; ++r) {
         const uint8_t* red = planes[0] + r * planeRowBytes;
         const uint8_t* green = planes[1] + r * planeRowBytes;
@@ -354,7 +356,8 @@ void ReadThroughRgba(ReadRun& run) {
         if (run.progress && !run.codec->Step(long(y0), long(run.height))) Cancel(run);
         run.rgba.row_offset = int(y0);
         run.rgba.col_offset = 0;
-        if (!TIFFRGBAImageGet(&run.rgba, raster, run.width, rows)) FailLibrary(run, "TIFF: Read error");
+        if (!TIFFRGBAImageGet(&run.rgba, raster, run.width, rows))
+            FailLibrary(run, "TIFF: Read error");
         for (uint32_t r = 0; r < rows; ++r) {
             const uint32_t* src = raster + uint64_t(r) * run.width;
             uint8_t* dst = PictureRow(run, y0 + r);
@@ -414,7 +417,8 @@ Layout CheckSizes(ReadRun& run, Layout layout) {
                    ? layout
                    : Layout::Rgba;
     }
-    return uint64_t(TIFFScanlineSize64(run.tif)) >= PackedBytes(run, run.width) ? layout : Layout::Rgba;
+    return uint64_t(TIFFScanlineSize64(run.tif)) >= PackedBytes(run, run.width) ? layout
+                                                                                : Layout::Rgba;
 }
 
 // Releases the library handle, the work buffer and the lock. The image keeps the rows
@@ -484,7 +488,8 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     switch (layout) {
     case Layout::Indexed:
     case Layout::Rgb:
-        if (!ReadChunksInParallel(run, run.codec->Path(), compression)) tiled ? ReadTiles(run) : ReadStrips(run);
+        if (!ReadChunksInParallel(run, run.codec->Path(), compression))
+            tiled ? ReadTiles(run) : ReadStrips(run);
         break;
     case Layout::RgbPlanar:
         tiled ? ReadPlanarTiles(run) : ReadPlanarStrips(run);

@@ -265,7 +265,8 @@ unsigned EncoderThreads(const RowFormat& f, uint16_t compression) {
     return std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
 }
 
-void WriteRowsInParallel(WriteRun& wr, const RowFormat& f, const RGBQUAD* colors, unsigned threads) {
+void WriteRowsInParallel(WriteRun& wr, const RowFormat& f, const RGBQUAD* colors,
+                         unsigned threads) {
     EncodeShared s;
     s.format = &f;
     s.slots = std::vector<RowSlot>(size_t(f.height));
@@ -374,7 +375,8 @@ void WriteBody(WriteRun& wr, DIBImage& image, TiffOutputFile& out) {
         f.rowBytes = (uint64_t(f.width) * uint64_t(f.bits) + 7) / 8;
     }
     const uint16_t compression = image.FileType() == kTypeTiff ? COMPRESSION_NONE : COMPRESSION_LZW;
-    if (!SetFields(wr.tif, f, compression, colors)) WriteFailLibrary(wr, "TIFF: Cannot set a field");
+    if (!SetFields(wr.tif, f, compression, colors))
+        WriteFailLibrary(wr, "TIFF: Cannot set a field");
 
     const unsigned threads = EncoderThreads(f, compression);
     if (threads > 1)

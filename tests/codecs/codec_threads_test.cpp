@@ -88,8 +88,10 @@ struct Source {
 // Photographs and drawings in every format and layout the readers take apart.
 const Source kSources[] = {
     {"rgb.bmp", "-size 301x203 plasma:fractal -seed 3 -type TrueColor BMP3:"},
-    {"pal.bmp", "-size 203x151 plasma:fractal -seed 4 -colors 200 -type Palette -compress None BMP3:"},
-    {"four.bmp", "-size 97x61 plasma:fractal -seed 5 -colors 16 -type Palette -compress None BMP3:"},
+    {"pal.bmp",
+     "-size 203x151 plasma:fractal -seed 4 -colors 200 -type Palette -compress None BMP3:"},
+    {"four.bmp",
+     "-size 97x61 plasma:fractal -seed 5 -colors 16 -type Palette -compress None BMP3:"},
     {"a.gif", "-size 257x199 plasma:fractal -seed 6 -colors 256"},
     {"i.gif", "-size 211x97 plasma:fractal -seed 7 -colors 64 -interlace GIF"},
     {"rgb.tif", "-size 300x200 plasma:fractal -seed 8 -compress None"},
@@ -108,8 +110,8 @@ const Source kSources[] = {
 };
 
 // What every picture is written as.
-const int kWriteTypes[] = {kTypeWindowsBmp, kTypeOs2Bmp, kTypeGif89, kTypeTiff,
-                           kTypeTiffCompressed, kTypePcx, kTypePnm, kTypeTarga, kTypeJpeg};
+const int kWriteTypes[] = {kTypeWindowsBmp, kTypeOs2Bmp, kTypeGif89, kTypeTiff, kTypeTiffCompressed,
+                           kTypePcx,        kTypePnm,    kTypeTarga, kTypeJpeg};
 
 TEST(CodecThreads, ReadsAndWritesOfEveryFormatAtOnceAreExact) {
     const std::string convert = testsupport::ImConvert();
@@ -171,9 +173,11 @@ TEST(CodecThreads, ReadsAndWritesOfEveryFormatAtOnceAreExact) {
                         fail("write " + sources[i] + " as " + std::to_string(kWriteTypes[w]));
                 }
         });
-    for (std::thread& t : pool) t.join();
+    for (std::thread& t : pool)
+        t.join();
     std::string first;
-    for (const std::string& r : report) first += r + "\n";
+    for (const std::string& r : report)
+        first += r + "\n";
     EXPECT_EQ(mismatches.load(), 0) << first;
     // The written files read back as the picture that was written (GIF and JPEG files
     // change the picture, the others keep it).
