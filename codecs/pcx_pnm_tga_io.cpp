@@ -3,6 +3,7 @@
 #include "codecs/codec_common.h"
 #include "platform/kernel.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -38,15 +39,17 @@ void WorkBlock::Free() {
 // --- InStream --------------------------------------------------------------------------
 
 namespace {
-size_t window = 0; // bytes per refill; 0 = the whole buffer
+// A test setting, not the state of a run: every stream of every run reads it.
+std::atomic<size_t> window{0}; // bytes per refill; 0 = the whole buffer
 
 size_t RefillBytes(size_t capacity) {
-    return window && window < capacity ? window : capacity;
+    const size_t w = window.load(std::memory_order_relaxed);
+    return w && w < capacity ? w : capacity;
 }
 } // namespace
 
 void SetInStreamWindow(size_t bytes) {
-    window = bytes;
+    window.store(bytes, std::memory_order_relaxed);
 }
 
 void InStream::Attach(FILE* f) {

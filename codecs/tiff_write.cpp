@@ -10,6 +10,7 @@
 
 #include "codecs/tiff_internal.h"
 #include "ui/utilities.h"
+#include "platform/cpu_count.h"
 
 #include <algorithm>
 #include <atomic>
@@ -262,7 +263,7 @@ unsigned EncoderThreads(const RowFormat& f, uint16_t compression) {
     if (compression != COMPRESSION_LZW || f.height < 64 ||
         uint64_t(f.width) * uint64_t(f.height) < (uint64_t(1) << 16))
         return 1;
-    return std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
+    return std::clamp<unsigned>(unsigned(UsableCpuCount()), 1, 8);
 }
 
 void WriteRowsInParallel(WriteRun& wr, const RowFormat& f, const RGBQUAD* colors,
