@@ -99,7 +99,8 @@ class WorkerReporter final : public CodecReporter {
 class Pool {
   public:
     explicit Pool(int workers) {
-        for (int i = 0; i < workers; ++i) threads.emplace_back([this] { Work(); });
+        for (int i = 0; i < workers; ++i)
+            threads.emplace_back([this] { Work(); });
     }
     ~Pool() {
         {
@@ -107,7 +108,8 @@ class Pool {
             closing = true;
         }
         workCv.notify_all();
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads)
+            t.join();
     }
     void Push(Job* job) {
         {
@@ -192,6 +194,10 @@ class Pool {
     // The source read by its codec into the worker's own picture, then written by the
     // JPEG codec into a temporary file beside the target.
     void Run(Job* job) {
+        if (Stopped()) { // a cancelled batch reads nothing more
+            Signal(job, true, true);
+            return;
+        }
         DIBImage picture;
         WorkerReporter reporter(*this, *job);
         bool ok;
@@ -387,7 +393,8 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
             if (cancelled && committed == settled) {
                 // Nothing is in work any more; files not yet settled are left alone.
                 for (int k = committed; k < prepared; ++k) {
-                    while (pool.Busy(jobs[size_t(k)].get())) pool.Wait(10);
+                    while (pool.Busy(jobs[size_t(k)].get()))
+                        pool.Wait(10);
                     DiscardReplacement(jobs[size_t(k)]->pending);
                 }
                 break;

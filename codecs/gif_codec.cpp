@@ -21,7 +21,7 @@ namespace {
 constexpr int kProgressPeriod = 32;
 constexpr size_t kStreamBuffer = 64 * 1024;
 
-// State of the one read in progress.
+// State of a read.
 struct ReadState {
     DIBImage* image = nullptr;
     FILE* file = nullptr;
@@ -36,7 +36,7 @@ struct ReadState {
     bool askedCorruptData = false;
 };
 
-// State of the one write in progress.
+// State of a write.
 struct WriteState {
     DIBImage* image = nullptr;
     std::unique_ptr<DIBImage> temp; // palette copy of a true-colour picture

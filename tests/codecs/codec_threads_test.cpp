@@ -63,7 +63,8 @@ Picture Read(const std::string& path) {
 bool SamePicture(const Picture& a, const Picture& b) {
     return a.ok == b.ok && a.type == b.type && a.width == b.width && a.height == b.height &&
            a.colors == b.colors && a.bits == b.bits && a.said == b.said &&
-           std::memcmp(a.table.data(), b.table.data(), a.table.size() * sizeof(RGBQUAD)) == 0;
+           (a.table.empty() ||
+            std::memcmp(a.table.data(), b.table.data(), a.table.size() * sizeof(RGBQUAD)) == 0);
 }
 
 // Reads `source` and writes it as `type` to `target`; the bytes written.
