@@ -7,9 +7,11 @@
 #include "document/dib_image.h"
 #include "settings/settings.h"
 #include "batch_test_support.h"
+#include "codecs/gif_test_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -177,6 +179,52 @@ TEST_F(JpegBatch, MessagesComeInListOrder) {
     }
     EXPECT_LT(jpeg, bmp);
     EXPECT_EQ(Bytes("2.jpg").size(), 12u); // the damaged source is untouched
+}
+
+// A GIF whose image data holds a corrupt code in its eighth row: the reader asks
+// whether to go on.
+std::vector<uint8_t> GifWithCorruptCode() {
+    giftest::GifSpec s;
+    s.width = 1;
+    s.height = 16;
+    std::vector<int> codes;
+    for (int i = 0; i < 16; ++i) {
+        if (i % 2 == 0) codes.push_back(4); // keep the codes at 3 bits
+        codes.push_back(i == 7 ? 7 : (i % 3) + 1);
+    }
+    codes.push_back(5);
+    s.data = giftest::SubBlocks(giftest::PackCodes(codes, 2));
+    return giftest::BuildGif(s);
+}
+
+TEST_F(JpegBatch, AQuestionOfAReaderIsAskedInItsTurnAndItsAnswerCounts) {
+    // The GIF is read on a worker; its question, and the answer's effect, are those of
+    // the codec read on its own, and they come between the files before and after it.
+    Make(dir + "/1.bmp", "-size 40x30 xc:red");
+    testsupport::WriteFile(dir + "/2.gif", GifWithCorruptCode());
+    testsupport::WriteFile(dir + "/3.bmp", std::string("BM broken bitmap"));
+    Make(dir + "/4.bmp", "-size 40x30 xc:blue");
+    std::vector<std::string> names;
+    for (const char* n : {"1.bmp", "2.gif", "3.bmp", "4.bmp"}) names.push_back(dir + "/" + n);
+    const std::string question = "Corrupt data in GIF file\n\nDo you want to continue ?";
+    for (int answer : {IDOK, IDCANCEL}) {
+        steering::ClearShownMessageBoxes();
+        for (const char* n : {"1.jpg", "2.jpg", "4.jpg"}) std::remove((dir + "/" + n).c_str());
+        steering::QueueMessageBoxAnswer(answer);
+        std::vector<CompressOutcome> out;
+        CompressOptions o;
+        o.workers = 4;
+        EXPECT_FALSE(CompressFiles(names, o, &out)); // 3.bmp is damaged
+        ASSERT_EQ(out.size(), 4u);
+        EXPECT_TRUE(out[0].written);
+        EXPECT_EQ(out[1].written, answer == IDOK) << answer;
+        EXPECT_FALSE(out[2].written);
+        EXPECT_TRUE(out[3].written);
+        const std::vector<std::string> m = Messages();
+        ASSERT_EQ(m.size(), 2u) << answer;
+        EXPECT_EQ(m[0], question);
+        EXPECT_NE(m[1].find("3.bmp"), std::string::npos) << m[1];
+    }
 }
 
 TEST_F(JpegBatch, CancelWritesNothingMore) {
