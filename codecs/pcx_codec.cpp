@@ -496,19 +496,16 @@ int Probe(CodecRun& run) {
 }
 
 bool Read(CodecRun& run) {
-    PcxReader reader(run);
-    return pptio::RunRead(reader);
+    return pptio::Read<PcxReader>(run);
 }
 
 // A failed read keeps the rows read so far: the preview shows them.
 int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
-    PcxReader reader(run);
-    return pptio::RunPreview(reader, boxWidth, boxHeight);
+    return pptio::Preview<PcxReader>(run, boxWidth, boxHeight);
 }
 
 bool Write(CodecRun& run) {
-    PcxWriter writer(run);
-    return pptio::RunWrite(writer);
+    return pptio::Write<PcxWriter>(run);
 }
 
 } // namespace PcxCodec

@@ -2,6 +2,7 @@
 
 #include "codecs/codec_common.h"
 #include "platform/kernel.h"
+#include "ui/utilities.h"
 
 #include <atomic>
 #include <cerrno>
@@ -17,22 +18,12 @@ namespace pptio {
 
 bool WorkBlock::Alloc(uint64_t bytes) {
     Free();
-    handle = GlobalAlloc(GHND, bytes ? bytes : 1);
-    if (!handle) return false;
-    data = static_cast<uint8_t*>(GlobalLock(handle));
-    if (!data) {
-        GlobalFree(handle);
-        handle = nullptr;
-        return false;
-    }
-    return true;
+    data = static_cast<uint8_t*>(AllocLockedBlock(bytes ? bytes : 1, handle));
+    return data != nullptr;
 }
 
 void WorkBlock::Free() {
-    if (!handle) return;
-    GlobalUnlock(handle);
-    GlobalFree(handle);
-    handle = nullptr;
+    FreeLockedBlock(handle);
     data = nullptr;
 }
 

@@ -197,6 +197,20 @@ int RunPreview(ReadRun& reader, int boxWidth, int boxHeight);
 // Write: the picture (locked for the run) to run.Path() through Encode, with progress.
 bool RunWrite(WriteRun& writer);
 
+// A codec's entry points over its reader and writer classes: one object per call.
+template <class ReaderClass> bool Read(CodecRun& run) {
+    ReaderClass reader(run);
+    return RunRead(reader);
+}
+template <class ReaderClass> int Preview(CodecRun& run, int boxWidth, int boxHeight) {
+    ReaderClass reader(run);
+    return RunPreview(reader, boxWidth, boxHeight);
+}
+template <class WriterClass> bool Write(CodecRun& run) {
+    WriterClass writer(run);
+    return RunWrite(writer);
+}
+
 // Pixels of three bytes with the first and third exchanged (blue, green, red <-> red,
 // green, blue); src and dst may be the same row.
 void SwapRedBlue(const uint8_t* src, uint8_t* dst, size_t pixels);

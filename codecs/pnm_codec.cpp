@@ -344,18 +344,16 @@ int Probe(CodecRun& run) {
 }
 
 bool Read(CodecRun& run) {
-    PnmReader reader(run);
-    return pptio::RunRead(reader);
+    return pptio::Read<PnmReader>(run);
 }
 
+// A failed read keeps the rows read so far: the preview shows them.
 int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
-    PnmReader reader(run);
-    return pptio::RunPreview(reader, boxWidth, boxHeight);
+    return pptio::Preview<PnmReader>(run, boxWidth, boxHeight);
 }
 
 bool Write(CodecRun& run) {
-    PnmWriter writer(run);
-    return pptio::RunWrite(writer);
+    return pptio::Write<PnmWriter>(run);
 }
 
 } // namespace PnmCodec

@@ -416,18 +416,16 @@ int Probe(CodecRun& run) {
 }
 
 bool Read(CodecRun& run) {
-    TargaReader reader(run);
-    return pptio::RunRead(reader);
+    return pptio::Read<TargaReader>(run);
 }
 
+// A failed read leaves no picture, so a failed preview answers 2.
 int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
-    TargaReader reader(run);
-    return pptio::RunPreview(reader, boxWidth, boxHeight);
+    return pptio::Preview<TargaReader>(run, boxWidth, boxHeight);
 }
 
 bool Write(CodecRun& run) {
-    TargaWriter writer(run);
-    return pptio::RunWrite(writer);
+    return pptio::Write<TargaWriter>(run);
 }
 
 } // namespace TargaCodec

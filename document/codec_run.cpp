@@ -101,22 +101,12 @@ bool CodecRun::AllocRowBuffer(int width, bool trueColor) {
     FreeRowBuffer();
     uint64_t bytes = DibStride(width, trueColor ? 24 : 8);
     if (!bytes || width > kMaxImageSide) return false;
-    rowHandle = GlobalAlloc(GHND, bytes + 16);
-    if (!rowHandle) return false;
-    rowBuffer = static_cast<uint8_t*>(GlobalLock(rowHandle));
-    if (!rowBuffer) {
-        GlobalFree(rowHandle);
-        rowHandle = nullptr;
-        return false;
-    }
-    return true;
+    rowBuffer = static_cast<uint8_t*>(AllocLockedBlock(bytes + 16, rowHandle));
+    return rowBuffer != nullptr;
 }
 
 void CodecRun::FreeRowBuffer() {
-    if (!rowHandle) return;
-    GlobalUnlock(rowHandle);
-    GlobalFree(rowHandle);
-    rowHandle = nullptr;
+    FreeLockedBlock(rowHandle);
     rowBuffer = nullptr;
 }
 
