@@ -184,6 +184,18 @@ struct WriteRun : RunState {
     virtual void Encode() = 0;
 };
 
+// A writer whose only block is one row of the file (PNM, Targa).
+struct RowWriteRun : WriteRun {
+    using WriteRun::WriteRun;
+    WorkBlock rowBlock;
+
+    void Close(bool removeFile) override {
+        rowBlock.Free();
+        End(removeFile);
+    }
+    [[noreturn]] void WriteError(const char* text) { Fail("%s", text); }
+};
+
 // --- The frame of the entry points ----------------------------------------------------
 
 // The error exit to the entry point.

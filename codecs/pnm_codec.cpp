@@ -265,15 +265,8 @@ void PnmReader::Decode() {
 
 // --- Write state -----------------------------------------------------------------------
 
-struct PnmWriter final : pptio::WriteRun {
-    using WriteRun::WriteRun;
-    pptio::WorkBlock rowBlock;
-
-    void Close(bool removeFile) override {
-        rowBlock.Free();
-        End(removeFile);
-    }
-    [[noreturn]] void WriteError(const char* text) { Fail("%s", text); }
+struct PnmWriter final : pptio::RowWriteRun {
+    using RowWriteRun::RowWriteRun;
     void Encode() override;
 };
 

@@ -322,15 +322,8 @@ void TargaReader::Decode() {
 
 // --- Write state -----------------------------------------------------------------------
 
-struct TargaWriter final : pptio::WriteRun {
-    using WriteRun::WriteRun;
-    pptio::WorkBlock rowBlock;
-
-    void Close(bool removeFile) override {
-        rowBlock.Free();
-        End(removeFile);
-    }
-    [[noreturn]] void WriteError(const char* text) { Fail("%s", text); }
+struct TargaWriter final : pptio::RowWriteRun {
+    using RowWriteRun::RowWriteRun;
     void Encode() override;
 };
 
