@@ -7,6 +7,7 @@
 // file), and committed (the complete new file renamed over its target).
 #include "batch/jpeg_batch.h"
 
+#include "base/message_boxes.h"
 #include "batch/batch_busy.h"
 #include "batch/batch_list.h"
 #include "batch/safe_replace.h"
@@ -20,7 +21,6 @@
 #include "platform/cpu_count.h"
 #include "platform/text.h"
 #include "settings/settings.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <atomic>

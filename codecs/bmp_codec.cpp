@@ -3,9 +3,9 @@
 // Every failure is a return value: the file is closed, what was allocated is freed.
 #include "codecs/bmp_codec.h"
 
+#include "base/dib_layout.h"
 #include "color/quantizer.h"
 #include "settings/settings.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -257,7 +257,7 @@ bool Reader::ReadPaletteRows() {
             }
         }
     } else {
-        const uint64_t fileRowBytes = DibRowBytes(width, h.bits);
+        const uint64_t fileRowBytes = DibStride(width, h.bits);
         if (!run.AllocRowBuffer(width, false)) {
             OutOfMemory();
             FailPixels();
@@ -348,7 +348,7 @@ bool Reader::QuantizeWhileReading() {
         OutOfMemory();
         return false;
     }
-    const uint64_t fileRowBytes = DibRowBytes(h.width, 24);
+    const uint64_t fileRowBytes = DibStride(h.width, 24);
     auto readRow = [&]() {
         if (session.file.ReadExact(run.RowBuffer(), fileRowBytes)) return true;
         ShortFile();

@@ -3,7 +3,6 @@
 #include "codecs/codec_common.h"
 
 #include "document/dib_image.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,8 +1,8 @@
 #include "codecs/pcx_pnm_tga_io.h"
 
+#include "base/global_blocks.h"
 #include "codecs/codec_common.h"
 #include "platform/kernel.h"
-#include "ui/utilities.h"
 
 #include <atomic>
 #include <cerrno>

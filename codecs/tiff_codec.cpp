@@ -4,9 +4,9 @@
 // libtiff's RGBA interface, which converts it or refuses it in its own words.
 #include "codecs/tiff_codec.h"
 
+#include "base/global_blocks.h"
 #include "codecs/tiff_internal.h"
 #include "platform/kernel.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,8 +5,7 @@
 // check, as the busy state requires.
 #include "codecs/tiff_internal.h"
 
-#include "platform/busy_host.h"
-#include "ui/utilities.h"
+#include "base/global_blocks.h"
 #include "platform/cpu_count.h"
 
 #include <algorithm>

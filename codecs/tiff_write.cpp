@@ -8,8 +8,8 @@
 // written row by row.
 #include "codecs/tiff_codec.h"
 
+#include "base/global_blocks.h"
 #include "codecs/tiff_internal.h"
-#include "ui/utilities.h"
 #include "platform/cpu_count.h"
 
 #include <algorithm>

@@ -2,9 +2,10 @@
 #include "document/codec_run.h"
 
 #include "document/dib_image.h"
+#include "base/global_blocks.h"
+#include "base/message_boxes.h"
 #include "platform/busy_host.h"
 #include "platform/kernel.h"
-#include "ui/utilities.h"
 
 #include <cstdarg>
 

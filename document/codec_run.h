@@ -43,7 +43,7 @@ CodecReporter& ProgramReporter();
 // The program installs its reporter once at start-up; null restores the default.
 void InstallCodecReporter(CodecReporter* reporter);
 
-// The default reporter: message boxes (ui/utilities) and the busy host.
+// The default reporter: message boxes (base/message_boxes.h) and the busy host.
 class BoxReporter : public CodecReporter {
   public:
     void Warn(const std::string& text) override;
