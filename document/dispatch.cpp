@@ -2,7 +2,6 @@
 // resize-on-load policy, and the save that only replaces a file by a complete one.
 #include "base/box_fit.h"
 #include "base/interface_lock.h"
-#include "base/message_boxes.h"
 #include "codecs/codec_table.h"
 #include "document/codec_run.h"
 #include "document/dispatch.h"
