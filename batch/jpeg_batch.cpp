@@ -409,18 +409,13 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
     EndProgress();
     if (cancelled) everyFile = false;
 
-    if (options.keepDocument && lastWritten >= 0) {
-        // The document is the file just written, under its own name and type, so that a
+    if (options.keepLastIn && lastWritten >= 0) {
+        // The picture is the file just written, under its own name and type, so that a
         // later Save never puts JPEG data into a source of another format.
         const std::string& target = jobs[size_t(lastWritten)]->target;
         FullFidelity full;
-        if (currentImage.Load(target.c_str())) currentImage.SetFileType(kTypeJpeg);
+        DIBImage& picture = *options.keepLastIn;
+        if (picture.Load(target.c_str())) picture.SetFileType(kTypeJpeg);
     }
     return everyFile;
-}
-
-void CompressBatch() {
-    CompressOptions options;
-    options.keepDocument = true;
-    CompressFiles(BatchFileNames(), options);
 }

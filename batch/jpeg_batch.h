@@ -29,15 +29,15 @@ struct CompressOutcome {
     bool written = false;
 };
 
+class DIBImage;
+
 struct CompressOptions {
-    int workers = 0;            // 0: one per core
-    bool keepDocument = false;  // leave the last written picture as the current document
+    int workers = 0; // 0: one per processor of the process's affinity, at most four
+    // When set, the last file written is read into this picture (the desktop's document).
+    DIBImage* keepLastIn = nullptr;
 };
 
 // Runs over names[0 .. n-1] (batchIndex follows the file in work); true when every file
 // was written. Stops after the file in work when the sequence is cancelled.
 bool CompressFiles(const std::vector<std::string>& names, const CompressOptions& options,
                    std::vector<CompressOutcome>* outcomes = nullptr);
-
-// The destination of the batch run: the names of GetBatchFile.
-void CompressBatch();
