@@ -13,7 +13,8 @@
 // which during a save is a temporary file beside the target: the dispatch renames it
 // over the target only after a successful write and removes it otherwise. A run stops
 // (cleans up and returns false) when a step of its reporter answers "stop" or the run
-// is cancelled.
+// is cancelled. The run's Message() then holds the text of the failure, word for word as
+// the reporter had it (empty after a cancel).
 //
 // Each module also offers the same entry points on a DIBImage (one run over
 // image.FileName() with the program's reporter) for tests, fuzzers and benches.
