@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 namespace pptio {
 
@@ -209,18 +210,19 @@ int RunPreview(ReadRun& reader, int boxWidth, int boxHeight);
 // Write: the picture (locked for the run) to run.Path() through Encode, with progress.
 bool RunWrite(WriteRun& writer);
 
-// A codec's entry points over its reader and writer classes: one object per call.
+// A codec's entry points over its reader and writer classes: one object per call, on
+// the heap (the stream buffers are too large for a worker thread's stack).
 template <class ReaderClass> bool Read(CodecRun& run) {
-    ReaderClass reader(run);
-    return RunRead(reader);
+    auto reader = std::make_unique<ReaderClass>(run);
+    return RunRead(*reader);
 }
 template <class ReaderClass> int Preview(CodecRun& run, int boxWidth, int boxHeight) {
-    ReaderClass reader(run);
-    return RunPreview(reader, boxWidth, boxHeight);
+    auto reader = std::make_unique<ReaderClass>(run);
+    return RunPreview(*reader, boxWidth, boxHeight);
 }
 template <class WriterClass> bool Write(CodecRun& run) {
-    WriterClass writer(run);
-    return RunWrite(writer);
+    auto writer = std::make_unique<WriterClass>(run);
+    return RunWrite(*writer);
 }
 
 // Pixels of three bytes with the first and third exchanged (blue, green, red <-> red,
