@@ -383,7 +383,7 @@ bool ConfirmExit() {
     if (SequenceRunning()) SetSequenceCancelled(true);
     if (hMainWnd) PostMessage(hMainWnd, WM_USER, kCmdExit, 0);
     // The running reader or writer is not unwound from here: its next pump returns false
-    // now that quitting is requested, and it cleans up (AbortIo) in its own frame.
+    // now that quitting is requested, and it cleans up in its own frame.
     return false;
 }
 
