@@ -50,7 +50,7 @@ def check_lintian(deb):
     if not shutil.which("lintian"):
         print("SKIP: lintian is not installed (scripts/setup installs it)")
         return
-    result = run(["lintian", "--pedantic", "--info", "--display-experimental", "--show-overrides", deb])
+    result = run(["lintian", "--pedantic", "--display-info", "--display-experimental", "--show-overrides", deb])
     print("lintian --pedantic:\n" + result.stdout + result.stderr)
     tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
     check(not tags, "lintian reports no error or warning: %r" % tags)
