@@ -34,6 +34,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import xml.dom.minidom
 
 # The types of the formats the readers accept (the desktop entry must claim them all).
@@ -215,8 +216,13 @@ def check_uninstall(tmp, args, env):
     """Install beside another JPEG viewer, uninstall: the other viewer is the default again."""
     other = os.path.join(tmp, "other", "applications")
     os.makedirs(other)
+    # The other viewer notes the file it was asked to open.
+    viewer, opened = os.path.join(tmp, "other", "viewer.sh"), os.path.join(tmp, "other", "opened")
+    with open(viewer, "w", encoding="utf-8") as f:
+        f.write('#!/bin/sh\necho "$1" > %s\n' % opened)
+    os.chmod(viewer, 0o755)
     with open(os.path.join(other, "other-viewer.desktop"), "w", encoding="utf-8") as f:
-        f.write("[Desktop Entry]\nType=Application\nName=Other\nExec=true %f\nMimeType=image/jpeg;\n")
+        f.write("[Desktop Entry]\nType=Application\nName=Other\nExec=%s %%f\nMimeType=image/jpeg;\n" % viewer)
     run(["update-desktop-database", other])
     prefix = os.path.join(tmp, "uninstall-prefix")
     xdg = xdg_env(tmp, os.path.join(prefix, "share") + ":" + os.path.dirname(other))
@@ -230,6 +236,16 @@ def check_uninstall(tmp, args, env):
     check(result.returncode == 0, "the uninstall script runs: " + result.stdout + result.stderr)
     after = query_default(xdg, "image/jpeg")
     check(after == before, "after the uninstall the other viewer opens JPEG again: %r" % after)
+    # xdg-open follows the desktop's choice only with a display named (it starts nothing
+    # of ours: only the other viewer's script runs).
+    photo = os.path.join(tmp, "samples", "photo.jpg")
+    result = run(["xdg-open", photo], env=dict(xdg, DISPLAY=":0"), timeout=30)
+    for _ in range(50):  # the viewer runs in the background
+        if os.path.exists(opened):
+            break
+        time.sleep(0.1)
+    check(result.returncode == 0 and os.path.exists(opened),
+          "after the uninstall xdg-open hands a JPEG to the other viewer: " + result.stdout + result.stderr)
     left = installed_files(prefix)
     check(not left, "the uninstall leaves no file behind: %r" % left)
     check(not os.path.exists(os.path.join(prefix, "share", "tamso")), "the uninstall removes share/tamso")
