@@ -1,6 +1,7 @@
 // Dialog 60, the contact sheet preview: every thumbnail and label outlined on the sheet
 // drawn to scale; the selected thumbnail can be moved, resized by its edges, all of them
 // scaled at once, and the layout computed again.
+#include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
@@ -8,7 +9,6 @@
 #include "settings/settings.h"
 #include "settings/text_style.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,8 @@
 // Dialog 58, Multiple File Open: the files of a folder (103), the list being collected
 // (110), the preview of the entry under the caret, list files, and the destination the
 // list goes to when the dialog ends with OK.
+#include "base/directories.h"
+#include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
 #include "batch/batch_list.h"
 #include "batch/list_file.h"
@@ -9,7 +11,6 @@
 #include "ui/file_types.h"
 #include "ui/gui/dialog_utils.h"
 #include "ui/gui/file_dialogs.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,11 +3,11 @@
 // The LZW coder itself is in gif_lzw.cpp.
 #include "codecs/gif_codec.h"
 
+#include "base/message_boxes.h"
 #include "codecs/gif_lzw.h"
 #include "color/quantizer.h"
-#include "settings/settings.h"
 #include "platform/busy_host.h"
-#include "ui/utilities.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -3,6 +3,7 @@
 // without one, on the picture.
 #include "shell/edit_commands.h"
 
+#include "base/message_boxes.h"
 #include "color/color_depth_dlg.h"
 #include "document/dib_image.h"
 #include "document/size_dlg.h"
@@ -16,7 +17,6 @@
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
-#include "ui/utilities.h"
 
 #include <cstring>
 

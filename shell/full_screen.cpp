@@ -1,6 +1,8 @@
 // The full-screen view: a borderless window covering the screen shows the picture
 // centred on black, shrunk to the screen when it is larger (never enlarged). A click,
 // Esc or Enter leaves it; so does losing the mouse capture.
+#include "base/box_fit.h"
+#include "base/message_boxes.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "settings/settings.h"
@@ -8,7 +10,6 @@
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/view_internal.h"
-#include "ui/utilities.h"
 
 #include <cstring>
 

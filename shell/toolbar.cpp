@@ -3,12 +3,12 @@
 // the main menu.
 #include "shell/toolbar.h"
 
+#include "base/message_boxes.h"
 #include "platform/tool_window.h"
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "shell/shell_state.h"
 #include "shell/toolbar_state.h"
-#include "ui/utilities.h"
 
 namespace {
 ToolbarState state;

@@ -5,12 +5,13 @@
 #include "document/dib_image.h"
 #include "document/screen_box.h"
 
+#include "base/dib_layout.h"
+#include "base/interface_lock.h"
 #include "color/quantizer.h"
+#include "platform/busy_host.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
 #include "settings/settings.h"
-#include "platform/busy_host.h"
-#include "ui/utilities.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

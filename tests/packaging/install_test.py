@@ -270,10 +270,12 @@ def check_cli(prefix, args, tmp):
         result = run([cli, "info", sample])
         check(result.returncode == 0 and "240 x 160" in result.stdout,
               "the installed tamso-cli reads the installed sample: " + result.stdout + result.stderr)
-        # The print command runs in a module that the installed tool finds in its own folder.
+        # The print command runs in the module installed in libexec/tamso, over the tool's
+        # own symbols.
         pdf = os.path.join(tmp, "sample.pdf")
         result = run([cli, "print", "--pdf", pdf, sample])
-        check(result.returncode == 0 and os.path.isfile(pdf),
+        printed = os.path.isfile(pdf) and open(pdf, "rb").read(5) == b"%PDF-"
+        check(result.returncode == 0 and printed,
               "the installed tamso-cli prints through its module: " + result.stdout + result.stderr)
 
     usage = run([cli, "--help"]).stdout

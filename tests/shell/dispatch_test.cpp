@@ -1,8 +1,9 @@
 // Command dispatch: every command of the table reaches its handler (or is recognised as
 // belonging to a module that is not built yet), unknown numbers do nothing, and only
 // the listed commands run while a long operation holds the interface.
-#include "shell/command_table.h"
+#include "base/interface_lock.h"
 #include "shell/clipboard_commands.h"
+#include "shell/command_table.h"
 #include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/shell_links.h"

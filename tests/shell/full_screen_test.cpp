@@ -1,5 +1,6 @@
 // The full-screen view on a 640 x 480 screen: large pictures shrunk and centred, small
 // ones centred at 1:1, and the ways out.
+#include "base/message_boxes.h"
 #include "shell/commands.h"
 #include "view_fixture.h"
 

@@ -1,6 +1,7 @@
 // The toolbar in the started program: where it goes, what its buttons post, the
 // collapsed button, the busy state, the mirror of the menu, legends on the timer, and
 // hiding under modal dialogs.
+#include "base/interface_lock.h"
 #include "platform/win.h"
 #include "resources/tamso_resources.h"
 #include "shell/busy.h"

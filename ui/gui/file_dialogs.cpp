@@ -1,8 +1,8 @@
 #include "ui/gui/file_dialogs.h"
 
+#include "base/message_boxes.h"
 #include "platform/text.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cerrno>
