@@ -30,6 +30,7 @@
 #include "shell/document_state.h"
 #include "shell/edit_commands.h"
 #include "shell/file_commands.h"
+#include "shell/folder_step.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/menu_rules.h"
@@ -360,7 +361,8 @@ void HandleCommandLine() {
     commandLineWords.clear();
     if (words.empty()) return;
     if (words.size() == 1) {
-        OpenByName(words.front());
+        // A folder opens its first picture.
+        if (!OpenFolderByName(words.front())) OpenByName(words.front());
         return;
     }
     // Several names: a slideshow over them.
