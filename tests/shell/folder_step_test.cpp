@@ -1,0 +1,97 @@
+// Stepping through the pictures of the document's folder, and a folder named at start-up.
+#include "shell/document_state.h"
+#include "shell/file_commands.h"
+#include "shell/folder_step.h"
+#include "shell_fixture.h"
+
+#include <sys/stat.h>
+
+namespace {
+// A folder of pictures of different widths among files that are not pictures.
+std::string MixedFolder() {
+    const std::string dir = testsupport::TempDir("step-folder");
+    const std::string convert = testsupport::ImConvert();
+    const struct {
+        const char* name;
+        int width;
+    } pictures[] = {{"shot10.gif", 10}, {"Shot2.bmp", 2}, {"shot1.jpg", 1}, {"SHOT3.pcx", 3}};
+    for (const auto& p : pictures)
+        EXPECT_EQ(testsupport::Run(convert + " -size " + std::to_string(p.width) + "x5 xc:red '" +
+                                   dir + "/" + p.name + "'"),
+                  0);
+    EXPECT_TRUE(testsupport::WriteFile(dir + "/shot4.tif", std::string("not a picture")));
+    EXPECT_TRUE(testsupport::WriteFile(dir + "/shot5.txt", std::string("text")));
+    EXPECT_EQ(mkdir((dir + "/shot6.jpg").c_str(), 0755), 0);
+    return dir;
+}
+} // namespace
+
+class FolderStep : public ShellTest {
+  protected:
+    FolderStep() { autoStart = false; }
+};
+
+TEST_F(FolderStep, AFolderOnTheCommandLineOpensItsFirstPicture) {
+    const std::string dir = MixedFolder();
+    Start({dir});
+    Pump();
+    EXPECT_EQ(DocumentPath(), dir + "/shot1.jpg");
+    EXPECT_EQ(currentImage.Width(), 1);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+}
+
+TEST_F(FolderStep, AFolderWithoutPicturesIsReportedAsBefore) {
+    const std::string dir = testsupport::TempDir("step-empty");
+    EXPECT_TRUE(testsupport::WriteFile(dir + "/notes.txt", std::string("text")));
+    Start({dir});
+    Pump();
+    EXPECT_EQ(LastBoxText(), "Cannot open:\n\n" + dir);
+    EXPECT_FALSE(currentImage.HasImage());
+}
+
+TEST_F(FolderStep, StepsInNaturalOrderPassOverOtherFilesAndWrap) {
+    const std::string dir = MixedFolder();
+    Start({dir + "/shot1.jpg"});
+    Pump();
+    const int forward[] = {2, 3, 10, 1, 2};
+    for (int width : forward) {
+        StepToPicture(1);
+        EXPECT_EQ(currentImage.Width(), width);
+    }
+    EXPECT_EQ(DocumentPath(), dir + "/Shot2.bmp"); // the name as on disk
+    const int backward[] = {1, 10, 3};
+    for (int width : backward) {
+        StepToPicture(-1);
+        EXPECT_EQ(currentImage.Width(), width);
+    }
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+}
+
+TEST_F(FolderStep, AChangedPictureAsksFirst) {
+    const std::string dir = MixedFolder();
+    Start({dir + "/shot1.jpg"});
+    Pump();
+    SetDocumentModified(true);
+    steering::QueueMessageBoxAnswer(IDCANCEL);
+    StepToPicture(1);
+    EXPECT_EQ(LastBoxText(), "Image was changed, do you wish to save it?");
+    EXPECT_EQ(DocumentPath(), dir + "/shot1.jpg"); // kept
+    EXPECT_TRUE(DocumentModified());
+    steering::QueueMessageBoxAnswer(IDNO);
+    StepToPicture(1);
+    EXPECT_EQ(DocumentPath(), dir + "/Shot2.bmp");
+    EXPECT_FALSE(DocumentModified());
+}
+
+TEST_F(FolderStep, NothingToStepFromOrToDoesNothing) {
+    Start({});
+    StepToPicture(1); // untitled, nothing opened before
+    EXPECT_FALSE(currentImage.HasImage());
+    const std::string dir = testsupport::TempDir("step-single");
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " -size 7x5 xc:red '" + dir + "/only.bmp'"), 0);
+    ASSERT_TRUE(OpenByName(dir + "/only.bmp"));
+    StepToPicture(1);
+    StepToPicture(-1);
+    EXPECT_EQ(DocumentPath(), dir + "/only.bmp");
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+}
