@@ -40,6 +40,9 @@ void RegisterTamsoAccelerators() {
         {0, 14, 151}, // Ctrl+N: New
         {0, 16, 156}, // Ctrl+P: Print
         {0, 17, 158}, // Ctrl+Q: Exit
+        // The pictures of the document's folder, one after another.
+        {V, VK_SPACE, 230}, // Space: next picture
+        {V, VK_BACK, 231},  // Backspace: previous picture
     };
     RegisterAcceleratorResource(kMainAccelName, std::move(table));
 }

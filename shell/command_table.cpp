@@ -88,6 +88,8 @@ constexpr CommandInfo kTable[] = {
     {201, "Ctrl+K", R::Always, K, B},
     {205, "Page Down", R::Always, K, B},
     {206, "Save &GIFs interlaced", R::Always, M, B},
+    {230, "Space: next picture", R::Always, K, B},
+    {231, "Backspace: previous picture", R::Always, K, B},
     {998, "F1, Help buttons", R::Always, K, B},
 };
 } // namespace

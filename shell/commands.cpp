@@ -21,6 +21,7 @@
 #include "shell/document_state.h"
 #include "shell/edit_commands.h"
 #include "shell/file_commands.h"
+#include "shell/folder_step.h"
 #include "shell/help.h"
 #include "shell/retouch_glue.h"
 #include "shell/selection.h"
@@ -287,6 +288,10 @@ CommandRoute Execute(int id, LPARAM lParam, LRESULT& result) {
         return CommandRoute::Handled;
     case kCmdGifInterlaced:
         ToggleGifInterlaced();
+        return CommandRoute::Handled;
+    case 230:
+    case 231:
+        StepToPicture(id == 230 ? 1 : -1);
         return CommandRoute::Handled;
     case 115:
     case 174: case 175: case 176: case 177: case 178: case 179: case 180:

@@ -1,4 +1,5 @@
 // Stepping through the pictures of the document's folder, and a folder named at start-up.
+#include "document/codec_run.h"
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/folder_step.h"
@@ -93,5 +94,27 @@ TEST_F(FolderStep, NothingToStepFromOrToDoesNothing) {
     StepToPicture(1);
     StepToPicture(-1);
     EXPECT_EQ(DocumentPath(), dir + "/only.bmp");
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+}
+
+TEST_F(FolderStep, SpaceAndBackspaceStepAndWaitWhileBusy) {
+    const std::string dir = MixedFolder();
+    Start({dir + "/shot1.jpg"});
+    Pump();
+    steering::PressKey(hMainWnd, VK_SPACE);
+    Pump();
+    EXPECT_EQ(DocumentPath(), dir + "/Shot2.bmp");
+    steering::PressKey(hMainWnd, VK_BACK);
+    Pump();
+    steering::PressKey(hMainWnd, VK_BACK);
+    Pump();
+    EXPECT_EQ(DocumentPath(), dir + "/shot10.gif");
+    // While a save runs the keys are refused, as the other file commands are.
+    CodecRun saving(currentImage, CodecMode::Write, "", "", ProgramReporter());
+    currentImage.SetRun(&saving);
+    steering::PressKey(hMainWnd, VK_SPACE);
+    Pump();
+    currentImage.SetRun(nullptr);
+    EXPECT_EQ(DocumentPath(), dir + "/shot10.gif");
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
 }

@@ -72,12 +72,13 @@ TEST(Resources, BusyMenusAreOneCancelItemEach) {
 }
 
 // The program's twenty-four keys, then the seven every desktop program has (Ctrl+O, Z,
-// V, X, N, P, Q on Open, Undo, Paste, Cut, New, Print, Exit); each key has one row.
+// V, X, N, P, Q on Open, Undo, Paste, Cut, New, Print, Exit), then Space and Backspace
+// for the next and previous picture of the folder; each key has one row.
 TEST(Resources, AcceleratorTableMapsItsKeysAndTheCommonOnes) {
     RegisterTamsoResources();
     const auto* table = FindAcceleratorResource("TamsoMainAccel");
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->size(), 31u);
+    ASSERT_EQ(table->size(), 33u);
     struct Key {
         BYTE flags;
         WORD key;
@@ -92,7 +93,8 @@ TEST(Resources, AcceleratorTableMapsItsKeysAndTheCommonOnes) {
         {0, 3, 110},         {0, 19, 105},        {0, 13, 200},        {0, 11, 201},
         {C, VK_HOME, 106},   {C, VK_END, 107},    {C, VK_PRIOR, 108},  {C, VK_NEXT, 109},
         {0, 15, 152},        {0, 26, 159},        {0, 22, 162},        {0, 24, 160},
-        {0, 14, 151},        {0, 16, 156},        {0, 17, 158},
+        {0, 14, 151},        {0, 16, 156},        {0, 17, 158},        {V, VK_SPACE, 230},
+        {V, VK_BACK, 231},
     };
     for (const Key& k : expected) {
         int rows = 0;
