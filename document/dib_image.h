@@ -14,6 +14,7 @@
 #include <string>
 
 struct TextStyle;
+class CodecReporter;
 class CodecRun;
 
 class DIBImage {
@@ -155,6 +156,8 @@ public:
     int DetectType();
     int ProbeFile(const char* name, int& width, int& height);
     bool Load(const char* name);
+    // The same with the messages, questions and progress of the read going to `reporter`.
+    bool Load(const char* name, CodecReporter& reporter);
     bool Save(const char* name);
     int LoadFitted(const char* name, int maxWidth, int maxHeight);
     // Cancels the load or save in progress; its codec stops at its next row.

@@ -127,10 +127,14 @@ int DIBImage::ProbeFile(const char* name, int& width, int& height) {
 }
 
 bool DIBImage::Load(const char* name) {
+    return Load(name, ProgramReporter());
+}
+
+bool DIBImage::Load(const char* name, CodecReporter& reporter) {
     // The name is used, and shown, exactly as given.
     const std::string path = name ? name : "";
     SetFileName(path);
-    CodecRun run(*this, CodecMode::Read, path, path, ProgramReporter());
+    CodecRun run(*this, CodecMode::Read, path, path, reporter);
     int type = kTypeUnknown;
     const CodecEntry* codec = ReaderFor(run, type);
     if (!codec) return false;

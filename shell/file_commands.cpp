@@ -2,6 +2,7 @@
 
 #include "base/message_boxes.h"
 #include "codecs/codec_common.h"
+#include "document/codec_run.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "settings/settings.h"
@@ -53,6 +54,10 @@ bool ConfirmDiscard() {
 }
 
 bool OpenByName(const std::string& givenPath) {
+    return OpenByName(givenPath, ProgramReporter());
+}
+
+bool OpenByName(const std::string& givenPath, CodecReporter& reporter) {
     std::string path = AbsolutePath(givenPath);
     SetBusyName(ShownFileName(path));
     ShowBusyMenu(kLoadingMenu);
@@ -61,7 +66,7 @@ bool OpenByName(const std::string& givenPath) {
     RepaintNow();
     SetReopenPath(path);
 
-    bool ok = currentImage.Load(path.c_str());
+    bool ok = currentImage.Load(path.c_str(), reporter);
     if (ok) {
         SetOpenType(OpenFilterIndexForType(currentImage.FileType()));
         SetDocumentPath(path);

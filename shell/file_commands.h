@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class CodecReporter;
+
 // Before anything replaces the document: settles a selection area, then asks "Image
 // was changed, do you wish to save it?". False stops the command (Cancel, or a save
 // that did not succeed).
@@ -12,6 +14,8 @@ bool ConfirmDiscard();
 // Loads `path` into the document without a dialog (command line, drops, lists,
 // slideshows). Returns the load result.
 bool OpenByName(const std::string& path);
+// The same with the read reporting to `reporter` instead of the program's reporter.
+bool OpenByName(const std::string& path, CodecReporter& reporter);
 // File > Open: the Open dialog, then the load with the loading menu up.
 void OpenCommand();
 void ReopenCommand();

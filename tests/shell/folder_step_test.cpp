@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 
 namespace {
-// A folder of pictures of different widths among files that are not pictures.
+// A folder of pictures of different widths among files that are not pictures or do not
+// read.
 std::string MixedFolder() {
     const std::string dir = testsupport::TempDir("step-folder");
     const std::string convert = testsupport::ImConvert();
@@ -21,6 +22,8 @@ std::string MixedFolder() {
                                    dir + "/" + p.name + "'"),
                   0);
     EXPECT_TRUE(testsupport::WriteFile(dir + "/shot4.tif", std::string("not a picture")));
+    // A TIFF its reader refuses (16 bits a sample), between the second and third picture.
+    EXPECT_EQ(testsupport::Run(convert + " -size 6x5 xc:red -depth 16 '" + dir + "/shot2b.tif'"), 0);
     EXPECT_TRUE(testsupport::WriteFile(dir + "/shot5.txt", std::string("text")));
     EXPECT_EQ(mkdir((dir + "/shot6.jpg").c_str(), 0755), 0);
     return dir;
@@ -50,7 +53,7 @@ TEST_F(FolderStep, AFolderWithoutPicturesIsReportedAsBefore) {
     EXPECT_FALSE(currentImage.HasImage());
 }
 
-TEST_F(FolderStep, StepsInNaturalOrderPassOverOtherFilesAndWrap) {
+TEST_F(FolderStep, StepsInNaturalOrderPassOverFilesThatDoNotReadAndWrap) {
     const std::string dir = MixedFolder();
     Start({dir + "/shot1.jpg"});
     Pump();
@@ -95,6 +98,28 @@ TEST_F(FolderStep, NothingToStepFromOrToDoesNothing) {
     StepToPicture(-1);
     EXPECT_EQ(DocumentPath(), dir + "/only.bmp");
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+    // Another picture that does not read: the step comes back to where it started.
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " -size 6x5 xc:red -depth 16 '" + dir +
+                               "/other.tif'"),
+              0);
+    StepToPicture(1);
+    EXPECT_EQ(DocumentPath(), dir + "/only.bmp");
+    EXPECT_EQ(currentImage.Width(), 7);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+}
+
+TEST_F(FolderStep, WhenNothingElseReadsTheLastReasonIsShown) {
+    Start({});
+    const std::string dir = testsupport::TempDir("step-unreadable");
+    for (const char* name : {"a.tif", "b.tif"})
+        ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " -size 6x5 xc:red -depth 16 '" +
+                                   dir + "/" + name + "'"),
+                  0);
+    EXPECT_FALSE(OpenByName(dir + "/a.tif")); // the document's last file, shown as before
+    steering::ClearShownMessageBoxes();
+    StepToPicture(1); // b.tif, then a.tif: round the folder, reported as Open reports it
+    EXPECT_FALSE(currentImage.HasImage());
+    EXPECT_EQ(steering::ShownMessageBoxes().size(), 1u);
 }
 
 TEST_F(FolderStep, SpaceAndBackspaceStepAndWaitWhileBusy) {
