@@ -56,6 +56,13 @@ int RunPrintEntry(const CliCommand& command, const std::vector<std::string>& arg
 // The entry `symbol` of the module beside the tool (or in its library folder), or null.
 void* LoadCliModuleSymbol(const char* module, const char* symbol);
 void PrintUsage(FILE* out);
+// The formats, extensions and exit statuses, the end of every command's help.
+void PrintFormatNotes(FILE* out);
+// The help lines of the options that say how a picture is written (JPEG and GIF).
+extern const char kWriteOptions[];
+// The end of the help of a command that writes one picture: --type, the JPEG and GIF
+// options, --ini, and the format notes.
+void PrintOutputOptions();
 // Reads the settings file named by --ini, else the user's; false (with the message) when
 // the named one cannot be read.
 bool LoadCliSettings(const std::string& iniPath);

@@ -56,9 +56,7 @@ int OutOfMemory() {
 
 void PrintGeometryHelp(const GeometryUsage& u) {
     std::printf("Usage: tamso-cli %s\n\n%s", u.usage, u.what);
-    std::printf("\nShared options: --type NAME, --quality N, --gray, --[no-]optimize,\n"
-                "  --[no-]interlace (how OUT is written), --ini FILE (the settings file).\n"
-                "Exit status: 0 success, 1 a file failed, 2 usage error or bad value.\n");
+    PrintOutputOptions();
 }
 
 // The geometric change itself, on the picture just read.

@@ -17,28 +17,73 @@ void PrintUsage(FILE* out) {
                out);
     PrintCommandList(out);
     std::fputs("\n"
-               "Options of info and convert:\n"
-               "  --type NAME           output format: bmp, os2bmp, gif87, gif89, jpeg, tga, pcx,\n"
-               "                        ppm, tiff, tiff-lzw\n"
-               "  --colors N            reduce to N colours (2 ... 256) after reading\n"
-               "  --vga16               reduce to the fixed 16-colour palette\n"
-               "  --dither, --no-dither Floyd-Steinberg dithering while reducing (default on)\n"
-               "  --refine              refine the palettes built for N colours or a GIF: closer\n"
-               "                        colours, slower\n"
-               "  --quality N           JPEG quality (1 ... 100)\n"
-               "  --gray                write a grayscale JPEG\n"
-               "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
-               "  --interlace, --no-interlace  interlaced GIF\n"
-               "  --ini FILE            use FILE as the settings file\n"
-               "  --max-memory SIZE     the most memory one picture may take: MiB, or with a\n"
-               "                        unit, 512M, 2G (default: a quarter of the memory,\n"
-               "                        at most 2G)\n"
                "  --help                this text; tamso-cli COMMAND --help for one command\n"
-               "\n"
+               "  --version             the program's version\n"
+               "\n",
+               out);
+    PrintFormatNotes(out);
+}
+
+void PrintOutputOptions() {
+    std::printf("\nHow OUT is written:\n"
+                "  --type NAME           the format (else OUT's extension)\n"
+                "%s"
+                "  --ini FILE            use FILE as the settings file\n\n",
+                kWriteOptions);
+    PrintFormatNotes(stdout);
+}
+
+void PrintFormatNotes(FILE* out) {
+    std::fputs("Formats (--type): bmp, os2bmp, gif87, gif89, jpeg, tga, pcx, ppm, tiff, tiff-lzw\n"
                "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
                "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
                out);
 }
+
+namespace {
+const char kSettingsOptions[] =
+    "  --ini FILE            use FILE as the settings file\n"
+    "  --max-memory SIZE     the most memory one picture may take: MiB, or with a\n"
+    "                        unit, 512M, 2G (default: a quarter of the memory,\n"
+    "                        at most 2G)\n";
+
+void PrintInfoHelp() {
+    std::printf("Usage: tamso-cli info [options] FILE...\n"
+                "\n"
+                "Prints the type, size and colours of each picture, one line per file.\n"
+                "\n"
+                "Options:\n%s",
+                kSettingsOptions);
+    std::printf("\n");
+    PrintFormatNotes(stdout);
+}
+
+void PrintConvertHelp() {
+    std::printf("Usage: tamso-cli convert [options] IN OUT\n"
+                "\n"
+                "Reads IN (any readable format) and writes OUT in the format of OUT's\n"
+                "extension or of --type.\n"
+                "\n"
+                "Options:\n"
+                "  --type NAME           output format (see below)\n"
+                "  --colors N            reduce to N colours (2 ... 256) after reading\n"
+                "  --vga16               reduce to the fixed 16-colour palette\n"
+                "  --dither, --no-dither Floyd-Steinberg dithering while reducing (default on)\n"
+                "  --refine              refine the palettes built for N colours or a GIF: closer\n"
+                "                        colours, slower\n"
+                "%s"
+                "%s",
+                kWriteOptions, kSettingsOptions);
+    std::printf("\n");
+    PrintFormatNotes(stdout);
+}
+} // namespace
+
+const char kWriteOptions[] =
+    "  --quality N           JPEG quality (1 ... 100)\n"
+    "  --gray                write a grayscale JPEG\n"
+    "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
+    "  --interlace, --no-interlace  interlaced GIF\n";
 
 int BeginCliSession(const CliOptions& options) {
     if (!LoadCliSettings(options.iniPath)) return kExitUsage;
@@ -60,7 +105,10 @@ int RunFileCommand(const CliCommand& command, const std::vector<std::string>& ar
     CliOptions options;
     if (!ParseOptions(args, options)) return kExitUsage;
     if (options.help) {
-        PrintUsage(stdout);
+        if (command.kind == kCliInfo)
+            PrintInfoHelp();
+        else
+            PrintConvertHelp();
         return kExitOk;
     }
     int status = BeginCliSession(options);
@@ -80,6 +128,10 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         PrintUsage(stdout);
+        return kExitOk;
+    }
+    if (command == "--version") {
+        std::printf("tamso-cli %s\n", TAMSO_VERSION);
         return kExitOk;
     }
     const CliCommand* entry = FindCliCommand(command);

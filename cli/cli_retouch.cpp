@@ -188,9 +188,7 @@ void PrintHelp(const CliCommand& c, const char* usage, const std::vector<OwnOpti
         std::printf("  %-22s %s\n", names.c_str(), o.help);
     }
     if (more) std::printf("%s", more);
-    std::printf("\nShared options: --type NAME, --quality N, --gray, --[no-]optimize,\n"
-                "  --[no-]interlace (how OUT is written), --ini FILE (the settings file).\n"
-                "Exit status: 0 success, 1 a file failed, 2 usage error or bad value.\n");
+    PrintOutputOptions();
     (void)c;
 }
 

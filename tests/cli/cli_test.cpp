@@ -359,4 +359,75 @@ TEST_F(Cli, FailuresLeaveTheOldOutput) {
     EXPECT_EQ(r.err, "tamso-cli: Cannot create: " + nowhere + "\n");
 }
 
+// The commands of the general help, each with the first word of its summary line.
+std::vector<std::string> CommandNames(const std::string& help) {
+    std::vector<std::string> names;
+    size_t at = help.find("Commands:\n");
+    if (at == std::string::npos) return names;
+    at += 10;
+    while (at < help.size() && help.compare(at, 2, "  ") == 0) {
+        size_t end = help.find('\n', at);
+        std::string line = help.substr(at + 2, end - at - 2);
+        if (!line.empty() && line[0] != ' ') names.push_back(line.substr(0, line.find(' ')));
+        at = end + 1;
+    }
+    return names;
+}
+
+// Every command answers --help with its own usage, and refuses an option it does not
+// know as a usage error, with the reason on stderr only.
+TEST_F(Cli, EveryCommandHasItsHelpAndRefusesUnknownOptions) {
+    Result general = Run("--help");
+    ASSERT_EQ(general.status, 0);
+    const std::vector<std::string> names = CommandNames(general.out);
+    ASSERT_GE(names.size(), 20u) << general.out;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Result help = Run(name + " --help");
+        EXPECT_EQ(help.status, 0) << help.err;
+        EXPECT_EQ(help.out.rfind("Usage: tamso-cli " + name + " ", 0), 0u) << help.out;
+        EXPECT_EQ(help.out.find("Commands:"), std::string::npos);
+        EXPECT_TRUE(help.err.empty()) << help.err;
+        Result bad = Run(name + " --frobnicate in.bmp out.bmp");
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_NE(bad.err.find("unknown option '--frobnicate'"), std::string::npos) << bad.err;
+        EXPECT_TRUE(bad.out.empty());
+    }
+    // An option of another command is as unknown: jpeg-batch writes beside its sources.
+    std::string in = Picture("in.bmp", 2, 2);
+    Result r = Run("jpeg-batch " + in + " -o " + dir + "/dst");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown option '-o'"), std::string::npos) << r.err;
+    EXPECT_NE(access((dir + "/in.jpg").c_str(), F_OK), 0);
+    r = Run("contact-sheet --workers 2 " + in + " -o " + dir + "/sheet.bmp");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown option '--workers'"), std::string::npos) << r.err;
+
+    Result version = Run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("tamso-cli ") + TAMSO_TEST_VERSION + "\n");
+}
+
+// The bash completion offers the commands, a command's options and file names.
+TEST_F(Cli, BashCompletionOffersCommandsAndOptions) {
+    if (system("bash -c true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
+    const std::string script = std::string(TAMSO_SOURCE_DIR) + "/packaging/completion/tamso-cli";
+    auto complete = [&](const std::string& words) {
+        std::string out;
+        std::string cmd = "cd '" + dir + "' && bash -c '. " + script + "; COMP_WORDS=(" + cli +
+                          " " + words + "); COMP_CWORD=$((${#COMP_WORDS[@]}-1)); _tamso_cli; " +
+                          "printf \"%s\\n\" \"${COMPREPLY[@]}\" | LC_ALL=C sort'";
+        testsupport::Run(cmd, &out);
+        return out;
+    };
+    EXPECT_EQ(complete("con"), "contact-sheet\ncontrast\nconvert\n");
+    EXPECT_EQ(complete("--v"), "--version\n");
+    EXPECT_EQ(complete("convert --no-d"), "--no-dither\n");
+    const std::string sheet = complete("contact-sheet -");
+    for (const char* option : {"-o\n", "--columns\n", "--bold\n", "--type\n"})
+        EXPECT_NE(sheet.find(option), std::string::npos) << option << sheet;
+    Picture("photo.bmp", 2, 2);
+    EXPECT_EQ(complete("info pho"), "photo.bmp\n");
+}
+
 } // namespace
