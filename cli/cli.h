@@ -98,6 +98,13 @@ int ChangePicture(const CliOptions& options, const std::string& in, const std::s
                   const std::function<int()>& prepare,
                   const std::function<int(DIBImage&)>& change);
 
+// Reads IN into `image` / writes `image` to OUT as `type` (cli_picture_io.cpp): kExitOk,
+// kExitFailed after a message that names the file, or kExitCancelled.
+int ReadPicture(DIBImage& image, const std::string& in);
+int WritePicture(DIBImage& image, const std::string& out, int type);
+// The type OUT is written as: --type, else OUT's extension; 0 after the usage message.
+int OutputType(const CliOptions& options, const std::string& out);
+
 // Runners (cli_main.cpp: info and convert; cli_retouch.cpp: the colour commands).
 int RunFileCommand(const CliCommand& command, const std::vector<std::string>& args);
 int RunSliderCommand(const CliCommand& command, const std::vector<std::string>& args);
@@ -114,6 +121,20 @@ enum CliGeometryKind { kCliNew, kCliResize, kCliRedimension, kCliCrop, kCliFlip,
 void InstallCliMessages();
 int CliMessageCount();
 void CliError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// While it lives, the messages of the calling thread are about the file `shown` (read or
+// written through `path`, when that is another): a message that does not name it starts
+// with "shown: ", and `path` in a message becomes `shown`.
+class CliFileScope {
+  public:
+    explicit CliFileScope(const std::string& shown, const std::string& path = std::string());
+    ~CliFileScope();
+    CliFileScope(const CliFileScope&) = delete;
+    CliFileScope& operator=(const CliFileScope&) = delete;
+    const std::string shown, path;
+
+  private:
+    const CliFileScope* previous;
+};
 // `text` with its control characters escaped (\n, \t, \r, \xNN), for everything the
 // tool prints: a file name may hold any byte but '/' and NUL.
 std::string Printable(const std::string& text);

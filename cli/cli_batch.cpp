@@ -49,12 +49,8 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
         CliError("contact-sheet needs files and -o OUT (try --help)");
         return kExitUsage;
     }
-    int type = o.typeName.empty() ? TypeFromExtension(b.output) : TypeFromName(o.typeName);
-    if (!type) {
-        CliError("cannot tell the format of '%s' from its extension; name one with --type",
-                 b.output.c_str());
-        return kExitUsage;
-    }
+    const int type = OutputType(o, b.output);
+    if (!type) return kExitUsage;
     if (b.size >= 0) settings.ContaDim = b.size;
     if (b.background >= 0) {
         settings.ContaBackR = int((b.background >> 16) & 255);
@@ -83,12 +79,8 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
         CliError("cancelled");
         return kExitCancelled;
     }
-    currentImage.SetFileType(type);
-    int before = CliMessageCount();
-    if (!currentImage.Save(b.output.c_str())) {
-        if (CliMessageCount() == before) CliError("cannot write %s", b.output.c_str());
-        return kExitFailed;
-    }
+    const int written = WritePicture(currentImage, b.output, type);
+    if (written != kExitOk) return written;
     return r == ContactResult::Built ? kExitOk : kExitFailed;
 }
 

@@ -88,12 +88,8 @@ int Change(int kind, DIBImage& image, const int* n, const std::string& word) {
 }
 
 int RunNew(const CliOptions& o, const std::string& out, int width, int height) {
-    int type = o.typeName.empty() ? TypeFromExtension(out) : TypeFromName(o.typeName);
-    if (!type) {
-        CliError("cannot tell the format of '%s' from its extension; name one with --type",
-                 out.c_str());
-        return kExitUsage;
-    }
+    const int type = OutputType(o, out);
+    if (!type) return kExitUsage;
     int status = BeginCliSession(o);
     if (status != kExitOk) return status;
     DIBImage& image = currentImage;
@@ -104,12 +100,9 @@ int RunNew(const CliOptions& o, const std::string& out, int width, int height) {
         EndCliSession();
         return OutOfMemory();
     }
-    image.SetFileType(type);
-    int before = CliMessageCount();
-    bool saved = image.Save(out.c_str());
-    if (!saved && CliMessageCount() == before) CliError("cannot write %s", out.c_str());
+    status = WritePicture(image, out, type);
     EndCliSession();
-    return saved ? kExitOk : kExitFailed;
+    return status;
 }
 
 } // namespace

@@ -13,14 +13,9 @@ int RunInfo(const CliOptions& o) {
     int status = kExitOk;
     DIBImage& image = currentImage;
     for (const std::string& file : o.files) {
-        SetBusyName(LowerCaseName(file.substr(file.rfind('/') + 1)));
-        int before = CliMessageCount();
-        if (!image.Load(file.c_str())) {
-            if (SequenceCancelled()) {
-                CliError("cancelled");
-                return kExitCancelled;
-            }
-            if (CliMessageCount() == before) CliError("cannot read %s", file.c_str());
+        const int read = ReadPicture(image, file);
+        if (read == kExitCancelled) return read;
+        if (read != kExitOk) {
             status = kExitFailed;
             continue;
         }

@@ -111,9 +111,10 @@ int RunFileCommand(const CliCommand& command, const std::vector<std::string>& ar
             PrintConvertHelp();
         return kExitOk;
     }
+    if (command.kind == kCliConvert) return RunConvert(options);
     int status = BeginCliSession(options);
     if (status != kExitOk) return status;
-    status = command.kind == kCliInfo ? RunInfo(options) : RunConvert(options);
+    status = RunInfo(options);
     EndCliSession();
     return status;
 }

@@ -95,59 +95,6 @@ bool Split(const std::vector<std::string>& args, const std::vector<OwnOption>& o
     return ParseOptions(shared, out.options);
 }
 
-// --- The picture --------------------------------------------------------------------------
-
-std::string DisplayName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return LowerCaseName(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
-} // namespace
-
-int ChangePicture(const CliOptions& o, const std::string& in, const std::string& out,
-                  const std::function<int()>& prepare, const std::function<int(DIBImage&)>& change) {
-    int type = o.typeName.empty() ? TypeFromExtension(out) : TypeFromName(o.typeName);
-    if (!type) {
-        CliError("cannot tell the format of '%s' from its extension; name one with --type",
-                 out.c_str());
-        return kExitUsage;
-    }
-    int status = BeginCliSession(o);
-    if (status != kExitOk) return status;
-    auto finish = [](int s) {
-        EndCliSession();
-        return s;
-    };
-    if (prepare && (status = prepare()) != kExitOk) return finish(status);
-
-    DIBImage& image = currentImage; // the cancel path (Ctrl+C) cleans up through it
-    SetBusyName(DisplayName(in));
-    int before = CliMessageCount();
-    if (!image.Load(in.c_str())) {
-        if (SequenceCancelled()) {
-            CliError("cancelled");
-            return finish(kExitCancelled);
-        }
-        if (CliMessageCount() == before) CliError("cannot read %s", in.c_str());
-        return finish(kExitFailed);
-    }
-    if ((status = change(image)) != kExitOk) return finish(status);
-    image.SetFileType(type);
-    SetBusyName(DisplayName(out));
-    before = CliMessageCount();
-    if (!image.Save(out.c_str())) {
-        if (SequenceCancelled()) {
-            CliError("cancelled");
-            return finish(kExitCancelled);
-        }
-        if (CliMessageCount() == before) CliError("cannot write %s", out.c_str());
-        return finish(kExitFailed);
-    }
-    return finish(kExitOk);
-}
-
-namespace {
-
 // An in-place transform of the whole picture (true colour or colour table).
 int TransformPicture(DIBImage& image, const std::function<void(const RetouchTarget&)>& transform) {
     if (!TransformInPlace(image, transform, nullptr)) {

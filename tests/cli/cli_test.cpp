@@ -203,14 +203,14 @@ TEST_F(Cli, SettingsFileGivenIsReadOrRefused) {
     Result r = Run("convert --ini " + Ini("small.ini", "[Options]\nMaxImageMemory=1\n") + " " +
                    big + " " + out);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err, "tamso-cli: Not enough memory !\n");
+    EXPECT_EQ(r.err, "tamso-cli: " + big + ": Not enough memory !\n");
     r = Run("convert --ini " + Ini("roomy.ini", "[Options]\nMaxImageMemory=2\n") + " " + big + " " +
             out);
     EXPECT_EQ(r.status, 0) << r.err;
     // --max-memory comes after the file.
     r = Run("convert --max-memory 1 --ini " + dir + "/roomy.ini " + big + " " + out);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tamso-cli: Not enough memory !\n");
+    EXPECT_EQ(r.err, "tamso-cli: " + big + ": Not enough memory !\n");
 
     std::string fifo = dir + "/fifo.ini";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -255,7 +255,7 @@ TEST_F(Cli, OnlyRegularFilesArePictures) {
     ASSERT_TRUE(WriteFile(pnm, "P6 999999999999999999999999 7 255\n" + std::string(60, 'x')));
     Result r = Run("info " + pnm);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tamso-cli: Invalid or unsupported PBM file\n");
+    EXPECT_EQ(r.err, "tamso-cli: " + pnm + ": Invalid or unsupported PBM file\n");
 }
 
 // File names may hold any byte but '/' and NUL: what the tool prints escapes control
@@ -275,6 +275,30 @@ TEST_F(Cli, ControlCharactersInNamesAreEscaped) {
     std::string accented = Picture("caf\xc3\xa9.bmp", 3, 2);
     r = Run("info '" + accented + "'");
     EXPECT_EQ(r.out, accented + ": Windows BMP, 3 x 2, true colour\n");
+}
+
+// Every message about a file names it, the libraries' own ones too; a message that
+// names the file already is left as it is.
+TEST_F(Cli, MessagesNameTheirFile) {
+    if (testsupport::ImConvert().empty()) GTEST_SKIP() << "no ImageMagick";
+    const std::string im = testsupport::ImConvert();
+    const std::string cmyk = dir + "/cmyk.jpg", plain = dir + "/plain.jpg";
+    const std::string tiff = dir + "/cut.tif";
+    ASSERT_EQ(testsupport::Run(im + " -size 8x8 xc:red -colorspace CMYK " + cmyk), 0);
+    ASSERT_EQ(testsupport::Run(im + " -size 8x8 xc:blue " + plain), 0);
+    ASSERT_EQ(testsupport::Run(im + " -size 8x8 xc:blue -compress lzw " + tiff), 0);
+    std::vector<uint8_t> cut = ReadFile(tiff);
+    cut.resize(200);
+    ASSERT_TRUE(WriteFile(tiff, cut));
+    Result r = Run("info " + cmyk + " " + plain + " " + tiff);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, plain + ": JPEG, 8 x 8, true colour\n");
+    EXPECT_EQ(r.err, "tamso-cli: " + cmyk + ": Unsupported color conversion request\ntamso-cli: " +
+                         tiff + ": Can not read TIFF directory\n");
+    r = Run("convert " + cmyk + " " + dir + "/out.bmp");
+    EXPECT_EQ(r.err, "tamso-cli: " + cmyk + ": Unsupported color conversion request\n");
+    r = Run("grayscale " + dir + "/gone.jpg " + dir + "/out.bmp");
+    EXPECT_EQ(r.err, "tamso-cli: Cannot open: " + dir + "/gone.jpg\n");
 }
 
 // The tool only reads settings: a plain run leaves no configuration folder behind.
