@@ -26,6 +26,9 @@ struct CliOptions {
     std::string iniPath;  // --ini FILE
     int maxMemoryMiB = 0; // --max-memory SIZE; 0 = the setting
     bool help = false;
+    bool json = false;    // --json (info)
+    bool acceptJson = false; // set before parsing by the commands that know --json
+    bool quiet = false;   // --quiet: no messages on stderr
 };
 
 // A whole number in `base` from `low` to `high`: the text is the number and nothing else.
@@ -100,7 +103,8 @@ int ChangePicture(const CliOptions& options, const std::string& in, const std::s
 
 // Reads IN into `image` / writes `image` to OUT as `type` (cli_picture_io.cpp): kExitOk,
 // kExitFailed after a message that names the file, or kExitCancelled.
-int ReadPicture(DIBImage& image, const std::string& in);
+// `message`, when given, receives the first message about IN.
+int ReadPicture(DIBImage& image, const std::string& in, std::string* message = nullptr);
 int WritePicture(DIBImage& image, const std::string& out, int type);
 // The type OUT is written as: --type, else OUT's extension; 0 after the usage message.
 int OutputType(const CliOptions& options, const std::string& out);
@@ -131,13 +135,20 @@ class CliFileScope {
     CliFileScope(const CliFileScope&) = delete;
     CliFileScope& operator=(const CliFileScope&) = delete;
     const std::string shown, path;
+    // The first message about the file, as printed but without the "shown: " in front.
+    std::string firstMessage;
 
   private:
-    const CliFileScope* previous;
+    CliFileScope* previous;
 };
 // `text` with its control characters escaped (\n, \t, \r, \xNN), for everything the
 // tool prints: a file name may hold any byte but '/' and NUL.
 std::string Printable(const std::string& text);
+
+// `text` as a JSON string: quoted, escaped, and a byte that is no UTF-8 as U+FFFD.
+std::string JsonString(const std::string& text);
+// --quiet: no messages on stderr (the exit status still tells).
+void SetCliQuiet(bool quiet);
 
 // The command-line busy host (cli/busy_cli.cpp): stderr progress, Ctrl+C as a cancel.
 void InstallCliBusyHost(bool progressToStderr);

@@ -1,9 +1,47 @@
-// tamso-cli info FILE...: the type, size and colours of each picture.
+// tamso-cli info FILE...: the type, size and colours of each picture, as lines or as a
+// JSON array with one object per file (failed files included).
 #include "cli/cli.h"
 
 #include "codecs/codec_common.h"
 #include "document/dib_image.h"
-#include "platform/busy_host.h"
+
+#include <sys/stat.h>
+
+namespace {
+// What info tells of one file; a failed read leaves the picture's fields unknown.
+struct FileFacts {
+    bool read = false;
+    std::string type;
+    int width = 0, height = 0, colors = 0, bits = 0;
+    long long fileSize = -1; // -1: no size (no such file)
+    std::string error;
+};
+
+std::string JsonNumber(long long n, bool known) {
+    return known ? std::to_string(n) : "null";
+}
+
+void PrintJson(const std::string& name, const FileFacts& f, bool first) {
+    const bool r = f.read;
+    std::printf("%s\n  {\"name\": %s, \"type\": %s, \"width\": %s, \"height\": %s, "
+                "\"colours\": %s, \"bits\": %s, \"pages\": null, \"orientation\": null, "
+                "\"file_size\": %s, \"error\": %s}",
+                first ? "[" : ",", JsonString(name).c_str(),
+                r ? JsonString(f.type).c_str() : "null", JsonNumber(f.width, r).c_str(),
+                JsonNumber(f.height, r).c_str(), JsonNumber(f.colors, r && f.colors).c_str(),
+                JsonNumber(f.bits, r).c_str(), JsonNumber(f.fileSize, f.fileSize >= 0).c_str(),
+                r ? "null" : JsonString(f.error).c_str());
+}
+
+void PrintLine(const std::string& name, const FileFacts& f) {
+    if (f.colors)
+        std::printf("%s: %s, %d x %d, %d colours\n", Printable(name).c_str(), f.type.c_str(),
+                    f.width, f.height, f.colors);
+    else
+        std::printf("%s: %s, %d x %d, true colour\n", Printable(name).c_str(), f.type.c_str(),
+                    f.width, f.height);
+}
+} // namespace
 
 int RunInfo(const CliOptions& o) {
     if (o.files.empty()) {
@@ -12,24 +50,33 @@ int RunInfo(const CliOptions& o) {
     }
     int status = kExitOk;
     DIBImage& image = currentImage;
+    bool first = true;
     for (const std::string& file : o.files) {
-        const int read = ReadPicture(image, file);
-        if (read == kExitCancelled) return read;
-        if (read != kExitOk) {
-            status = kExitFailed;
-            continue;
+        FileFacts f;
+        struct stat st {};
+        if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f.fileSize = st.st_size;
+        const int read = ReadPicture(image, file, &f.error);
+        if (read == kExitCancelled) {
+            status = read;
+            break;
         }
-        int w, h;
-        image.GetSize(w, h);
-        int colors = image.NumColors();
-        if (colors)
-            std::printf("%s: %s, %d x %d, %d colours\n", Printable(file).c_str(),
-                        FileTypeName(image.FileType()), w, h, colors);
-        else
-            std::printf("%s: %s, %d x %d, true colour\n", Printable(file).c_str(),
-                        FileTypeName(image.FileType()), w, h);
-        image.Clear();
+        if (read == kExitOk) {
+            f.read = true;
+            f.type = FileTypeName(image.FileType());
+            image.GetSize(f.width, f.height);
+            f.colors = image.NumColors();
+            f.bits = image.SaveBitCount(); // the depth its colours need, as a file holds it
+            image.Clear();
+        } else {
+            status = kExitFailed;
+        }
+        if (o.json)
+            PrintJson(file, f, first);
+        else if (f.read)
+            PrintLine(file, f);
+        first = false;
     }
+    if (o.json) std::printf(first ? "[]\n" : "\n]\n");
     std::fflush(stdout);
     return status;
 }

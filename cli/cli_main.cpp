@@ -52,7 +52,13 @@ void PrintInfoHelp() {
                 "\n"
                 "Prints the type, size and colours of each picture, one line per file.\n"
                 "\n"
-                "Options:\n%s",
+                "Options:\n"
+                "  --json                a JSON array instead, one object per file: name, type,\n"
+                "                        width, height, colours (null for true colour), bits,\n"
+                "                        pages and orientation (null when unknown), file_size\n"
+                "                        (bytes) and error (null when the file was read)\n"
+                "  --quiet, -q           no messages on stderr (the exit status still tells)\n"
+                "%s",
                 kSettingsOptions);
     std::printf("\n");
     PrintFormatNotes(stdout);
@@ -103,6 +109,7 @@ void EndCliSession() {
 // info and convert share the options of ParseOptions.
 int RunFileCommand(const CliCommand& command, const std::vector<std::string>& args) {
     CliOptions options;
+    options.acceptJson = command.kind == kCliInfo;
     if (!ParseOptions(args, options)) return kExitUsage;
     if (options.help) {
         if (command.kind == kCliInfo)

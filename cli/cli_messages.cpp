@@ -12,7 +12,8 @@ namespace {
 int messageCount = 0;
 
 // The file the calling thread works on.
-thread_local const CliFileScope* currentFile = nullptr;
+thread_local CliFileScope* currentFile = nullptr;
+bool quietMessages = false;
 
 bool ContainsIgnoringCase(const std::string& text, const std::string& part) {
     if (part.empty() || part.size() > text.size()) return false;
@@ -31,16 +32,18 @@ bool ContainsIgnoringCase(const std::string& text, const std::string& part) {
 // own messages never name one).
 std::string AboutCurrentFile(std::string text) {
     if (!currentFile) return text;
-    const CliFileScope& f = *currentFile;
+    CliFileScope& f = *currentFile;
     if (f.path != f.shown)
         for (size_t at; (at = text.find(f.path)) != std::string::npos;)
             text.replace(at, f.path.size(), f.shown);
+    if (f.firstMessage.empty()) f.firstMessage = text;
     if (ContainsIgnoringCase(text, f.shown)) return text;
     return f.shown + ": " + text;
 }
 
 void PrintLine(const std::string& text) {
-    std::fprintf(stderr, "tamso-cli: %s\n", Printable(AboutCurrentFile(text)).c_str());
+    const std::string line = AboutCurrentFile(text);
+    if (!quietMessages) std::fprintf(stderr, "tamso-cli: %s\n", Printable(line).c_str());
     ++messageCount;
 }
 
@@ -63,6 +66,9 @@ int CliMessageBox(HWND, const char* text, const char*, UINT type) {
 
 void InstallCliMessages() {
     SetMessageBoxBackend(CliMessageBox);
+}
+void SetCliQuiet(bool quiet) {
+    quietMessages = quiet;
 }
 int CliMessageCount() {
     return messageCount;

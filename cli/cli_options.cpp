@@ -136,9 +136,14 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
             }
         } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
-                   arg == "--interlace" || arg == "--no-interlace" || arg == "--refine") {
+                   arg == "--interlace" || arg == "--no-interlace" || arg == "--refine" ||
+                   (arg == "--json" && o.acceptJson) || arg == "--quiet" || arg == "-q") {
             if (!noValue()) return false;
-            if (arg == "--vga16")
+            if (arg == "--json")
+                o.json = true;
+            else if (arg == "--quiet" || arg == "-q")
+                o.quiet = true;
+            else if (arg == "--vga16")
                 o.vga16 = true;
             else if (arg == "--dither")
                 o.dither = true;
@@ -161,6 +166,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
             return false;
         }
     }
+    SetCliQuiet(o.quiet);
     return true;
 }
 

@@ -23,12 +23,13 @@ int Failure(const char* what, const std::string& name, int messagesBefore) {
 }
 } // namespace
 
-int ReadPicture(DIBImage& image, const std::string& in) {
+int ReadPicture(DIBImage& image, const std::string& in, std::string* message) {
     CliFileScope scope(in);
     SetBusyName(DisplayName(in));
     const int before = CliMessageCount();
-    if (image.Load(in.c_str())) return kExitOk;
-    return Failure("read", in, before);
+    const int status = image.Load(in.c_str()) ? kExitOk : Failure("read", in, before);
+    if (message) *message = scope.firstMessage;
+    return status;
 }
 
 int WritePicture(DIBImage& image, const std::string& out, int type) {

@@ -45,7 +45,7 @@ bool SharedTakesValue(const std::string& arg) {
     return arg == "--ini" || arg == "--type" || arg == "--quality";
 }
 bool SharedFlag(const std::string& arg) {
-    return arg == "--help" || arg == "-h" || arg == "--gray" || arg == "--optimize" ||
+    return arg == "--help" || arg == "-h" || arg == "--quiet" || arg == "-q" || arg == "--gray" || arg == "--optimize" ||
            arg == "--no-optimize" || arg == "--interlace" || arg == "--no-interlace";
 }
 

@@ -301,6 +301,54 @@ TEST_F(Cli, MessagesNameTheirFile) {
     EXPECT_EQ(r.err, "tamso-cli: Cannot open: " + dir + "/gone.jpg\n");
 }
 
+// info --json is one JSON array, one object per file, for good and bad files alike, and
+// whatever bytes their names hold.
+TEST_F(Cli, InfoJsonParsesForGoodAndBadFiles) {
+    std::string tc = Picture("photo.bmp", 30, 20);
+    std::string pal = Picture("icon.bmp", 7, 5, 4);
+    std::string odd = Picture("q\"uo\\te\t\xff.bmp", 3, 2);
+    std::string broken = dir + "/broken.bmp";
+    std::vector<uint8_t> f = ReadFile(tc);
+    f.resize(f.size() - 5);
+    ASSERT_TRUE(WriteFile(broken, f));
+    std::string missing = dir + "/missing.bmp";
+    const std::string files = tc + " " + pal + " '" + odd + "' " + broken + " " + missing;
+    Result r = Run("info --json " + files);
+    EXPECT_EQ(r.status, 1);
+    ASSERT_TRUE(WriteFile(dir + "/info.json", r.out));
+    std::string fields;
+    const std::string check =
+        "python3 -c 'import json,sys; a=json.load(open(sys.argv[1], encoding=\"utf-8\"));"
+        " [print(o[\"type\"], o[\"width\"], o[\"height\"], o[\"colours\"], o[\"bits\"],"
+        " o[\"pages\"], o[\"orientation\"], o[\"file_size\"], o[\"error\"]) for o in a];"
+        " print(ascii(a[2][\"name\"][-13:]))' " + dir + "/info.json";
+    ASSERT_EQ(testsupport::Run(check, &fields), 0) << r.out;
+    EXPECT_EQ(fields, "Windows BMP 30 20 None 24 None None " + std::to_string(ReadFile(tc).size()) +
+                          " None\n"
+                          "Windows BMP 7 5 16 4 None None " + std::to_string(ReadFile(pal).size()) +
+                          " None\n"
+                          "Windows BMP 3 2 None 24 None None " + std::to_string(ReadFile(odd).size()) +
+                          " None\n"
+                          "None None None None None None None " + std::to_string(f.size()) +
+                          " Short file: " + LowerCaseName(broken) + "\n"
+                          "None None None None None None None None Cannot open: " + missing + "\n"
+                          "'q\"uo\\\\te\\t\\ufffd.bmp'\n");
+    EXPECT_EQ(testsupport::Run("python3 -m json.tool " + dir + "/info.json >/dev/null"), 0);
+    // The messages still go to stderr, unless --quiet; a run with one good file is "[...]".
+    EXPECT_NE(r.err.find("Cannot open: " + missing), std::string::npos);
+    r = Run("info --json --quiet " + files);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    r = Run("info -q " + tc + " " + missing);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, tc + ": Windows BMP, 30 x 20, true colour\n");
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    // --json is info's alone.
+    r = Run("convert --json " + tc + " " + dir + "/x.bmp");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown option '--json'"), std::string::npos);
+}
+
 // The tool only reads settings: a plain run leaves no configuration folder behind.
 TEST_F(Cli, PlainRunsCreateNoConfigurationFolder) {
     std::string home = dir + "/home";
