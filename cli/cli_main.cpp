@@ -36,6 +36,8 @@ void PrintOutputOptions() {
 void PrintFormatNotes(FILE* out) {
     std::fputs("Formats (--type): bmp, os2bmp, gif87, gif89, jpeg, tga, pcx, ppm, tiff, tiff-lzw\n"
                "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
+               "A file named - is standard input (read by its content) or standard output\n"
+               "(written as --type); messages go to standard error only.\n"
                "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
                out);
 }

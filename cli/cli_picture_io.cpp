@@ -6,7 +6,74 @@
 #include "document/dib_image.h"
 #include "platform/busy_host.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
 namespace {
+const char kStandardInput[] = "standard input";
+const char kStandardOutput[] = "standard output";
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Copies `from` to `to` until its end; false (with errno) when a read or write fails.
+bool CopyStream(FILE* from, int to) {
+    char buffer[1 << 16];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, from)) > 0)
+        if (!WriteAll(to, buffer, n)) return false;
+    return !std::ferror(from);
+}
+
+// Standard input copied into an unnamed temporary file, which the codecs then read by
+// its /proc name like any file: they probe, seek and reopen, which a pipe cannot do.
+class SpooledInput {
+  public:
+    ~SpooledInput() {
+        if (file) std::fclose(file);
+    }
+    bool Spool() {
+        file = std::tmpfile();
+        if (!file) return false;
+        if (!CopyStream(stdin, fileno(file)) || std::fflush(file) != 0) return false;
+        path = "/proc/self/fd/" + std::to_string(fileno(file));
+        return true;
+    }
+    std::string path;
+
+  private:
+    FILE* file = nullptr;
+};
+
+// A folder of our own for a picture on its way to standard output.
+class SpoolFolder {
+  public:
+    ~SpoolFolder() {
+        if (!file.empty()) unlink(file.c_str());
+        if (!folder.empty()) rmdir(folder.c_str());
+    }
+    bool Make() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamso-cli-XXXXXX";
+        if (!mkdtemp(pattern.data())) return false;
+        folder = pattern;
+        file = folder + "/picture";
+        return true;
+    }
+    std::string folder, file;
+};
+
 std::string DisplayName(const std::string& path) {
     size_t slash = path.rfind('/');
     return LowerCaseName(slash == std::string::npos ? path : path.substr(slash + 1));
@@ -24,6 +91,21 @@ int Failure(const char* what, const std::string& name, int messagesBefore) {
 } // namespace
 
 int ReadPicture(DIBImage& image, const std::string& in, std::string* message) {
+    if (in == "-") {
+        SpooledInput spool;
+        if (!spool.Spool()) {
+            CliError("cannot read standard input: %s", std::strerror(errno));
+            if (message) *message = std::string("cannot read standard input");
+            return kExitFailed;
+        }
+        CliFileScope scope(kStandardInput, spool.path);
+        SetBusyName("stdin");
+        const int before = CliMessageCount();
+        const int status =
+            image.Load(spool.path.c_str()) ? kExitOk : Failure("read", kStandardInput, before);
+        if (message) *message = scope.firstMessage;
+        return status;
+    }
     CliFileScope scope(in);
     SetBusyName(DisplayName(in));
     const int before = CliMessageCount();
@@ -33,6 +115,26 @@ int ReadPicture(DIBImage& image, const std::string& in, std::string* message) {
 }
 
 int WritePicture(DIBImage& image, const std::string& out, int type) {
+    if (out == "-") {
+        // The whole file first, then its bytes: a failed write sends nothing.
+        SpoolFolder spool;
+        if (!spool.Make()) {
+            CliError("cannot write standard output: no temporary folder (%s)", std::strerror(errno));
+            return kExitFailed;
+        }
+        CliFileScope scope(kStandardOutput, spool.file);
+        image.SetFileType(type);
+        SetBusyName("stdout");
+        const int before = CliMessageCount();
+        if (!image.Save(spool.file.c_str())) return Failure("write", kStandardOutput, before);
+        FILE* written = std::fopen(spool.file.c_str(), "rb");
+        const bool copied = written && CopyStream(written, STDOUT_FILENO);
+        const int error = errno;
+        if (written) std::fclose(written);
+        if (copied) return kExitOk;
+        CliError("cannot write standard output: %s", std::strerror(error));
+        return kExitFailed;
+    }
     CliFileScope scope(out);
     image.SetFileType(type);
     SetBusyName(DisplayName(out));
@@ -42,6 +144,10 @@ int WritePicture(DIBImage& image, const std::string& out, int type) {
 }
 
 int OutputType(const CliOptions& o, const std::string& out) {
+    if (out == "-" && o.typeName.empty()) {
+        CliError("writing to standard output (-) needs --type");
+        return 0;
+    }
     const int type = o.typeName.empty() ? TypeFromExtension(out) : TypeFromName(o.typeName);
     if (!type)
         CliError("cannot tell the format of '%s' from its extension; name one with --type",

@@ -349,6 +349,53 @@ TEST_F(Cli, InfoJsonParsesForGoodAndBadFiles) {
     EXPECT_NE(r.err.find("unknown option '--json'"), std::string::npos);
 }
 
+// "-" reads standard input (the format from the content) and writes standard output
+// (the format from --type); messages go to stderr, never into the picture stream.
+TEST_F(Cli, DashIsStandardInputAndOutput) {
+    const std::string in = Picture("in.bmp", 13, 6);
+    const std::string env = "env XDG_CONFIG_HOME=" + dir + "/config TMPDIR=" + dir + " " + cli;
+    const std::string err = " 2>" + dir + "/err.txt";
+    // A shell line with its own redirections, its standard output discarded.
+    auto shell = [](const std::string& line) {
+        std::string ignored;
+        return testsupport::Run("(" + line + ")", &ignored);
+    };
+    auto errText = [&] {
+        std::vector<uint8_t> e = ReadFile(dir + "/err.txt");
+        return std::string(e.begin(), e.end());
+    };
+    ASSERT_EQ(Run("rotate " + in + " " + dir + "/files.tga right").status, 0);
+    ASSERT_EQ(shell("cat " + in + " | " + env + " rotate - - right --type tga >" + dir +
+                               "/piped.tga" + err),
+              0)
+        << errText();
+    EXPECT_EQ(ReadFile(dir + "/piped.tga"), ReadFile(dir + "/files.tga"));
+    EXPECT_TRUE(errText().empty()) << errText();
+    std::string out;
+    EXPECT_EQ(testsupport::Run(env + " info - <" + in + err, &out), 0);
+    EXPECT_EQ(out, "-: Windows BMP, 13 x 6, true colour\n");
+    // convert IN - writes the picture and nothing else; the spool folder goes away.
+    ASSERT_EQ(shell(env + " convert " + in + " - --type bmp >" + dir + "/out.bmp" + err), 0);
+    EXPECT_EQ(ReadFile(dir + "/out.bmp"), ReadFile(in));
+    EXPECT_EQ(testsupport::Run("ls " + dir + " | grep -q tamso-cli-"), 1);
+
+    // A bad stream: the message names standard input, standard output stays empty.
+    std::vector<uint8_t> cut = ReadFile(in);
+    cut.resize(cut.size() - 5);
+    ASSERT_TRUE(WriteFile(dir + "/cut.bmp", cut));
+    EXPECT_EQ(shell(env + " convert - - --type bmp <" + dir + "/cut.bmp >" + dir +
+                               "/none.bmp" + err),
+              1);
+    EXPECT_TRUE(ReadFile(dir + "/none.bmp").empty());
+    EXPECT_EQ(errText(), "tamso-cli: Short file: standard input\n");
+    EXPECT_EQ(shell(env + " info - </dev/null" + err), 1);
+    EXPECT_NE(errText().find("standard input"), std::string::npos) << errText();
+    Result r = Run("convert " + in + " -");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tamso-cli: writing to standard output (-) needs --type\n");
+    EXPECT_TRUE(r.out.empty());
+}
+
 // The tool only reads settings: a plain run leaves no configuration folder behind.
 TEST_F(Cli, PlainRunsCreateNoConfigurationFolder) {
     std::string home = dir + "/home";
