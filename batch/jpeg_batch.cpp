@@ -8,6 +8,7 @@
 // compress and write temporary files.
 #include "batch/jpeg_batch.h"
 
+#include "base/cpu_count.h"
 #include "base/message_boxes.h"
 #include "batch/batch_busy.h"
 #include "batch/batch_list.h"
@@ -268,7 +269,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
     // enough to beat a loop of single runs several times over without holding a gigabyte.
     int workers = options.workers > 0
                       ? options.workers
-                      : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+                      : std::clamp(UsableCpuCount(), 1, 4);
     workers = std::min(workers, n);
     // Pictures held at once: one per worker and one being read here.
     const int window = workers + 1;

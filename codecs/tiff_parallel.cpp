@@ -5,6 +5,7 @@
 // check, as the busy state requires.
 #include "codecs/tiff_internal.h"
 
+#include "base/cpu_count.h"
 #include "base/global_blocks.h"
 #include "platform/busy_host.h"
 
@@ -77,7 +78,7 @@ void Work(Shared& s, Worker& w) {
 
 unsigned ChunkThreads(uint32_t chunks, uint64_t pixels, uint16_t compression) {
     if (compression == COMPRESSION_NONE || chunks < 4 || pixels < (uint64_t(1) << 16)) return 1;
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = unsigned(UsableCpuCount());
     return std::clamp<unsigned>(std::min<unsigned>(cores, chunks / 2), 1, 8);
 }
 

@@ -8,6 +8,7 @@
 // written row by row.
 #include "codecs/tiff_codec.h"
 
+#include "base/cpu_count.h"
 #include "base/global_blocks.h"
 #include "base/message_boxes.h"
 #include "codecs/tiff_internal.h"
@@ -265,7 +266,7 @@ unsigned EncoderThreads(const RowFormat& f, uint16_t compression) {
     if (compression != COMPRESSION_LZW || f.height < 64 ||
         uint64_t(f.width) * uint64_t(f.height) < (uint64_t(1) << 16))
         return 1;
-    return std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
+    return unsigned(std::clamp(UsableCpuCount(), 1, 8));
 }
 
 void WriteRowsInParallel(const RowFormat& f, const RGBQUAD* colors, unsigned threads) {
