@@ -27,8 +27,19 @@ struct CliOptions {
     int maxMemoryMiB = 0; // --max-memory SIZE; 0 = the setting
     bool help = false;
     bool json = false;    // --json (info)
-    bool acceptJson = false; // set before parsing by the commands that know --json
     bool quiet = false;   // --quiet: no messages on stderr
+    std::string outputDir; // -o DIR, --output-dir DIR: every input into DIR
+    bool noClobber = false; // --no-clobber: an existing target is kept
+    int resizeWidth = 0, resizeHeight = 0; // --resize WxH (fit inside); 0 = none
+    std::string filterName = "lanczos";    // --filter NAME (with --resize)
+    int accepts = 0; // the option groups of the command (CliOptionGroup), set before parsing
+};
+
+// Options only some commands have; the others refuse them as unknown.
+enum CliOptionGroup {
+    kCliJsonOption = 1,      // --json: info
+    kCliOutputDirOption = 2, // -o DIR, --output-dir DIR, --no-clobber: commands that write pictures
+    kCliResizeOption = 4,    // --resize WxH, --filter NAME: convert
 };
 
 // A whole number in `base` from `low` to `high`: the text is the number and nothing else.
@@ -40,6 +51,8 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& options);
 
 // File type code for a --type name, or for the extension of a file name; 0 when unknown.
 int TypeFromName(const std::string& name);
+// The extension a file written as --type `name` gets (".jpg"), or "" when unknown.
+std::string ExtensionOfTypeName(const std::string& name);
 int TypeFromExtension(const std::string& path);
 
 // The largest --max-memory, as the MaxImageMemory setting can hold it.
@@ -63,9 +76,10 @@ void PrintUsage(FILE* out);
 void PrintFormatNotes(FILE* out);
 // The help lines of the options that say how a picture is written (JPEG and GIF).
 extern const char kWriteOptions[];
-// The end of the help of a command that writes one picture: --type, the JPEG and GIF
-// options, --ini, and the format notes.
-void PrintOutputOptions();
+// The end of the help of a command that writes pictures: --type, the JPEG and GIF
+// options, -o DIR and --no-clobber when `folder`, --ini, and the format notes.
+void PrintOutputOptions(bool folder = true);
+extern const char kFolderOptions[];
 // Reads the settings file named by --ini, else the user's; false (with the message) when
 // the named one cannot be read.
 bool LoadCliSettings(const std::string& iniPath);
@@ -94,12 +108,13 @@ int BeginCliSession(const CliOptions& options);
 void EndCliSession();
 
 class DIBImage;
-// Reads IN into the document image, runs `change` on it and writes OUT in the format of
-// its extension or of --type. `prepare` runs once the settings are read (names of
-// filters and sets are looked up there). Returns the exit status.
-int ChangePicture(const CliOptions& options, const std::string& in, const std::string& out,
-                  const std::function<int()>& prepare,
-                  const std::function<int(DIBImage&)>& change);
+// Reads each input, runs `change` on it and writes it: with -o DIR into DIR (the names
+// kept, the extension from --type), else the one input into OUT in the format of its
+// extension or of --type. `prepare` runs once the settings are read (names of filters
+// and sets are looked up there). Returns the exit status (cli_jobs.cpp).
+int ChangePictures(const CliOptions& options, const std::vector<std::string>& inputs,
+                   const std::string& out, const std::function<int()>& prepare,
+                   const std::function<int(DIBImage&)>& change);
 
 // Reads IN into `image` / writes `image` to OUT as `type` (cli_picture_io.cpp): kExitOk,
 // kExitFailed after a message that names the file, or kExitCancelled.
@@ -135,8 +150,10 @@ class CliFileScope {
     CliFileScope(const CliFileScope&) = delete;
     CliFileScope& operator=(const CliFileScope&) = delete;
     const std::string shown, path;
-    // The first message about the file, as printed but without the "shown: " in front.
+    // The first message about the file, as printed but without the "shown: " in front,
+    // and how many there were.
     std::string firstMessage;
+    int messages = 0;
 
   private:
     CliFileScope* previous;

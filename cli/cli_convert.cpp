@@ -1,23 +1,52 @@
-// tamso-cli convert IN OUT: read through the dispatch, reduce colours if asked, write.
+// tamso-cli convert IN OUT, or IN... -o DIR: read through the dispatch, fit into a size
+// and reduce colours if asked, write.
 #include "cli/cli.h"
 
 #include "document/dib_image.h"
+#include "document/resample.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The largest size inside the box with the picture's ratio: the side that limits fills
+// the box, the other is rounded to the nearest pixel.
+void FitInside(int& w, int& h, int boxW, int boxH) {
+    const double scale = std::min(double(boxW) / w, double(boxH) / h);
+    w = std::clamp(int(std::lround(w * scale)), 1, boxW);
+    h = std::clamp(int(std::lround(h * scale)), 1, boxH);
+}
+
+int Stopped() {
+    if (SequenceCancelled()) {
+        CliError("cancelled");
+        return kExitCancelled;
+    }
+    CliError("Not enough memory !");
+    return kExitFailed;
+}
+} // namespace
 
 int RunConvert(const CliOptions& o) {
-    if (o.files.size() != 2) {
-        CliError("convert needs an input and an output file (try --help)");
+    const bool folder = !o.outputDir.empty();
+    if (folder ? o.files.empty() : o.files.size() != 2) {
+        CliError(folder ? "convert needs input files to write into %s (try --help)"
+                        : "convert needs an input and an output file (try --help)",
+                 o.outputDir.c_str());
         return kExitUsage;
     }
-    return ChangePicture(o, o.files[0], o.files[1], nullptr, [&](DIBImage& image) {
+    const ResampleFilter* filter = FindResampleFilter(o.filterName);
+    const std::vector<std::string> inputs(o.files.begin(), folder ? o.files.end() : o.files.begin() + 1);
+    return ChangePictures(o, inputs, folder ? std::string() : o.files[1], nullptr, [&](DIBImage& image) {
+        if (o.resizeWidth > 0) {
+            int w = image.Width(), h = image.Height();
+            FitInside(w, h, o.resizeWidth, o.resizeHeight);
+            if ((w != image.Width() || h != image.Height()) && !ResampleImage(image, w, h, *filter))
+                return Stopped();
+        }
         if (!o.vga16 && !o.colors) return kExitOk;
         const bool reduced = o.vga16 ? image.ChangeColorDepth(16, o.dither, true)
                                      : image.ChangeColorDepth(o.colors, o.dither, false);
-        if (reduced) return kExitOk;
-        if (SequenceCancelled()) {
-            CliError("cancelled");
-            return kExitCancelled;
-        }
-        CliError("Not enough memory !");
-        return kExitFailed;
+        return reduced ? kExitOk : Stopped();
     });
 }

@@ -56,7 +56,7 @@ int OutOfMemory() {
 
 void PrintGeometryHelp(const GeometryUsage& u) {
     std::printf("Usage: tamso-cli %s\n\n%s", u.usage, u.what);
-    PrintOutputOptions();
+    PrintOutputOptions(u.kind != kCliNew);
 }
 
 // The geometric change itself, on the picture just read.
@@ -111,6 +111,7 @@ int RunGeometryCommand(const CliCommand& c, const std::vector<std::string>& args
     const GeometryUsage* u = UsageOf(c.kind);
     if (!u) return kExitUsage;
     CliOptions o;
+    o.accepts = c.kind == kCliNew ? 0 : kCliOutputDirOption;
     if (!ParseOptions(args, o)) return kExitUsage;
     if (o.help) {
         PrintGeometryHelp(*u);
@@ -120,15 +121,19 @@ int RunGeometryCommand(const CliCommand& c, const std::vector<std::string>& args
         CliError("%s takes no --colors, --vga16 or --refine (convert reduces colours)", c.name);
         return kExitUsage;
     }
+    // The numbers and the word come last; before them OUT (or NEW's name), before that the
+    // input, or with -o DIR the inputs.
+    const size_t tail = size_t(u->numbers) + (u->word ? 1 : 0);
     const size_t files = c.kind == kCliNew ? 1 : 2;
-    const size_t wanted = files + size_t(u->numbers) + (u->word ? 1 : 0);
-    if (o.files.size() != wanted) {
+    const bool folder = !o.outputDir.empty();
+    if (folder ? o.files.size() < 1 + tail : o.files.size() != files + tail) {
         CliError("usage: tamso-cli %s (try tamso-cli %s --help)", u->usage, c.name);
         return kExitUsage;
     }
+    const size_t first = o.files.size() - tail;
     int n[4] = {0, 0, 0, 0};
     for (int i = 0; i < u->numbers; ++i) {
-        const std::string& text = o.files[files + size_t(i)];
+        const std::string& text = o.files[first + size_t(i)];
         // Sizes are at least 1; the corner of a crop may be 0.
         const bool corner = c.kind == kCliCrop && i < 2;
         if (!ParseInteger(text, corner ? 0 : 1, kMaxImageSide, n[i])) {
@@ -149,8 +154,7 @@ int RunGeometryCommand(const CliCommand& c, const std::vector<std::string>& args
     }
     if (c.kind == kCliNew) return RunNew(o, o.files[0], n[0], n[1]);
     const int kind = c.kind;
-    return ChangePicture(o, o.files[0], o.files[1], nullptr, [&](DIBImage& image) {
-        image.EnableUndo(false); // nothing is undone here: no earlier copy is kept
-        return Change(kind, image, n, word);
-    });
+    const std::vector<std::string> inputs(o.files.begin(), o.files.begin() + long(folder ? first : 1));
+    return ChangePictures(o, inputs, folder ? std::string() : o.files[1], nullptr,
+                          [&](DIBImage& image) { return Change(kind, image, n, word); });
 }

@@ -24,12 +24,13 @@ void PrintUsage(FILE* out) {
     PrintFormatNotes(out);
 }
 
-void PrintOutputOptions() {
+void PrintOutputOptions(bool folder) {
     std::printf("\nHow OUT is written:\n"
                 "  --type NAME           the format (else OUT's extension)\n"
-                "%s"
-                "  --ini FILE            use FILE as the settings file\n\n",
-                kWriteOptions);
+                "%s%s"
+                "  --ini FILE            use FILE as the settings file\n"
+                "  --quiet, -q           no messages on stderr\n\n",
+                kWriteOptions, folder ? kFolderOptions : "");
     PrintFormatNotes(stdout);
 }
 
@@ -68,6 +69,7 @@ void PrintInfoHelp() {
 
 void PrintConvertHelp() {
     std::printf("Usage: tamso-cli convert [options] IN OUT\n"
+                "       tamso-cli convert [options] IN... -o DIR\n"
                 "\n"
                 "Reads IN (any readable format) and writes OUT in the format of OUT's\n"
                 "extension or of --type.\n"
@@ -79,13 +81,23 @@ void PrintConvertHelp() {
                 "  --dither, --no-dither Floyd-Steinberg dithering while reducing (default on)\n"
                 "  --refine              refine the palettes built for N colours or a GIF: closer\n"
                 "                        colours, slower\n"
-                "%s"
-                "%s",
-                kWriteOptions, kSettingsOptions);
+                "  --resize WxH          fit into W x H, keeping the ratio (before any reduction)\n"
+                "  --filter NAME         how --resize resamples: lanczos (default), triangle,\n"
+                "                        box, or nearest (the resize command's rule)\n"
+                "%s%s%s"
+                "  --quiet, -q           no messages on stderr\n",
+                kFolderOptions, kWriteOptions, kSettingsOptions);
     std::printf("\n");
     PrintFormatNotes(stdout);
 }
 } // namespace
+
+const char kFolderOptions[] =
+    "  -o DIR, --output-dir DIR   every IN into DIR instead of one IN into OUT: the\n"
+    "                        names kept, the extension from --type; a line for each\n"
+    "                        file that fails, a summary, exit 1 when any failed\n"
+    "  --no-clobber          keep a target that exists already (else it is replaced\n"
+    "                        once the new file is complete)\n";
 
 const char kWriteOptions[] =
     "  --quality N           JPEG quality (1 ... 100)\n"
@@ -111,7 +123,8 @@ void EndCliSession() {
 // info and convert share the options of ParseOptions.
 int RunFileCommand(const CliCommand& command, const std::vector<std::string>& args) {
     CliOptions options;
-    options.acceptJson = command.kind == kCliInfo;
+    options.accepts =
+        command.kind == kCliInfo ? kCliJsonOption : kCliOutputDirOption | kCliResizeOption;
     if (!ParseOptions(args, options)) return kExitUsage;
     if (options.help) {
         if (command.kind == kCliInfo)

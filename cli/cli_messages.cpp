@@ -4,12 +4,13 @@
 
 #include "platform/kernel.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
 namespace {
-int messageCount = 0;
+std::atomic<int> messageCount{0};
 
 // The file the calling thread works on.
 thread_local CliFileScope* currentFile = nullptr;
@@ -36,7 +37,7 @@ std::string AboutCurrentFile(std::string text) {
     if (f.path != f.shown)
         for (size_t at; (at = text.find(f.path)) != std::string::npos;)
             text.replace(at, f.path.size(), f.shown);
-    if (f.firstMessage.empty()) f.firstMessage = text;
+    if (f.messages++ == 0) f.firstMessage = text;
     if (ContainsIgnoringCase(text, f.shown)) return text;
     return f.shown + ": " + text;
 }

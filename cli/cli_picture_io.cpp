@@ -80,12 +80,12 @@ std::string DisplayName(const std::string& path) {
 }
 
 // After a failed read or write: cancelled, or failed with a message that names the file.
-int Failure(const char* what, const std::string& name, int messagesBefore) {
+int Failure(const char* what, const CliFileScope& scope) {
     if (SequenceCancelled()) {
         CliError("cancelled");
         return kExitCancelled;
     }
-    if (CliMessageCount() == messagesBefore) CliError("cannot %s %s", what, name.c_str());
+    if (scope.messages == 0) CliError("cannot %s %s", what, scope.shown.c_str());
     return kExitFailed;
 }
 } // namespace
@@ -100,16 +100,13 @@ int ReadPicture(DIBImage& image, const std::string& in, std::string* message) {
         }
         CliFileScope scope(kStandardInput, spool.path);
         SetBusyName("stdin");
-        const int before = CliMessageCount();
-        const int status =
-            image.Load(spool.path.c_str()) ? kExitOk : Failure("read", kStandardInput, before);
+        const int status = image.Load(spool.path.c_str()) ? kExitOk : Failure("read", scope);
         if (message) *message = scope.firstMessage;
         return status;
     }
     CliFileScope scope(in);
     SetBusyName(DisplayName(in));
-    const int before = CliMessageCount();
-    const int status = image.Load(in.c_str()) ? kExitOk : Failure("read", in, before);
+    const int status = image.Load(in.c_str()) ? kExitOk : Failure("read", scope);
     if (message) *message = scope.firstMessage;
     return status;
 }
@@ -125,8 +122,7 @@ int WritePicture(DIBImage& image, const std::string& out, int type) {
         CliFileScope scope(kStandardOutput, spool.file);
         image.SetFileType(type);
         SetBusyName("stdout");
-        const int before = CliMessageCount();
-        if (!image.Save(spool.file.c_str())) return Failure("write", kStandardOutput, before);
+        if (!image.Save(spool.file.c_str())) return Failure("write", scope);
         FILE* written = std::fopen(spool.file.c_str(), "rb");
         const bool copied = written && CopyStream(written, STDOUT_FILENO);
         const int error = errno;
@@ -138,9 +134,8 @@ int WritePicture(DIBImage& image, const std::string& out, int type) {
     CliFileScope scope(out);
     image.SetFileType(type);
     SetBusyName(DisplayName(out));
-    const int before = CliMessageCount();
     if (image.Save(out.c_str())) return kExitOk;
-    return Failure("write", out, before);
+    return Failure("write", scope);
 }
 
 int OutputType(const CliOptions& o, const std::string& out) {
@@ -154,25 +149,3 @@ int OutputType(const CliOptions& o, const std::string& out) {
                  out.c_str());
     return type;
 }
-
-int ChangePicture(const CliOptions& o, const std::string& in, const std::string& out,
-                  const std::function<int()>& prepare, const std::function<int(DIBImage&)>& change) {
-    const int type = OutputType(o, out);
-    if (!type) return kExitUsage;
-    int status = BeginCliSession(o);
-    if (status != kExitOk) return status;
-    auto finish = [](int s) {
-        EndCliSession();
-        return s;
-    };
-    if (prepare && (status = prepare()) != kExitOk) return finish(status);
-
-    DIBImage& image = currentImage; // the cancel path (Ctrl+C) cleans up through it
-    if ((status = ReadPicture(image, in)) != kExitOk) return finish(status);
-    {
-        CliFileScope scope(in);
-        if ((status = change(image)) != kExitOk) return finish(status);
-    }
-    return finish(WritePicture(image, out, type));
-}
-

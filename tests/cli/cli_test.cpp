@@ -396,6 +396,103 @@ TEST_F(Cli, DashIsStandardInputAndOutput) {
     EXPECT_TRUE(r.out.empty());
 }
 
+// Several inputs with -o DIR: the names kept, the extension from --type, a line for each
+// failure, a summary, exit 1 when any failed; --no-clobber keeps what is there.
+TEST_F(Cli, ManyFilesIntoAFolder) {
+    const std::string a = Picture("a.bmp", 13, 6), b = Picture("b.bmp", 5, 9);
+    std::string broken = dir + "/broken.bmp";
+    std::vector<uint8_t> f = ReadFile(a);
+    f.resize(f.size() - 5);
+    ASSERT_TRUE(WriteFile(broken, f));
+    const std::string out = dir + "/out";
+    Result r = Run("convert " + a + " " + broken + " " + b + " -o " + out + "/ --type tga");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tamso-cli: Short file: " + LowerCaseName(broken) + "\ntamso-cli: 2 of 3 written to " +
+                         out + ", 1 failed\n");
+    ASSERT_EQ(Run("convert " + a + " " + dir + "/a-alone.tga").status, 0);
+    EXPECT_EQ(ReadFile(out + "/a.tga"), ReadFile(dir + "/a-alone.tga"));
+    EXPECT_FALSE(ReadFile(out + "/b.tga").empty());
+    EXPECT_NE(access((out + "/broken.tga").c_str(), F_OK), 0);
+
+    // --no-clobber keeps an existing target; without it the target is replaced.
+    ASSERT_TRUE(WriteFile(out + "/b.tga", std::string("mine")));
+    ASSERT_EQ(unlink((out + "/a.tga").c_str()), 0);
+    r = Run("convert --no-clobber " + a + " " + b + " --output-dir=" + out + " --type tga");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "tamso-cli: 1 of 2 written to " + out + ", 1 kept (--no-clobber)\n");
+    EXPECT_EQ(ReadFile(out + "/b.tga"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+
+    // Without --type each keeps its name and format; two inputs cannot share a target.
+    const std::string ppm = dir + "/a.ppm";
+    ASSERT_EQ(Run("convert " + a + " " + ppm).status, 0);
+    r = Run("rotate " + a + " " + b + " " + ppm + " -o " + dir + "/turned right");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(Run("rotate " + a + " " + dir + "/a-turned.bmp right").status, 0);
+    EXPECT_EQ(ReadFile(dir + "/turned/a.bmp"), ReadFile(dir + "/a-turned.bmp"));
+    EXPECT_FALSE(ReadFile(dir + "/turned/a.ppm").empty());
+    r = Run("rotate " + a + " " + ppm + " -o " + dir + "/turned right --type tga");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("tamso-cli: " + ppm + ": " + dir +
+                         "/turned/a.tga is the target of an earlier file already\n"),
+              std::string::npos)
+        << r.err;
+    r = Run("grayscale " + a + " " + b + " -o " + dir + "/gray --type ppm");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(ReadFile(dir + "/gray/b.ppm").empty());
+
+    struct Case {
+        std::string args, message;
+    } usage[] = {
+        {"convert -o " + out, "convert needs input files"},
+        {"convert " + a + " -o " + out + " --resize 0x10", "--resize takes WxH"},
+        {"convert " + a + " -o " + out + " --resize 10", "--resize takes WxH"},
+        {"convert " + a + " -o " + out + " --resize 10x10 --filter bicubic",
+         "unknown filter 'bicubic' (nearest, box, triangle, lanczos)"},
+        {"new -o " + out + " 3 3", "unknown option '-o'"},
+        {"info -o " + out + " " + a, "unknown option '-o'"},
+    };
+    for (const Case& c : usage) {
+        r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    }
+    r = Run("convert " + a + " -o " + a + " --type tga");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tamso-cli: " + a + " is not a folder\n");
+}
+
+// --resize WxH fits the picture inside the box with its ratio, through the filter asked
+// for, as ImageMagick's -resize does.
+TEST_F(Cli, ConvertResizesIntoABox) {
+    const std::string im = testsupport::ImConvert();
+    if (im.empty()) return;
+    const std::string in = Picture("in.bmp", 30, 20);
+    for (const char* filter : {"box", "triangle", "lanczos"}) {
+        SCOPED_TRACE(filter);
+        const std::string ours = dir + "/ours-" + filter + ".bmp";
+        Result r = Run("convert " + in + " " + ours + " --resize 10x10 --filter " + filter);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string name = filter;
+        name[0] = char(name[0] - 'a' + 'A');
+        const std::string theirs = dir + "/theirs-" + filter + ".ppm";
+        ASSERT_EQ(testsupport::Run(im + " " + in + " -filter " + name + " -resize 10x10 " + theirs), 0);
+        int w1, h1, w2, h2;
+        std::vector<uint8_t> p1, p2;
+        ASSERT_TRUE(testsupport::ImPixels(ours, w1, h1, p1));
+        ASSERT_TRUE(testsupport::ImPixels(theirs, w2, h2, p2));
+        EXPECT_EQ(w1, 10);
+        EXPECT_EQ(h1, 7);
+        ASSERT_EQ(w1, w2);
+        ASSERT_EQ(h1, h2);
+        for (size_t i = 0; i < p1.size(); ++i)
+            ASSERT_LE(std::abs(int(p1[i]) - int(p2[i])), 1) << i;
+    }
+    // nearest is the resize command's rule, and the picture may grow.
+    ASSERT_EQ(Run("convert " + in + " " + dir + "/n.bmp --resize 60x60 --filter nearest").status, 0);
+    ASSERT_EQ(Run("resize " + in + " " + dir + "/r.bmp 60 40").status, 0);
+    EXPECT_EQ(ReadFile(dir + "/n.bmp"), ReadFile(dir + "/r.bmp"));
+}
+
 // The tool only reads settings: a plain run leaves no configuration folder behind.
 TEST_F(Cli, PlainRunsCreateNoConfigurationFolder) {
     std::string home = dir + "/home";
