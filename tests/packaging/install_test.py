@@ -77,6 +77,8 @@ def check_files(root, prefix_in_entry, args, help_dir):
         check(os.path.isfile(path) and os.access(path, os.X_OK), "%s is installed and executable" % path)
     man1 = os.path.join(share, "man", "man1")
     check(os.path.isfile(os.path.join(man1, "tamso-cli.1")), "tamso-cli.1 is installed")
+    check(os.path.isfile(os.path.join(share, "bash-completion", "completions", "tamso-cli")),
+          "the bash completion of tamso-cli is installed")
     if args.no_gui:
         return
     check(os.path.isfile(os.path.join(man1, "tamso.1")), "tamso.1 is installed")
