@@ -285,7 +285,7 @@ void SaveList(HWND dlg) {
     const std::string lastName = slash == std::string::npos ? path : path.substr(slash + 1);
     int index = 1;
     if (!SaveFileDialog(dlg, path, "Save filenames to", TextFileTypes(), index, lastName,
-                        run->folder))
+                        run->folder, "txt"))
         return;
     run->listName = path;
     SaveNamesToFile(path, ChosenNames(dlg));

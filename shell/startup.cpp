@@ -146,16 +146,38 @@ std::string ProgramDirectory() {
     return DirectoryOf(path);
 }
 
+std::vector<std::string> HelpPageDirectoriesFor(const std::string& programDir,
+                                                const std::string& buildDir,
+                                                const std::string& installDir,
+                                                const std::string& sourceDir) {
+    std::vector<std::string> dirs = {programDir + "/help", programDir + "/../share/tamso/help"};
+    // A program run from its build tree shows the pages of the sources it was built from;
+    // an installed copy of older pages must not shadow them.
+    const bool inBuildTree = !buildDir.empty() && (programDir == buildDir ||
+                                                   programDir.rfind(buildDir + "/", 0) == 0);
+    if (inBuildTree && !sourceDir.empty()) dirs.push_back(sourceDir);
+    if (!installDir.empty()) dirs.push_back(installDir);
+    if (!inBuildTree && !sourceDir.empty()) dirs.push_back(sourceDir);
+    return dirs;
+}
+
 std::vector<std::string> HelpPageDirectories() {
-    std::string dir = ProgramDirectory();
-    std::vector<std::string> dirs = {dir + "/help", dir + "/../share/tamso/help"};
 #ifdef TAMSO_INSTALL_HELP_DIR
-    dirs.push_back(TAMSO_INSTALL_HELP_DIR);
+    const std::string installDir = TAMSO_INSTALL_HELP_DIR;
+#else
+    const std::string installDir;
 #endif
 #ifdef TAMSO_SOURCE_HELP_DIR
-    dirs.push_back(TAMSO_SOURCE_HELP_DIR);
+    const std::string sourceDir = TAMSO_SOURCE_HELP_DIR;
+#else
+    const std::string sourceDir;
 #endif
-    return dirs;
+#ifdef TAMSO_BUILD_DIR
+    const std::string buildDir = TAMSO_BUILD_DIR;
+#else
+    const std::string buildDir;
+#endif
+    return HelpPageDirectoriesFor(ProgramDirectory(), buildDir, installDir, sourceDir);
 }
 
 bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::string>& words,
