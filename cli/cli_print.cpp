@@ -83,8 +83,10 @@ bool Parse(const std::vector<std::string>& args, PrintCommand& c) {
             }
         } else if (a == "--landscape") {
             c.landscape = true;
-        } else if (a == "--help") {
+        } else if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--quiet" || a == "-q") {
+            SetCliQuiet(true);
         } else if (a.size() > 1 && a[0] == '-' && a != "--") {
             CliError("unknown option '%s' for print (try --help)", a.c_str());
             return false;
@@ -178,6 +180,7 @@ int RunPrintCommand(const std::vector<std::string>& args) {
                    "  --paper NAME           a4, a5, letter or legal (default a4)\n"
                    "  --landscape            the page on its side\n"
                    "  --ini FILE             use FILE as the settings file\n"
+                   "  --quiet, -q            no messages on stderr\n"
                    "Without --fit or --center, the printing settings of the settings file decide.\n"
                    "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
                    stdout);
