@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -38,17 +39,31 @@ bool CopyStream(FILE* from, int to) {
 
 // Standard input copied into an unnamed temporary file, which the codecs then read by
 // its /proc name like any file: they probe, seek and reopen, which a pipe cannot do.
+// The copy waits in short polls, so that Ctrl+C stops a writer that never ends.
 class SpooledInput {
   public:
     ~SpooledInput() {
         if (file) std::fclose(file);
     }
-    bool Spool() {
+    // kExitOk, kExitFailed (errno tells) or kExitCancelled.
+    int Spool() {
         file = std::tmpfile();
-        if (!file) return false;
-        if (!CopyStream(stdin, fileno(file)) || std::fflush(file) != 0) return false;
+        if (!file) return kExitFailed;
+        char buffer[1 << 16];
+        for (;;) {
+            pollfd in{STDIN_FILENO, POLLIN, 0};
+            const int ready = poll(&in, 1, 100);
+            if (!PollMessages()) return kExitCancelled;
+            if (ready < 0 && errno != EINTR) return kExitFailed;
+            if (ready <= 0) continue;
+            const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n < 0) return kExitFailed;
+            if (n == 0) break;
+            if (!WriteAll(fileno(file), buffer, size_t(n))) return kExitFailed;
+        }
         path = "/proc/self/fd/" + std::to_string(fileno(file));
-        return true;
+        return kExitOk;
     }
     std::string path;
 
@@ -92,10 +107,21 @@ int Failure(const char* what, const CliFileScope& scope) {
 
 int ReadPicture(DIBImage& image, const std::string& in, std::string* message) {
     if (in == "-") {
+        if (isatty(STDIN_FILENO)) {
+            CliError("standard input is a terminal: pipe a picture into it");
+            if (message) *message = "standard input is a terminal";
+            return kExitFailed;
+        }
         SpooledInput spool;
-        if (!spool.Spool()) {
-            CliError("cannot read standard input: %s", std::strerror(errno));
-            if (message) *message = std::string("cannot read standard input");
+        const int spooled = spool.Spool();
+        if (spooled == kExitCancelled) {
+            CliError("cancelled");
+            return kExitCancelled;
+        }
+        if (spooled != kExitOk) {
+            const std::string reason = std::string("cannot read standard input: ") + std::strerror(errno);
+            CliError("%s", reason.c_str());
+            if (message) *message = reason;
             return kExitFailed;
         }
         CliFileScope scope(kStandardInput, spool.path);

@@ -390,6 +390,14 @@ TEST_F(Cli, DashIsStandardInputAndOutput) {
     EXPECT_EQ(errText(), "tamso-cli: Short file: standard input\n");
     EXPECT_EQ(shell(env + " info - </dev/null" + err), 1);
     EXPECT_NE(errText().find("standard input"), std::string::npos) << errText();
+    // Ctrl+C stops a wait on a writer that sends nothing (a FIFO held open).
+    std::string status;
+    const std::string fifo = dir + "/writer";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    testsupport::Run(env + " info - <" + fifo + " 2>/dev/null & p=$!; exec 3>" + fifo +
+                         "; sleep 0.3; kill -INT $p; wait $p; echo $?",
+                     &status);
+    EXPECT_EQ(status, "130\n");
     Result r = Run("convert " + in + " -");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tamso-cli: writing to standard output (-) needs --type\n");
