@@ -31,7 +31,7 @@ struct CliOptions {
     std::string outputDir; // -o DIR, --output-dir DIR: every input into DIR
     bool noClobber = false; // --no-clobber: an existing target is kept
     int resizeWidth = 0, resizeHeight = 0; // --resize WxH (fit inside); 0 = none
-    std::string filterName = "lanczos";    // --filter NAME (with --resize)
+    std::string filterName;                // --filter NAME (with --resize; else lanczos)
     int accepts = 0; // the option groups of the command (CliOptionGroup), set before parsing
 };
 
@@ -76,6 +76,9 @@ void PrintUsage(FILE* out);
 void PrintFormatNotes(FILE* out);
 // The help lines of the options that say how a picture is written (JPEG and GIF).
 extern const char kWriteOptions[];
+// The usage line of `usage` (a command's "NAME IN OUT ...") for many files: "NAME IN... -o
+// DIR ...".
+std::string FolderUsage(const std::string& usage);
 // The end of the help of a command that writes pictures: --type, the JPEG and GIF
 // options, -o DIR and --no-clobber when `folder`, --ini, and the format notes.
 void PrintOutputOptions(bool folder = true);

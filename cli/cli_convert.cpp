@@ -35,7 +35,11 @@ int RunConvert(const CliOptions& o) {
                  o.outputDir.c_str());
         return kExitUsage;
     }
-    const ResampleFilter* filter = FindResampleFilter(o.filterName);
+    if (!o.filterName.empty() && o.resizeWidth == 0) {
+        CliError("--filter goes with --resize WxH");
+        return kExitUsage;
+    }
+    const ResampleFilter* filter = FindResampleFilter(o.filterName.empty() ? "lanczos" : o.filterName);
     const std::vector<std::string> inputs(o.files.begin(), folder ? o.files.end() : o.files.begin() + 1);
     return ChangePictures(o, inputs, folder ? std::string() : o.files[1], nullptr, [&](DIBImage& image) {
         if (o.resizeWidth > 0) {

@@ -55,7 +55,9 @@ int OutOfMemory() {
 }
 
 void PrintGeometryHelp(const GeometryUsage& u) {
-    std::printf("Usage: tamso-cli %s\n\n%s", u.usage, u.what);
+    std::printf("Usage: tamso-cli %s\n", u.usage);
+    if (u.kind != kCliNew) std::printf("       tamso-cli %s\n", FolderUsage(u.usage).c_str());
+    std::printf("\n%s", u.what);
     PrintOutputOptions(u.kind != kCliNew);
 }
 

@@ -156,6 +156,7 @@ int ChangePictures(const CliOptions& o, const std::vector<std::string>& inputs,
     bool kept = false;
     if (!prepare || (status = prepare()) == kExitOk)
         status = o.outputDir.empty() ? RunJob(o, single, change, kept) : RunFolder(o, inputs, change);
+    if (kept) CliError("%s exists already; kept (--no-clobber)", out.c_str());
     EndCliSession();
     return status;
 }

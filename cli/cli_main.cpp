@@ -24,6 +24,13 @@ void PrintUsage(FILE* out) {
     PrintFormatNotes(out);
 }
 
+std::string FolderUsage(const std::string& usage) {
+    std::string line = usage;
+    const size_t at = line.find("IN OUT");
+    if (at != std::string::npos) line.replace(at, 6, "IN... -o DIR");
+    return line;
+}
+
 void PrintOutputOptions(bool folder) {
     std::printf("\nHow OUT is written:\n"
                 "  --type NAME           the format (else OUT's extension)\n"

@@ -150,7 +150,7 @@ bool TakeFiles(const CliCommand& c, const CliOptions& o, std::string* selection,
 
 void PrintHelp(const CliCommand& c, const char* usage, const std::vector<OwnOption>& own,
                const char* more = nullptr) {
-    std::printf("Usage: tamso-cli %s\n\n", usage);
+    std::printf("Usage: tamso-cli %s\n       tamso-cli %s\n\n", usage, FolderUsage(usage).c_str());
     if (!own.empty()) std::printf("Options:\n");
     for (const OwnOption& o : own) {
         std::string names = std::string("--") + o.name;

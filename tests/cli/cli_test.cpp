@@ -429,6 +429,10 @@ TEST_F(Cli, ManyFilesIntoAFolder) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "tamso-cli: 1 of 2 written to " + out + ", 1 kept (--no-clobber)\n");
     EXPECT_EQ(ReadFile(out + "/b.tga"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+    r = Run("convert --no-clobber " + a + " " + out + "/b.tga");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "tamso-cli: " + out + "/b.tga exists already; kept (--no-clobber)\n");
+    EXPECT_EQ(ReadFile(out + "/b.tga"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
 
     // Without --type each keeps its name and format; two inputs cannot share a target.
     const std::string ppm = dir + "/a.ppm";
@@ -456,6 +460,7 @@ TEST_F(Cli, ManyFilesIntoAFolder) {
         {"convert " + a + " -o " + out + " --resize 10", "--resize takes WxH"},
         {"convert " + a + " -o " + out + " --resize 10x10 --filter bicubic",
          "unknown filter 'bicubic' (nearest, box, triangle, lanczos)"},
+        {"convert " + a + " " + dir + "/x.bmp --filter box", "--filter goes with --resize WxH"},
         {"new -o " + out + " 3 3", "unknown option '-o'"},
         {"info -o " + out + " " + a, "unknown option '-o'"},
     };
