@@ -121,8 +121,10 @@ int ChangePictures(const CliOptions& options, const std::vector<std::string>& in
 
 // Reads IN into `image` / writes `image` to OUT as `type` (cli_picture_io.cpp): kExitOk,
 // kExitFailed after a message that names the file, or kExitCancelled.
-// `message`, when given, receives the first message about IN.
-int ReadPicture(DIBImage& image, const std::string& in, std::string* message = nullptr);
+// `message`, when given, receives the first message about IN; `bytes` the size of what
+// standard input brought (IN "-").
+int ReadPicture(DIBImage& image, const std::string& in, std::string* message = nullptr,
+                long long* bytes = nullptr);
 int WritePicture(DIBImage& image, const std::string& out, int type);
 // The type OUT is written as: --type, else OUT's extension; 0 after the usage message.
 int OutputType(const CliOptions& options, const std::string& out);

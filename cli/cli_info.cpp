@@ -55,7 +55,7 @@ int RunInfo(const CliOptions& o) {
         FileFacts f;
         struct stat st {};
         if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f.fileSize = st.st_size;
-        const int read = ReadPicture(image, file, &f.error);
+        const int read = ReadPicture(image, file, &f.error, &f.fileSize);
         if (read == kExitCancelled) {
             status = read;
             break;

@@ -61,11 +61,13 @@ class SpooledInput {
             if (n < 0) return kExitFailed;
             if (n == 0) break;
             if (!WriteAll(fileno(file), buffer, size_t(n))) return kExitFailed;
+            bytes += n;
         }
         path = "/proc/self/fd/" + std::to_string(fileno(file));
         return kExitOk;
     }
     std::string path;
+    long long bytes = 0;
 
   private:
     FILE* file = nullptr;
@@ -105,7 +107,7 @@ int Failure(const char* what, const CliFileScope& scope) {
 }
 } // namespace
 
-int ReadPicture(DIBImage& image, const std::string& in, std::string* message) {
+int ReadPicture(DIBImage& image, const std::string& in, std::string* message, long long* bytes) {
     if (in == "-") {
         if (isatty(STDIN_FILENO)) {
             CliError("standard input is a terminal: pipe a picture into it");
@@ -124,6 +126,7 @@ int ReadPicture(DIBImage& image, const std::string& in, std::string* message) {
             if (message) *message = reason;
             return kExitFailed;
         }
+        if (bytes) *bytes = spool.bytes;
         CliFileScope scope(kStandardInput, spool.path);
         SetBusyName("stdin");
         const int status = image.Load(spool.path.c_str()) ? kExitOk : Failure("read", scope);

@@ -374,6 +374,11 @@ TEST_F(Cli, DashIsStandardInputAndOutput) {
     std::string out;
     EXPECT_EQ(testsupport::Run(env + " info - <" + in + err, &out), 0);
     EXPECT_EQ(out, "-: Windows BMP, 13 x 6, true colour\n");
+    EXPECT_EQ(testsupport::Run(env + " info --json - <" + in + err, &out), 0);
+    EXPECT_NE(out.find("\"name\": \"-\", \"type\": \"Windows BMP\""), std::string::npos) << out;
+    EXPECT_NE(out.find("\"file_size\": " + std::to_string(ReadFile(in).size()) + ","),
+              std::string::npos)
+        << out;
     // convert IN - writes the picture and nothing else; the spool folder goes away.
     ASSERT_EQ(shell(env + " convert " + in + " - --type bmp >" + dir + "/out.bmp" + err), 0);
     EXPECT_EQ(ReadFile(dir + "/out.bmp"), ReadFile(in));
