@@ -2,6 +2,7 @@
 #include "batch/contact_sheet.h"
 
 #include "base/message_boxes.h"
+#include "base/message_subject.h"
 #include "batch/batch_busy.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
@@ -167,7 +168,10 @@ ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBIm
             SetJpegDenominator(ContactJpegDenominator(cells[i]));
             // A file that fails to load must not leave the previous picture behind.
             loader.Clear();
-            loader.Load(names[i].c_str());
+            {
+                MessageSubject subject(names[i]);
+                loader.Load(names[i].c_str());
+            }
             if (BatchCancelled()) {
                 result = ContactResult::Stopped;
                 break;

@@ -2,6 +2,7 @@
 // their default answer, and CliError prints the tool's own messages the same way.
 #include "cli/cli.h"
 
+#include "base/message_subject.h"
 #include "platform/kernel.h"
 
 #include <atomic>
@@ -32,7 +33,11 @@ bool ContainsIgnoringCase(const std::string& text, const std::string& part) {
 // the name shown, and a message that names no file gets "NAME: " in front (the libraries'
 // own messages never name one).
 std::string AboutCurrentFile(std::string text) {
-    if (!currentFile) return text;
+    if (!currentFile) {
+        // A file the modules below are working on, named by them.
+        const std::string* subject = MessageSubject::Current();
+        return !subject || ContainsIgnoringCase(text, *subject) ? text : *subject + ": " + text;
+    }
     CliFileScope& f = *currentFile;
     if (f.path != f.shown)
         for (size_t at; (at = text.find(f.path)) != std::string::npos;)

@@ -126,4 +126,17 @@ TEST_F(CliBatch, CtrlCCancelsAndLeavesNoTemporaryFiles) {
     testsupport::Run("ls -A '" + dir + "' | grep tamso- | wc -l", &listing);
     EXPECT_EQ(listing, "0\n");
 }
+// A picture the sheet cannot draw is named in its message, the libraries' own too.
+TEST_F(CliBatch, ContactSheetMessagesNameTheirFile) {
+    Make(dir + "/cmyk.jpg", "-size 40x30 xc:red -colorspace CMYK");
+    Make(dir + "/plain.ppm", "-size 40x30 xc:blue");
+    std::string err;
+    EXPECT_EQ(Run("contact-sheet '" + dir + "/cmyk.jpg' '" + dir + "/plain.ppm' -o '" + dir +
+                      "/sheet.bmp'",
+                  &err),
+              0);
+    EXPECT_NE(err.find("tamso-cli: " + dir + "/cmyk.jpg: Unsupported color conversion request\n"),
+              std::string::npos)
+        << err;
+}
 } // namespace
