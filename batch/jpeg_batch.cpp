@@ -10,6 +10,7 @@
 
 #include "base/cpu_count.h"
 #include "base/message_boxes.h"
+#include "base/message_subject.h"
 #include "batch/batch_busy.h"
 #include "batch/batch_list.h"
 #include "batch/jpeg_worker.h"
@@ -308,6 +309,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                 Job& job = *jobs[size_t(settled)];
                 batchIndex = settled;
                 SetBusyName(ShownName(job.source));
+                MessageSubject subject(job.source);
                 bool readHere = job.decoder < 0;
                 if (job.decoder >= 0) {
                     bool needsReader = false;
@@ -342,6 +344,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
             // Commit, in list order.
             while (committed < settled && !pool.Busy(jobs[size_t(committed)].get())) {
                 Job& job = *jobs[size_t(committed)];
+                MessageSubject subject(job.source);
                 if (!cancelled && !job.skip) {
                     ReplaceResult r = job.written;
                     if (r == ReplaceResult::Ok) r = CommitReplacement(job.pending);

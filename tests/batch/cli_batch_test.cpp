@@ -94,6 +94,10 @@ TEST_F(CliBatch, JpegBatchReportsDamagedFilesAndGoesOn) {
     EXPECT_FALSE(Exists("b.jpg"));
     EXPECT_TRUE(Exists("c.jpg"));
     EXPECT_EQ(Run("jpeg-batch '" + dir + "/a.bmp' --quality 0"), 2);
+    // The libraries' messages name their file too.
+    Make(dir + "/cmyk.jpg", "-size 40x30 xc:red -colorspace CMYK");
+    EXPECT_EQ(Run("jpeg-batch '" + dir + "/cmyk.jpg' '" + dir + "/a.bmp'", &err), 1);
+    EXPECT_EQ(err, "tamso-cli: " + dir + "/cmyk.jpg: Unsupported color conversion request\n");
 }
 
 TEST_F(CliBatch, CtrlCCancelsAndLeavesNoTemporaryFiles) {
