@@ -129,7 +129,12 @@ int PrintAll(const PrintCommand& c) {
         const std::string& name = c.files[i];
         SetBusyName(DisplayName(name));
         int before = CliMessageCount();
-        if (!currentImage.Load(name.c_str())) {
+        bool loaded;
+        {
+            CliFileScope scope(name);
+            loaded = currentImage.Load(name.c_str());
+        }
+        if (!loaded) {
             if (SequenceCancelled()) break;
             // The reader's message may not name the file: say which one it was.
             if (CliMessageCount() == before) CliError("cannot read %s", name.c_str());
