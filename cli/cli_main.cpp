@@ -7,6 +7,7 @@
 #include "platform/kernel.h"
 #include "settings/settings_store.h"
 
+#include <csignal>
 #include <cstring>
 #include <unistd.h>
 
@@ -149,6 +150,9 @@ int RunFileCommand(const CliCommand& command, const std::vector<std::string>& ar
 }
 
 int main(int argc, char** argv) {
+    // A reader of standard output that goes away is a failed write, answered with a
+    // message and a clean exit (the spooled copy removed), not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
     InstallCliMessages();
     InstallCliBusyHost(true);
     if (argc < 2) {

@@ -383,6 +383,11 @@ TEST_F(Cli, DashIsStandardInputAndOutput) {
     ASSERT_EQ(shell(env + " convert " + in + " - --type bmp >" + dir + "/out.bmp" + err), 0);
     EXPECT_EQ(ReadFile(dir + "/out.bmp"), ReadFile(in));
     EXPECT_EQ(testsupport::Run("ls " + dir + " | grep -q tamso-cli-"), 1);
+    // A reader that goes away early: a failed write, and still no spool folder left.
+    const std::string large = Picture("large.bmp", 400, 300); // more than a pipe holds
+    EXPECT_EQ(shell(env + " convert " + large + " - --type bmp 2>" + dir + "/err.txt | head -c 1"), 0);
+    EXPECT_EQ(errText(), "tamso-cli: cannot write standard output: Broken pipe\n");
+    EXPECT_EQ(testsupport::Run("ls " + dir + " | grep -q tamso-cli-"), 1);
 
     // A bad stream: the message names standard input, standard output stays empty.
     std::vector<uint8_t> cut = ReadFile(in);
