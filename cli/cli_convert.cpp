@@ -29,28 +29,34 @@ int Stopped() {
 
 int RunConvert(const CliOptions& o) {
     const bool folder = !o.outputDir.empty();
-    if (folder ? o.files.empty() : o.files.size() != 2) {
-        CliError(folder ? "convert needs input files to write into %s (try --help)"
-                        : "convert needs an input and an output file (try --help)",
-                 o.outputDir.c_str());
+    if (folder && o.files.empty()) {
+        CliError("convert needs input files to write into %s (try --help)", o.outputDir.c_str());
+        return kExitUsage;
+    }
+    if (!folder && o.files.size() != 2) {
+        CliError("convert needs an input and an output file (try --help)");
         return kExitUsage;
     }
     if (!o.filterName.empty() && o.resizeWidth == 0) {
         CliError("--filter goes with --resize WxH");
         return kExitUsage;
     }
-    const ResampleFilter* filter = FindResampleFilter(o.filterName.empty() ? "lanczos" : o.filterName);
-    const std::vector<std::string> inputs(o.files.begin(), folder ? o.files.end() : o.files.begin() + 1);
-    return ChangePictures(o, inputs, folder ? std::string() : o.files[1], nullptr, [&](DIBImage& image) {
-        if (o.resizeWidth > 0) {
-            int w = image.Width(), h = image.Height();
-            FitInside(w, h, o.resizeWidth, o.resizeHeight);
-            if ((w != image.Width() || h != image.Height()) && !ResampleImage(image, w, h, *filter))
-                return Stopped();
-        }
-        if (!o.vga16 && !o.colors) return kExitOk;
-        const bool reduced = o.vga16 ? image.ChangeColorDepth(16, o.dither, true)
-                                     : image.ChangeColorDepth(o.colors, o.dither, false);
-        return reduced ? kExitOk : Stopped();
-    });
+    const ResampleFilter* filter =
+        FindResampleFilter(o.filterName.empty() ? "lanczos" : o.filterName);
+    const std::vector<std::string> inputs(o.files.begin(),
+                                          folder ? o.files.end() : o.files.begin() + 1);
+    return ChangePictures(
+        o, inputs, folder ? std::string() : o.files[1], nullptr, [&](DIBImage& image) {
+            if (o.resizeWidth > 0) {
+                int w = image.Width(), h = image.Height();
+                FitInside(w, h, o.resizeWidth, o.resizeHeight);
+                if ((w != image.Width() || h != image.Height()) &&
+                    !ResampleImage(image, w, h, *filter))
+                    return Stopped();
+            }
+            if (!o.vga16 && !o.colors) return kExitOk;
+            const bool reduced = o.vga16 ? image.ChangeColorDepth(16, o.dither, true)
+                                         : image.ChangeColorDepth(o.colors, o.dither, false);
+            return reduced ? kExitOk : Stopped();
+        });
 }

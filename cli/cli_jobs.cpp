@@ -49,7 +49,8 @@ Job FolderJob(const CliOptions& o, const std::string& folder, const std::string&
     if (o.typeName.empty()) {
         job.type = TypeFromExtension(name);
         if (!job.type)
-            job.problem = "cannot tell the format to write from its extension; name one with --type";
+            job.problem =
+                "cannot tell the format to write from its extension; name one with --type";
     } else {
         const size_t dot = name.rfind('.');
         if (dot != std::string::npos && dot > 0) name.resize(dot);
@@ -86,7 +87,7 @@ int RunJob(const CliOptions& o, const Job& job, const std::function<int(DIBImage
         kept = true;
         return kExitOk;
     }
-    DIBImage image; // its own picture, so that files need not wait for each other
+    DIBImage image;          // its own picture, so that files need not wait for each other
     image.EnableUndo(false); // nothing is undone here: no earlier copy is kept
     int status = ReadPicture(image, job.in);
     if (status == kExitOk) {
@@ -126,14 +127,22 @@ int RunFolder(const CliOptions& o, const std::vector<std::string>& inputs,
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (cancelled) break; // the files after a cancel never started
         switch (ends[i]) {
-        case JobEnd::Written: ++written; break;
-        case JobEnd::Kept: ++kept; break;
-        case JobEnd::Cancelled: cancelled = true; break;
-        case JobEnd::Failed: ++failed; break;
+        case JobEnd::Written:
+            ++written;
+            break;
+        case JobEnd::Kept:
+            ++kept;
+            break;
+        case JobEnd::Cancelled:
+            cancelled = true;
+            break;
+        case JobEnd::Failed:
+            ++failed;
+            break;
         }
     }
-    std::string summary = std::to_string(written) + " of " + std::to_string(jobs.size()) +
-                          " written to " + folder;
+    std::string summary =
+        std::to_string(written) + " of " + std::to_string(jobs.size()) + " written to " + folder;
     if (kept) summary += ", " + std::to_string(kept) + " kept (--no-clobber)";
     if (failed) summary += ", " + std::to_string(failed) + " failed";
     if (cancelled) summary += ", cancelled";
@@ -155,7 +164,8 @@ int ChangePictures(const CliOptions& o, const std::vector<std::string>& inputs,
     if (status != kExitOk) return status;
     bool kept = false;
     if (!prepare || (status = prepare()) == kExitOk)
-        status = o.outputDir.empty() ? RunJob(o, single, change, kept) : RunFolder(o, inputs, change);
+        status =
+            o.outputDir.empty() ? RunJob(o, single, change, kept) : RunFolder(o, inputs, change);
     if (kept) CliError("%s exists already; kept (--no-clobber)", out.c_str());
     EndCliSession();
     return status;

@@ -121,7 +121,8 @@ int ReadPicture(DIBImage& image, const std::string& in, std::string* message, lo
             return kExitCancelled;
         }
         if (spooled != kExitOk) {
-            const std::string reason = std::string("cannot read standard input: ") + std::strerror(errno);
+            const std::string reason =
+                std::string("cannot read standard input: ") + std::strerror(errno);
             CliError("%s", reason.c_str());
             if (message) *message = reason;
             return kExitFailed;
@@ -145,7 +146,8 @@ int WritePicture(DIBImage& image, const std::string& out, int type) {
         // The whole file first, then its bytes: a failed write sends nothing.
         SpoolFolder spool;
         if (!spool.Make()) {
-            CliError("cannot write standard output: no temporary folder (%s)", std::strerror(errno));
+            CliError("cannot write standard output: no temporary folder (%s)",
+                     std::strerror(errno));
             return kExitFailed;
         }
         CliFileScope scope(kStandardOutput, spool.file);

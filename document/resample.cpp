@@ -183,7 +183,8 @@ bool ResampleWithKernel(DIBImage& image, int width, int height, const ResampleFi
         if (acrossFirst)
             FilterAcross(columns, source.Row(y), out);
         else
-            sumRows(rows[size_t(y)], size_t(srcW) * 3, [&](int i) { return source.Row(i); }, out);
+            sumRows(
+                rows[size_t(y)], size_t(srcW) * 3, [&](int i) { return source.Row(i); }, out);
         Clamp(out, size_t(bufferW) * 3);
         stopped = !ProgressStep(y, steps);
     }

@@ -41,9 +41,9 @@ TEST_F(Geometry, ResampleFiltersMatchImageMagick) {
         const char* imName;
         int width, height;
     } cases[] = {
-        {"box", "Box", 17, 11},         {"box", "Box", 90, 64},
+        {"box", "Box", 17, 11},           {"box", "Box", 90, 64},
         {"triangle", "Triangle", 17, 11}, {"triangle", "Triangle", 90, 40},
-        {"lanczos", "Lanczos", 17, 11},  {"lanczos", "Lanczos", 90, 64},
+        {"lanczos", "Lanczos", 17, 11},   {"lanczos", "Lanczos", 90, 64},
         {"lanczos", "Lanczos", 20, 50},
     };
     for (const Case& c : cases) {
@@ -65,8 +65,8 @@ TEST_F(Geometry, ResampleFiltersMatchImageMagick) {
 
         const std::string out = dir + "/" + c.filter + std::to_string(c.width) + ".ppm";
         ASSERT_EQ(testsupport::Run(im + " " + dir + "/src.ppm -filter " + c.imName + " -resize " +
-                                   std::to_string(c.width) + "x" + std::to_string(c.height) +
-                                   "! " + out),
+                                   std::to_string(c.width) + "x" + std::to_string(c.height) + "! " +
+                                   out),
                   0);
         int w = 0, h = 0;
         std::vector<uint8_t> ref;
