@@ -665,6 +665,8 @@ TEST_F(Cli, BashCompletionOffersCommandsAndOptions) {
     const std::string sheet = complete("contact-sheet -");
     for (const char* option : {"-o\n", "--columns\n", "--bold\n", "--type\n"})
         EXPECT_NE(sheet.find(option), std::string::npos) << option << sheet;
+    EXPECT_EQ(complete("convert --type ti"), "tiff\ntiff-lzw\n");
+    EXPECT_EQ(complete("convert --filter l"), "lanczos\n");
     Picture("photo.bmp", 2, 2);
     EXPECT_EQ(complete("info pho"), "photo.bmp\n");
 }
