@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 
 namespace {
-// What info tells of one file; a failed read leaves the picture's fields unknown.
+// What info tells of one file; a failed read leaves the picture's fields unknown, but
+// for the type and size its header tells.
 struct FileFacts {
     bool read = false;
     std::string type;
@@ -23,12 +24,14 @@ std::string JsonNumber(long long n, bool known) {
 
 void PrintJson(const std::string& name, const FileFacts& f, bool first) {
     const bool r = f.read;
+    const bool sized = f.width > 0;
     std::printf("%s\n  {\"name\": %s, \"type\": %s, \"width\": %s, \"height\": %s, "
                 "\"colours\": %s, \"bits\": %s, \"pages\": null, \"orientation\": null, "
                 "\"file_size\": %s, \"error\": %s}",
                 first ? "[" : ",", JsonString(name).c_str(),
-                r ? JsonString(f.type).c_str() : "null", JsonNumber(f.width, r).c_str(),
-                JsonNumber(f.height, r).c_str(), JsonNumber(f.colors, r && f.colors).c_str(),
+                f.type.empty() ? "null" : JsonString(f.type).c_str(),
+                JsonNumber(f.width, sized).c_str(), JsonNumber(f.height, sized).c_str(),
+                JsonNumber(f.colors, r && f.colors).c_str(),
                 JsonNumber(f.bits, r).c_str(), JsonNumber(f.fileSize, f.fileSize >= 0).c_str(),
                 r ? "null" : JsonString(f.error).c_str());
 }
@@ -69,6 +72,14 @@ int RunInfo(const CliOptions& o) {
             image.Clear();
         } else {
             status = kExitFailed;
+            // What the header tells, for a file whose picture could not be read.
+            if (o.json && file != "-") {
+                int w = 0, h = 0;
+                const int type = image.ProbeFile(file.c_str(), w, h);
+                const bool known = type != kTypeUnknown && type != kTypeCannotOpen;
+                if (known) f.type = FileTypeName(type);
+                if (known && w > 0 && h > 0) f.width = w, f.height = h;
+            }
         }
         if (o.json)
             PrintJson(file, f, first);

@@ -67,7 +67,8 @@ void PrintInfoHelp() {
                 "  --json                a JSON array instead, one object per file: name, type,\n"
                 "                        width, height, colours (null for true colour), bits,\n"
                 "                        pages and orientation (null when unknown), file_size\n"
-                "                        (bytes) and error (null when the file was read)\n"
+                "                        (bytes) and error (null when the file was read; else\n"
+                "                        type, width and height are what its header tells)\n"
                 "  --quiet, -q           no messages on stderr (the exit status still tells)\n"
                 "%s",
                 kSettingsOptions);

@@ -301,8 +301,8 @@ TEST_F(Cli, MessagesNameTheirFile) {
     EXPECT_EQ(r.err, "tamso-cli: Cannot open: " + dir + "/gone.jpg\n");
 }
 
-// info --json is one JSON array, one object per file, for good and bad files alike, and
-// whatever bytes their names hold.
+// info --json is one JSON array, one object per file, for good and bad files alike (of a
+// damaged one, what its header tells), and whatever bytes their names hold.
 TEST_F(Cli, InfoJsonParsesForGoodAndBadFiles) {
     std::string tc = Picture("photo.bmp", 30, 20);
     std::string pal = Picture("icon.bmp", 7, 5, 4);
@@ -329,7 +329,7 @@ TEST_F(Cli, InfoJsonParsesForGoodAndBadFiles) {
                           " None\n"
                           "Windows BMP 3 2 None 24 None None " + std::to_string(ReadFile(odd).size()) +
                           " None\n"
-                          "None None None None None None None " + std::to_string(f.size()) +
+                          "Windows BMP 30 20 None None None None " + std::to_string(f.size()) +
                           " Short file: " + LowerCaseName(broken) + "\n"
                           "None None None None None None None None Cannot open: " + missing + "\n"
                           "'q\"uo\\\\te\\t\\ufffd.bmp'\n");
