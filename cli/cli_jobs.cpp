@@ -13,7 +13,7 @@
 namespace {
 // Files changed at once in a run into a folder. One for now: several codecs still keep
 // state between calls and the busy host is one per process. Once both hold per call,
-// this becomes UsableCpuCount() (base/cpu_count.h), the only change a parallel run needs.
+// this becomes UsableCpuCount() (platform/cpu_count.h).
 int FolderWorkers() {
     return 1;
 }

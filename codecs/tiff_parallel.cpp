@@ -5,9 +5,8 @@
 // check, as the busy state requires.
 #include "codecs/tiff_internal.h"
 
-#include "base/cpu_count.h"
 #include "base/global_blocks.h"
-#include "platform/busy_host.h"
+#include "platform/cpu_count.h"
 
 #include <algorithm>
 #include <atomic>
@@ -82,7 +81,7 @@ unsigned ChunkThreads(uint32_t chunks, uint64_t pixels, uint16_t compression) {
     return std::clamp<unsigned>(std::min<unsigned>(cores, chunks / 2), 1, 8);
 }
 
-ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, bool progress,
+ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, CodecRun* progress,
                        LibraryMessages& failure) {
     failure.text[0] = 0;
     failure.have = false;
@@ -103,7 +102,7 @@ ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, bool progress,
     }
 
     // The first step comes before any work, as on one thread.
-    if (result == ChunkResult::Done && progress && !ProgressStep(0, 1000))
+    if (result == ChunkResult::Done && progress && !progress->Step(0, 1000))
         result = ChunkResult::Cancelled;
     if (result == ChunkResult::Done) {
         Shared s;
@@ -119,7 +118,7 @@ ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, bool progress,
             if (progress && !cancelled) {
                 lock.unlock();
                 // Pixels, not rows: tiles finish in any order.
-                if (!ProgressStep(long(s.rowsDone.load() * 1000 / total), 1000)) {
+                if (!progress->Step(long(s.rowsDone.load() * 1000 / total), 1000)) {
                     cancelled = true;
                     s.stop = true;
                 }

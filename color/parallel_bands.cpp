@@ -1,7 +1,6 @@
 // Bands of rows on std::thread workers; the calling thread takes the first band.
 #include "color/parallel_bands.h"
-
-#include "base/cpu_count.h"
+#include "platform/cpu_count.h"
 
 #include <algorithm>
 #include <thread>

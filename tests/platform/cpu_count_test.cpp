@@ -1,5 +1,5 @@
 // The usable CPU count follows the affinity mask that taskset sets, not the machine.
-#include "base/cpu_count.h"
+#include "platform/cpu_count.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

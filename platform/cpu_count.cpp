@@ -1,6 +1,6 @@
 // The CPU count from the affinity mask and the cgroup quota: the machine's count ignores
 // both, and a worker too many on a shared CPU costs more than it brings.
-#include "base/cpu_count.h"
+#include "platform/cpu_count.h"
 
 #include <sched.h>
 
