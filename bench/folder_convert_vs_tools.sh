@@ -2,8 +2,9 @@
 # Times "web-sized copies of a folder": tamso-cli convert IN... -o DIR --type jpeg
 # --resize 1600x1600 --filter lanczos over COUNT 12-megapixel JPEG photographs, beside
 # ImageMagick's convert and libvips's vipsthumbnail over the same files, each run by
-# xargs -P on as many CPUs as the process may use, and on one. Whole processes, best
-# wall time of RUNS runs, peak memory of one process (/usr/bin/time -v).
+# xargs -P on as many CPUs as the process may use, and on one; tamso-cli runs one worker
+# per CPU of its affinity. Whole processes, best wall time of RUNS runs, peak memory of
+# the largest process (/usr/bin/time -v).
 #
 # Usage: bench/folder_convert_vs_tools.sh [BUILD_DIR]
 #   BUILD_DIR defaults to build-release. RUNS (default 3), COUNT (20), WIDTH x HEIGHT

@@ -176,3 +176,6 @@ void SetCliQuiet(bool quiet);
 void InstallCliBusyHost(bool progressToStderr);
 // Whether Ctrl+C has stopped an operation since the start.
 bool SequenceCancelled();
+// Whether the work should stop (Ctrl+C, SIGTERM, SIGHUP, once seen or still pending):
+// from any thread, and for as long as the run lasts, unlike the busy host's single "stop".
+bool CliStopRequested();

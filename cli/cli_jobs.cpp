@@ -3,20 +3,36 @@
 #include "cli/cli.h"
 #include "cli/worker_pool.h"
 
+#include "document/codec_run.h"
 #include "document/dib_image.h"
+#include "document/dispatch.h"
+#include "document/file_replace.h"
+#include "platform/cpu_count.h"
 
 #include <cerrno>
 #include <cstring>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-// Files changed at once in a run into a folder. One for now: several codecs still keep
-// state between calls and the busy host is one per process. Once both hold per call,
-// this becomes UsableCpuCount() (platform/cpu_count.h).
+// Files changed at once in a run into a folder: one per CPU the process may use. Each
+// has its own picture and codec runs; the colour quantizer is held by one conversion at
+// a time.
 int FolderWorkers() {
-    return 1;
+    return UsableCpuCount();
 }
+
+// How the codecs of a file in a folder run report, on whichever worker runs it: messages
+// and questions as the tool's message lines (naming the file of the thread's scope) and
+// default answers, no progress line, Ctrl+C as "stop".
+class WorkerReporter final : public BoxReporter {
+  public:
+    void BeginProgress() override {}
+    void EndProgress() override {}
+    bool Progress(long long, long long) override { return !CliStopRequested(); }
+    bool Poll() override { return !CliStopRequested(); }
+};
 
 // One file of a run: where it goes and as what.
 struct Job {
@@ -74,6 +90,47 @@ bool MakeFolder(const std::string& folder) {
     return false;
 }
 
+// After a failed read or write on a worker: cancelled, or failed with a message that
+// names the file.
+int FolderFailure(const char* what, const CliFileScope& scope) {
+    if (CliStopRequested()) return kExitCancelled;
+    if (scope.messages == 0) CliError("cannot %s %s", what, scope.shown.c_str());
+    return kExitFailed;
+}
+
+// One file of a folder: read, changed and written through runs of its own, so that any
+// number of files may be in work at once. The target is replaced only by a complete file.
+int RunFolderJob(const Job& job, DIBImage& image, const std::function<int(DIBImage&)>& change) {
+    WorkerReporter reporter;
+    int status = kExitOk;
+    {
+        CliFileScope scope(job.in);
+        CodecRun read(image, CodecMode::Read, job.in, job.in, reporter);
+        if (!ReadPictureFile(read)) return FolderFailure("read", scope);
+        if ((status = change(image)) != kExitOk) return status;
+    }
+    CliFileScope scope(job.out);
+    FileReplacement pending;
+    const int fd = BeginReplacement(job.out, pending);
+    if (fd < 0) {
+        CliError("Cannot create: %s", job.out.c_str());
+        return kExitFailed;
+    }
+    close(fd); // the writer opens the temporary file by its name
+    bool ok;
+    {
+        CodecRun write(image, CodecMode::Write, pending.temporary, job.out, reporter);
+        ok = WritePictureFile(write, job.type);
+    }
+    if (ok && !FinishReplacement(pending)) {
+        CliError("Cannot create: %s", job.out.c_str());
+        ok = false;
+    }
+    if (ok) return kExitOk;
+    AbandonReplacement(pending);
+    return FolderFailure("write", scope);
+}
+
 // The exit status of one file; `kept` tells a target kept by --no-clobber.
 int RunJob(const CliOptions& o, const Job& job, const std::function<int(DIBImage&)>& change,
            bool& kept) {
@@ -89,6 +146,7 @@ int RunJob(const CliOptions& o, const Job& job, const std::function<int(DIBImage
     }
     DIBImage image;          // its own picture, so that files need not wait for each other
     image.EnableUndo(false); // nothing is undone here: no earlier copy is kept
+    if (!o.outputDir.empty()) return RunFolderJob(job, image, change);
     int status = ReadPicture(image, job.in);
     if (status == kExitOk) {
         CliFileScope scope(job.in);

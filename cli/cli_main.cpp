@@ -103,8 +103,9 @@ void PrintConvertHelp() {
 
 const char kFolderOptions[] =
     "  -o DIR, --output-dir DIR   every IN into DIR instead of one IN into OUT: the\n"
-    "                        names kept, the extension from --type; a line for each\n"
-    "                        file that fails, a summary, exit 1 when any failed\n"
+    "                        names kept, the extension from --type, on every CPU the\n"
+    "                        process may use; a line for each file that fails, a\n"
+    "                        summary, exit 1 when any failed\n"
     "  --no-clobber          keep a target that exists already (else it is replaced\n"
     "                        once the new file is complete)\n";
 

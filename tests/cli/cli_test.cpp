@@ -484,6 +484,34 @@ TEST_F(Cli, ManyFilesIntoAFolder) {
     EXPECT_EQ(r.err, "tamso-cli: " + a + " is not a folder\n");
 }
 
+// Files into a folder run on several workers (one per CPU of the affinity): each file
+// comes out as a run of its own makes it, and a failure stays that file's.
+TEST_F(Cli, AFolderRunsOnEveryCpuAsOneByOne) {
+    std::string files;
+    for (int i = 0; i < 12; ++i)
+        files += " " + Picture("p" + std::to_string(i) + ".bmp", 40 + 7 * i, 30 + 3 * i);
+    std::string bad = dir + "/bad.bmp";
+    ASSERT_TRUE(WriteFile(bad, std::string("BM not a bitmap at all")));
+    files += " " + bad;
+    const std::string taskset = testsupport::HaveTool("taskset") ? "taskset -c 0-3 " : "";
+    Result r = Run("convert" + files + " -o " + dir + "/many --type jpeg --resize 20x20",
+                   "env XDG_CONFIG_HOME=" + dir + "/config " + taskset);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("tamso-cli: 12 of 13 written to " + dir + "/many, 1 failed\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(LowerCaseName(bad)), std::string::npos) << r.err;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        ASSERT_EQ(Run("convert " + dir + "/" + name + ".bmp " + dir + "/" + name +
+                      "-alone.jpg --resize 20x20")
+                      .status,
+                  0);
+        EXPECT_EQ(ReadFile(dir + "/many/" + name + ".jpg"), ReadFile(dir + "/" + name + "-alone.jpg"))
+            << name;
+    }
+}
+
 // --resize WxH fits the picture inside the box with its ratio, through the filter asked
 // for, as ImageMagick's -resize does.
 TEST_F(Cli, ConvertResizesIntoABox) {
