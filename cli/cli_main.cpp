@@ -8,6 +8,7 @@
 #include "settings/settings_store.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
