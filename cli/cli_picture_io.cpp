@@ -2,7 +2,6 @@
 // is told apart from a failure.
 #include "cli/cli.h"
 
-#include "codecs/codec_common.h"
 #include "document/dib_image.h"
 #include "platform/busy_host.h"
 
@@ -93,7 +92,7 @@ class SpoolFolder {
 
 std::string DisplayName(const std::string& path) {
     size_t slash = path.rfind('/');
-    return LowerCaseName(slash == std::string::npos ? path : path.substr(slash + 1));
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // After a failed read or write: cancelled, or failed with a message that names the file.

@@ -330,7 +330,7 @@ TEST_F(Cli, InfoJsonParsesForGoodAndBadFiles) {
                           "Windows BMP 3 2 None 24 None None " + std::to_string(ReadFile(odd).size()) +
                           " None\n"
                           "Windows BMP 30 20 None None None None " + std::to_string(f.size()) +
-                          " Short file: " + LowerCaseName(broken) + "\n"
+                          " Short file: " + broken + "\n"
                           "None None None None None None None None Cannot open: " + missing + "\n"
                           "'q\"uo\\\\te\\t\\ufffd.bmp'\n");
     EXPECT_EQ(testsupport::Run("python3 -m json.tool " + dir + "/info.json >/dev/null"), 0);
@@ -425,7 +425,7 @@ TEST_F(Cli, ManyFilesIntoAFolder) {
     const std::string out = dir + "/out";
     Result r = Run("convert " + a + " " + broken + " " + b + " -o " + out + "/ --type tga");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tamso-cli: Short file: " + LowerCaseName(broken) + "\ntamso-cli: 2 of 3 written to " +
+    EXPECT_EQ(r.err, "tamso-cli: Short file: " + broken + "\ntamso-cli: 2 of 3 written to " +
                          out + ", 1 failed\n");
     ASSERT_EQ(Run("convert " + a + " " + dir + "/a-alone.tga").status, 0);
     EXPECT_EQ(ReadFile(out + "/a.tga"), ReadFile(dir + "/a-alone.tga"));
@@ -500,7 +500,7 @@ TEST_F(Cli, AFolderRunsOnEveryCpuAsOneByOne) {
     EXPECT_NE(r.err.find("tamso-cli: 12 of 13 written to " + dir + "/many, 1 failed\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find(LowerCaseName(bad)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
     for (int i = 0; i < 12; ++i) {
         const std::string name = "p" + std::to_string(i);
         ASSERT_EQ(Run("convert " + dir + "/" + name + ".bmp " + dir + "/" + name +
@@ -613,7 +613,7 @@ TEST_F(Cli, FailuresLeaveTheOldOutput) {
     ASSERT_TRUE(WriteFile(broken, f));
     Result r = Run("convert " + broken + " " + out);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tamso-cli: Short file: " + LowerCaseName(broken) + "\n");
+    EXPECT_EQ(r.err, "tamso-cli: Short file: " + broken + "\n");
     EXPECT_EQ(ReadFile(out), old);
 
     r = Run("convert " + dir + "/nothing.bmp " + out);
