@@ -2,7 +2,7 @@
 // resize-on-load policy, and the save that only replaces a file by a complete one.
 #include "codecs/codec_table.h"
 #include "document/dib_image.h"
-#include "document/file_replace.h"
+#include "platform/file_replace.h"
 #include "document/screen_box.h"
 #include "platform/busy_host.h"
 #include "platform/kernel.h"

@@ -99,6 +99,23 @@ class Cli : public ::testing::Test {
         }
         return names;
     }
+    // Whether process `pid` has a file of the folder open for writing other than `except`
+    // (the temporary file of a save, with or without a name).
+    bool WritesIntoFolder(pid_t pid, const std::string& except) {
+        const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+        bool found = false;
+        if (DIR* d = opendir(fds.c_str())) {
+            while (dirent* e = readdir(d)) {
+                char link[PATH_MAX];
+                ssize_t n = readlink((fds + "/" + e->d_name).c_str(), link, sizeof link - 1);
+                if (n <= 0) continue;
+                std::string target(link, size_t(n));
+                if (target.rfind(dir + "/", 0) == 0 && target != except) found = true;
+            }
+            closedir(d);
+        }
+        return found;
+    }
     std::string cli, dir;
 };
 
@@ -307,7 +324,7 @@ TEST_F(Cli, TerminationDuringASaveLeavesNoTemporaryFile) {
             ppm[i] = char((i * 2654435761u) >> 13);
         ASSERT_TRUE(WriteFile(in, ppm));
     }
-    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
         SCOPED_TRACE(sig);
         std::string out = dir + "/out.tga";
         pid_t pid = fork();
@@ -321,15 +338,20 @@ TEST_F(Cli, TerminationDuringASaveLeavesNoTemporaryFile) {
         // Wait for the temporary file, then stop the tool.
         bool seen = false;
         for (int i = 0; i < 20000 && !seen; ++i) {
-            seen = !Hidden().empty();
+            seen = !Hidden().empty() || WritesIntoFolder(pid, in);
             if (!seen) usleep(500);
         }
         EXPECT_TRUE(seen) << "the save never began";
         kill(pid, sig);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal";
-        EXPECT_EQ(WEXITSTATUS(status), 130);
+        if (sig == SIGKILL) {
+            // Nothing can clean up after SIGKILL: the temporary file must have no name.
+            ASSERT_TRUE(WIFSIGNALED(status));
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal";
+            EXPECT_EQ(WEXITSTATUS(status), 130);
+        }
         EXPECT_TRUE(Hidden().empty());
         EXPECT_NE(access(out.c_str(), F_OK), 0);
     }
