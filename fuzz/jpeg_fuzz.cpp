@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     int w = 0, h = 0;
     if (read && image.GetSize(w, h) && uint64_t(w) * uint64_t(h) <= (1u << 18)) {
-        static const std::string out = "/tmp/tamso-fuzz-" + std::to_string(getpid()) + "-out.jpg";
+        static const std::string out = fuzzsupport::ScratchPath("-out.jpg");
         image.SetFileName(out);
         image.SetFileType(kTypeJpeg);
         image.SetIoMode(2);
