@@ -164,6 +164,9 @@ TEST_F(CliPrint, APdfIsWrittenWholeOrNotAtAll) {
         EXPECT_EQ(st.st_mode & 07777, 0640u);
         EXPECT_EQ(PdfPages(real), 1);
     }
+    // The memory bound of every command.
+    EXPECT_EQ(Run("'" + a + "' --pdf '" + dir + "/out.pdf' --max-memory 64M", &err), 0) << err;
+    EXPECT_EQ(Run("'" + a + "' --pdf '" + dir + "/out.pdf' --max-memory lots", &err), 2) << err;
     // Nothing else was left in the folder.
     std::string listing;
     testsupport::Run("ls -A '" + dir + "'", &listing);

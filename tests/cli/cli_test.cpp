@@ -211,6 +211,32 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
     }
 }
 
+// --max-memory bounds the whole command: a quarter turn holds the picture twice, an
+// optimised JPEG write the picture and the coder's whole-image buffers. Every command
+// takes the option.
+TEST_F(Cli, MaxMemoryBoundsTheWholeCommand) {
+    std::string in = Picture("in.bmp", 2000, 2000); // 11.4 MiB as a picture
+    struct Case {
+        std::string args;
+        int status;
+    } cases[] = {
+        {"rotate " + in + " " + dir + "/r.bmp right --max-memory 20M", 1},
+        {"rotate " + in + " " + dir + "/r.bmp right --max-memory 24M", 0},
+        {"convert " + in + " " + dir + "/o.jpg --optimize --max-memory 16M", 1},
+        {"convert " + in + " " + dir + "/o.jpg --no-optimize --max-memory 16M", 0},
+        {"resize " + in + " " + dir + "/s.bmp 2000 1000 --max-memory 18M", 0},
+        {"resize " + in + " " + dir + "/s.bmp 2000 1000 --max-memory 16M", 1},
+        {"negative " + in + " " + dir + "/n.bmp --max-memory 64M", 0},
+        {"filter 0 " + in + " " + dir + "/f.bmp --max-memory 64M", 0},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err.empty(), c.status == 0) << c.args << "\n" << r.err;
+    }
+    EXPECT_EQ(access((dir + "/r.bmp").c_str(), F_OK), 0);
+}
+
 // --ini FILE is the settings file the tool reads; one that cannot be read is a usage
 // error, named with its reason.
 TEST_F(Cli, SettingsFileGivenIsReadOrRefused) {
