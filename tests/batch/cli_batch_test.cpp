@@ -80,6 +80,32 @@ TEST_F(CliBatch, ContactSheetWithLabels) {
     EXPECT_GT(white, 20);
 }
 
+// A file that passes the probe but does not load (cut short, or beyond --max-memory)
+// fails the run by name; the sheet still holds the others.
+TEST_F(CliBatch, ContactSheetNamesTheFilesThatDidNotLoad) {
+    Make(dir + "/red.ppm", "-size 300x200 xc:red");
+    Make(dir + "/whole.bmp", "-size 300x200 xc:blue");
+    std::vector<uint8_t> bmp = testsupport::ReadFile(dir + "/whole.bmp");
+    bmp.resize(bmp.size() / 2);
+    ASSERT_TRUE(testsupport::WriteFile(dir + "/cut.bmp", std::string(bmp.begin(), bmp.end())));
+    Make(dir + "/large.ppm", "-size 3000x3000 xc:white");
+    struct Case {
+        std::string files, options, named;
+    } cases[] = {
+        {"'" + dir + "/red.ppm' '" + dir + "/cut.bmp'", "", "cut.bmp"},
+        {"'" + dir + "/red.ppm' '" + dir + "/large.ppm'", "--max-memory 16M", "large.ppm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::string err;
+        EXPECT_EQ(Run("contact-sheet " + c.files + " -o '" + dir + "/sheet.bmp' --size 0 " + c.options,
+                      &err),
+                  1);
+        EXPECT_NE(err.find(c.named + " left out of the sheet"), std::string::npos) << err;
+        EXPECT_TRUE(Exists("sheet.bmp"));
+    }
+}
+
 TEST_F(CliBatch, JpegBatchReportsDamagedFilesAndGoesOn) {
     Make(dir + "/a.bmp", "-size 64x48 xc:red");
     testsupport::WriteFile(dir + "/b.bmp", std::string("BM damaged"));
