@@ -80,6 +80,38 @@ TEST_F(CliBatch, ContactSheetWithLabels) {
     EXPECT_GT(white, 20);
 }
 
+// An opaque label fills its whole rectangle: the thumbnail's width, from the row under it.
+TEST_F(CliBatch, AnOpaqueLabelFillsItsRectangle) {
+    Make(dir + "/red.ppm", "-size 300x200 xc:red");
+    std::string err;
+    ASSERT_EQ(Run("contact-sheet '" + dir + "/red.ppm' -o '" + dir +
+                      "/sheet.bmp' --size 0 --background 00FF00 --label-color FFFFFF "
+                      "--label-background 0000FF --points 10",
+                  &err),
+              0)
+        << err;
+    if (err.find("no fonts") != std::string::npos) return; // a build without the window layer
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(testsupport::ImPixels(dir + "/sheet.bmp", w, h, rgb));
+    auto at = [&](int x, int y) { return &rgb[size_t(y * w + x) * 3]; };
+    int left = w, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (at(x, y)[0] > 240 && at(x, y)[1] < 15 && at(x, y)[2] < 15) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left);
+    ASSERT_LT(bottom + 1, h);
+    for (int x : {left, right}) {
+        const uint8_t* p = at(x, bottom + 1);
+        EXPECT_TRUE(p[0] < 15 && p[1] < 15 && p[2] > 240)
+            << x << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    }
+}
+
 // A file that passes the probe but does not load (cut short, or beyond --max-memory)
 // fails the run by name; the sheet still holds the others.
 TEST_F(CliBatch, ContactSheetNamesTheFilesThatDidNotLoad) {
