@@ -298,6 +298,7 @@ static void InstallDialogLinks() {
     print_links::sequenceCancelled = SequenceCancelled;
     print_links::setSequenceCancelled = SetSequenceCancelled;
     print_links::updateTitle = UpdateTitle;
+    print_links::documentName = [] { return DisplayName(); };
     InstallEditLinks();
     InstallRetouchLinks();
     // The JPEG library's stages show in the title while it starts and finishes.

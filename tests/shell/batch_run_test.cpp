@@ -2,6 +2,8 @@
 // questions, the command-line and dialog lists, the slideshow with its pauses and its
 // cancel, and the list files of the Multiple File Open dialog.
 #include "batch/batch_list.h"
+#include "batch/print_dlg.h"
+#include "platform/print.h"
 #include "platform/win_commdlg_steering.h"
 #include "settings/text_style.h"
 #include "shell/batch_commands.h"
@@ -515,6 +517,36 @@ TEST_F(BatchRun, AThumbnailDraggedInThePreviewIsDrawnWhereItWasDropped) {
     EXPECT_EQ(oldPixel[0] + oldPixel[1] + oldPixel[2], 0); // the black sheet
     EXPECT_GT(newPixel[2], 150);                           // the red end of the gradient
     currentImage.Unlock();
+}
+
+// A contact sheet is an untitled document: printed, its job is called so, not after the
+// last file it read.
+TEST_F(BatchRun, APrintedContactSheetIsTitledUntitled) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40);
+    ASSERT_TRUE(currentImage.Load(a.c_str()));
+    settings.ContaDim = 0;
+    ASSERT_TRUE(FileListBegin(2, 114));
+    ASSERT_TRUE(FileListAdd(a));
+    ASSERT_TRUE(FileListAdd(b));
+    steering::QueueDialogScript(60, [&](HWND dlg) {
+        steering::ClickButton(GetDlgItem(dlg, IDOK));
+        DialogPump(dlg);
+    });
+    DispatchCommand(kMsgRunFileList, 0);
+    ASSERT_TRUE(currentImage.HasImage());
+    ASSERT_TRUE(DocumentUntitled());
+    steering::PrintDlgAnswer pdf;
+    pdf.output = Picture("unused.bmp", 2) + ".pdf";
+    pdf.isDefault = true;
+    ASSERT_TRUE(DefaultDevMode("PDF", "PDF file", &pdf.mode));
+    pdf.hasMode = true;
+    steering::QueuePrintDlgAnswer(pdf);
+    LoadDefaultPrinter();
+    steering::ClearPrintedJobs();
+    ASSERT_TRUE(PrintDocument());
+    ASSERT_EQ(steering::PrintedJobs().size(), 1u);
+    EXPECT_EQ(steering::PrintedJobs()[0].docName, "untitled");
+    FreePrinter();
 }
 
 // "Setup" opens the options of the destination chosen; the preview shows the entry under
