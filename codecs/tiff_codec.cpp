@@ -492,10 +492,12 @@ void ReadBody(DIBImage& image) {
         break;
     }
 
-    // QuantizeForDisplay may replace the block, so it runs on an unlocked image.
+    // QuantizeForDisplay may replace the block, so it runs on an unlocked image. A
+    // preview is quantized only after it is shrunk to its box (ReadPreview): a few
+    // thousand pixels, not the whole picture.
     ReleaseWork();
-    int q = image.QuantizeForDisplay(!run.quiet);
-    if (q == 0 && !run.quiet) Fail("Not enough memory for quantization step");
+    if (run.quiet) return;
+    if (image.QuantizeForDisplay(true) == 0) Fail("Not enough memory for quantization step");
 }
 
 // 0 read; 1 failed with an image; 2 failed before an image existed.
@@ -581,6 +583,7 @@ int ReadPreview(DIBImage& image, FILE*, int boxWidth, int boxHeight) {
     if (result == 2) return 2;
     image.SetFileType(kTypeTiff);
     image.ShrinkToFit(boxWidth, boxHeight);
+    if (image.HasBlock()) image.QuantizeForDisplay(false);
     return result;
 }
 
