@@ -112,9 +112,13 @@ def run(opts, work):
         ds.check(final is not None and final[0] > 200 and final[1] < 60,
                  f"the last slide stays on the screen full screen (centre {final})")
         subprocess.run(["xdotool", "key", "Escape"], env=env, timeout=30)
-        time.sleep(1)
-        window = ds.main_window(env, f"photo {COUNT:02d}.jpg")
-        ds.check(window is not None and ds.viewable(env, window[0]),
+
+        def main_window_back():
+            w = ds.main_window(env, f"photo {COUNT:02d}.jpg")
+            return w if w is not None and ds.viewable(env, w[0]) else None
+
+        window = ds.wait_for("main window", 10, main_window_back)
+        ds.check(window is not None,
                  "Escape ends full screen and the main window shows the last picture")
         program.end_by(15, "SIGTERM at the end")
         text = program.output()
