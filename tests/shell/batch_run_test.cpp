@@ -356,6 +356,37 @@ TEST_F(BatchRun, AListFileWithCrLfLinesAndRelativeNamesRunsThroughTheDialog) {
     EXPECT_FALSE(fileList.active);
 }
 
+// A list longer than the box holds is read only as far as the box has room, and a
+// message says the rest was left out.
+TEST_F(BatchRun, AListLongerThanTheBoxStopsAtItsCapacity) {
+    std::string text;
+    for (int i = 0; i < 33000; ++i) text += "/p/" + std::to_string(i) + ".bmp\n";
+    std::string listPath = dir + "/long.txt";
+    ASSERT_TRUE(testsupport::WriteFile(listPath, std::vector<uint8_t>(text.begin(), text.end())));
+    steering::QueueFileDialogScript([listPath](steering::FileDialogUser& u) {
+        u.TypeName(listPath);
+        EXPECT_TRUE(u.PressOk());
+    });
+    LRESULT count = 0;
+    std::string last;
+    steering::QueueDialogScript(58, [&](HWND dlg) {
+        steering::ClickButton(GetDlgItem(dlg, 116));
+        DialogPump(dlg);
+        count = SendDlgItemMessage(dlg, 110, LB_GETCOUNT, 0, 0);
+        char buf[256] = {};
+        SendDlgItemMessage(dlg, 110, LB_GETTEXT, WPARAM(count - 1), reinterpret_cast<LPARAM>(buf));
+        last = buf;
+        steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
+        DialogPump(dlg);
+    });
+    DispatchCommand(190, 0);
+    EXPECT_EQ(count, 32767);
+    EXPECT_EQ(last, "/p/32766.bmp");
+    EXPECT_EQ(BoxesWith("Only the first 32767 names of " + listPath +
+                        " were loaded: the rest was left out."),
+              1);
+}
+
 // After a run from the dialog DropTo is the Interface Options' value again; a name added
 // twice is processed twice.
 TEST_F(BatchRun, TheDialogsDestinationHoldsOnlyForItsRun) {
