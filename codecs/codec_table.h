@@ -31,6 +31,9 @@ struct CodecEntry {
     bool (*write)(DIBImage&);
     void (*abortRead)(DIBImage&);
     void (*abortWrite)(DIBImage&);
+    // The colours of the picture from the header alone, after a probe (0: true colour);
+    // null, or false, where only a read can tell.
+    bool (*describe)(DIBImage&, int& colors);
 
     bool Handles(int type) const { return type != kTypeUnknown && (type == types[0] || type == types[1]); }
 };

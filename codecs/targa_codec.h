@@ -7,6 +7,10 @@
 
 namespace TargaCodec {
 int Probe(DIBImage& image);
+// The colours of the picture Read would make (0: true colour), from the header alone: a
+// run-length file can unpack to a hundred times its size, which need not be decoded to
+// be described. False when the header is not enough.
+bool Describe(DIBImage& image, int& colors);
 bool Read(DIBImage& image);
 int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight);
 bool Write(DIBImage& image);

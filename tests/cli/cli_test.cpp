@@ -119,6 +119,20 @@ class Cli : public ::testing::Test {
     std::string cli, dir;
 };
 
+// A run-length Targa file of a few bytes can unpack to gigabytes: info describes it from
+// its header, so no memory bound stands in its way.
+TEST_F(Cli, InfoReadsATargaHeaderWithoutDecodingThePicture) {
+    const uint8_t header[18] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 24, 0};
+    std::string bomb(reinterpret_cast<const char*>(header), 18);
+    for (int i = 0; i < 4096; ++i) bomb += std::string("\xFF\x10\x20\x30", 4); // 128-pixel runs
+    ASSERT_TRUE(WriteFile(dir + "/bomb.tga", bomb));
+    Result r = Run("info --max-memory 1M " + dir + "/bomb.tga");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("TGA, 65535 x 65535, true colour"), std::string::npos) << r.out;
+    // The picture itself is still refused by the bound.
+    EXPECT_EQ(Run("convert --max-memory 1M " + dir + "/bomb.tga " + dir + "/b.bmp").status, 1);
+}
+
 TEST_F(Cli, InfoDescribesEachFile) {
     std::string tc = Picture("photo.bmp", 30, 20);
     std::string pal = Picture("icon.bmp", 7, 5, 4);
