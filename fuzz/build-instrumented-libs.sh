@@ -4,17 +4,31 @@
 # build-fuzz-libs/ in the checkout), so that a fuzzing build explores the libraries'
 # decoders as well as our glue. Not part of scripts/test: run it by hand (fuzz/README.md).
 #   fuzz/build-instrumented-libs.sh [PREFIX]
-# Needs deb-src entries for apt (apt-get source), clang, cmake and ninja.
+# Needs clang, cmake, ninja and dpkg-dev; the sources come through apt from the archive
+# the system's own entries name, with a private list of deb-src entries under PREFIX (the
+# system's apt configuration is left as it is).
 set -e
 cd "$(dirname "$0")/.."
 PREFIX=$(realpath -m "${1:-build-fuzz-libs}")
 SRC=$PREFIX/src
 JOBS=${TAMSO_JOBS:-2}
 FLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined,fuzzer-no-link"
-mkdir -p "$SRC"
+mkdir -p "$SRC" "$PREFIX/apt/lists/partial" "$PREFIX/apt/cache/archives/partial"
+# The system's entries, as deb-src ones, in a list of our own.
+APT_SOURCES=$PREFIX/apt/deb-src.sources
+for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f"
+    echo
+done > "$APT_SOURCES"
+APT="-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts=$PREFIX/apt \
+     -o Dir::State::Lists=$PREFIX/apt/lists -o Dir::Cache=$PREFIX/apt/cache"
 cd "$SRC"
-[ -d libjpeg-turbo-* ] 2>/dev/null || apt-get source libjpeg-turbo
-[ -d tiff-* ] 2>/dev/null || apt-get source tiff
+if ! ls -d libjpeg-turbo-*/ tiff-*/ >/dev/null 2>&1; then
+    # shellcheck disable=SC2086
+    apt-get $APT update
+    # shellcheck disable=SC2086
+    apt-get $APT source libjpeg-turbo tiff
+fi
 
 # libjpeg-turbo without its SIMD code, which the instrumentation cannot see into.
 cmake -S libjpeg-turbo-*/ -B jpeg-build -G Ninja -DCMAKE_BUILD_TYPE=None \
@@ -34,4 +48,5 @@ ninja -C tiff-build -j "$JOBS" install
 
 echo "Instrumented libraries in $PREFIX/lib; configure the fuzzing build with"
 echo "  -DCMAKE_PREFIX_PATH=$PREFIX -DJPEG_LIBRARY=$PREFIX/lib/libjpeg.a \\"
-echo "  -DTIFF_LIBRARY=$PREFIX/lib/libtiff.a -DCMAKE_CXX_STANDARD_LIBRARIES=-lz"
+echo "  -DTIFF_LIBRARY=$PREFIX/lib/libtiff.a \\"
+echo "  -DCMAKE_CXX_STANDARD_LIBRARIES=\"$PREFIX/lib/libjpeg.a -lz -lm\""
