@@ -30,7 +30,8 @@ int RunInfo(const CliOptions& o) {
         int w = 0, h = 0, colors = 0;
         const int type = image.ProbeFile(file.c_str(), w, h);
         const CodecEntry* codec = FindCodec(type);
-        if (codec && codec->describe && codec->describe(image, colors)) {
+        CodecRun header(image, CodecMode::Probe, file, file, ProgramReporter());
+        if (codec && codec->describe && codec->describe(header, colors)) {
             Describe(file, type, w, h, colors);
             continue;
         }
