@@ -25,7 +25,7 @@ int RunInfo(const CliOptions& o) {
     int status = kExitOk;
     DIBImage& image = currentImage;
     for (const std::string& file : o.files) {
-        SetBusyName(LowerCaseName(file.substr(file.rfind('/') + 1)));
+        SetBusyName(file.substr(file.rfind('/') + 1));
         // Where the header tells all, the picture is not decoded to be described.
         int w = 0, h = 0, colors = 0;
         const int type = image.ProbeFile(file.c_str(), w, h);
