@@ -3,6 +3,8 @@
 #include "cli/cli.h"
 
 #include "codecs/codec_common.h"
+#include "codecs/codec_table.h"
+#include "document/codec_run.h"
 #include "document/dib_image.h"
 
 #include <sys/stat.h>
@@ -44,6 +46,30 @@ void PrintLine(const std::string& name, const FileFacts& f) {
         std::printf("%s: %s, %d x %d, true colour\n", Printable(name).c_str(), f.type.c_str(),
                     f.width, f.height);
 }
+void Print(const CliOptions& o, const std::string& name, const FileFacts& f, bool first) {
+    if (o.json)
+        PrintJson(name, f, first);
+    else if (f.read)
+        PrintLine(name, f);
+}
+
+// Where the header tells all, the picture is not decoded to be described.
+bool DescribeFromHeader(DIBImage& image, const std::string& file, FileFacts& f) {
+    CliFileScope scope(file);
+    int w = 0, h = 0, colors = 0;
+    const int type = image.ProbeFile(file.c_str(), w, h);
+    const CodecEntry* codec = FindCodec(type);
+    CodecRun header(image, CodecMode::Probe, file, file, ProgramReporter());
+    if (!codec || !codec->describe || !codec->describe(header, colors)) return false;
+    f.read = true;
+    f.type = FileTypeName(type);
+    f.width = w;
+    f.height = h;
+    f.colors = colors;
+    // The depth its colours need, as a file holds it.
+    f.bits = colors == 0 ? 24 : colors <= 2 ? 1 : colors <= 16 ? 4 : 8;
+    return true;
+}
 } // namespace
 
 int RunInfo(const CliOptions& o) {
@@ -58,6 +84,11 @@ int RunInfo(const CliOptions& o) {
         FileFacts f;
         struct stat st {};
         if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f.fileSize = st.st_size;
+        if (file != "-" && DescribeFromHeader(image, file, f)) {
+            Print(o, file, f, first);
+            first = false;
+            continue;
+        }
         const int read = ReadPicture(image, file, &f.error, &f.fileSize);
         if (read == kExitCancelled) {
             status = read;
@@ -81,10 +112,7 @@ int RunInfo(const CliOptions& o) {
                 if (known && w > 0 && h > 0) f.width = w, f.height = h;
             }
         }
-        if (o.json)
-            PrintJson(file, f, first);
-        else if (f.read)
-            PrintLine(file, f);
+        Print(o, file, f, first);
         first = false;
     }
     if (o.json) std::printf(first ? "[]\n" : "\n]\n");

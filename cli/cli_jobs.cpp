@@ -6,7 +6,7 @@
 #include "document/codec_run.h"
 #include "document/dib_image.h"
 #include "document/dispatch.h"
-#include "document/file_replace.h"
+#include "platform/file_replace.h"
 #include "platform/cpu_count.h"
 
 #include <cerrno>

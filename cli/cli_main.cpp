@@ -38,6 +38,7 @@ void PrintOutputOptions(bool folder) {
                 "  --type NAME           the format (else OUT's extension)\n"
                 "%s%s"
                 "  --ini FILE            use FILE as the settings file\n"
+                "  --max-memory SIZE     the most memory the command may take (512M, 2G)\n"
                 "  --quiet, -q           no messages on stderr\n\n",
                 kWriteOptions, folder ? kFolderOptions : "");
     PrintFormatNotes(stdout);
@@ -55,9 +56,10 @@ void PrintFormatNotes(FILE* out) {
 namespace {
 const char kSettingsOptions[] =
     "  --ini FILE            use FILE as the settings file\n"
-    "  --max-memory SIZE     the most memory one picture may take: MiB, or with a\n"
-    "                        unit, 512M, 2G (default: a quarter of the memory,\n"
-    "                        at most 2G)\n";
+    "  --max-memory SIZE     the most memory a picture, and with it the whole\n"
+    "                        command, may take: MiB, or with a unit, 512M, 2G\n"
+    "                        (default: a picture a quarter of the memory, at\n"
+    "                        most 2G)\n";
 
 void PrintInfoHelp() {
     std::printf("Usage: tamso-cli info [options] FILE...\n"

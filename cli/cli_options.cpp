@@ -6,6 +6,7 @@
 #include "document/resample.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "platform/kernel.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,7 +19,13 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// A memory size in MiB: a number, optionally followed by M (MiB) or G (GiB).
+} // namespace
+
+void ReportBadMemorySize(const std::string& text) {
+    CliError("--max-memory takes a size from 1M to %dG (a number is MiB), not '%s'",
+             kMaxMemoryMiB / 1024, text.c_str());
+}
+
 bool ParseMemorySize(const std::string& text, int& mib) {
     std::string digits = text;
     int scale = 1;
@@ -34,7 +41,6 @@ bool ParseMemorySize(const std::string& text, int& mib) {
     mib = n * scale;
     return true;
 }
-} // namespace
 
 namespace {
 // The --type names: the file type each writes and the extension its files get.
@@ -157,8 +163,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
         } else if (arg == "--max-memory") {
             if (!takeValue()) return false;
             if (!ParseMemorySize(value, o.maxMemoryMiB)) {
-                CliError("--max-memory takes a size from 1M to %dG (a number is MiB), not '%s'",
-                         kMaxMemoryMiB / 1024, value.c_str());
+                ReportBadMemorySize(value);
                 return false;
             }
         } else if ((arg == "-o" || arg == "--output-dir") && (o.accepts & kCliOutputDirOption)) {
@@ -235,6 +240,8 @@ void ApplyOptionsToSettings(const CliOptions& o) {
     if (o.interlace >= 0) settings.SaveGifInterlaced = o.interlace;
     if (o.maxMemoryMiB > 0) settings.MaxImageMemory = o.maxMemoryMiB;
     ApplyMemorySettings();
+    // A limit given here bounds the whole command, every picture it holds at once.
+    if (o.maxMemoryMiB > 0) SetHeldMemoryCeiling(uint64_t(o.maxMemoryMiB) << 20);
 }
 
 // The same settings as the desktop program, read only: the tool never writes them. A

@@ -43,8 +43,8 @@ struct Parsed {
 // The shared options the colour commands accept: how the result is written and which
 // settings file is read.
 bool SharedTakesValue(const std::string& arg) {
-    return arg == "--ini" || arg == "--type" || arg == "--quality" || arg == "-o" ||
-           arg == "--output-dir";
+    return arg == "--ini" || arg == "--type" || arg == "--quality" || arg == "--max-memory" ||
+           arg == "-o" || arg == "--output-dir";
 }
 bool SharedFlag(const std::string& arg) {
     return arg == "--help" || arg == "-h" || arg == "--quiet" || arg == "-q" ||
