@@ -1,13 +1,17 @@
 // Bands of rows on std::thread workers; the calling thread takes the first band.
-#include "color/parallel_bands.h"
+#include "document/parallel_bands.h"
 
 #include <algorithm>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
 int BandThreads() {
-    unsigned n = std::thread::hardware_concurrency();
-    return int(std::clamp(n, 1u, 8u));
+    // The cores this process may run on (taskset, cgroups), not the machine's.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::clamp(n, 1, 8);
 }
 
 void ForEachBand(int count, uint64_t bytesPerItem, const std::function<void(int, int)>& body) {
