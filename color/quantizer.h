@@ -41,6 +41,11 @@ bool PrepareDither(int width);
 int DitherErrorLimit(int error);
 void MapRgbRow(const uint8_t* bgrRow, uint8_t* indexRow, int width);
 void DitherRgbRow(const uint8_t* bgrRow, uint8_t* indexRow, int width);
+// `count` rows as MapRgbRow, rows `stride` bytes apart; on several cores when
+// MapsRowsAtOnce (a refined map, whose lookups then only read).
+bool MapsRowsAtOnce();
+void MapRgbRows(const uint8_t* bgrRows, uint64_t srcStride, uint8_t* indexRows, uint64_t dstStride,
+                int count, int width);
 void MapIndexRow(const uint8_t* src, uint8_t* dst, int width);
 void DitherIndexRow(const uint8_t* src, uint8_t* dst, int width);
 void SetRemapTable(const uint8_t* table256);

@@ -1,6 +1,7 @@
 // The inverse colour map (filled lazily, 4x4x4 cells at a time) and the mapping of rows
 // to colour-map indices, directly or with serpentine Floyd-Steinberg error diffusion.
 #include "color/quantizer_state.h"
+#include "document/parallel_bands.h"
 
 #include <algorithm>
 #include <climits>
@@ -155,6 +156,26 @@ void MapRgbRow(const uint8_t* src, uint8_t* dst, int width) {
     }
 }
 
+bool MapsRowsAtOnce() {
+    return FineMapComplete();
+}
+
+void MapRgbRows(const uint8_t* src, uint64_t srcStride, uint8_t* dst, uint64_t dstStride,
+                int count, int width) {
+    if (!src || !dst || width <= 0 || count <= 0) return;
+    UseStoreAsCache();
+    if (!FineMapComplete()) {
+        for (int y = 0; y < count; ++y)
+            MapRgbRow(src + uint64_t(y) * srcStride, dst + uint64_t(y) * dstStride, width);
+        return;
+    }
+    // A complete refined map is only read: bands of rows map at once.
+    ForEachBand(count, uint64_t(width) * 3, [=](int first, int last) {
+        for (int y = first; y < last; ++y)
+            MapRgbRowByColour(src + uint64_t(y) * srcStride, dst + uint64_t(y) * dstStride, width);
+    });
+}
+
 namespace {
 // Mapped index of a source-palette entry; each entry is looked up once per map.
 inline uint8_t SourceIndex(int k) {
@@ -217,9 +238,10 @@ bool PrepareDither(int width) {
 namespace {
 
 // One dithered row in one direction (kStep +1: left to right from slot 0; -1: right to
-// left from slot width + 1). `Pixel` gives the red, green and blue of pixel x; each pixel
+// left from slot width + 1). With kDamped, three quarters of each pixel's error are
+// passed on. `Pixel` gives the red, green and blue of pixel x; each pixel
 // is read before its index is written, so source and destination may be the same row.
-template <bool kLimit, int kStep, class Nearest, class Pixel>
+template <bool kLimit, bool kDamped, int kStep, class Nearest, class Pixel>
 void DitherRun(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     State& q = Q();
     int x = kStep > 0 ? 0 : width - 1;
@@ -247,6 +269,11 @@ void DitherRun(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
         const RGBQUAD& m = map[index];
         dst[x] = uint8_t(index);
         int eR = vR - m.rgbRed, eG = vG - m.rgbGreen, eB = vB - m.rgbBlue;
+        if constexpr (kDamped) {
+            eR = eR * 3 / 4;
+            eG = eG * 3 / 4;
+            eB = eB * 3 / 4;
+        }
         slot[0] = int16_t(prevR + 3 * eR);
         slot[1] = int16_t(prevG + 3 * eG);
         slot[2] = int16_t(prevB + 3 * eB);
@@ -266,37 +293,40 @@ void DitherRun(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
 }
 
 // Rows alternate direction, starting left to right after ResetDither.
-template <bool kLimit, class Nearest, class Pixel>
+template <bool kLimit, bool kDamped, class Nearest, class Pixel>
 void DitherRow(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     State& q = Q();
     bool rightToLeft = q.rightToLeft;
     q.rightToLeft = !rightToLeft;
     if (rightToLeft)
-        DitherRun<kLimit, -1>(dst, width, nearest, pixel);
+        DitherRun<kLimit, kDamped, -1>(dst, width, nearest, pixel);
     else
-        DitherRun<kLimit, 1>(dst, width, nearest, pixel);
+        DitherRun<kLimit, kDamped, 1>(dst, width, nearest, pixel);
 }
 
-template <class Nearest, class Pixel>
+template <bool kDamped, class Nearest, class Pixel>
 void DitherWith(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     if (Q().count > 16)
-        DitherRow<true>(dst, width, nearest, pixel);
+        DitherRow<true, kDamped>(dst, width, nearest, pixel);
     else
-        DitherRow<false>(dst, width, nearest, pixel);
+        DitherRow<false, kDamped>(dst, width, nearest, pixel);
 }
 
 // Dithering through the map's own lookup: the 5-bit cells, or the finer cells of a
-// refined map. (An exact map has no error to spread: its rows are mapped directly.)
+// refined map. (An exact map has no error to spread: its rows are mapped directly.) A
+// refined map lies close to the picture's colours, where full-strength diffusion mostly
+// adds grain: its rows pass on three quarters of the error, which keeps gradients free
+// of bands and the result nearer the picture.
 template <class Pixel> void Dither(uint8_t* dst, int width, Pixel pixel) {
     State& q = Q();
     if (q.lookup == Lookup::Fine) {
         const FineMap* fine = q.fineMap;
-        DitherWith(
+        DitherWith<true>(
             dst, width, [fine](int r, int g, int b) { return FineIndex(fine, r, g, b); }, pixel);
         return;
     }
     const uint16_t* cells = q.cells;
-    DitherWith(
+    DitherWith<false>(
         dst, width,
         [cells](int r, int g, int b) {
             int cell = CellOf(r, g, b);
