@@ -226,9 +226,15 @@ struct Sums {
     double weight[256], red[256], green[256], blue[256];
 };
 
+// What the passes over one set of colours share: each colour's weighted error in the
+// last pass and the sums of the parts.
+struct PassState {
+    std::vector<float> error;
+    std::vector<Sums> parts;
+};
+
 // Every colour of blocks first ... last - 1 to its nearest centre.
-void Assign(const Colours& c, const Positions& at, int first, int last, Sums& s,
-            std::vector<float>& error) {
+void Assign(const Colours& c, const Positions& at, PassState& st, int first, int last, Sums& s) {
     std::memset(&s, 0, sizeof s);
     int list[256];
     float lr[256], lg[256], lb[256], dist[256];
@@ -241,7 +247,8 @@ void Assign(const Colours& c, const Positions& at, int first, int last, Sums& s,
             lb[j] = at.blue[list[j]];
         }
         for (int p = c.blockStart[size_t(blk)]; p < c.blockStart[size_t(blk) + 1]; ++p) {
-            float r = c.red[size_t(p)], g = c.green[size_t(p)], b = c.blue[size_t(p)];
+            const size_t q = size_t(p);
+            float r = c.red[q], g = c.green[q], b = c.blue[q];
             // Distances first (a loop the compiler vectorizes), then the nearest.
             for (int j = 0; j < n; ++j)
                 dist[j] = Sq(r - lr[j]) + Sq(g - lg[j]) + Sq(b - lb[j]);
@@ -253,8 +260,8 @@ void Assign(const Colours& c, const Positions& at, int first, int last, Sums& s,
                     best = j;
                 }
             int i = list[best];
-            float w = c.weight[size_t(p)];
-            error[size_t(p)] = w * bestDist;
+            float w = c.weight[q];
+            st.error[q] = w * bestDist;
             s.weight[i] += w;
             s.red[i] += double(w) * r;
             s.green[i] += double(w) * g;
@@ -270,7 +277,7 @@ constexpr int kParts = 64;
 // One pass: every colour to its nearest centre, every centre to the mean of its colours.
 // Centres that drew no colour, or duplicate an earlier one, are moved to the colours with
 // the largest weighted error.
-void Pass(const Colours& c, Centres& k, std::vector<float>& error, std::vector<Sums>& parts) {
+void Pass(const Colours& c, Centres& k, PassState& st) {
     const Positions at = PositionsOf(k);
     const int blocks = int(c.blockStart.size()) - 1;
     // Parts end where a share of the colours ends.
@@ -283,11 +290,11 @@ void Pass(const Colours& c, Centres& k, std::vector<float>& error, std::vector<S
     // Bands start only for pictures with many colours (tens of thousands).
     ForEachBand(kParts, uint64_t(c.weight.size()) * 16 / kParts, [&](int first, int last) {
         for (int part = first; part < last; ++part)
-            Assign(c, at, partStart(part), partStart(part + 1), parts[size_t(part)], error);
+            Assign(c, at, st, partStart(part), partStart(part + 1), st.parts[size_t(part)]);
     });
     Sums total;
     std::memset(&total, 0, sizeof total);
-    for (const Sums& s : parts)
+    for (const Sums& s : st.parts)
         for (int i = 0; i < k.count; ++i) {
             total.weight[i] += s.weight[i];
             total.red[i] += s.red[i];
@@ -311,6 +318,7 @@ void Pass(const Colours& c, Centres& k, std::vector<float>& error, std::vector<S
     for (int i = 0; i < k.count; ++i)
         if (!k.active[i]) idle[idleCount++] = i;
     if (!idleCount) return;
+    const std::vector<float>& error = st.error;
     std::vector<int> worst(error.size());
     for (size_t p = 0; p < worst.size(); ++p)
         worst[p] = int(p);
@@ -330,10 +338,11 @@ void Pass(const Colours& c, Centres& k, std::vector<float>& error, std::vector<S
 
 void Passes(const Colours& c, Centres& k, int passes) {
     if (c.weight.empty()) return;
-    std::vector<float> error(c.weight.size());
-    std::vector<Sums> parts(kParts);
+    PassState st;
+    st.error.resize(c.weight.size());
+    st.parts.resize(kParts);
     for (int pass = 0; pass < passes; ++pass)
-        Pass(c, k, error, parts);
+        Pass(c, k, st);
 }
 
 // Rounds the centres into the colour map, moving any entry that would repeat an earlier
@@ -488,9 +497,10 @@ int NearestAmong(const FineMap& m, const int* list, int n, int red, int green, i
 constexpr size_t kBlockListBytes = 64 * 256;
 
 // The 64 cells of a block of the finer map, for a map of n entries. Candidate lists go to
-// `lists` (room for kBlockListBytes), their cells get 256 + their place there; returns
-// the bytes written. Reads only the map's colours, so blocks can be filled at once.
-size_t FillBlockCells(const FineMap& m, int n, int block, uint32_t* cells, uint8_t* lists) {
+// `lists` (room for kBlockListBytes) and their places within it to the cells' listAt;
+// returns the bytes written. Writes only the block's own cells and reads only the map's
+// colours, so blocks can be filled at once.
+size_t FillBlockCells(FineMap& m, int n, int block, uint8_t* lists) {
     int all[256], blockList[256], cellList[256];
     n = std::max(n, 1);
     for (int i = 0; i < n; ++i)
@@ -498,24 +508,34 @@ size_t FillBlockCells(const FineMap& m, int n, int block, uint32_t* cells, uint8
     const int blockLo[3] = {(block >> 8) << 4, ((block >> 4) & 15) << 4, (block & 15) << 4};
     const int inBlock = BoxCandidates(m, all, n, blockLo, 16, blockList);
     size_t bytes = 0;
+    uint64_t shared = 0;
     // Each cell's own candidates among the block's; a cell that has one holds it.
     for (int k = 0; k < 64; ++k) {
         const int lo[3] = {blockLo[0] + 4 * (k >> 4), blockLo[1] + 4 * ((k >> 2) & 3),
                            blockLo[2] + 4 * (k & 3)};
         int count = BoxCandidates(m, blockList, inBlock, lo, 4, cellList);
+        const int slot = (block << 6) | k;
         if (count == 1) {
-            cells[k] = uint32_t(cellList[0]);
+            m.index[slot] = uint8_t(cellList[0]);
         } else if (count <= 255) {
-            cells[k] = uint32_t(256 + bytes);
+            shared |= uint64_t(1) << k;
+            m.listAt[slot] = uint32_t(bytes);
             lists[bytes++] = uint8_t(count);
             for (int j = 0; j < count; ++j)
                 lists[bytes++] = uint8_t(cellList[j]);
         } else {
             // Not seen in practice: the entry nearest to the cell's centre answers for it.
-            cells[k] = uint32_t(NearestAmong(m, cellList, count, lo[0] + 2, lo[1] + 2, lo[2] + 2));
+            m.index[slot] = uint8_t(NearestAmong(m, cellList, count, lo[0] + 2, lo[1] + 2, lo[2] + 2));
         }
     }
+    m.shared[block] = shared;
     return bytes;
+}
+
+// Moves the list places of a block's cells by `base`.
+void ShiftLists(FineMap& m, int block, uint32_t base) {
+    for (int k = 0; k < 64; ++k)
+        if ((m.shared[block] >> k) & 1) m.listAt[(block << 6) | k] += base;
 }
 
 // Fills every block of the finer map, in parts on several cores, so that mapping needs
@@ -532,12 +552,10 @@ void FillAllBlocks(FineMap& m, int n) {
                 std::vector<uint8_t> buffer(kBlockListBytes);
                 for (int part = first; part < last; ++part)
                     for (int block = part * kPerPart; block < (part + 1) * kPerPart; ++block) {
-                        uint32_t* cells = m.cell + (block << 6);
-                        size_t bytes = FillBlockCells(m, n, block, cells, buffer.data());
+                        size_t bytes = FillBlockCells(m, n, block, buffer.data());
                         // Places within the part for now.
                         std::vector<uint8_t>& out = parts[size_t(part)];
-                        for (int k = 0; k < 64; ++k)
-                            if (cells[k] >= 256) cells[k] += uint32_t(out.size());
+                        ShiftLists(m, block, uint32_t(out.size()));
                         out.insert(out.end(), buffer.begin(),
                                    buffer.begin() + std::ptrdiff_t(bytes));
                     }
@@ -551,12 +569,8 @@ void FillAllBlocks(FineMap& m, int n) {
             total += part.size();
         if (!ReserveLists(m, total)) return;
         for (int part = 0; part < kFillParts; ++part) {
-            const uint32_t base = uint32_t(m.listBytes);
             for (int block = part * kPerPart; block < (part + 1) * kPerPart; ++block)
-                for (int k = 0; k < 64; ++k) {
-                    uint32_t& cell = m.cell[(block << 6) | k];
-                    if (cell >= 256) cell += base;
-                }
+                ShiftLists(m, block, uint32_t(m.listBytes));
             const auto& bytes = parts[size_t(part)];
             if (!bytes.empty()) std::memcpy(m.lists + m.listBytes, bytes.data(), bytes.size());
             m.listBytes += bytes.size();
@@ -574,11 +588,9 @@ int FillFineBlock(int red, int green, int blue) {
     State& q = Q();
     FineMap& m = *q.fineMap;
     const int block = FineBlockOf(red, green, blue);
-    uint32_t* cells = m.cell + (block << 6);
     if (ReserveLists(m, kBlockListBytes)) {
-        size_t bytes = FillBlockCells(m, q.count, block, cells, m.lists + m.listBytes);
-        for (int k = 0; k < 64; ++k)
-            if (cells[k] >= 256) cells[k] += uint32_t(m.listBytes);
+        size_t bytes = FillBlockCells(m, q.count, block, m.lists + m.listBytes);
+        ShiftLists(m, block, uint32_t(m.listBytes));
         m.listBytes += bytes;
     } else {
         // Short of memory: each cell takes the entry nearest to its centre.
@@ -587,8 +599,10 @@ int FillFineBlock(int red, int green, int blue) {
             all[i] = i;
         const int lo[3] = {red & 0xF0, green & 0xF0, blue & 0xF0};
         for (int k = 0; k < 64; ++k)
-            cells[k] = uint32_t(NearestAmong(m, all, n, lo[0] + 4 * (k >> 4) + 2,
-                                             lo[1] + 4 * ((k >> 2) & 3) + 2, lo[2] + 4 * (k & 3) + 2));
+            m.index[(block << 6) | k] =
+                uint8_t(NearestAmong(m, all, n, lo[0] + 4 * (k >> 4) + 2,
+                                     lo[1] + 4 * ((k >> 2) & 3) + 2, lo[2] + 4 * (k & 3) + 2));
+        m.shared[block] = 0;
     }
     m.filled[block] = 1;
     return FineIndex(&m, red, green, blue);

@@ -86,13 +86,16 @@ inline int FineCellOf(int red, int green, int blue) {
 }
 // The inverse map of a refined colour map, exact for every colour: over cells of 4x4x4
 // values, filled lazily by blocks of 4x4x4 cells (a block's cells are adjacent, as
-// dithered values mostly stay near each other). A cell holds the index of its nearest
-// entry when only one entry can be nearest to any of its colours, otherwise 256 + the
-// place in `lists` of its candidates (a count, then the indices in increasing order).
+// dithered values mostly stay near each other). A cell where only one entry can be
+// nearest to any of its colours holds that entry's index; the others (marked in their
+// block's `shared` bits) hold the place in `lists` of their candidates: a count, then the
+// indices in increasing order. The arrays read for most colours stay small.
 constexpr int kLookupCells = 64 * 64 * 64;
 struct FineMap {
-    uint32_t cell[kLookupCells]; // block * 64 + cell within the block
-    uint8_t filled[4096];        // per block
+    uint8_t index[kLookupCells];   // block * 64 + cell within the block
+    uint64_t shared[4096];         // per block, a bit per cell with candidates
+    uint32_t listAt[kLookupCells]; // of cells with candidates
+    uint8_t filled[4096];          // per block
     int red[256], green[256], blue[256];
     uint8_t* lists = nullptr; // malloc'd
     size_t listBytes = 0, listCapacity = 0;
@@ -200,8 +203,9 @@ int FillFineBlock(int red, int green, int blue);
 inline int FineIndex(const FineMap* map, int red, int green, int blue) {
     int block = FineBlockOf(red, green, blue);
     if (!map->filled[block]) return FillFineBlock(red, green, blue);
-    uint32_t v = map->cell[FineSlotOf(block, red, green, blue)];
-    return v < 256 ? int(v) : NearestOfList(map, v - 256, red, green, blue);
+    int slot = FineSlotOf(block, red, green, blue);
+    if (!((map->shared[block] >> (slot & 63)) & 1)) return map->index[slot];
+    return NearestOfList(map, map->listAt[slot], red, green, blue);
 }
 // Index of the nearest entry of a refined map.
 inline int FineLookup(int red, int green, int blue) {
