@@ -125,8 +125,12 @@ inline int IndexOf(int red, int green, int blue) {
 void MapRgbRowByColour(const uint8_t* src, uint8_t* dst, int width) {
     if (Q().lookup == Lookup::Fine) {
         const FineMap* fine = Q().fineMap;
-        for (int x = 0; x < width; ++x, src += 3)
-            dst[x] = uint8_t(FineIndex(fine, src[2], src[1], src[0]));
+        if (FineMapComplete())
+            for (int x = 0; x < width; ++x, src += 3)
+                dst[x] = uint8_t(FilledFineIndex(fine, src[2], src[1], src[0]));
+        else
+            for (int x = 0; x < width; ++x, src += 3)
+                dst[x] = uint8_t(FineIndex(fine, src[2], src[1], src[0]));
         return;
     }
     const ExactIndex& exact = Q().exact;
@@ -321,8 +325,13 @@ template <class Pixel> void Dither(uint8_t* dst, int width, Pixel pixel) {
     State& q = Q();
     if (q.lookup == Lookup::Fine) {
         const FineMap* fine = q.fineMap;
-        DitherWith<true>(
-            dst, width, [fine](int r, int g, int b) { return FineIndex(fine, r, g, b); }, pixel);
+        if (FineMapComplete())
+            DitherWith<true>(
+                dst, width, [fine](int r, int g, int b) { return FilledFineIndex(fine, r, g, b); },
+                pixel);
+        else
+            DitherWith<true>(
+                dst, width, [fine](int r, int g, int b) { return FineIndex(fine, r, g, b); }, pixel);
         return;
     }
     const uint16_t* cells = q.cells;

@@ -424,6 +424,7 @@ bool RefineColorMap() {
     }
     FineMap& m = *q.fineMap;
     std::memset(m.filled, 0, sizeof m.filled);
+    m.complete = false;
     m.listBytes = 0;
     for (int i = 0; i < 256; ++i) {
         m.red[i] = i < q.count ? q.map[i].rgbRed : 0;
@@ -497,7 +498,8 @@ int NearestAmong(const FineMap& m, const int* list, int n, int red, int green, i
 constexpr size_t kBlockListBytes = 64 * 256;
 
 // The 64 cells of a block of the finer map, for a map of n entries. Candidate lists go to
-// `lists` (room for kBlockListBytes) and their places within it to the cells' listAt;
+// `lists` (room for kBlockListBytes) and their places within it to the cells' listAt
+// (short ones stay in listAt itself);
 // returns the bytes written. Writes only the block's own cells and reads only the map's
 // colours, so blocks can be filled at once.
 size_t FillBlockCells(FineMap& m, int n, int block, uint8_t* lists) {
@@ -517,6 +519,11 @@ size_t FillBlockCells(FineMap& m, int n, int block, uint8_t* lists) {
         const int slot = (block << 6) | k;
         if (count == 1) {
             m.index[slot] = uint8_t(cellList[0]);
+        } else if (count <= 3) {
+            shared |= uint64_t(1) << k;
+            m.listAt[slot] = kInlineList | uint32_t(count) << 24 | uint32_t(cellList[0]) |
+                             uint32_t(cellList[1]) << 8 |
+                             uint32_t(count == 3 ? cellList[2] : 0) << 16;
         } else if (count <= 255) {
             shared |= uint64_t(1) << k;
             m.listAt[slot] = uint32_t(bytes);
@@ -535,7 +542,8 @@ size_t FillBlockCells(FineMap& m, int n, int block, uint8_t* lists) {
 // Moves the list places of a block's cells by `base`.
 void ShiftLists(FineMap& m, int block, uint32_t base) {
     for (int k = 0; k < 64; ++k)
-        if ((m.shared[block] >> k) & 1) m.listAt[(block << 6) | k] += base;
+        if (((m.shared[block] >> k) & 1) && !(m.listAt[(block << 6) | k] & kInlineList))
+            m.listAt[(block << 6) | k] += base;
 }
 
 // Fills every block of the finer map, in parts on several cores, so that mapping needs
@@ -576,8 +584,10 @@ void FillAllBlocks(FineMap& m, int n) {
             m.listBytes += bytes.size();
         }
         std::memset(m.filled, 1, sizeof m.filled);
+        m.complete = true;
     } catch (const std::bad_alloc&) {
         std::memset(m.filled, 0, sizeof m.filled);
+        m.complete = false;
         m.listBytes = 0;
     }
 }
@@ -610,8 +620,7 @@ int FillFineBlock(int red, int green, int blue) {
 
 bool FineMapComplete() {
     const FineMap* m = Q().fineMap;
-    return m && Q().lookup == Lookup::Fine &&
-           std::all_of(m->filled, m->filled + 4096, [](uint8_t f) { return f != 0; });
+    return m && Q().lookup == Lookup::Fine && m->complete;
 }
 
 void FreeRefinement() {

@@ -88,14 +88,18 @@ inline int FineCellOf(int red, int green, int blue) {
 // values, filled lazily by blocks of 4x4x4 cells (a block's cells are adjacent, as
 // dithered values mostly stay near each other). A cell where only one entry can be
 // nearest to any of its colours holds that entry's index; the others (marked in their
-// block's `shared` bits) hold the place in `lists` of their candidates: a count, then the
-// indices in increasing order. The arrays read for most colours stay small.
+// block's `shared` bits) hold their candidates in increasing order in `listAt`: two or
+// three of them there (kInlineList, the count in bits 24-25, the indices in the bytes
+// below), more as the place in `lists` of a count and the indices. The arrays read for
+// most colours stay small.
 constexpr int kLookupCells = 64 * 64 * 64;
+constexpr uint32_t kInlineList = 0x80000000u;
 struct FineMap {
     uint8_t index[kLookupCells];   // block * 64 + cell within the block
     uint64_t shared[4096];         // per block, a bit per cell with candidates
     uint32_t listAt[kLookupCells]; // of cells with candidates
     uint8_t filled[4096];          // per block
+    bool complete;                 // every block filled
     int red[256], green[256], blue[256];
     uint8_t* lists = nullptr; // malloc'd
     size_t listBytes = 0, listCapacity = 0;
@@ -109,12 +113,26 @@ inline int FineSlotOf(int block, int red, int green, int blue) {
 // The nearest of a cell's candidates (the earlier entry keeps a tie). Branch-free: which
 // candidate wins is hard to predict.
 inline int NearestOfList(const FineMap* map, uint32_t at, int red, int green, int blue) {
+    auto distance = [=](int i) {
+        int dr = red - map->red[i], dg = green - map->green[i], db = blue - map->blue[i];
+        return dr * dr + dg * dg + db * db;
+    };
+    if (at & kInlineList) {
+        int best = int(at & 255), bestDist = distance(best);
+        int i = int((at >> 8) & 255), d = distance(i);
+        best = d < bestDist ? i : best;
+        bestDist = d < bestDist ? d : bestDist;
+        if (((at >> 24) & 3) == 3) {
+            i = int((at >> 16) & 255);
+            d = distance(i);
+            best = d < bestDist ? i : best;
+        }
+        return best;
+    }
     const uint8_t* list = map->lists + at;
     int best = 0, bestDist = INT32_MAX;
     for (int j = 1; j <= list[0]; ++j) {
-        int i = list[j], dr = red - map->red[i], dg = green - map->green[i],
-            db = blue - map->blue[i];
-        int d = dr * dr + dg * dg + db * db;
+        int i = list[j], d = distance(i);
         bool closer = d < bestDist;
         best = closer ? i : best;
         bestDist = closer ? d : bestDist;
@@ -200,6 +218,13 @@ void FreeRefinement();
 bool FineMapComplete();
 // Fills a block of the finer map; returns the index of the given colour.
 int FillFineBlock(int red, int green, int blue);
+// The index in a map whose block of the colour is filled.
+inline int FilledFineIndex(const FineMap* map, int red, int green, int blue) {
+    int block = FineBlockOf(red, green, blue);
+    int slot = FineSlotOf(block, red, green, blue);
+    if (!((map->shared[block] >> (slot & 63)) & 1)) return map->index[slot];
+    return NearestOfList(map, map->listAt[slot], red, green, blue);
+}
 inline int FineIndex(const FineMap* map, int red, int green, int blue) {
     int block = FineBlockOf(red, green, blue);
     if (!map->filled[block]) return FillFineBlock(red, green, blue);
