@@ -554,7 +554,7 @@ void FillAllBlocks(FineMap& m, int n) {
     constexpr int kBlocks = 4096, kFillParts = 64, kPerPart = kBlocks / kFillParts;
     try {
         std::vector<std::vector<uint8_t>> parts(kFillParts);
-        std::atomic<bool> short_of_memory{false};
+        std::atomic<bool> shortOfMemory{false};
         ForEachBand(kFillParts, uint64_t(1) << 20, [&](int first, int last) {
             try { // nothing may leave a worker thread
                 std::vector<uint8_t> buffer(kBlockListBytes);
@@ -568,10 +568,10 @@ void FillAllBlocks(FineMap& m, int n) {
                                    buffer.begin() + std::ptrdiff_t(bytes));
                     }
             } catch (const std::bad_alloc&) {
-                short_of_memory = true;
+                shortOfMemory = true;
             }
         });
-        if (short_of_memory) throw std::bad_alloc();
+        if (shortOfMemory) throw std::bad_alloc();
         size_t total = 0;
         for (const auto& part : parts)
             total += part.size();
