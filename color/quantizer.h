@@ -24,8 +24,9 @@ void AddIndexRow(const uint8_t* indexRow, int width);
 // when they fit beside the fixed ones, otherwise alone, in order of value, with black
 // after them), and every pixel of them maps to its own colour, dithered or not.
 // With the RefinePalette setting on when counting starts, a median-cut palette is
-// refined by k-means over the counted colours (all entries move and stay distinct), and
-// is looked up through finer cells.
+// refined by k-means over the counted colours (all entries move and stay distinct); every
+// colour then maps to its nearest entry exactly, and dithered rows pass on three
+// quarters of each error. The refined palette does not depend on the number of cores.
 void SelectColors(int n);
 int UseVga16Palette();
 void InstallColorMap(const RGBQUAD* colors, int n);
