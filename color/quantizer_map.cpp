@@ -245,11 +245,12 @@ namespace {
 // left from slot width + 1). With kDamped, three quarters of each pixel's error are
 // passed on. `Pixel` gives the red, green and blue of pixel x; each pixel
 // is read before its index is written, so source and destination may be the same row.
+// `errors` holds width + 2 slots.
 template <bool kLimit, bool kDamped, int kStep, class Nearest, class Pixel>
-void DitherRun(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
+void DitherRun(int16_t* errors, uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     State& q = Q();
     int x = kStep > 0 ? 0 : width - 1;
-    int16_t* slot = q.errors + 3 * (kStep > 0 ? 0 : width + 1);
+    int16_t* slot = errors + 3 * (kStep > 0 ? 0 : width + 1);
     const RGBQUAD* map = q.map;
     const int16_t* limit = errorLimit.values + 255;
     const uint8_t* clamp = ClampTable();
@@ -303,24 +304,24 @@ void DitherRow(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     bool rightToLeft = q.rightToLeft;
     q.rightToLeft = !rightToLeft;
     if (rightToLeft)
-        DitherRun<kLimit, kDamped, -1>(dst, width, nearest, pixel);
+        DitherRun<kLimit, kDamped, -1>(q.errors, dst, width, nearest, pixel);
     else
-        DitherRun<kLimit, kDamped, 1>(dst, width, nearest, pixel);
+        DitherRun<kLimit, kDamped, 1>(q.errors, dst, width, nearest, pixel);
 }
 
 template <bool kDamped, class Nearest, class Pixel>
 void DitherWith(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     if (Q().count > 16)
         DitherRow<true, kDamped>(dst, width, nearest, pixel);
-    else
-        DitherRow<false, kDamped>(dst, width, nearest, pixel);
+    else // few colours need all of the error, or flat bands show between dithered ones
+        DitherRow<false, false>(dst, width, nearest, pixel);
 }
 
 // Dithering through the map's own lookup: the 5-bit cells, or the finer cells of a
 // refined map. (An exact map has no error to spread: its rows are mapped directly.) A
-// refined map lies close to the picture's colours, where full-strength diffusion mostly
-// adds grain: its rows pass on three quarters of the error, which keeps gradients free
-// of bands and the result nearer the picture.
+// refined map of more than 16 colours lies close to the picture's colours, where
+// full-strength diffusion mostly adds grain: its rows pass on three quarters of the
+// error, which keeps the result nearer the picture.
 template <class Pixel> void Dither(uint8_t* dst, int width, Pixel pixel) {
     State& q = Q();
     if (q.lookup == Lookup::Fine) {
@@ -368,6 +369,71 @@ void DitherRgbRow(const uint8_t* src, uint8_t* dst, int width) {
         g = s[1];
         r = s[2];
     });
+}
+
+namespace {
+
+// Rows of a complete refined map are dithered in bands of kDitherBand storage rows, each
+// on an error buffer of its own, so that bands run at once. A band first dithers the
+// kWarmRows rows above it (their indices dropped), so that errors reach its first row
+// much as they would from above; every row runs in the direction its number gives. The
+// result depends only on the picture, not on the number of cores.
+constexpr int kDitherBand = 64, kWarmRows = 8;
+
+template <bool kLimit>
+void DitherBand(const uint8_t* bits, uint64_t stride, uint8_t* dstBits, uint64_t dstStride,
+                int band, int rows, int width, int16_t* errors, uint8_t* scratch) {
+    const FineMap* fine = Q().fineMap;
+    auto nearest = [fine](int r, int g, int b) { return FilledFineIndex(fine, r, g, b); };
+    std::memset(errors, 0, size_t(width + 2) * 3 * sizeof(int16_t));
+    const int first = band * kDitherBand, end = std::min(first + kDitherBand, rows);
+    for (int y = std::max(0, first - kWarmRows); y < end; ++y) {
+        const uint8_t* src = bits + uint64_t(y) * stride;
+        uint8_t* dst = y < first ? scratch : dstBits + uint64_t(y) * dstStride;
+        auto pixel = [src](int x, int& r, int& g, int& b) {
+            const uint8_t* p = src + 3 * x;
+            b = p[0];
+            g = p[1];
+            r = p[2];
+        };
+        if (y & 1)
+            DitherRun<kLimit, kLimit, -1>(errors, dst, width, nearest, pixel);
+        else
+            DitherRun<kLimit, kLimit, 1>(errors, dst, width, nearest, pixel);
+    }
+}
+
+} // namespace
+
+bool DitherRgbRows(const uint8_t* bits, uint64_t stride, uint8_t* dstBits, uint64_t dstStride,
+                   int first, int count, int rows, int width) {
+    if (!bits || !dstBits || width <= 0 || count <= 0 || first % kDitherBand) return false;
+    const int firstBand = first / kDitherBand,
+              bands = (std::min(first + count, rows) - first + kDitherBand - 1) / kDitherBand;
+    const size_t slots = size_t(width + 2) * 3;
+    auto* errors = static_cast<int16_t*>(std::malloc(slots * sizeof(int16_t) * size_t(bands)));
+    auto* scratch = static_cast<uint8_t*>(std::malloc(size_t(width) * size_t(bands)));
+    const bool ok = errors && scratch;
+    if (ok) {
+        const bool limit = Q().count > 16;
+        ForEachBand(bands, uint64_t(kDitherBand) * uint64_t(width) * 3, [=](int b0, int b1) {
+            for (int b = b0; b < b1; ++b) {
+                int16_t* e = errors + slots * size_t(b);
+                uint8_t* s = scratch + size_t(width) * size_t(b);
+                if (limit)
+                    DitherBand<true>(bits, stride, dstBits, dstStride, firstBand + b, rows, width, e, s);
+                else
+                    DitherBand<false>(bits, stride, dstBits, dstStride, firstBand + b, rows, width, e, s);
+            }
+        });
+    }
+    std::free(errors);
+    std::free(scratch);
+    return ok;
+}
+
+int DitherBandRows() {
+    return kDitherBand;
 }
 
 void DitherIndexRow(const uint8_t* src, uint8_t* dst, int width) {
