@@ -1,6 +1,7 @@
 // The contact-sheet build without windows.
 #include "batch/contact_sheet.h"
 
+#include "base/message_boxes.h"
 #include "batch/batch_busy.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
@@ -9,7 +10,6 @@
 #include "document/dib_image.h"
 #include "platform/busy_host.h"
 #include "settings/settings.h"
-#include "ui/utilities.h"
 
 #include <new>
 #include <sys/stat.h>

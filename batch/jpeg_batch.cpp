@@ -8,6 +8,7 @@
 // compress and write temporary files.
 #include "batch/jpeg_batch.h"
 
+#include "base/message_boxes.h"
 #include "batch/batch_busy.h"
 #include "batch/batch_list.h"
 #include "batch/jpeg_worker.h"
@@ -18,7 +19,6 @@
 #include "platform/busy_host.h"
 #include "platform/text.h"
 #include "settings/settings.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,13 +3,13 @@
 // the command-line tool shares (batch/print_page.h) on the printer DC's device.
 #include "batch/print_dlg.h"
 
+#include "base/message_boxes.h"
 #include "batch/print_layout.h"
 #include "batch/print_page.h"
 #include "document/dib_image.h"
 #include "platform/print.h"
 #include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 namespace print_links {
 bool (*openByName)(const std::string&) = nullptr;

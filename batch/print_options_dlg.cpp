@@ -2,10 +2,10 @@
 // only OK stores them.
 #include "batch/print_dlg.h"
 
+#include "base/message_boxes.h"
 #include "batch/print_layout.h"
 #include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 namespace {
 constexpr int kPrinterOptionsDialog = 56;

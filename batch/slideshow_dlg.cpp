@@ -1,9 +1,9 @@
 // Dialog 37, Slideshow Options: the four slideshow settings; only OK changes them.
+#include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
 #include "batch/slideshow_options.h"
 #include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // jpeg_options; only OK makes the copy the settings.
 #include "codecs/jpeg_options_dlg.h"
 
+#include "base/message_boxes.h"
 #include "codecs/jpeg_options.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 namespace jpegoptions_links {
 void (*activeSetChanged)(int) = nullptr;

@@ -1,10 +1,11 @@
 // Grayscale, Negative and the macro run on the current picture.
 #include "color/retouch_commands.h"
 
+#include "base/interface_lock.h"
+#include "base/message_boxes.h"
 #include "color/macro_retouch.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 

@@ -4,13 +4,14 @@
 #include "shell/busy.h"
 #include "batch/batch_busy.h"
 
+#include "base/interface_lock.h"
+#include "base/message_boxes.h"
 #include "platform/win.h"
 #include "shell/busy_desktop.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
-#include "ui/utilities.h"
 
 namespace {
 int waitDepth = 0;

@@ -4,6 +4,7 @@
 // "built" flag).
 #include "shell/commands.h"
 
+#include "base/interface_lock.h"
 #include "batch/print_dlg.h"
 #include "codecs/jpeg_options_dlg.h"
 #include "color/color_depth_dlg.h"
@@ -29,7 +30,6 @@
 #include "shell/title.h"
 #include "shell/view.h"
 #include "ui/options_dlg.h"
-#include "ui/utilities.h"
 
 namespace {
 CommandRoute lastRoute = CommandRoute::Unknown;

@@ -1,6 +1,7 @@
 // MAINWNDPROC: every message the main window handles.
 #include "shell/main_window.h"
 
+#include "base/message_boxes.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "shell/busy.h"
@@ -13,7 +14,6 @@
 #include "shell/startup.h"
 #include "shell/view.h"
 #include "ui/gui/file_dialogs.h"
-#include "ui/utilities.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 #include "shell/menu_rules.h"
 
+#include "base/interface_lock.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "shell/document_state.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
-#include "ui/utilities.h"
 
 bool RuleHolds(EnableRule rule, const MenuFacts& f) {
     switch (rule) {

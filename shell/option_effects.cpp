@@ -1,5 +1,6 @@
 #include "shell/option_effects.h"
 
+#include "base/message_boxes.h"
 #include "color/quantize_advice.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
@@ -10,7 +11,6 @@
 #include "shell/toolbar.h"
 #include "shell/view.h"
 #include "ui/options_dlg.h"
-#include "ui/utilities.h"
 
 void InstallOptionEffects() {
     setting_effects::undoSwitched = [](bool on) { currentImage.EnableUndo(on); };

@@ -1,9 +1,9 @@
 #include "shell/toolbar_links.h"
 
+#include "base/interface_lock.h"
 #include "codecs/jpeg_options_dlg.h"
 #include "shell/shell_links.h"
 #include "shell/toolbar.h"
-#include "ui/utilities.h"
 
 void InstallToolbarLinks() {
     // Moves follow the window only while the toolbar is up: it stays hidden while the

@@ -386,6 +386,37 @@ TEST_F(EditCommands, WithAnAreaTheAreaChanges) {
     selectionImage.Clear();
 }
 
+TEST_F(EditCommands, CancellingResizeOrRedimensionLeavesAPlainAreaPlain) {
+    Picture(40, 30);
+    FakeArea::Install();
+    FakeArea::rect = RECT{10, 5, 19, 8}; // 10 x 4
+    std::string shown[2];
+    steering::QueueDialogScript(kResizeDialog, [&](HWND d) {
+        shown[0] = steering::WindowTextOf(GetDlgItem(d, kRzWidthEdit));
+        EndDialog(d, IDCANCEL);
+    });
+    DispatchCommand(164, 0);
+    steering::QueueDialogScript(kNewDialog, [&](HWND d) {
+        shown[1] = steering::WindowTextOf(GetDlgItem(d, kNwHeightEdit));
+        EndDialog(d, IDCANCEL);
+    });
+    DispatchCommand(165, 0);
+    Pump();
+    // The dialogs offered the area's size, and the area was never detached.
+    EXPECT_EQ(shown[0], "10");
+    EXPECT_EQ(shown[1], "4");
+    EXPECT_EQ(FakeArea::detachCalls, 0);
+    EXPECT_FALSE(FakeArea::detached);
+    EXPECT_FALSE(DocumentModified());
+    // With a size chosen the area is detached and changed as before.
+    AnswerResize(5, 2);
+    DispatchCommand(164, 0);
+    EXPECT_EQ(FakeArea::detachCalls, 1);
+    EXPECT_EQ(selectionImage.Width(), 5);
+    links::Reset();
+    selectionImage.Clear();
+}
+
 TEST_F(EditCommands, UndoDropsAPlainAreaButNotADetachedOne) {
     Picture(40, 30);
     AnswerResize(20, 10);
