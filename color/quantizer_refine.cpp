@@ -125,38 +125,44 @@ std::vector<FineCell> Halve(const FineCell* grid, int side) {
 
 // The colours of a histogram grid as weighted points: the mean and pixel count of each
 // populated cell. They are ordered by blocks of 4x4x4 cells, so that the colours of one
-// block are searched against a short list of entries.
+// block are searched against a short list of entries, and the blocks by groups of 2x2x2
+// blocks, whose list is found first and narrows the search for each of its blocks.
 struct Colours {
     std::vector<float> red, green, blue, weight;
     std::vector<int> blockStart; // of each populated block, plus the end
     std::vector<float> blockLo;  // its smallest red, green, blue value
+    std::vector<int> blockGroup; // its group of 2x2x2 blocks
     float blockSize = 0;         // values a side
 };
 
 void Gather(const FineCell* grid, int side, Colours& c) {
-    const int blocksPerSide = side / 4;
+    const int groupsPerSide = side / 8;
     c.blockSize = float(4 * (256 / side));
-    for (int br = 0; br < blocksPerSide; ++br)
-        for (int bg = 0; bg < blocksPerSide; ++bg)
-            for (int bb = 0; bb < blocksPerSide; ++bb) {
-                int start = int(c.weight.size());
-                for (int r = br * 4; r < br * 4 + 4; ++r)
-                    for (int g = bg * 4; g < bg * 4 + 4; ++g)
-                        for (int b = bb * 4; b < bb * 4 + 4; ++b) {
-                            const FineCell& cell = grid[(size_t(r) * side + g) * side + b];
-                            if (!cell.count) continue;
-                            double n = cell.count;
-                            c.red.push_back(float(cell.red / n));
-                            c.green.push_back(float(cell.green / n));
-                            c.blue.push_back(float(cell.blue / n));
-                            c.weight.push_back(float(n));
-                        }
-                if (int(c.weight.size()) > start) {
-                    c.blockStart.push_back(start);
-                    for (int v : {br, bg, bb})
-                        c.blockLo.push_back(float(v) * c.blockSize);
+    for (int gr = 0; gr < groupsPerSide; ++gr)
+        for (int gg = 0; gg < groupsPerSide; ++gg)
+            for (int gb = 0; gb < groupsPerSide; ++gb)
+                for (int k = 0; k < 8; ++k) {
+                    const int br = 2 * gr + (k >> 2), bg = 2 * gg + ((k >> 1) & 1),
+                              bb = 2 * gb + (k & 1);
+                    int start = int(c.weight.size());
+                    for (int r = br * 4; r < br * 4 + 4; ++r)
+                        for (int g = bg * 4; g < bg * 4 + 4; ++g)
+                            for (int b = bb * 4; b < bb * 4 + 4; ++b) {
+                                const FineCell& cell = grid[(size_t(r) * side + g) * side + b];
+                                if (!cell.count) continue;
+                                double n = cell.count;
+                                c.red.push_back(float(cell.red / n));
+                                c.green.push_back(float(cell.green / n));
+                                c.blue.push_back(float(cell.blue / n));
+                                c.weight.push_back(float(n));
+                            }
+                    if (int(c.weight.size()) > start) {
+                        c.blockStart.push_back(start);
+                        c.blockGroup.push_back((gr * groupsPerSide + gg) * groupsPerSide + gb);
+                        for (int v : {br, bg, bb})
+                            c.blockLo.push_back(float(v) * c.blockSize);
+                    }
                 }
-            }
     c.blockStart.push_back(int(c.weight.size()));
 }
 
@@ -200,25 +206,26 @@ inline float FarTerm(float x, float lo, float hi) {
     return a > b ? a : b;
 }
 
-// The centres that can be nearest to some colour whose components lie within lo ... lo +
-// size - 1: those whose least distance to that box does not exceed the smallest greatest
-// distance of any centre.
-int Candidates(const Positions& k, const float* lo, float size, int* out) {
+// The centres of `from` (n of them) that can be nearest to some colour whose components
+// lie within lo ... lo + size - 1: those whose least distance to that box does not exceed
+// the smallest greatest distance of any of them. In the order of `from`.
+int Candidates(const Positions& k, const int* from, int n, const float* lo, float size, int* out) {
     float nearest[256], farthest[256];
     const float hi[3] = {lo[0] + size - 1, lo[1] + size - 1, lo[2] + size - 1};
-    for (int i = 0; i < k.count; ++i) {
-        nearest[i] = NearTerm(k.red[i], lo[0], hi[0]) + NearTerm(k.green[i], lo[1], hi[1]) +
+    for (int j = 0; j < n; ++j) {
+        const int i = from[j];
+        nearest[j] = NearTerm(k.red[i], lo[0], hi[0]) + NearTerm(k.green[i], lo[1], hi[1]) +
                      NearTerm(k.blue[i], lo[2], hi[2]);
-        farthest[i] = FarTerm(k.red[i], lo[0], hi[0]) + FarTerm(k.green[i], lo[1], hi[1]) +
+        farthest[j] = FarTerm(k.red[i], lo[0], hi[0]) + FarTerm(k.green[i], lo[1], hi[1]) +
                       FarTerm(k.blue[i], lo[2], hi[2]);
     }
     float minmax = INFINITY;
-    for (int i = 0; i < k.count; ++i)
-        minmax = std::min(minmax, farthest[i]);
-    int n = 0;
-    for (int i = 0; i < k.count; ++i)
-        if (nearest[i] <= minmax) out[n++] = i;
-    return n;
+    for (int j = 0; j < n; ++j)
+        minmax = std::min(minmax, farthest[j]);
+    int count = 0;
+    for (int j = 0; j < n; ++j)
+        if (nearest[j] <= minmax) out[count++] = from[j];
+    return count;
 }
 
 // The weighted sums of the colours nearest to each centre, over some blocks.
@@ -236,10 +243,24 @@ struct PassState {
 // Every colour of blocks first ... last - 1 to its nearest centre.
 void Assign(const Colours& c, const Positions& at, PassState& st, int first, int last, Sums& s) {
     std::memset(&s, 0, sizeof s);
-    int list[256];
+    int all[256], groupList[256], list[256];
     float lr[256], lg[256], lb[256], dist[256];
+    for (int i = 0; i < at.count; ++i)
+        all[i] = i;
+    // Every centre that can be nearest in a block can be so in its group, so searching a
+    // block among its group's candidates finds the same ones.
+    int group = -1, inGroup = 0;
     for (int blk = first; blk < last; ++blk) {
-        int n = Candidates(at, &c.blockLo[3 * size_t(blk)], c.blockSize, list);
+        const float* lo = &c.blockLo[3 * size_t(blk)];
+        if (c.blockGroup[size_t(blk)] != group) {
+            group = c.blockGroup[size_t(blk)];
+            const float size = 2 * c.blockSize;
+            const float groupLo[3] = {std::floor(lo[0] / size) * size,
+                                      std::floor(lo[1] / size) * size,
+                                      std::floor(lo[2] / size) * size};
+            inGroup = Candidates(at, all, at.count, groupLo, size, groupList);
+        }
+        int n = Candidates(at, groupList, inGroup, lo, c.blockSize, list);
         if (n == 0) continue; // no active centre at all
         for (int j = 0; j < n; ++j) {
             lr[j] = at.red[list[j]];
