@@ -1,17 +1,13 @@
 // Bands of rows on std::thread workers; the calling thread takes the first band.
 #include "document/parallel_bands.h"
+#include "platform/cpu_count.h"
 
 #include <algorithm>
-#include <sched.h>
 #include <thread>
 #include <vector>
 
 int BandThreads() {
-    // The cores this process may run on (taskset, cgroups), not the machine's.
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-    return std::clamp(n, 1, 8);
+    return std::clamp(UsableCpuCount(), 1, 8);
 }
 
 void ForEachBand(int count, uint64_t bytesPerItem, const std::function<void(int, int)>& body) {
