@@ -25,6 +25,9 @@ struct CliOptions {
     int interlace = -1;   // --interlace / --no-interlace; -1 = the setting
     std::string iniPath;  // --ini FILE
     int maxMemoryMiB = 0; // --max-memory SIZE; 0 = the setting
+    int pngLevel = -1;    // --png-level N (0 ... 9); -1 = the setting
+    int webpQuality = -1; // --webp-quality N (1 ... 100); -1 = the setting
+    bool webpLossless = false; // --webp-lossless
     bool help = false;
 };
 

@@ -19,7 +19,7 @@ void PrintUsage(FILE* out) {
     std::fputs("\n"
                "Options of info and convert:\n"
                "  --type NAME           output format: bmp, os2bmp, gif87, gif89, jpeg, tga, pcx,\n"
-               "                        ppm, tiff, tiff-lzw\n"
+               "                        ppm, tiff, tiff-lzw, png, webp\n"
                "  --colors N            reduce to N colours (2 ... 256) after reading\n"
                "  --vga16               reduce to the fixed 16-colour palette\n"
                "  --dither, --no-dither Floyd-Steinberg dithering while reducing (default on)\n"
@@ -29,13 +29,17 @@ void PrintUsage(FILE* out) {
                "  --gray                write a grayscale JPEG\n"
                "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
                "  --interlace, --no-interlace  interlaced GIF\n"
+               "  --png-level N         PNG compression level (0 ... 9, default 6)\n"
+               "  --webp-quality N      lossy WebP quality (1 ... 100, default 75)\n"
+               "  --webp-lossless       lossless WebP\n"
                "  --ini FILE            use FILE as the settings file\n"
                "  --max-memory SIZE     the most memory one picture may take: MiB, or with a\n"
                "                        unit, 512M, 2G (default: a quarter of the memory,\n"
                "                        at most 2G)\n"
                "  --help                this text; tamso-cli COMMAND --help for one command\n"
                "\n"
-               "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
+               "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff .png\n"
+               "            .webp\n"
                "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
                out);
 }

@@ -42,7 +42,8 @@ int TypeFromName(const std::string& name) {
         {"bmp", kTypeWindowsBmp}, {"os2bmp", kTypeOs2Bmp}, {"gif87", kTypeGif87},
         {"gif89", kTypeGif89},    {"gif", kTypeGif89},     {"jpeg", kTypeJpeg},
         {"jpg", kTypeJpeg},       {"tga", kTypeTarga},     {"pcx", kTypePcx},
-        {"ppm", kTypePnm},        {"tiff", kTypeTiff},     {"tiff-lzw", kTypeTiffCompressed}};
+        {"ppm", kTypePnm},        {"tiff", kTypeTiff},     {"tiff-lzw", kTypeTiffCompressed},
+        {"png", kTypePng},        {"webp", kTypeWebp}};
     std::string n = Lower(name);
     for (const auto& entry : kNames)
         if (n == entry.name) return entry.type;
@@ -61,7 +62,7 @@ int TypeFromExtension(const std::string& path) {
                        {".jpg", kTypeJpeg},       {".jpeg", kTypeJpeg},      {".tga", kTypeTarga},
                        {".pcx", kTypePcx},        {".ppm", kTypePnm},        {".pnm", kTypePnm},
                        {".pgm", kTypePnm},        {".pbm", kTypePnm},        {".tif", kTypeTiff},
-                       {".tiff", kTypeTiff}};
+                       {".tiff", kTypeTiff},      {".png", kTypePng},        {".webp", kTypeWebp}};
     for (const auto& entry : kExtensions)
         if (ext == entry.ext) return entry.type;
     return kTypeUnknown;
@@ -107,7 +108,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
             if (!takeValue()) return false;
             if (!TypeFromName(value)) {
                 CliError("unknown format '%s' (bmp, os2bmp, gif87, gif89, jpeg, tga, pcx, "
-                         "ppm, tiff, tiff-lzw)",
+                         "ppm, tiff, tiff-lzw, png, webp)",
                          value.c_str());
                 return false;
             }
@@ -124,6 +125,18 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 CliError("--quality takes a number from 1 to 100, not '%s'", value.c_str());
                 return false;
             }
+        } else if (arg == "--png-level") {
+            if (!takeValue()) return false;
+            if (!ParseInteger(value, 0, 9, o.pngLevel)) {
+                CliError("--png-level takes a number from 0 to 9, not '%s'", value.c_str());
+                return false;
+            }
+        } else if (arg == "--webp-quality") {
+            if (!takeValue()) return false;
+            if (!ParseInteger(value, 1, 100, o.webpQuality)) {
+                CliError("--webp-quality takes a number from 1 to 100, not '%s'", value.c_str());
+                return false;
+            }
         } else if (arg == "--ini") {
             if (!takeValue()) return false;
             o.iniPath = value;
@@ -136,7 +149,8 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
             }
         } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
-                   arg == "--interlace" || arg == "--no-interlace" || arg == "--refine") {
+                   arg == "--interlace" || arg == "--no-interlace" || arg == "--refine" ||
+                   arg == "--webp-lossless") {
             if (!noValue()) return false;
             if (arg == "--vga16")
                 o.vga16 = true;
@@ -154,6 +168,8 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 o.optimize = 0;
             else if (arg == "--interlace")
                 o.interlace = 1;
+            else if (arg == "--webp-lossless")
+                o.webpLossless = true;
             else
                 o.interlace = 0;
         } else {
@@ -177,6 +193,9 @@ void ApplyOptionsToSettings(const CliOptions& o) {
     if (o.optimize >= 0) settings.JpegEntOpt = o.optimize;
     if (o.interlace >= 0) settings.SaveGifInterlaced = o.interlace;
     if (o.maxMemoryMiB > 0) settings.MaxImageMemory = o.maxMemoryMiB;
+    if (o.pngLevel >= 0) settings.PngCompression = o.pngLevel;
+    if (o.webpQuality > 0) settings.WebpQuality = o.webpQuality;
+    if (o.webpLossless) settings.WebpLossless = 1;
     ApplyMemorySettings();
 }
 

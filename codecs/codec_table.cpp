@@ -5,9 +5,11 @@
 #include "codecs/gif_codec.h"
 #include "codecs/jpeg_codec.h"
 #include "codecs/pcx_codec.h"
+#include "codecs/png_codec.h"
 #include "codecs/pnm_codec.h"
 #include "codecs/targa_codec.h"
 #include "codecs/tiff_codec.h"
+#include "codecs/webp_codec.h"
 
 #include <iterator>
 
@@ -38,6 +40,13 @@ const CodecEntry kCodecs[] = {
     {{kTypeTarga, kTypeTarga}, {"TGA", "TGA"}, TargaCodec::Probe, nullptr, TargaCodec::Read,
      TargaCodec::ReadPreview, PI::SharedStream, 6, TargaCodec::Write, TargaCodec::AbortRead,
      TargaCodec::AbortWrite},
+    // Formats that came later follow, so that the files recognised before keep their type.
+    {{kTypePng, kTypePng}, {"PNG", "PNG"}, PngCodec::Probe, nullptr, PngCodec::Read,
+     PngCodec::ReadPreview, PI::OwnFile, 8, PngCodec::Write, PngCodec::AbortRead,
+     PngCodec::AbortWrite},
+    {{kTypeWebp, kTypeWebp}, {"WebP", "WebP"}, WebpCodec::Probe, nullptr, WebpCodec::Read,
+     WebpCodec::ReadPreview, PI::OwnFile, 9, WebpCodec::Write, WebpCodec::AbortRead,
+     WebpCodec::AbortWrite},
 };
 } // namespace
 

@@ -142,6 +142,9 @@ const OptionKey kOptionKeys[] = {
     COLOUR(ContaBackB, 0),
     FLAG(SaveGifInterlaced, 1),
     RANGE(MaxImageMemory, 0, 0, 32767, 0),
+    RANGE(PngCompression, 6, 0, 9, 6),
+    RANGE(WebpQuality, 75, 1, 100, 75),
+    FLAG(WebpLossless, 0),
     {"CTL3D32", Kind::Library},
     {"CTL3DV2", Kind::Library},
 };

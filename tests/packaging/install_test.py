@@ -31,7 +31,7 @@ import xml.dom.minidom
 MIME_TYPES = [
     "image/jpeg", "image/bmp", "image/gif", "image/x-tga", "image/vnd.zbrush.pcx",
     "image/x-pcx", "image/tiff", "image/x-portable-pixmap", "image/x-portable-graymap",
-    "image/x-portable-bitmap", "image/x-portable-anymap",
+    "image/x-portable-bitmap", "image/x-portable-anymap", "image/png", "image/webp",
 ]
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 TOOLS = ["desktop-file-validate", "update-desktop-database", "xdg-mime", "man"]

@@ -1,0 +1,15 @@
+// WebpCodec: entry points as described in codecs/codec_common.h, over WebpCore.
+#pragma once
+#include "codecs/codec_common.h"
+#include "document/dib_image.h"
+
+#include <cstdio>
+
+namespace WebpCodec {
+int Probe(DIBImage& image);
+bool Read(DIBImage& image);
+int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight);
+bool Write(DIBImage& image);
+void AbortRead(DIBImage& image);
+void AbortWrite(DIBImage& image);
+} // namespace WebpCodec
