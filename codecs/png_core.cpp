@@ -306,9 +306,13 @@ void EncodeBody(Writer& w, const WriteOptions& options) {
                  palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(w.png, options.level < 0 ? 6 : options.level > 9 ? 9 : options.level);
-    // Stored data gains nothing from filters, and neither do palette indices (libpng's
-    // own rule for them).
-    if (options.level == 0) png_set_filter(w.png, 0, PNG_FILTER_NONE);
+    // Stored data gains nothing from filters (nor do palette indices: libpng's own rule).
+    // Up to level 6 true colour takes the Up filter, which costs little beside deflate
+    // and gives files near the adaptive choice's; levels 7 to 9 try every filter per row.
+    if (options.level == 0)
+        png_set_filter(w.png, 0, PNG_FILTER_NONE);
+    else if (options.level <= 6 && !palette)
+        png_set_filter(w.png, 0, PNG_FILTER_UP);
     uint8_t map[256];
     uint8_t* indexRow = nullptr;
     if (palette) {
