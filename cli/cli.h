@@ -28,6 +28,7 @@ struct CliOptions {
     int pngLevel = -1;    // --png-level N (0 ... 9); -1 = the setting
     int webpQuality = -1; // --webp-quality N (1 ... 100); -1 = the setting
     bool webpLossless = false; // --webp-lossless
+    bool trim = false;         // --trim: lossless JPEG turns drop partial edge blocks
     bool help = false;
 };
 
@@ -104,6 +105,11 @@ int RunMacroCommand(const CliCommand& command, const std::vector<std::string>& a
 // cli_geometry.cpp: new, resize, redimension, crop, flip, rotate.
 int RunGeometryCommand(const CliCommand& command, const std::vector<std::string>& args);
 enum CliGeometryKind { kCliNew, kCliResize, kCliRedimension, kCliCrop, kCliFlip, kCliRotate };
+// cli_lossless_turn.cpp: flip or rotate (`word` as on the command line) of a JPEG file
+// into a JPEG file, losslessly. False when the files are not both JPEG (the picture is
+// then read and written as usual); otherwise true with the exit status in `status`.
+bool TurnJpegFile(const CliOptions& options, int kind, const std::string& word,
+                  const std::string& in, const std::string& out, int& status);
 
 // Messages for the user go to stderr as "tamso-cli: <text>"; this counts them so that a
 // command can tell whether a failure has already been explained.

@@ -150,7 +150,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
         } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
                    arg == "--interlace" || arg == "--no-interlace" || arg == "--refine" ||
-                   arg == "--webp-lossless") {
+                   arg == "--webp-lossless" || arg == "--trim") {
             if (!noValue()) return false;
             if (arg == "--vga16")
                 o.vga16 = true;
@@ -170,6 +170,8 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 o.interlace = 1;
             else if (arg == "--webp-lossless")
                 o.webpLossless = true;
+            else if (arg == "--trim")
+                o.trim = true;
             else
                 o.interlace = 0;
         } else {
