@@ -59,8 +59,8 @@ bool TurnJpegFile(const CliOptions& o, int kind, const std::string& word, const 
     if (type != kTypeJpeg) return false;
     std::vector<uint8_t> source;
     if (!ReadWhole(in, source) || !LooksLikeJpeg(source)) return false;
-    const JpegTurn turn = kind == kCliFlip ? (word == "h" ? JpegTurn::FlipHorizontal
-                                                          : JpegTurn::FlipVertical)
+    const JpegTurn turn = kind == kCliFlip
+                              ? (word == "h" ? JpegTurn::FlipHorizontal : JpegTurn::FlipVertical)
                           : word == "right" ? JpegTurn::Right
                                             : JpegTurn::Left;
     std::vector<uint8_t> turned;

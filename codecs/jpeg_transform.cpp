@@ -47,8 +47,8 @@ CoreResult TurnJpegLosslessly(const std::vector<uint8_t>& in, JpegTurn turn, boo
     Handle t;
     if (!t.h) return CoreResult::NoMemory();
     int width = 0, height = 0, subsamp = 0, colorspace = 0;
-    if (tjDecompressHeader3(t.h, in.data(), (unsigned long)(in.size()), &width, &height,
-                            &subsamp, &colorspace) != 0)
+    if (tjDecompressHeader3(t.h, in.data(), (unsigned long)(in.size()), &width, &height, &subsamp,
+                            &colorspace) != 0)
         return CoreResult::Fail(std::string("JPEG: ") + tjGetErrorStr2(t.h));
     // The block size that the turn moves: one MCU of the file's sampling.
     const int blockWidth = subsamp >= 0 && subsamp < TJ_NUMSAMP ? tjMCUWidth[subsamp] : 8;
@@ -68,8 +68,8 @@ CoreResult TurnJpegLosslessly(const std::vector<uint8_t>& in, JpegTurn turn, boo
     transform.options = trim ? TJXOPT_TRIM : TJXOPT_PERFECT;
     unsigned char* result = nullptr;
     unsigned long size = 0;
-    if (tjTransform(t.h, in.data(), (unsigned long)(in.size()), 1, &result, &size, &transform,
-                    0) != 0) {
+    if (tjTransform(t.h, in.data(), (unsigned long)(in.size()), 1, &result, &size, &transform, 0) !=
+        0) {
         const std::string text = std::string("JPEG: ") + tjGetErrorStr2(t.h);
         tjFree(result);
         return CoreResult::Fail(text);

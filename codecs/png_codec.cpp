@@ -15,23 +15,17 @@ CoreResult EncodeWithSettings(DIBImage& image, FILE* file, CoreProgress* progres
 }
 } // namespace
 
-int Probe(DIBImage& image) {
-    return ProbeWithCore(image, PngCore::ReadHeader, kTypePng);
+int Probe(CodecRun& run) {
+    return ProbeWithCore(run, PngCore::ReadHeader, kTypePng);
 }
-bool Read(DIBImage& image) {
-    return ReadWithCore(image, kTypePng, PngCore::Decode);
+bool Read(CodecRun& run) {
+    return ReadWithCore(run, kTypePng, PngCore::Decode);
 }
-int ReadPreview(DIBImage& image, FILE*, int boxWidth, int boxHeight) {
-    return PreviewWithCore(image, boxWidth, boxHeight, PngCore::ReadHeader, kTypePng,
+int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
+    return PreviewWithCore(run, boxWidth, boxHeight, PngCore::ReadHeader, kTypePng,
                            PngCore::Decode);
 }
-bool Write(DIBImage& image) {
-    return WriteWithCore(image, EncodeWithSettings, "Error writing PNG file");
-}
-void AbortRead(DIBImage& image) {
-    CancelCoreRun(image);
-}
-void AbortWrite(DIBImage& image) {
-    CancelCoreRun(image);
+bool Write(CodecRun& run) {
+    return WriteWithCore(run, EncodeWithSettings, "Error writing PNG file");
 }
 } // namespace PngCodec

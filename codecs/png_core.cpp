@@ -186,8 +186,7 @@ void DecodeBody(Reader& r) {
     png_read_info(r.png, r.info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
-    png_get_IHDR(r.png, r.info, &width, &height, &depth, &colorType, &interlace, nullptr,
-                 nullptr);
+    png_get_IHDR(r.png, r.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
     const bool indexed = ChooseShape(r, colorType, depth);
     switch (CheckPictureSize(width, height, indexed ? 8 : 24)) {
     case PictureSize::Ok:
@@ -204,9 +203,10 @@ void DecodeBody(Reader& r) {
     if (png_get_rowbytes(r.png, r.info) != rowBytes) png_error(r.png, "Unexpected row layout");
 
     RGBQUAD table[256] = {};
-    const int colors = indexed ? (r.shape == Shape::Grey16 ? BuildTable(r, PNG_COLOR_TYPE_GRAY, 8, table)
-                                                           : BuildTable(r, colorType, depth, table))
-                               : 0;
+    const int colors =
+        indexed ? (r.shape == Shape::Grey16 ? BuildTable(r, PNG_COLOR_TYPE_GRAY, 8, table)
+                                            : BuildTable(r, colorType, depth, table))
+                : 0;
     DIBImage& image = *r.image;
     image.SetNaturalSize(int(width), int(height));
     if (!image.Create(int(width), int(height), !indexed, indexed ? table : nullptr, colors, 0)) {
@@ -229,15 +229,15 @@ void DecodeBody(Reader& r) {
         return;
     }
     r.locked = true;
-    const long long total = (long long)(passes) * height;
+    const long long total = (long long)(passes)*height;
     for (int pass = 0; pass < passes; ++pass) {
         for (uint32_t y = 0; y < height; ++y) {
-            if (r.progress && !r.progress->Step((long long)(pass) * height + y, total)) {
+            if (r.progress && !r.progress->Step((long long)(pass)*height + y, total)) {
                 r.cancelled = true;
                 return;
             }
-            uint8_t* row = direct ? image.RowPtr(int(y))
-                                  : r.workBytes + (passes > 1 ? rowBytes * y : 0);
+            uint8_t* row =
+                direct ? image.RowPtr(int(y)) : r.workBytes + (passes > 1 ? rowBytes * y : 0);
             png_read_row(r.png, row, nullptr);
             if (!direct && passes == 1) ConvertRow(r, row, image.RowPtr(int(y)), width);
         }

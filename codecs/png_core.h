@@ -25,7 +25,6 @@ struct WriteOptions {
 };
 // `image` into `file`: a palette picture as a palette PNG of 1, 2, 4 or 8 bits, a
 // true-colour one as 8-bit RGB. The caller checks that the stream reached the file.
-CoreResult Encode(DIBImage& image, FILE* file, const WriteOptions& options,
-                  CoreProgress* progress);
+CoreResult Encode(DIBImage& image, FILE* file, const WriteOptions& options, CoreProgress* progress);
 
 } // namespace PngCore

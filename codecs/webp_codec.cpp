@@ -16,23 +16,17 @@ CoreResult EncodeWithSettings(DIBImage& image, FILE* file, CoreProgress* progres
 }
 } // namespace
 
-int Probe(DIBImage& image) {
-    return ProbeWithCore(image, WebpCore::ReadHeader, kTypeWebp);
+int Probe(CodecRun& run) {
+    return ProbeWithCore(run, WebpCore::ReadHeader, kTypeWebp);
 }
-bool Read(DIBImage& image) {
-    return ReadWithCore(image, kTypeWebp, WebpCore::Decode);
+bool Read(CodecRun& run) {
+    return ReadWithCore(run, kTypeWebp, WebpCore::Decode);
 }
-int ReadPreview(DIBImage& image, FILE*, int boxWidth, int boxHeight) {
-    return PreviewWithCore(image, boxWidth, boxHeight, WebpCore::ReadHeader, kTypeWebp,
+int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
+    return PreviewWithCore(run, boxWidth, boxHeight, WebpCore::ReadHeader, kTypeWebp,
                            WebpCore::Decode);
 }
-bool Write(DIBImage& image) {
-    return WriteWithCore(image, EncodeWithSettings, "Error writing WebP file");
-}
-void AbortRead(DIBImage& image) {
-    CancelCoreRun(image);
-}
-void AbortWrite(DIBImage& image) {
-    CancelCoreRun(image);
+bool Write(CodecRun& run) {
+    return WriteWithCore(run, EncodeWithSettings, "Error writing WebP file");
 }
 } // namespace WebpCodec

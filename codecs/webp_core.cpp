@@ -64,7 +64,8 @@ void ComposeRows(const uint8_t* rgba, uint64_t stride, int width, int height, DI
 // The whole stream into `data`; false when it cannot be held or read.
 CoreResult ReadWhole(FILE* file, Block& data, size_t& size) {
     struct stat st {};
-    if (fstat(fileno(file), &st) != 0 || st.st_size < 0) return CoreResult::Fail("WebP: Read error");
+    if (fstat(fileno(file), &st) != 0 || st.st_size < 0)
+        return CoreResult::Fail("WebP: Read error");
     const long long start = ftello(file);
     if (start < 0 || start > st.st_size) return CoreResult::Fail("WebP: Read error");
     size = size_t(st.st_size - start);

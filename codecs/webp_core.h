@@ -22,13 +22,12 @@ bool ReadHeader(FILE* file, int& width, int& height);
 CoreResult Decode(FILE* file, DIBImage& image, uint32_t backgroundRgb, CoreProgress* progress);
 
 struct WriteOptions {
-    int quality = 75;      // lossy quality 1 ... 100 (the effort when lossless)
+    int quality = 75; // lossy quality 1 ... 100 (the effort when lossless)
     bool lossless = false;
 };
 // `image` into `file` as a still WebP picture. The caller checks that the stream
 // reached the file.
-CoreResult Encode(DIBImage& image, FILE* file, const WriteOptions& options,
-                  CoreProgress* progress);
+CoreResult Encode(DIBImage& image, FILE* file, const WriteOptions& options, CoreProgress* progress);
 
 // The largest side a WebP picture can have.
 constexpr int kMaxSide = 16383;

@@ -6,8 +6,9 @@
 #include "settings/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzzsupport::Codec codec = {WebpCodec::Probe,       WebpCodec::Read, WebpCodec::Write,
-                                             WebpCodec::ReadPreview, kTypeWebp,       "-out.webp"};
+    static const fuzzsupport::Codec codec = {WebpCodec::Probe, WebpCodec::Read,
+                                             WebpCodec::Write, WebpCodec::ReadPreview,
+                                             kTypeWebp,        "-out.webp"};
     settings.WebpLossless = 1; // the round trip must give the same pixels
     return fuzzsupport::RunFileCodecInput(codec, data, size);
 }

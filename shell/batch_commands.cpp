@@ -48,7 +48,7 @@ bool RunHasMoreFiles() {
 
 void CompressDestination() {
     CompressOptions options;
-    options.keepDocument = true;
+    options.keepLastIn = &currentImage;
     std::vector<CompressOutcome> outcomes;
     CompressFiles(BatchFileNames(), options, &outcomes);
     // The document is the last file written, under its own name, so that a later Save

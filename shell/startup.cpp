@@ -3,7 +3,6 @@
 #include "shell/startup.h"
 
 #include "batch/print_dlg.h"
-#include "codecs/jpeg_codec.h"
 #include "codecs/jpeg_options_dlg.h"
 #include "color/color_depth_dlg.h"
 #include "document/screen_box.h"
@@ -26,6 +25,7 @@
 #include "shell/busy.h"
 #include "shell/busy_desktop.h"
 #include "shell/clipboard_commands.h"
+#include "shell/codec_reporter.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
 #include "shell/edit_commands.h"
@@ -324,8 +324,9 @@ static void InstallDialogLinks() {
     print_links::updateTitle = UpdateTitle;
     InstallEditLinks();
     InstallRetouchLinks();
-    // The JPEG library's stages show in the title while it starts and finishes.
-    JpegCodec::captionHook = [](const char* text) { SetWindowText(hMainWnd, text); };
+    // The codecs' messages in the message box; the JPEG library's stages show in the
+    // title while it starts and finishes.
+    InstallDesktopCodecReporter();
 }
 
 void IdleWork() {
@@ -382,7 +383,7 @@ bool ConfirmExit() {
     if (SequenceRunning()) SetSequenceCancelled(true);
     if (hMainWnd) PostMessage(hMainWnd, WM_USER, kCmdExit, 0);
     // The running reader or writer is not unwound from here: its next pump returns false
-    // now that quitting is requested, and it cleans up (AbortIo) in its own frame.
+    // now that quitting is requested, and it cleans up in its own frame.
     return false;
 }
 
@@ -481,7 +482,8 @@ void ResetShellForTests() {
     ResetInterfaceLock();
     ResetDocumentState();
     currentImage.Clear();
-    currentImage.SetIoMode(0);
+    currentImage.SetRun(nullptr);
+    RemoveDesktopCodecReporter();
     links::Reset();
     ReleaseSelectionArea();
     selectionImage.Clear();

@@ -36,8 +36,8 @@ std::vector<uint8_t> WithChunkBeforeIdat(const std::vector<uint8_t>& file, const
                                          const std::vector<uint8_t>& data) {
     size_t at = 8;
     while (at + 8 <= file.size() && std::memcmp(&file[at + 4], "IDAT", 4) != 0) {
-        const uint32_t length = uint32_t(file[at]) << 24 | file[at + 1] << 16 | file[at + 2] << 8 |
-                                file[at + 3];
+        const uint32_t length =
+            uint32_t(file[at]) << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
         at += 12 + length;
     }
     std::vector<uint8_t> chunk;
@@ -88,7 +88,7 @@ const char* kAlpha = " -alpha set -channel A -fx '((i*7+j*5)%256)/255' +channel 
 TEST_F(Png, EveryColourTypeDepthAndInterlaceFromOtherTools) {
     struct Case {
         const char* name;
-        std::string command; // {S} source picture, {P} prepared picture, {O} output
+        std::string command;             // {S} source picture, {P} prepared picture, {O} output
         int colorType, depth, interlace; // depth -1: the tool's choice
     };
     const std::string im = ImConvert();
@@ -103,24 +103,36 @@ TEST_F(Png, EveryColourTypeDepthAndInterlaceFromOtherTools) {
         {"grey4", im + " {S}" + grey + "-depth 4 -define png:bit-depth=4 {O}", 0, 4, 0},
         {"grey8", im + " {S}" + grey + "-depth 8 {O}", 0, 8, 0},
         {"grey16", im + " {S}" + grey + "-depth 16 {O}", 0, 16, 0},
-        {"grey-alpha8", im + " {S} -colorspace gray" + kAlpha + "-define png:color-type=4 -depth 8 {O}", 4, 8, 0},
-        {"grey-alpha16", im + " {S} -colorspace gray" + kAlpha + "-define png:color-type=4 -depth 16 {O}", 4, 16, 0},
+        {"grey-alpha8",
+         im + " {S} -colorspace gray" + kAlpha + "-define png:color-type=4 -depth 8 {O}", 4, 8, 0},
+        {"grey-alpha16",
+         im + " {S} -colorspace gray" + kAlpha + "-define png:color-type=4 -depth 16 {O}", 4, 16,
+         0},
         {"palette2-colours", im + " {S} -colors 2 PNG8:{O}", 3, -1, 0},
         {"palette4-colours", im + " {S} -colors 4 PNG8:{O}", 3, -1, 0},
         {"palette16-colours", im + " {S} -colors 16 PNG8:{O}", 3, -1, 0},
         {"palette2-bits", im + " {S} -colors 4 ppm:- | pnmtopng > {O}", 3, 2, 0},
         {"palette1-bit", im + " {S} -colors 2 ppm:- | pnmtopng > {O}", 3, 1, 0},
-        {"palette2-bits-interlaced", im + " {S} -colors 4 ppm:- | pnmtopng -interlace > {O}", 3, 2, 1},
+        {"palette2-bits-interlaced", im + " {S} -colors 4 ppm:- | pnmtopng -interlace > {O}", 3, 2,
+         1},
         {"palette8", im + " {S} -colors 200 PNG8:{O}", 3, 8, 0},
-        {"palette-trns", im + " {S} -colors 12 -alpha set -channel A -fx 'i<w/3?0:(i<2*w/3?0.5:1)' +channel -define png:color-type=3 {O}", 3, 8, 0},
+        {"palette-trns",
+         im + " {S} -colors 12 -alpha set -channel A -fx 'i<w/3?0:(i<2*w/3?0.5:1)' +channel "
+              "-define png:color-type=3 {O}",
+         3, 8, 0},
         {"rgb8-interlaced", im + " {S} -interlace PNG PNG24:{O}", 2, 8, 1},
-        {"rgba16-interlaced", im + " {S}" + kAlpha + "-depth 16 -interlace PNG PNG64:{O}", 6, 16, 1},
-        {"grey2-interlaced", im + " {S}" + grey + "-depth 2 -define png:bit-depth=2 -interlace PNG {O}", 0, 2, 1},
+        {"rgba16-interlaced", im + " {S}" + kAlpha + "-depth 16 -interlace PNG PNG64:{O}", 6, 16,
+         1},
+        {"grey2-interlaced",
+         im + " {S}" + grey + "-depth 2 -define png:bit-depth=2 -interlace PNG {O}", 0, 2, 1},
         {"palette-interlaced", im + " {S} -colors 16 -interlace PNG PNG8:{O}", 3, -1, 1},
-        {"optipng-rgba", im + " {S}" + kAlpha + "PNG32:{P} && optipng -quiet -o2 {P} -out {O}", 6, 8, 0},
-        {"optipng-to-palette", im + " {S} -colors 20 PNG24:{P} && optipng -quiet -o2 {P} -out {O}", 3, 8, 0},
+        {"optipng-rgba", im + " {S}" + kAlpha + "PNG32:{P} && optipng -quiet -o2 {P} -out {O}", 6,
+         8, 0},
+        {"optipng-to-palette", im + " {S} -colors 20 PNG24:{P} && optipng -quiet -o2 {P} -out {O}",
+         3, 8, 0},
         {"pngcrush-rgba", im + " {S}" + kAlpha + "PNG32:{P} && pngcrush -q {P} {O}", 6, 8, 0},
-        {"pngcrush-grey", im + " {S} -colorspace gray PNG24:{P} && pngcrush -q -c 0 {P} {O}", 0, 8, 0},
+        {"pngcrush-grey", im + " {S} -colorspace gray PNG24:{P} && pngcrush -q -c 0 {P} {O}", 0, 8,
+         0},
     };
     for (const Case& c : cases) {
         const std::string out = dir + "/" + c.name + ".png";
@@ -147,10 +159,19 @@ TEST_F(Png, TransparentColoursOfGreyAndRgbFiles) {
     };
     const Case cases[] = {
         {"grey8", im + " {S} -colorspace gray -define png:color-type=0 -depth 8 {O}", {0, 0x80}},
-        {"grey4", im + " {S} -colorspace gray -define png:color-type=0 -depth 4 -define png:bit-depth=4 {O}", {0, 8}},
-        {"grey16", im + " {S} -colorspace gray -define png:color-type=0 -depth 16 {O}", {0x80, 0x80}},
-        {"rgb8", im + " -size 37x23 xc:'rgb(10,20,30)' -fill red -draw 'rectangle 3,3 20,15' PNG24:{O}", {0, 10, 0, 20, 0, 30}},
-        {"rgb16", im + " -size 37x23 xc:'rgb(10,20,30)' -fill red -draw 'rectangle 3,3 20,15' -depth 16 PNG48:{O}", {0x0A, 0x0A, 0x14, 0x14, 0x1E, 0x1E}},
+        {"grey4",
+         im + " {S} -colorspace gray -define png:color-type=0 -depth 4 -define png:bit-depth=4 {O}",
+         {0, 8}},
+        {"grey16",
+         im + " {S} -colorspace gray -define png:color-type=0 -depth 16 {O}",
+         {0x80, 0x80}},
+        {"rgb8",
+         im + " -size 37x23 xc:'rgb(10,20,30)' -fill red -draw 'rectangle 3,3 20,15' PNG24:{O}",
+         {0, 10, 0, 20, 0, 30}},
+        {"rgb16",
+         im + " -size 37x23 xc:'rgb(10,20,30)' -fill red -draw 'rectangle 3,3 20,15' -depth 16 "
+              "PNG48:{O}",
+         {0x0A, 0x0A, 0x14, 0x14, 0x1E, 0x1E}},
     };
     for (const Case& c : cases) {
         const std::string plain = dir + "/" + c.name + "-plain.png";
@@ -168,7 +189,7 @@ TEST_F(Png, PicturesWeWriteReadBackExactlyElsewhere) {
         int colorType, depth;
     };
     const Case cases[] = {
-        {"true-colour", 0, 2, 8}, {"2-colours", 2, 3, 1},    {"3-colours", 3, 3, 2},
+        {"true-colour", 0, 2, 8}, {"2-colours", 2, 3, 1},   {"3-colours", 3, 3, 2},
         {"16-colours", 16, 3, 4}, {"17-colours", 17, 3, 8}, {"256-colours", 256, 3, 8},
     };
     for (const Case& c : cases) {
@@ -236,8 +257,10 @@ TEST_F(Png, HostileFilesFailCleanly) {
         std::string message; // "" : any message beginning with "PNG: "
     };
     const Case cases[] = {
-        {"truncated", std::vector<uint8_t>(file.begin(), file.begin() + long(file.size() / 2)), "PNG: Unexpected end of file"},
-        {"signature-only", std::vector<uint8_t>(file.begin(), file.begin() + 8), "PNG: Unexpected end of file"},
+        {"truncated", std::vector<uint8_t>(file.begin(), file.begin() + long(file.size() / 2)),
+         "PNG: Unexpected end of file"},
+        {"signature-only", std::vector<uint8_t>(file.begin(), file.begin() + 8),
+         "PNG: Unexpected end of file"},
         {"header-crc", badCrc, ""},
         {"damaged-data", badData, ""},
         {"huge", header(60000, 60000), "Not enough memory !"},

@@ -22,10 +22,10 @@ class Webp : public codectest::ComposedReadTest {
     void SetUp() override {
         ComposedReadTest::SetUp();
         alphaSource = dir + "/alpha.png";
-        ASSERT_EQ(Sh(ImConvert() + " " + source +
-                     " -alpha set -channel A -fx '((i*7+j*5)%256)/255' +channel PNG32:" +
-                     alphaSource),
-                  0);
+        ASSERT_EQ(
+            Sh(ImConvert() + " " + source +
+               " -alpha set -channel A -fx '((i*7+j*5)%256)/255' +channel PNG32:" + alphaSource),
+            0);
     }
     void TearDown() override {
         ComposedReadTest::TearDown();
@@ -64,7 +64,8 @@ TEST_F(Webp, LossyLosslessAndAnimatedFilesFromOtherTools) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        std::string command = codectest::ExpandCommand(r.command, source, "", dir + "/" + r.name + ".webp");
+        std::string command =
+            codectest::ExpandCommand(r.command, source, "", dir + "/" + r.name + ".webp");
         for (size_t at; (at = command.find("{A}")) != std::string::npos;)
             command.replace(at, 3, alphaSource);
         const std::string out = dir + "/" + r.name + ".webp";
@@ -87,7 +88,8 @@ TEST_F(Webp, PicturesWeWriteReadBackElsewhere) {
         // Lossless: the same pixels in dwebp, ImageMagick and our reader.
         settings.WebpLossless = 1;
         const std::string lossless = dir + "/lossless-" + std::to_string(colors) + ".webp";
-        ASSERT_TRUE(codectest::WriteWith(WebpCodec::Write, kTypeWebp, image, lossless)) << LastBox();
+        ASSERT_TRUE(codectest::WriteWith(WebpCodec::Write, kTypeWebp, image, lossless))
+            << LastBox();
         const std::string decoded = lossless + ".ppm";
         ASSERT_EQ(Sh("dwebp -quiet " + lossless + " -ppm -o " + decoded), 0);
         int w = 0, h = 0;
@@ -125,16 +127,24 @@ TEST_F(Webp, HostileFilesAndPicturesTooLargeFailCleanly) {
     ASSERT_EQ(Sh("cwebp -quiet -lossless " + alphaSource + " -o " + good), 0);
     const std::vector<uint8_t> file = ReadFile(good);
     const std::string big = dir + "/big.webp";
-    ASSERT_EQ(Sh(ImConvert() + " -size 3000x3000 xc:gray PPM:- | cwebp -quiet -lossless -o " + big + " -- -"), 0);
+    ASSERT_EQ(Sh(ImConvert() + " -size 3000x3000 xc:gray PPM:- | cwebp -quiet -lossless -o " + big +
+                 " -- -"),
+              0);
     struct Case {
         const char* name;
         std::string path;
         std::string message;
     };
     const Case cases[] = {
-        {"truncated", Write("truncated.webp", std::vector<uint8_t>(file.begin(), file.begin() + long(file.size() / 2))), "WebP: Unexpected end of file"},
-        {"header-only", Write("header.webp", std::vector<uint8_t>(file.begin(), file.begin() + 16)), "WebP: Unexpected end of file"},
-        {"riff-junk", Write("junk.webp", std::string("RIFF\x20\0\0\0WEBPJUNK and more junk here", 36)), "WebP: Invalid or damaged file"},
+        {"truncated",
+         Write("truncated.webp",
+               std::vector<uint8_t>(file.begin(), file.begin() + long(file.size() / 2))),
+         "WebP: Unexpected end of file"},
+        {"header-only", Write("header.webp", std::vector<uint8_t>(file.begin(), file.begin() + 16)),
+         "WebP: Unexpected end of file"},
+        {"riff-junk",
+         Write("junk.webp", std::string("RIFF\x20\0\0\0WEBPJUNK and more junk here", 36)),
+         "WebP: Invalid or damaged file"},
         {"over-the-ceiling", big, "Not enough memory !"},
     };
     SetPictureMemoryCeiling(4 << 20);

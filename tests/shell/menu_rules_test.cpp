@@ -6,6 +6,7 @@
 #include "shell/menu_rules.h"
 #include "shell/shell_links.h"
 #include "shell_fixture.h"
+#include "document/codec_run.h"
 
 #include <algorithm>
 #include <set>
@@ -148,10 +149,11 @@ TEST_F(MenuUpdate, NothingChangesWhileAReaderRunsOrTheInterfaceIsLocked) {
     UpdateMenus();
     ASSERT_TRUE(Grayed(153));
     ASSERT_TRUE(currentImage.Create(8, 4, true));
-    currentImage.SetIoMode(2); // a writer runs: HasImage stays true, yet no update
+    CodecRun saving(currentImage, CodecMode::Write, "", "", ProgramReporter());
+    currentImage.SetRun(&saving); // a writer runs: HasImage stays true, yet no update
     UpdateMenus();
     EXPECT_TRUE(Grayed(153));
-    currentImage.SetIoMode(0);
+    currentImage.SetRun(nullptr);
     LockInterface();
     UpdateMenus();
     EXPECT_TRUE(Grayed(153));
