@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
+#include <vector>
 
 namespace WebpCore {
 namespace {
@@ -195,11 +196,12 @@ int OnProgress(int percent, const WebPPicture* picture) {
 
 bool ReadHeader(FILE* file, int& width, int& height) {
     width = height = 0;
-    uint8_t b[kHeaderBytes];
+    std::vector<uint8_t> buffer(kHeaderBytes);
+    uint8_t* b = buffer.data();
     const size_t got = std::fread(b, 1, 32, file);
     if (got < 16 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WEBP", 4) != 0)
         return false;
-    const size_t more = std::fread(b + got, 1, sizeof b - got, file);
+    const size_t more = std::fread(b + got, 1, kHeaderBytes - got, file);
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(b, got + more, &features) == VP8_STATUS_OK) {
         width = features.width;
@@ -209,6 +211,14 @@ bool ReadHeader(FILE* file, int& width, int& height) {
 }
 
 CoreResult Decode(FILE* file, DIBImage& image, uint32_t backgroundRgb, CoreProgress* progress) {
+    // The memory ceiling from the header, before the file is read whole.
+    const long long start = ftello(file);
+    int width = 0, height = 0;
+    if (start >= 0 && ReadHeader(file, width, height) &&
+        CheckPictureSize(width, height, 24) == PictureSize::TooLarge)
+        return CoreResult::NoMemory();
+    if (start < 0 || fseeko(file, start, SEEK_SET) != 0)
+        return CoreResult::Fail("WebP: Read error");
     Block data;
     size_t size = 0;
     CoreResult read = ReadWhole(file, data, size);
