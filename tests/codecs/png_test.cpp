@@ -213,6 +213,24 @@ TEST_F(Png, PicturesWeWriteReadBackExactlyElsewhere) {
     }
 }
 
+// With quantize-on-load on, a true-colour file comes in as a palette picture, as the
+// other true-colour formats do; a palette file keeps its colours.
+TEST_F(Png, QuantizeOnLoadReducesTrueColour) {
+    settings.NeedQuantizeRead = 1;
+    settings.UseSysPalette = 0;
+    settings.NColorsCreatePal = 64;
+    const std::string rgb = dir + "/rgb.png";
+    const std::string palette = dir + "/palette.png";
+    ASSERT_EQ(Sh(ImConvert() + " " + source + kAlpha + "PNG32:" + rgb), 0);
+    ASSERT_EQ(Sh(ImConvert() + " " + source + " -colors 20 PNG8:" + palette), 0);
+    DIBImage image;
+    ASSERT_TRUE(codectest::ReadWith(PngCodec::Read, rgb, image)) << LastBox();
+    EXPECT_GT(image.NumColors(), 0);
+    EXPECT_LE(image.NumColors(), 64);
+    ASSERT_TRUE(codectest::ReadWith(PngCodec::Read, palette, image)) << LastBox();
+    EXPECT_EQ(image.NumColors(), 20);
+}
+
 TEST_F(Png, TheCompressionLevelIsTheSettings) {
     DIBImage image;
     codectest::MakePicture(image, 200, 100, 0);
