@@ -2,7 +2,8 @@
 # Times PNG and WebP decoding and encoding in tamso-cli beside libvips (at the same zlib
 # level), ImageMagick, dwebp and cwebp, on a 12-megapixel photograph-like picture and a
 # 2560 x 1440 screenshot-like one. Other builds may share the machine: every figure is
-# the median wall time of RUNS runs (default 7), with the output size where one is made.
+# the median wall time of RUNS runs (default 7) with the highest peak memory (RSS, KB), and
+# the output size where one is made.
 #
 # Usage: bench/png_webp_vs_tools.sh [BUILD_DIR]
 #   BUILD_DIR defaults to build; RUNS and WORK (a scratch folder) may be set.
@@ -19,20 +20,22 @@ for tool in "$CLI" "$IM" /usr/bin/vips /usr/bin/cwebp /usr/bin/dwebp; do
     [ -x "$tool" ] || { echo "missing: $tool (scripts/setup installs the tools)" >&2; exit 2; }
 done
 
-# Median wall time of RUNS runs of a shell command, in seconds.
+# Median wall time of RUNS runs of a shell command, in seconds, and the highest peak RSS.
 median() {
-    local times=() t
+    local times=() peak=0 t m
     for ((i = 0; i < RUNS; i++)); do
-        /usr/bin/time -o "$WORK/time.txt" -f "%e" sh -c "$1" >/dev/null 2>&1
-        times+=("$(tail -1 "$WORK/time.txt")")
+        /usr/bin/time -o "$WORK/time.txt" -f "%e %M" sh -c "$1" >/dev/null 2>&1
+        read -r t m < <(tail -1 "$WORK/time.txt")
+        times+=("$t")
+        [ "$m" -gt "$peak" ] && peak=$m
     done
-    printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+    printf '%s %s' "$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')" "$peak"
 }
 
 size_of() { stat -c %s "$1" 2>/dev/null || echo -; }
 
-row() { # picture step tool seconds [bytes]
-    printf "%-10s %-14s %-22s %8s %10s\n" "$1" "$2" "$3" "$4" "${5:-}"
+row() { # picture step tool "seconds peak" [bytes]
+    printf "%-10s %-14s %-22s %8s %9s %10s\n" "$1" "$2" "$3" ${4% *} ${4#* } "${5:-}"
 }
 
 # The pictures: a smooth photograph-like plasma and a screen of flat areas and text-like
@@ -57,7 +60,7 @@ if [ ! -s "$SCREEN" ]; then
 fi
 
 printf "median of %d runs, seconds (whole processes, reading and writing files)\n\n" "$RUNS"
-row picture step tool seconds bytes
+row picture step tool "seconds peak_KB" bytes
 for name in photo screen; do
     src=$WORK/$name.ppm
     png=$WORK/$name-in.png
