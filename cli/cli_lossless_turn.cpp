@@ -4,7 +4,7 @@
 
 #include "codecs/codec_common.h"
 #include "codecs/jpeg_transform.h"
-#include "document/file_replace.h"
+#include "platform/file_replace.h"
 #include "platform/kernel.h"
 
 #include <cstdio>
