@@ -45,8 +45,10 @@ void PrintOutputOptions(bool folder) {
 }
 
 void PrintFormatNotes(FILE* out) {
-    std::fputs("Formats (--type): bmp, os2bmp, gif87, gif89, jpeg, tga, pcx, ppm, tiff, tiff-lzw\n"
+    std::fputs("Formats (--type): bmp, os2bmp, gif87, gif89, jpeg, tga, pcx, ppm, tiff, tiff-lzw,\n"
+               "                  png, webp\n"
                "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
+               "            .png .webp\n"
                "A file named - is standard input (read by its content) or standard output\n"
                "(written as --type); messages go to standard error only.\n"
                "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
@@ -116,7 +118,10 @@ const char kWriteOptions[] =
     "  --quality N           JPEG quality (1 ... 100)\n"
     "  --gray                write a grayscale JPEG\n"
     "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
-    "  --interlace, --no-interlace  interlaced GIF\n";
+    "  --interlace, --no-interlace  interlaced GIF\n"
+    "  --png-level N         PNG compression level (0 ... 9, default 6)\n"
+    "  --webp-quality N      lossy WebP quality (1 ... 100, default 75)\n"
+    "  --webp-lossless       lossless WebP\n";
 
 int BeginCliSession(const CliOptions& options) {
     if (!LoadCliSettings(options.iniPath)) return kExitUsage;

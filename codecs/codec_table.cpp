@@ -5,9 +5,11 @@
 #include "codecs/gif_codec.h"
 #include "codecs/jpeg_codec.h"
 #include "codecs/pcx_codec.h"
+#include "codecs/png_codec.h"
 #include "codecs/pnm_codec.h"
 #include "codecs/targa_codec.h"
 #include "codecs/tiff_codec.h"
+#include "codecs/webp_codec.h"
 
 #include <iterator>
 
@@ -32,6 +34,11 @@ const CodecEntry kCodecs[] = {
     {{kTypeTarga, kTypeTarga}, {"TGA", "TGA"}, TargaCodec::Probe, nullptr, TargaCodec::Read,
      TargaCodec::ReadPreview, PI::SharedStream, 6, TargaCodec::Write,
      TargaCodec::Describe},
+    // Formats that came later follow, so that the files recognised before keep their type.
+    {{kTypePng, kTypePng}, {"PNG", "PNG"}, PngCodec::Probe, nullptr, PngCodec::Read,
+     PngCodec::ReadPreview, PI::OwnFile, 8, PngCodec::Write, nullptr},
+    {{kTypeWebp, kTypeWebp}, {"WebP", "WebP"}, WebpCodec::Probe, nullptr, WebpCodec::Read,
+     WebpCodec::ReadPreview, PI::OwnFile, 9, WebpCodec::Write, nullptr},
 };
 } // namespace
 

@@ -32,7 +32,7 @@ struct CodecEntry {
     bool Handles(int type) const { return type != kTypeUnknown && (type == types[0] || type == types[1]); }
 };
 
-// The rows in recognition order (JPEG, GIF, BMP, PCX, PNM, TIFF, Targa).
+// The rows in recognition order (JPEG, GIF, BMP, PCX, PNM, TIFF, Targa, PNG, WebP).
 const CodecEntry* CodecsBegin();
 const CodecEntry* CodecsEnd();
 // The row of a type code, or null.
