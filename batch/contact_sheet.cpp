@@ -2,6 +2,7 @@
 #include "batch/contact_sheet.h"
 
 #include "base/message_boxes.h"
+#include "base/message_subject.h"
 #include "batch/batch_busy.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
@@ -99,7 +100,7 @@ bool DrawContactCell(DIBImage& sheet, DIBImage& loaded, const ContactCell& cell,
 
 ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBImage& sheet,
                                     DIBImage& loader, const ContactPreviewFn& preview,
-                                    int forcedColumns) {
+                                    int forcedColumns, std::vector<std::string>* unloaded) {
     std::vector<ContactCell> cells;
     std::vector<std::string> labels;
     try {
@@ -167,12 +168,18 @@ ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBIm
             SetJpegDenominator(ContactJpegDenominator(cells[i]));
             // A file that fails to load must not leave the previous picture behind.
             loader.Clear();
-            loader.Load(names[i].c_str());
+            {
+                MessageSubject subject(names[i]);
+                loader.Load(names[i].c_str());
+            }
             if (BatchCancelled()) {
                 result = ContactResult::Stopped;
                 break;
             }
-            if (!loader.HasImage()) continue;
+            if (!loader.HasImage()) {
+                if (unloaded) unloaded->push_back(names[i]);
+                continue;
+            }
             if (!DrawContactCell(sheet, loader, cells[i], labels[i], contactStyle)) {
                 BatchSetCancelled();
                 result = ContactResult::Stopped;

@@ -20,6 +20,7 @@ bool (*sequenceCancelled)() = nullptr;
 void (*setSequenceCancelled)(bool) = nullptr;
 void (*updateTitle)() = nullptr;
 void (*openHelp)(int) = nullptr;
+std::string (*documentName)() = nullptr;
 } // namespace print_links
 
 namespace {
@@ -239,7 +240,9 @@ PrintOutcome PrintCurrent(const std::string& output) {
         }
     }
     PrintDevice* device = PrinterDeviceOf(selection.dc);
-    std::string docName = BaseName(currentImage.FileName());
+    // The job is the document: a contact sheet is untitled, whatever file was read last.
+    const std::string docName =
+        print_links::documentName ? print_links::documentName() : BaseName(currentImage.FileName());
     return PrintPictureOnDevice(device, currentImage, PrintOptionsFromSettings(), docName, output);
 }
 } // namespace

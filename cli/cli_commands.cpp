@@ -10,7 +10,8 @@ const CliCommand kCommands[] = {
     {"info", "info FILE...          type, size and colours of each picture", RunFileCommand, kCliInfo},
     {"convert",
      "convert IN OUT        read IN (any readable format) and write OUT in the format\n"
-     "                        of OUT's extension or of --type",
+     "                        of OUT's extension or of --type; IN... -o DIR for many,\n"
+     "                        --resize WxH to fit them into a size",
      RunFileCommand, kCliConvert},
     {"gamma", "gamma IN OUT          gamma correction (--red, --green, --blue or --all)",
      RunSliderCommand, kRetouchGamma},
@@ -71,8 +72,10 @@ const CliCommand kCommands[] = {
      kCliCrop},
     {"flip", "flip IN OUT h|v       mirror left and right (h) or top and bottom (v)",
      RunGeometryCommand, kCliFlip},
-    {"rotate", "rotate IN OUT left|right  a quarter turn (right is clockwise)", RunGeometryCommand,
-     kCliRotate},
+    {"rotate",
+     "rotate IN OUT left|right  a quarter turn (right is clockwise); flip and rotate from\n"
+     "                        JPEG to JPEG are lossless (--trim: drop partial edge blocks)",
+     RunGeometryCommand, kCliRotate},
 };
 } // namespace
 

@@ -2,8 +2,11 @@
 #include "cli/cli.h"
 
 #include "codecs/codec_common.h"
+#include "document/dib_image.h"
+#include "document/resample.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "platform/kernel.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,7 +19,13 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// A memory size in MiB: a number, optionally followed by M (MiB) or G (GiB).
+} // namespace
+
+void ReportBadMemorySize(const std::string& text) {
+    CliError("--max-memory takes a size from 1M to %dG (a number is MiB), not '%s'",
+             kMaxMemoryMiB / 1024, text.c_str());
+}
+
 bool ParseMemorySize(const std::string& text, int& mib) {
     std::string digits = text;
     int scale = 1;
@@ -32,21 +41,46 @@ bool ParseMemorySize(const std::string& text, int& mib) {
     mib = n * scale;
     return true;
 }
+
+namespace {
+// The --type names: the file type each writes and the extension its files get.
+struct TypeName {
+    const char* name;
+    int type;
+    const char* extension;
+};
+const TypeName kTypeNames[] = {
+    {"bmp", kTypeWindowsBmp, ".bmp"}, {"os2bmp", kTypeOs2Bmp, ".bmp"}, {"gif87", kTypeGif87, ".gif"},
+    {"gif89", kTypeGif89, ".gif"},    {"gif", kTypeGif89, ".gif"},     {"jpeg", kTypeJpeg, ".jpg"},
+    {"jpg", kTypeJpeg, ".jpg"},       {"tga", kTypeTarga, ".tga"},     {"pcx", kTypePcx, ".pcx"},
+    {"ppm", kTypePnm, ".ppm"},        {"tiff", kTypeTiff, ".tif"},
+    {"tiff-lzw", kTypeTiffCompressed, ".tif"}, {"png", kTypePng, ".png"},
+    {"webp", kTypeWebp, ".webp"}};
+
+const TypeName* FindTypeName(const std::string& name) {
+    const std::string n = Lower(name);
+    for (const TypeName& entry : kTypeNames)
+        if (n == entry.name) return &entry;
+    return nullptr;
+}
+
+// "WxH" (or "WXH"), both from 1 to the largest side.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    return x != std::string::npos &&
+           ParseInteger(text.substr(0, x), 1, kMaxImageSide, width) &&
+           ParseInteger(text.substr(x + 1), 1, kMaxImageSide, height);
+}
 } // namespace
 
 int TypeFromName(const std::string& name) {
-    static const struct {
-        const char* name;
-        int type;
-    } kNames[] = {
-        {"bmp", kTypeWindowsBmp}, {"os2bmp", kTypeOs2Bmp}, {"gif87", kTypeGif87},
-        {"gif89", kTypeGif89},    {"gif", kTypeGif89},     {"jpeg", kTypeJpeg},
-        {"jpg", kTypeJpeg},       {"tga", kTypeTarga},     {"pcx", kTypePcx},
-        {"ppm", kTypePnm},        {"tiff", kTypeTiff},     {"tiff-lzw", kTypeTiffCompressed}};
-    std::string n = Lower(name);
-    for (const auto& entry : kNames)
-        if (n == entry.name) return entry.type;
-    return kTypeUnknown;
+    const TypeName* entry = FindTypeName(name);
+    return entry ? entry->type : kTypeUnknown;
+}
+
+std::string ExtensionOfTypeName(const std::string& name) {
+    const TypeName* entry = FindTypeName(name);
+    return entry ? entry->extension : "";
 }
 
 int TypeFromExtension(const std::string& path) {
@@ -61,7 +95,7 @@ int TypeFromExtension(const std::string& path) {
                        {".jpg", kTypeJpeg},       {".jpeg", kTypeJpeg},      {".tga", kTypeTarga},
                        {".pcx", kTypePcx},        {".ppm", kTypePnm},        {".pnm", kTypePnm},
                        {".pgm", kTypePnm},        {".pbm", kTypePnm},        {".tif", kTypeTiff},
-                       {".tiff", kTypeTiff}};
+                       {".tiff", kTypeTiff},      {".png", kTypePng},        {".webp", kTypeWebp}};
     for (const auto& entry : kExtensions)
         if (ext == entry.ext) return entry.type;
     return kTypeUnknown;
@@ -107,7 +141,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
             if (!takeValue()) return false;
             if (!TypeFromName(value)) {
                 CliError("unknown format '%s' (bmp, os2bmp, gif87, gif89, jpeg, tga, pcx, "
-                         "ppm, tiff, tiff-lzw)",
+                         "ppm, tiff, tiff-lzw, png, webp)",
                          value.c_str());
                 return false;
             }
@@ -124,21 +158,62 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 CliError("--quality takes a number from 1 to 100, not '%s'", value.c_str());
                 return false;
             }
+        } else if (arg == "--png-level") {
+            if (!takeValue()) return false;
+            if (!ParseInteger(value, 0, 9, o.pngLevel)) {
+                CliError("--png-level takes a number from 0 to 9, not '%s'", value.c_str());
+                return false;
+            }
+        } else if (arg == "--webp-quality") {
+            if (!takeValue()) return false;
+            if (!ParseInteger(value, 1, 100, o.webpQuality)) {
+                CliError("--webp-quality takes a number from 1 to 100, not '%s'", value.c_str());
+                return false;
+            }
         } else if (arg == "--ini") {
             if (!takeValue()) return false;
             o.iniPath = value;
         } else if (arg == "--max-memory") {
             if (!takeValue()) return false;
             if (!ParseMemorySize(value, o.maxMemoryMiB)) {
-                CliError("--max-memory takes a size from 1M to %dG (a number is MiB), not '%s'",
-                         kMaxMemoryMiB / 1024, value.c_str());
+                ReportBadMemorySize(value);
                 return false;
             }
+        } else if ((arg == "-o" || arg == "--output-dir") && (o.accepts & kCliOutputDirOption)) {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                CliError("%s needs a folder", arg.c_str());
+                return false;
+            }
+            o.outputDir = value;
+        } else if (arg == "--resize" && (o.accepts & kCliResizeOption)) {
+            if (!takeValue()) return false;
+            if (!ParseSize(value, o.resizeWidth, o.resizeHeight)) {
+                CliError("--resize takes WxH, each from 1 to %d, not '%s'", kMaxImageSide,
+                         value.c_str());
+                return false;
+            }
+        } else if (arg == "--filter" && (o.accepts & kCliResizeOption)) {
+            if (!takeValue()) return false;
+            if (!FindResampleFilter(Lower(value))) {
+                CliError("unknown filter '%s' (%s)", value.c_str(), ResampleFilterNames().c_str());
+                return false;
+            }
+            o.filterName = Lower(value);
+        } else if (arg == "--no-clobber" && (o.accepts & kCliOutputDirOption)) {
+            if (!noValue()) return false;
+            o.noClobber = true;
         } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
-                   arg == "--interlace" || arg == "--no-interlace" || arg == "--refine") {
+                   arg == "--interlace" || arg == "--no-interlace" || arg == "--refine" ||
+                   (arg == "--json" && (o.accepts & kCliJsonOption)) || arg == "--quiet" || arg == "-q" ||
+                   arg == "--webp-lossless" || (arg == "--trim" && (o.accepts & kCliTrimOption))) {
             if (!noValue()) return false;
-            if (arg == "--vga16")
+            if (arg == "--json")
+                o.json = true;
+            else if (arg == "--quiet" || arg == "-q")
+                o.quiet = true;
+            else if (arg == "--vga16")
                 o.vga16 = true;
             else if (arg == "--dither")
                 o.dither = true;
@@ -154,6 +229,10 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 o.optimize = 0;
             else if (arg == "--interlace")
                 o.interlace = 1;
+            else if (arg == "--webp-lossless")
+                o.webpLossless = true;
+            else if (arg == "--trim")
+                o.trim = true;
             else
                 o.interlace = 0;
         } else {
@@ -161,6 +240,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
             return false;
         }
     }
+    SetCliQuiet(o.quiet);
     return true;
 }
 
@@ -177,7 +257,12 @@ void ApplyOptionsToSettings(const CliOptions& o) {
     if (o.optimize >= 0) settings.JpegEntOpt = o.optimize;
     if (o.interlace >= 0) settings.SaveGifInterlaced = o.interlace;
     if (o.maxMemoryMiB > 0) settings.MaxImageMemory = o.maxMemoryMiB;
+    if (o.pngLevel >= 0) settings.PngCompression = o.pngLevel;
+    if (o.webpQuality > 0) settings.WebpQuality = o.webpQuality;
+    if (o.webpLossless) settings.WebpLossless = 1;
     ApplyMemorySettings();
+    // A limit given here bounds the whole command, every picture it holds at once.
+    if (o.maxMemoryMiB > 0) SetHeldMemoryCeiling(uint64_t(o.maxMemoryMiB) << 20);
 }
 
 // The same settings as the desktop program, read only: the tool never writes them. A

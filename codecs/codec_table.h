@@ -25,11 +25,14 @@ struct CodecEntry {
     // Previews are tried in this rank, lowest first (formats without a signature last).
     int previewRank;
     bool (*write)(CodecRun&);
+    // The colours of the picture from the header alone, after a probe (0: true colour);
+    // null, or false, where only a read can tell.
+    bool (*describe)(CodecRun&, int& colors);
 
     bool Handles(int type) const { return type != kTypeUnknown && (type == types[0] || type == types[1]); }
 };
 
-// The rows in recognition order (JPEG, GIF, BMP, PCX, PNM, TIFF, Targa).
+// The rows in recognition order (JPEG, GIF, BMP, PCX, PNM, TIFF, Targa, PNG, WebP).
 const CodecEntry* CodecsBegin();
 const CodecEntry* CodecsEnd();
 // The row of a type code, or null.

@@ -53,7 +53,7 @@ TEST(FolderWalk, NaturalOrderWithoutCase) {
 
 TEST(FolderWalk, PictureExtensionsOfTheOpenTypes) {
     for (const char* name : {"a.jpg", "a.JPEG", "b.bmp", "b.dib", "c.gif", "d.tga", "e.pcx",
-                             "f.ppm", "f.pgm", "f.PBM", "g.tif", "g.tiff"})
+                             "f.ppm", "f.pgm", "f.PBM", "g.tif", "g.tiff", "h.png", "i.WebP"})
         EXPECT_TRUE(HasPictureExtension(name)) << name;
     for (const char* name : {"notes.txt", "jpg", "a.jpg.bak", "archive.tar", "README"})
         EXPECT_FALSE(HasPictureExtension(name)) << name;
