@@ -1,5 +1,6 @@
 // JPEG reading: the probes, the normal read with its progress monitor and warning
-// questions, and the quiet preview read.
+// questions, and the quiet preview read. CMYK and YCCK files come out of the library
+// as CMYK and are converted to RGB here.
 #include "codecs/jpeg_codec.h"
 
 #include "codecs/jpeg_internal.h"
@@ -46,6 +47,7 @@ struct ReadState {
     bool warningAnswered; // the user chose to go on after a warning: ask no more
     bool warned;          // quiet read: the library issued a warning
     bool twoPass;         // two-pass quantizing: each pass is half of the progress
+    bool cmykGrey;        // a CMYK file read in grey
     int lastShown;
     int boxWidth, boxHeight;
 };
@@ -223,24 +225,55 @@ void CreateImage(j_decompress_ptr c) {
     rs.locked = true;
 }
 
-// Strips of up to 16 rows straight into the image; only grey samples that must become
-// (s, s, s) pass through a strip buffer of the library's.
+// One row of CMYK samples as blue, green, red (or grey as (s, s, s)). Files with the
+// Adobe marker (Photoshop's, and every YCCK file) store the inks inverted: 255 means
+// no ink. Each channel is its ink's complement times the black's complement.
+void CmykToBgr(const JSAMPLE* src, uint8_t* dst, int width, bool inverted, bool grey) {
+    for (int x = 0; x < width; ++x, src += 4, dst += 3) {
+        int c = src[0], m = src[1], y = src[2], k = src[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        const int r = (c * k + 127) / 255, g = (m * k + 127) / 255, b = (y * k + 127) / 255;
+        if (grey) {
+            // The luminance weights of the JPEG colour transform, in 16-bit fixed point.
+            const uint8_t s = uint8_t((r * 19595 + g * 38470 + b * 7471 + 32768) >> 16);
+            dst[0] = dst[1] = dst[2] = s;
+        } else {
+            dst[0] = uint8_t(b);
+            dst[1] = uint8_t(g);
+            dst[2] = uint8_t(r);
+        }
+    }
+}
+
+// Strips of up to 16 rows straight into the image; grey samples that must become
+// (s, s, s) and CMYK samples pass through a strip buffer of the library's.
 void ReadRows(j_decompress_ptr c) {
     DIBImage& image = *State(c).image;
     const int width = int(c->output_width), height = int(c->output_height);
     const uint64_t stride = image.RowBytes();
     uint8_t* top = image.BitsPtr() + uint64_t(height - 1) * stride;
     const bool expandGray = !c->quantize_colors && c->out_color_components == 1;
+    const bool cmyk = c->out_color_space == JCS_CMYK;
     JSAMPARRAY strip = nullptr;
-    if (expandGray)
+    if (expandGray || cmyk)
         strip = (*c->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE,
-                                        JDIMENSION(width), kStripRows);
+                                        JDIMENSION(width) * (cmyk ? 4 : 1), kStripRows);
     JSAMPROW rows[kStripRows];
     while (c->output_scanline < c->output_height) {
         const int y = int(c->output_scanline);
         const int want = std::min(kStripRows, height - y);
         JDIMENSION got;
-        if (expandGray) {
+        if (cmyk) {
+            got = jpeg_read_scanlines(c, strip, JDIMENSION(want));
+            for (JDIMENSION i = 0; i < got; ++i)
+                CmykToBgr(strip[i], top - uint64_t(y + int(i)) * stride, width,
+                          c->saw_Adobe_marker != 0, State(c).cmykGrey);
+        } else if (expandGray) {
             got = jpeg_read_scanlines(c, strip, JDIMENSION(want));
             for (JDIMENSION i = 0; i < got; ++i) {
                 uint8_t* dst = top - uint64_t(y + int(i)) * stride;
@@ -291,6 +324,13 @@ void DecodeBody(ReadState& rs) {
     } else {
         SetNormalParameters(c);
     }
+    // Four inks: the library hands them out as they are, for our conversion; the picture
+    // is true colour (quantized after the read, when the settings ask for it).
+    if (c->jpeg_color_space == JCS_CMYK || c->jpeg_color_space == JCS_YCCK) {
+        rs.cmykGrey = c->out_color_space == JCS_GRAYSCALE;
+        c->out_color_space = JCS_CMYK;
+        c->quantize_colors = FALSE;
+    }
     jpeg_calc_output_dimensions(c);
     // Refuse a picture that cannot exist before the library allocates for it and, with
     // two-pass quantizing, decodes it once.
@@ -309,7 +349,8 @@ void DecodeBody(ReadState& rs) {
                  c->out_color_components == 3;
     if (!rs.quiet) rs.run->Caption("starting decompression...");
     jpeg_start_decompress(c);
-    if (c->output_components != 1 && c->output_components != 3) {
+    if (c->output_components != 1 && c->output_components != 3 &&
+        c->out_color_space != JCS_CMYK) {
         std::snprintf(rs.err.text, sizeof rs.err.text, "%s",
                       LibraryText(rs.err.pub, JERR_CONVERSION_NOTIMPL));
         ReadError(rs, rs.err.text);
@@ -407,6 +448,12 @@ bool Read(CodecRun& run) {
     bool ok = DecodeFile(run, f, false, warned);
     std::fclose(f);
     run.EndProgress();
+    // A CMYK file comes out in true colour whatever the settings: quantize it now.
+    if (ok && image.IsTrueColor() && settings.NeedQuantizeRead &&
+        image.QuantizeForDisplay(true) == 0) {
+        run.Warn("Not enough memory for quantization step");
+        return false;
+    }
     // After a cancel or a library error the rows decoded so far stay in the picture.
     return ok;
 }
@@ -422,6 +469,7 @@ int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
         return 2;
     }
     image.SetFileType(kTypeJpeg);
+    if (image.IsTrueColor() && settings.NeedQuantizeRead) image.QuantizeForDisplay(false);
     image.ShrinkToFit(boxWidth, boxHeight);
     return warned ? 1 : 0;
 }
