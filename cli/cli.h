@@ -25,6 +25,7 @@ struct CliOptions {
     int interlace = -1;   // --interlace / --no-interlace; -1 = the setting
     std::string iniPath;  // --ini FILE
     int maxMemoryMiB = 0; // --max-memory SIZE; 0 = the setting
+    int page = 0;         // --page N, less 1: the page or frame of a TIFF or GIF read
     bool help = false;
 };
 

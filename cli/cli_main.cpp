@@ -4,6 +4,7 @@
 #include "cli/cli_batch.h"
 
 #include "color/quantizer.h"
+#include "document/dib_image.h"
 #include "platform/kernel.h"
 #include "settings/settings_store.h"
 
@@ -29,6 +30,7 @@ void PrintUsage(FILE* out) {
                "  --gray                write a grayscale JPEG\n"
                "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
                "  --interlace, --no-interlace  interlaced GIF\n"
+               "  --page N              read page N of a TIFF, frame N of a GIF (default 1)\n"
                "  --ini FILE            use FILE as the settings file\n"
                "  --max-memory SIZE     the most memory one picture may take: MiB, or with a\n"
                "                        unit, 512M, 2G (default: a quarter of the memory,\n"
@@ -43,6 +45,7 @@ void PrintUsage(FILE* out) {
 int BeginCliSession(const CliOptions& options) {
     if (!LoadCliSettings(options.iniPath)) return kExitUsage;
     ApplyOptionsToSettings(options);
+    currentImage.SetPageToRead(options.page); // every command reads through it
     if (!InitQuantizer()) {
         CliError("Not enough memory !");
         return kExitFailed;

@@ -124,6 +124,14 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 CliError("--quality takes a number from 1 to 100, not '%s'", value.c_str());
                 return false;
             }
+        } else if (arg == "--page") {
+            int page = 0;
+            if (!takeValue()) return false;
+            if (!ParseInteger(value, 1, 65536, page)) {
+                CliError("--page takes a number from 1 to 65536, not '%s'", value.c_str());
+                return false;
+            }
+            o.page = page - 1;
         } else if (arg == "--ini") {
             if (!takeValue()) return false;
             o.iniPath = value;

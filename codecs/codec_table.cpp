@@ -20,7 +20,7 @@ const CodecEntry kCodecs[] = {
     {{kTypeJpeg, kTypeJpeg}, {"JPEG", "JPEG"}, JpegCodec::Probe, JpegCodec::ProbeWithSize,
      JpegCodec::Read, JpegCodec::ReadPreview, PI::SharedStream, 1, JpegCodec::Write},
     {{kTypeGif87, kTypeGif89}, {"GIF87a", "GIF89a"}, GifCodec::Probe, nullptr, GifCodec::Read,
-     GifCodec::ReadPreview, PI::SharedStream, 2, GifCodec::Write},
+     GifCodec::ReadPreview, PI::SharedStream, 2, GifCodec::Write, GifCodec::CountFrames, "frame"},
     {{kTypeWindowsBmp, kTypeOs2Bmp}, {"Windows BMP", "OS/2 BMP"}, BmpCodec::Probe, nullptr,
      BmpCodec::Read, BmpCodec::ReadPreview, PI::OwnFile, 7, BmpCodec::Write},
     {{kTypePcx, kTypePcx}, {"PCX", "PCX"}, PcxCodec::Probe, nullptr, PcxCodec::Read,
@@ -28,7 +28,8 @@ const CodecEntry kCodecs[] = {
     {{kTypePnm, kTypePnm}, {"PBM", "PBM"}, PnmCodec::Probe, nullptr, PnmCodec::Read,
      PnmCodec::ReadPreview, PI::SharedStream, 4, PnmCodec::Write},
     {{kTypeTiff, kTypeTiffCompressed}, {"TIFF", "TIFF compressed"}, TiffCodec::Probe, nullptr,
-     TiffCodec::Read, TiffCodec::ReadPreview, PI::OwnFile, 5, TiffCodec::Write},
+     TiffCodec::Read, TiffCodec::ReadPreview, PI::OwnFile, 5, TiffCodec::Write,
+     TiffCodec::CountPages, "page"},
     {{kTypeTarga, kTypeTarga}, {"TGA", "TGA"}, TargaCodec::Probe, nullptr, TargaCodec::Read,
      TargaCodec::ReadPreview, PI::SharedStream, 6, TargaCodec::Write},
 };
@@ -51,4 +52,9 @@ const char* FileTypeName(int type) {
     const CodecEntry* c = FindCodec(type);
     if (!c) return "Unknown";
     return c->names[type == c->types[0] ? 0 : 1];
+}
+
+const char* PageNounOf(int type) {
+    const CodecEntry* c = FindCodec(type);
+    return c ? c->pageNoun : nullptr;
 }

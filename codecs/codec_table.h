@@ -25,6 +25,11 @@ struct CodecEntry {
     // Previews are tried in this rank, lowest first (formats without a signature last).
     int previewRank;
     bool (*write)(CodecRun&);
+    // Formats of several pictures in a file: how many it holds, counted without decoding
+    // any (0 when the file cannot tell), and what one is called ("page", "frame").
+    // Null for the formats of one picture.
+    int (*countPages)(CodecRun&) = nullptr;
+    const char* pageNoun = nullptr;
 
     bool Handles(int type) const { return type != kTypeUnknown && (type == types[0] || type == types[1]); }
 };
@@ -34,3 +39,5 @@ const CodecEntry* CodecsBegin();
 const CodecEntry* CodecsEnd();
 // The row of a type code, or null.
 const CodecEntry* FindCodec(int type);
+// "page" or "frame" for the formats of several pictures, null for the others.
+const char* PageNounOf(int type);

@@ -293,6 +293,7 @@ bool ReadChunksInParallel(ReadRun& run, const char* path, uint16_t compression) 
     ChunkJob job;
     job.path = path;
     job.jpegToRgb = run.jpegToRgb;
+    job.directory = TIFFCurrentDirectory(run.tif);
     job.tiled = TIFFIsTiled(run.tif) != 0;
     job.width = run.width;
     job.height = run.height;
@@ -523,6 +524,9 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     run.tif = OpenTiff(run.codec->Path(), "r", run.messages);
     if (!run.tif) FailLibrary(run, "TIFF: Cannot open file");
     TIFF* tif = run.tif;
+    const int page = image.PageToRead();
+    if (page > 0 && (page > 65535 || !TIFFSetDirectory(tif, tdir_t(page))))
+        Fail(run, "TIFF: The file has no page %d", page + 1);
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &run.width) ||
         !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &run.height))
         FailLibrary(run, "TIFF: Missing image size");
@@ -665,6 +669,17 @@ int ProbeStream(FILE* f, DIBImage& image) {
 
 int Probe(CodecRun& run) {
     return ProbeFileWith(run, ProbeStream);
+}
+
+int CountPages(CodecRun& run) {
+    if (!CanOpenForReading(run.Path())) return 0;
+    LibraryMessages messages{};
+    TIFF* tif = OpenTiff(run.Path(), "r", messages);
+    if (!tif) return 0;
+    // libtiff walks the directory chain without reading any strip and stops at a loop.
+    const int pages = int(TIFFNumberOfDirectories(tif));
+    CloseTiff(tif);
+    return pages;
 }
 
 bool Read(CodecRun& run) {

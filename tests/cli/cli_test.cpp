@@ -117,6 +117,32 @@ TEST_F(Cli, InfoDescribesEachFile) {
     EXPECT_TRUE(r.err.empty()) << r.err;
 }
 
+// Pages and frames: info says how many, --page picks one.
+TEST_F(Cli, PagesOfTiffAndFramesOfGif) {
+    const std::string tif = dir + "/pages.tif", gif = dir + "/frames.gif";
+    const std::string two = " rose: \\( rose: -resize 30x20! \\) ";
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + two + "'" + tif + "'"), 0);
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + two + "'" + gif + "'"), 0);
+    Result r = Run("info " + tif + " " + gif);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, tif + ": TIFF, 70 x 46, true colour, page 1 of 2\n" + gif +
+                         ": GIF89a, 70 x 46, 256 colours, frame 1 of 2\n");
+    r = Run("info --page 2 " + tif + " " + gif);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), tif + ": TIFF, 30 x 20, true colour, page 2 of 2");
+    const std::string out = dir + "/second.bmp";
+    r = Run("convert --page=2 " + gif + " " + out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Run("info " + out);
+    EXPECT_EQ(r.out.substr(0, r.out.find(',', r.out.find(',') + 1)), out + ": Windows BMP, 30 x 20");
+
+    r = Run("convert --page 3 " + tif + " " + out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tamso-cli: TIFF: The file has no page 3\n");
+    r = Run("info --page 0 " + tif);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tamso-cli: --page takes a number from 1 to 65536, not '0'\n");
+}
+
 TEST_F(Cli, ConvertByExtensionOrType) {
     std::string in = Picture("in.bmp", 13, 6);
     std::string dib = dir + "/out.DIB";
