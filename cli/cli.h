@@ -26,6 +26,7 @@ struct CliOptions {
     std::string iniPath;  // --ini FILE
     int maxMemoryMiB = 0; // --max-memory SIZE; 0 = the setting
     int page = 0;         // --page N, less 1: the page or frame of a TIFF or GIF read
+    bool autoOrient = true; // --no-auto-orient: photos as stored, not put upright
     bool help = false;
 };
 

@@ -31,6 +31,8 @@ void PrintUsage(FILE* out) {
                "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
                "  --interlace, --no-interlace  interlaced GIF\n"
                "  --page N              read page N of a TIFF, frame N of a GIF (default 1)\n"
+               "  --no-auto-orient      keep photos as stored, not turned upright by their\n"
+               "                        Orientation tag\n"
                "  --ini FILE            use FILE as the settings file\n"
                "  --max-memory SIZE     the most memory one picture may take: MiB, or with a\n"
                "                        unit, 512M, 2G (default: a quarter of the memory,\n"

@@ -144,7 +144,8 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
             }
         } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
-                   arg == "--interlace" || arg == "--no-interlace" || arg == "--refine") {
+                   arg == "--interlace" || arg == "--no-interlace" || arg == "--refine" ||
+                   arg == "--no-auto-orient") {
             if (!noValue()) return false;
             if (arg == "--vga16")
                 o.vga16 = true;
@@ -162,6 +163,8 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 o.optimize = 0;
             else if (arg == "--interlace")
                 o.interlace = 1;
+            else if (arg == "--no-auto-orient")
+                o.autoOrient = false;
             else
                 o.interlace = 0;
         } else {
@@ -185,6 +188,7 @@ void ApplyOptionsToSettings(const CliOptions& o) {
     if (o.optimize >= 0) settings.JpegEntOpt = o.optimize;
     if (o.interlace >= 0) settings.SaveGifInterlaced = o.interlace;
     if (o.maxMemoryMiB > 0) settings.MaxImageMemory = o.maxMemoryMiB;
+    if (!o.autoOrient) settings.AutoOrient = 0;
     ApplyMemorySettings();
 }
 

@@ -3,9 +3,11 @@
 // as CMYK and are converted to RGB here.
 #include "codecs/jpeg_codec.h"
 
+#include "codecs/exif_orientation.h"
 #include "codecs/jpeg_internal.h"
 #include "codecs/jpeg_options.h"
 #include "color/quantizer.h"
+#include "document/orientation.h"
 #include "platform/kernel.h"
 #include "settings/settings.h"
 
@@ -48,6 +50,7 @@ struct ReadState {
     bool warned;          // quiet read: the library issued a warning
     bool twoPass;         // two-pass quantizing: each pass is half of the progress
     bool cmykGrey;        // a CMYK file read in grey
+    int orientation;      // the EXIF Orientation, 0 without one
     int lastShown;
     int boxWidth, boxHeight;
 };
@@ -312,7 +315,10 @@ void DecodeBody(ReadState& rs) {
     // and never writes temporary files. The memory limit stands in for the backing store.
     c->mem->max_memory_to_use = LibraryMemoryLimit();
     jpeg_stdio_src(c, rs.file);
+    jpeg_save_markers(c, JPEG_APP0 + 1, 0xFFFF); // EXIF (and XMP) blocks
     jpeg_read_header(c, TRUE);
+    for (jpeg_saved_marker_ptr m = c->marker_list; m && !rs.orientation; m = m->next)
+        if (m->marker == JPEG_APP0 + 1) rs.orientation = ExifOrientation(m->data, m->data_length);
     rs.progress = jpeg_progress_mgr{};
     rs.progress.progress_monitor = ProgressMonitor;
     c->progress = &rs.progress;
@@ -370,9 +376,9 @@ bool RunDecode(ReadState& rs) {
 
 // Runs one read; the library object, the lock and (when ours) the file are released on
 // every path. Returns true when the picture was read; `warned` tells whether the
-// library warned.
-bool DecodeFile(CodecRun& run, FILE* file, bool quiet, bool& warned, int boxWidth = 0,
-                int boxHeight = 0) {
+// library warned; `orientation` is the file's EXIF Orientation (0 without one).
+bool DecodeFile(CodecRun& run, FILE* file, bool quiet, bool& warned, int& orientation,
+                int boxWidth = 0, int boxHeight = 0) {
     DIBImage& image = run.Image();
     auto state = std::make_unique<ReadState>();
     ReadState& rs = *state;
@@ -387,6 +393,7 @@ bool DecodeFile(CodecRun& run, FILE* file, bool quiet, bool& warned, int boxWidt
     if (rs.locked) image.Unlock();
     rs.locked = false;
     warned = rs.warned;
+    orientation = rs.orientation;
     return ok;
 }
 } // namespace
@@ -445,9 +452,14 @@ bool Read(CodecRun& run) {
     if (!f) return false;
     run.BeginProgress();
     bool warned;
-    bool ok = DecodeFile(run, f, false, warned);
+    int orientation;
+    bool ok = DecodeFile(run, f, false, warned, orientation);
     std::fclose(f);
     run.EndProgress();
+    if (ok && settings.AutoOrient && !TurnUpright(image, orientation)) {
+        run.OutOfMemory();
+        return false;
+    }
     // A CMYK file comes out in true colour whatever the settings: quantize it now.
     if (ok && image.IsTrueColor() && settings.NeedQuantizeRead &&
         image.QuantizeForDisplay(true) == 0) {
@@ -463,13 +475,15 @@ int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
     if (!stream) return 2;
     DIBImage& image = run.Image();
     bool warned;
-    bool ok = DecodeFile(run, stream, true, warned, boxWidth, boxHeight);
+    int orientation;
+    bool ok = DecodeFile(run, stream, true, warned, orientation, boxWidth, boxHeight);
     if (!ok) {
         image.Clear();
         return 2;
     }
     image.SetFileType(kTypeJpeg);
     if (image.IsTrueColor() && settings.NeedQuantizeRead) image.QuantizeForDisplay(false);
+    if (settings.AutoOrient) TurnUpright(image, orientation); // as it is, without the memory
     image.ShrinkToFit(boxWidth, boxHeight);
     return warned ? 1 : 0;
 }

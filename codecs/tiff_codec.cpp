@@ -6,7 +6,9 @@
 
 #include "base/global_blocks.h"
 #include "codecs/tiff_internal.h"
+#include "document/orientation.h"
 #include "platform/kernel.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <climits>
@@ -57,6 +59,8 @@ struct ReadRun {
     uint32_t width = 0, height = 0;
     uint16_t spp = 1, bps = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
     Wide wide = Wide::None;
+    uint16_t orientation = ORIENTATION_TOPLEFT; // how the rows are stored
+    bool autoOrient = false;                    // put upright after the read
     unsigned sampleBytes = 1; // in the file; 1 for 1, 4 and 8 bits
     uint64_t stride = 0;
     uint8_t* top = nullptr; // picture row 0
@@ -415,7 +419,9 @@ void BeginRgba(ReadRun& run) {
     if (!TIFFRGBAImageOK(run.tif, why) || !TIFFRGBAImageBegin(&run.rgba, run.tif, 1, why))
         Fail(run, "%s", why[0] ? why : "TIFF: Cannot convert this image");
     run.rgbaBegun = true;
-    run.rgba.req_orientation = ORIENTATION_TOPLEFT;
+    // Put upright after the read like the other layouts; without that, libtiff's own
+    // handling (it flips rows and columns but never transposes).
+    run.rgba.req_orientation = run.autoOrient ? run.orientation : ORIENTATION_TOPLEFT;
 }
 
 // Bands of whole strips or tile rows, top row first.
@@ -538,6 +544,8 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &run.photometric)) run.photometric = 0xFFFF;
     uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &run.orientation);
+    run.autoOrient = settings.AutoOrient != 0 && run.orientation >= 2 && run.orientation <= 8;
 
     const bool wide = run.bps == 16 || run.bps == 32 || run.bps == 64;
     if (run.bps != 1 && run.bps != 4 && run.bps != 8 && !wide)
@@ -593,6 +601,7 @@ void ReadBody(ReadRun& run, DIBImage& image) {
 
     // QuantizeForDisplay may replace the block, so it runs on an unlocked image.
     ReleaseWork(run);
+    if (run.autoOrient && !TurnUpright(image, run.orientation)) FailOutOfMemory(run);
     int q = image.QuantizeForDisplay(!run.quiet);
     if (q == 0 && !run.quiet) Fail(run, "Not enough memory for quantization step");
 }

@@ -59,6 +59,9 @@ struct Settings {
     // The memory one picture may take, in MiB; 0 = a quarter of the machine, at most
     // 2 GiB (the platform's default picture memory ceiling).
     int MaxImageMemory = 0;
+    // Photos stored turned (EXIF or TIFF Orientation 2 ... 8) are put upright as they
+    // are read; 0 keeps them as stored.
+    int AutoOrient = 1;
     std::string CTL3D32 = "CTL3D32.DLL";
     std::string CTL3DV2 = "CTL3DV2.DLL";
 

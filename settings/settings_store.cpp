@@ -142,6 +142,7 @@ const OptionKey kOptionKeys[] = {
     COLOUR(ContaBackB, 0),
     FLAG(SaveGifInterlaced, 1),
     RANGE(MaxImageMemory, 0, 0, 32767, 0),
+    FLAG(AutoOrient, 1),
     {"CTL3D32", Kind::Library},
     {"CTL3DV2", Kind::Library},
 };

@@ -143,6 +143,28 @@ TEST_F(Cli, PagesOfTiffAndFramesOfGif) {
     EXPECT_EQ(r.err, "tamso-cli: --page takes a number from 1 to 65536, not '0'\n");
 }
 
+// A phone photo stored turned comes out upright and without the tag, so that no reader
+// turns it twice; --no-auto-orient keeps it as stored.
+TEST_F(Cli, PhotosComeOutUpright) {
+    const std::string photo = dir + "/phone.jpg";
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " rose: '" + photo +
+                               "' && exiftool -q -overwrite_original -n -Orientation=6 '" +
+                               photo + "'"),
+              0);
+    const std::string out = dir + "/upright.jpg", raw = dir + "/raw.jpg";
+    Result r = Run("convert " + photo + " " + out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Run("info " + out);
+    EXPECT_EQ(r.out, out + ": JPEG, 46 x 70, true colour\n");
+    std::string tag;
+    testsupport::Run("exiftool -s3 -n -Orientation '" + out + "'", &tag);
+    EXPECT_TRUE(tag.empty() || tag == "1\n") << tag;
+    r = Run("convert --no-auto-orient " + photo + " " + raw);
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Run("info " + raw);
+    EXPECT_EQ(r.out, raw + ": JPEG, 70 x 46, true colour\n");
+}
+
 TEST_F(Cli, ConvertByExtensionOrType) {
     std::string in = Picture("in.bmp", 13, 6);
     std::string dib = dir + "/out.DIB";
