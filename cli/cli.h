@@ -27,6 +27,7 @@ struct CliOptions {
     int maxMemoryMiB = 0; // --max-memory SIZE; 0 = the setting
     int page = 0;         // --page N, less 1: the page or frame of a TIFF or GIF read
     bool autoOrient = true; // --no-auto-orient: photos as stored, not put upright
+    bool strip = false;     // --strip: no camera data, comments or profile carried over
     bool help = false;
 };
 

@@ -33,6 +33,8 @@ void PrintUsage(FILE* out) {
                "  --page N              read page N of a TIFF, frame N of a GIF (default 1)\n"
                "  --no-auto-orient      keep photos as stored, not turned upright by their\n"
                "                        Orientation tag\n"
+               "  --strip               save a JPEG read from a JPEG without its camera data,\n"
+               "                        comments and colour profile\n"
                "  --ini FILE            use FILE as the settings file\n"
                "  --max-memory SIZE     the most memory one picture may take: MiB, or with a\n"
                "                        unit, 512M, 2G (default: a quarter of the memory,\n"
@@ -48,6 +50,7 @@ int BeginCliSession(const CliOptions& options) {
     if (!LoadCliSettings(options.iniPath)) return kExitUsage;
     ApplyOptionsToSettings(options);
     currentImage.SetPageToRead(options.page); // every command reads through it
+    currentImage.SetKeepMetadata(!options.strip);
     if (!InitQuantizer()) {
         CliError("Not enough memory !");
         return kExitFailed;

@@ -145,7 +145,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
         } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
                    arg == "--interlace" || arg == "--no-interlace" || arg == "--refine" ||
-                   arg == "--no-auto-orient") {
+                   arg == "--no-auto-orient" || arg == "--strip") {
             if (!noValue()) return false;
             if (arg == "--vga16")
                 o.vga16 = true;
@@ -165,6 +165,8 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 o.interlace = 1;
             else if (arg == "--no-auto-orient")
                 o.autoOrient = false;
+            else if (arg == "--strip")
+                o.strip = true;
             else
                 o.interlace = 0;
         } else {

@@ -51,6 +51,7 @@ struct ReadState {
     bool twoPass;         // two-pass quantizing: each pass is half of the progress
     bool cmykGrey;        // a CMYK file read in grey
     int orientation;      // the EXIF Orientation, 0 without one
+    PictureMetadata* metadata; // where the markers are kept (null: not kept)
     int lastShown;
     int boxWidth, boxHeight;
 };
@@ -293,6 +294,25 @@ void ReadRows(j_decompress_ptr c) {
     }
 }
 
+bool IsIccChunk(const jpeg_saved_marker_ptr m) {
+    return m->marker == JPEG_APP0 + 2 && m->data_length >= 12 &&
+           std::memcmp(m->data, "ICC_PROFILE", 12) == 0;
+}
+
+// The saved markers, in file order, up to what a picture may keep (the library holds
+// them until the object is destroyed). The colour profile of a CMYK or grey file does
+// not describe the RGB picture read from it: it is left out.
+void KeepMarkers(const jpeg_decompress_struct& c, PictureMetadata& metadata) {
+    const bool rgbProfile = c.jpeg_color_space == JCS_YCbCr || c.jpeg_color_space == JCS_RGB;
+    uint64_t kept = 0;
+    for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
+        if (m->data_length == 0 || kept + m->data_length > kMaxKeptMetadataBytes) continue;
+        if (IsIccChunk(m) && !rgbProfile) continue;
+        kept += m->data_length;
+        metadata.markers.push_back({m->marker, {m->data, m->data + m->data_length}});
+    }
+}
+
 // Everything the library does for one read. Plain data only in this frame and the
 // ones it calls: the callbacks leave by longjmp to RunDecode.
 void DecodeBody(ReadState& rs) {
@@ -316,9 +336,15 @@ void DecodeBody(ReadState& rs) {
     c->mem->max_memory_to_use = LibraryMemoryLimit();
     jpeg_stdio_src(c, rs.file);
     jpeg_save_markers(c, JPEG_APP0 + 1, 0xFFFF); // EXIF (and XMP) blocks
+    if (rs.metadata) {
+        jpeg_save_markers(c, JPEG_APP0 + 2, 0xFFFF); // ICC profile chunks
+        jpeg_save_markers(c, JPEG_COM, 0xFFFF);
+    }
     jpeg_read_header(c, TRUE);
     for (jpeg_saved_marker_ptr m = c->marker_list; m && !rs.orientation; m = m->next)
         if (m->marker == JPEG_APP0 + 1) rs.orientation = ExifOrientation(m->data, m->data_length);
+    // Copied now: the library lets go of them when the decompression finishes.
+    if (rs.metadata) KeepMarkers(*c, *rs.metadata);
     rs.progress = jpeg_progress_mgr{};
     rs.progress.progress_monitor = ProgressMonitor;
     c->progress = &rs.progress;
@@ -378,7 +404,7 @@ bool RunDecode(ReadState& rs) {
 // every path. Returns true when the picture was read; `warned` tells whether the
 // library warned; `orientation` is the file's EXIF Orientation (0 without one).
 bool DecodeFile(CodecRun& run, FILE* file, bool quiet, bool& warned, int& orientation,
-                int boxWidth = 0, int boxHeight = 0) {
+                int boxWidth = 0, int boxHeight = 0, PictureMetadata* metadata = nullptr) {
     DIBImage& image = run.Image();
     auto state = std::make_unique<ReadState>();
     ReadState& rs = *state;
@@ -388,6 +414,7 @@ bool DecodeFile(CodecRun& run, FILE* file, bool quiet, bool& warned, int& orient
     rs.image = &image;
     rs.file = file;
     rs.quiet = quiet;
+    rs.metadata = metadata;
     bool ok = RunDecode(rs);
     if (rs.objectCreated) jpeg_destroy_decompress(&rs.cinfo);
     if (rs.locked) image.Unlock();
@@ -453,12 +480,19 @@ bool Read(CodecRun& run) {
     run.BeginProgress();
     bool warned;
     int orientation;
-    bool ok = DecodeFile(run, f, false, warned, orientation);
+    PictureMetadata metadata;
+    bool ok = DecodeFile(run, f, false, warned, orientation, 0, 0,
+                         image.KeepMetadata() ? &metadata : nullptr);
     std::fclose(f);
     run.EndProgress();
     if (ok && settings.AutoOrient && !TurnUpright(image, orientation)) {
         run.OutOfMemory();
         return false;
+    }
+    if (ok) {
+        metadata.width = image.Width();
+        metadata.height = image.Height();
+        image.SetMetadata(std::move(metadata));
     }
     // A CMYK file comes out in true colour whatever the settings: quantize it now.
     if (ok && image.IsTrueColor() && settings.NeedQuantizeRead &&

@@ -165,6 +165,65 @@ TEST_F(Cli, PhotosComeOutUpright) {
     EXPECT_EQ(r.out, raw + ": JPEG, 70 x 46, true colour\n");
 }
 
+// What the camera wrote survives a JPEG-to-JPEG save: EXIF (upright, of the saved size,
+// without a thumbnail that no longer matches), XMP, the colour profile and comments;
+// --strip drops them. exiftool writes the tags and reads them back.
+TEST_F(Cli, CameraDataSurvivesJpegSaves) {
+    const std::string photo = dir + "/camera.jpg", thumb = dir + "/thumb.jpg";
+    ASSERT_EQ(testsupport::Run(
+                  testsupport::ImConvert() + " rose: -resize 16x10 '" + thumb + "' && " +
+                  testsupport::ImConvert() +
+                  " rose: -profile /usr/share/color/icc/ghostscript/srgb.icc '" + photo +
+                  "' && exiftool -q -overwrite_original -n -Orientation=6 -Make=Tamso "
+                  "'-DateTimeOriginal=2026:07:01 10:20:30' -GPSLatitude=48.1 "
+                  "-GPSLatitudeRef=N -ExifImageWidth=70 -ExifImageHeight=46 "
+                  "'-Comment=a comment' -XMP-dc:Title=Rose '-ThumbnailImage<=" +
+                  thumb + "' '" + photo + "'"),
+              0);
+    auto tags = [](const std::string& file) {
+        std::string out;
+        testsupport::Run("exiftool -s3 -n -f -Make -DateTimeOriginal -GPSLatitude -Orientation "
+                         "-ExifImageWidth -ExifImageHeight -Comment -Title -ProfileDescription "
+                         "-ThumbnailLength '" +
+                             file + "'",
+                         &out);
+        return out;
+    };
+    const std::string camera = "Tamso\n2026:07:01 10:20:30\n48.1\n";
+    const std::string rest = "a comment\nRose\nArtifex Software sRGB ICC Profile\n";
+    EXPECT_EQ(tags(photo), camera + "6\n70\n46\n" + rest +
+                               std::to_string(testsupport::ReadFile(thumb).size()) + "\n");
+    const struct {
+        const char* command;
+        std::string expected;
+    } cases[] = {
+        // Turned upright: the thumbnail was stored turned, so it goes.
+        {"convert", camera + "1\n46\n70\n" + rest + "-\n"},
+        {"rotate", camera + "1\n70\n46\n" + rest + "-\n"},
+        {"resize", camera + "1\n20\n30\n" + rest + "-\n"},
+        {"convert --strip", "-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string out = dir + "/saved.jpg";
+        std::string args = std::string(c.command) + " " + photo + " " + out;
+        if (std::string(c.command) == "rotate") args += " right";
+        if (std::string(c.command) == "resize") args += " 20 30";
+        Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(tags(out), c.expected);
+    }
+    // An upright photo saved at its size keeps its thumbnail.
+    const std::string upright = dir + "/upright-camera.jpg", out = dir + "/saved.jpg";
+    ASSERT_EQ(testsupport::Run("cp '" + photo + "' '" + upright +
+                               "' && exiftool -q -overwrite_original -n -Orientation=1 '" +
+                               upright + "'"),
+              0);
+    ASSERT_EQ(Run("convert " + upright + " " + out).status, 0);
+    EXPECT_EQ(tags(out), camera + "1\n70\n46\n" + rest +
+                             std::to_string(testsupport::ReadFile(thumb).size()) + "\n");
+}
+
 TEST_F(Cli, ConvertByExtensionOrType) {
     std::string in = Picture("in.bmp", 13, 6);
     std::string dib = dir + "/out.DIB";
