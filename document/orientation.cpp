@@ -2,7 +2,6 @@
 
 #include "document/dib_image.h"
 
-#include <cstring>
 
 namespace {
 // Where the upright picture's pixel (X, Y) is stored: x = ax X + bx Y + cx, and the same
@@ -51,12 +50,30 @@ bool TurnUpright(DIBImage& image, int orientation) {
     }
     const Mapping m = MappingFor(orientation, w, h);
     const int uw = upright.Width(), uh = upright.Height();
-    for (int Y = 0; Y < uh; ++Y) {
-        uint8_t* dst = upright.RowPtr(Y);
-        for (int X = 0; X < uw; ++X, dst += pixel) {
-            const long x = m.ax * X + m.bx * Y + m.cx, y = m.ay * X + m.by * Y + m.cy;
-            const uint8_t* src = image.RowPtr(int(y)) + x * pixel;
-            std::memcpy(dst, src, size_t(pixel));
+    // Storage runs bottom-up: a step down the picture is a step back in memory. Along
+    // an upright row the source moves by a constant step; the picture is walked in
+    // square tiles so that the source rows a tile reads stay in the cache.
+    const long stride = long(image.RowBytes());
+    const long step = m.ax * pixel - m.ay * stride;
+    constexpr int kTile = 64;
+    for (int Y0 = 0; Y0 < uh; Y0 += kTile) {
+        const int Y1 = Y0 + kTile < uh ? Y0 + kTile : uh;
+        for (int X0 = 0; X0 < uw; X0 += kTile) {
+            const int X1 = X0 + kTile < uw ? X0 + kTile : uw;
+            for (int Y = Y0; Y < Y1; ++Y) {
+                const long x = m.ax * X0 + m.bx * Y + m.cx, y = m.ay * X0 + m.by * Y + m.cy;
+                const uint8_t* src = image.RowPtr(int(y)) + x * pixel;
+                uint8_t* dst = upright.RowPtr(Y) + long(X0) * pixel;
+                if (pixel == 3)
+                    for (int X = X0; X < X1; ++X, dst += 3, src += step) {
+                        dst[0] = src[0];
+                        dst[1] = src[1];
+                        dst[2] = src[2];
+                    }
+                else
+                    for (int X = X0; X < X1; ++X, src += step)
+                        *dst++ = *src;
+            }
         }
     }
     upright.Unlock();
