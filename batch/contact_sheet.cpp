@@ -57,11 +57,11 @@ bool ProbeContactFiles(const std::vector<std::string>& names, std::vector<Contac
                        ? probe.ProbeFile(names[i].c_str(), w, h)
                        : kTypeCannotOpen;
         if (type == kTypeUnknown) {
-            ShowWarning("File format is not supported: %s", LowerCaseName(names[i]).c_str());
+            ShowWarning("File format is not supported: %s", names[i].c_str());
             return false;
         }
         if (type == kTypeCannotOpen) {
-            ShowWarning("Cannot open file: %s", LowerCaseName(names[i]).c_str());
+            ShowWarning("Cannot open file: %s", names[i].c_str());
             return false;
         }
         c.imageWidth = w;
@@ -99,7 +99,7 @@ bool DrawContactCell(DIBImage& sheet, DIBImage& loaded, const ContactCell& cell,
 
 ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBImage& sheet,
                                     DIBImage& loader, const ContactPreviewFn& preview,
-                                    int forcedColumns) {
+                                    int forcedColumns, std::vector<std::string>* unloaded) {
     std::vector<ContactCell> cells;
     std::vector<std::string> labels;
     try {
@@ -172,7 +172,10 @@ ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBIm
                 result = ContactResult::Stopped;
                 break;
             }
-            if (!loader.HasImage()) continue;
+            if (!loader.HasImage()) {
+                if (unloaded) unloaded->push_back(names[i]);
+                continue;
+            }
             if (!DrawContactCell(sheet, loader, cells[i], labels[i], contactStyle)) {
                 BatchSetCancelled();
                 result = ContactResult::Stopped;

@@ -7,6 +7,22 @@
 #include "document/dib_image.h"
 #include "platform/busy_host.h"
 
+namespace {
+// A file of several pages or frames also says which one was read and how many it holds.
+void Describe(const std::string& file, int type, int w, int h, int colors, int page = 0,
+              int pages = 1) {
+    if (colors)
+        std::printf("%s: %s, %d x %d, %d colours", Printable(file).c_str(), FileTypeName(type), w,
+                    h, colors);
+    else
+        std::printf("%s: %s, %d x %d, true colour", Printable(file).c_str(), FileTypeName(type), w,
+                    h);
+    const char* noun = PageNounOf(type);
+    if (noun && pages > 1) std::printf(", %s %d of %d", noun, page + 1, pages);
+    std::printf("\n");
+}
+} // namespace
+
 int RunInfo(const CliOptions& o) {
     if (o.files.empty()) {
         CliError("info needs at least one file (try --help)");
@@ -15,7 +31,16 @@ int RunInfo(const CliOptions& o) {
     int status = kExitOk;
     DIBImage& image = currentImage;
     for (const std::string& file : o.files) {
-        SetBusyName(LowerCaseName(file.substr(file.rfind('/') + 1)));
+        SetBusyName(file.substr(file.rfind('/') + 1));
+        // Where the header tells all, the picture is not decoded to be described.
+        int w = 0, h = 0, colors = 0;
+        const int type = image.ProbeFile(file.c_str(), w, h);
+        const CodecEntry* codec = FindCodec(type);
+        CodecRun header(image, CodecMode::Probe, file, file, ProgramReporter());
+        if (codec && codec->describe && codec->describe(header, colors)) {
+            Describe(file, type, w, h, colors);
+            continue;
+        }
         int before = CliMessageCount();
         if (!image.Load(file.c_str())) {
             if (SequenceCancelled()) {
@@ -26,19 +51,9 @@ int RunInfo(const CliOptions& o) {
             status = kExitFailed;
             continue;
         }
-        int w, h;
         image.GetSize(w, h);
-        int colors = image.NumColors();
-        if (colors)
-            std::printf("%s: %s, %d x %d, %d colours", Printable(file).c_str(),
-                        FileTypeName(image.FileType()), w, h, colors);
-        else
-            std::printf("%s: %s, %d x %d, true colour", Printable(file).c_str(),
-                        FileTypeName(image.FileType()), w, h);
-        const char* noun = PageNounOf(image.FileType());
-        if (noun && image.PageCount() > 1)
-            std::printf(", %s %d of %d", noun, image.PageToRead() + 1, image.PageCount());
-        std::printf("\n");
+        Describe(file, image.FileType(), w, h, image.NumColors(), image.PageToRead(),
+                 image.PageCount());
         image.Clear();
     }
     std::fflush(stdout);

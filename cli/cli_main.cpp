@@ -8,6 +8,7 @@
 #include "platform/kernel.h"
 #include "settings/settings_store.h"
 
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -36,10 +37,12 @@ void PrintUsage(FILE* out) {
                "  --strip               save a JPEG read from a JPEG without its camera data,\n"
                "                        comments and colour profile\n"
                "  --ini FILE            use FILE as the settings file\n"
-               "  --max-memory SIZE     the most memory one picture may take: MiB, or with a\n"
-               "                        unit, 512M, 2G (default: a quarter of the memory,\n"
-               "                        at most 2G)\n"
+               "  --max-memory SIZE     the most memory a picture, and with it the whole\n"
+               "                        command, may take: MiB, or with a unit, 512M, 2G\n"
+               "                        (default: a picture a quarter of the memory, at\n"
+               "                        most 2G)\n"
                "  --help                this text; tamso-cli COMMAND --help for one command\n"
+               "  --version             the program's version\n"
                "\n"
                "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
                "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
@@ -88,6 +91,10 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         PrintUsage(stdout);
+        return kExitOk;
+    }
+    if (command == "--version") {
+        std::printf("tamso-cli %s\n", TAMSO_VERSION);
         return kExitOk;
     }
     const CliCommand* entry = FindCliCommand(command);

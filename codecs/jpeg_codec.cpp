@@ -20,7 +20,8 @@ namespace JpegCodec {
 
 namespace detail {
 long LibraryMemoryLimit() {
-    uint64_t ceiling = PictureMemoryCeiling();
+    // The pictures already held count against a bound on the whole operation.
+    uint64_t ceiling = std::min(PictureMemoryCeiling(), std::max<uint64_t>(HeldMemoryLeft(), 1));
     return long(std::min<uint64_t>(ceiling, uint64_t(LONG_MAX)));
 }
 } // namespace detail
@@ -516,9 +517,10 @@ int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
         return 2;
     }
     image.SetFileType(kTypeJpeg);
-    if (image.IsTrueColor() && settings.NeedQuantizeRead) image.QuantizeForDisplay(false);
     if (settings.AutoOrient) TurnUpright(image, orientation); // as it is, without the memory
     image.ShrinkToFit(boxWidth, boxHeight);
+    // A CMYK file's preview comes out in true colour: quantized once shrunk, like TIFF's.
+    if (image.IsTrueColor() && settings.NeedQuantizeRead) image.QuantizeForDisplay(false);
     return warned ? 1 : 0;
 }
 
