@@ -29,6 +29,9 @@ struct CliOptions {
     int webpQuality = -1; // --webp-quality N (1 ... 100); -1 = the setting
     bool webpLossless = false; // --webp-lossless
     bool trim = false;         // --trim: lossless JPEG turns drop partial edge blocks
+    int page = 0;         // --page N, less 1: the page or frame of a TIFF or GIF read
+    bool autoOrient = true; // --no-auto-orient: photos as stored, not put upright
+    bool strip = false;     // --strip: no camera data, comments or profile carried over
     bool help = false;
     bool json = false;    // --json (info)
     bool quiet = false;   // --quiet: no messages on stderr

@@ -164,7 +164,8 @@ int RunGeometryCommand(const CliCommand& c, const std::vector<std::string>& args
     }
     if (c.kind == kCliNew) return RunNew(o, o.files[0], n[0], n[1]);
     const int kind = c.kind;
-    if (!folder && (kind == kCliFlip || kind == kCliRotate) && o.files[0] != "-" &&
+    // --strip asks for a new file without the source's markers, which the lossless path copies.
+    if (!folder && !o.strip && (kind == kCliFlip || kind == kCliRotate) && o.files[0] != "-" &&
         o.files[1] != "-") {
         int turned = kExitOk;
         if (TurnJpegFile(o, kind, word, o.files[0], o.files[1], turned)) return turned;

@@ -3,9 +3,11 @@
 #include "cli/cli.h"
 
 #include "codecs/codec_common.h"
+#include "codecs/exif_orientation.h"
 #include "codecs/jpeg_transform.h"
 #include "platform/file_replace.h"
 #include "platform/kernel.h"
+#include "settings/settings.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -51,6 +53,22 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+// The EXIF Orientation of a JPEG file's first APP1 block before its scan, 0 without one.
+int StoredOrientation(const std::vector<uint8_t>& jpeg) {
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const uint8_t marker = jpeg[at + 1];
+        if (marker == 0xDA || marker == 0xD9) break;
+        const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        if (length < 2 || at + 2 + length > jpeg.size()) break;
+        if (marker == 0xE1) {
+            const int orientation = ExifOrientation(jpeg.data() + at + 4, length - 2);
+            if (orientation) return orientation;
+        }
+        at += 2 + length;
+    }
+    return 0;
+}
 } // namespace
 
 bool TurnJpegFile(const CliOptions& o, int kind, const std::string& word, const std::string& in,
@@ -59,6 +77,9 @@ bool TurnJpegFile(const CliOptions& o, int kind, const std::string& word, const 
     if (type != kTypeJpeg) return false;
     std::vector<uint8_t> source;
     if (!ReadWhole(in, source) || !LooksLikeJpeg(source)) return false;
+    // A photo stored turned is read upright and saved with Orientation 1, so the turn
+    // applies to what the user sees; moving the stored blocks would keep the old tag.
+    if (settings.AutoOrient && StoredOrientation(source) > 1) return false;
     const JpegTurn turn = kind == kCliFlip
                               ? (word == "h" ? JpegTurn::FlipHorizontal : JpegTurn::FlipVertical)
                           : word == "right" ? JpegTurn::Right

@@ -4,6 +4,7 @@
 #include "cli/cli_batch.h"
 
 #include "color/quantizer.h"
+#include "document/dib_image.h"
 #include "platform/kernel.h"
 #include "settings/settings_store.h"
 
@@ -57,6 +58,9 @@ void PrintFormatNotes(FILE* out) {
 
 namespace {
 const char kSettingsOptions[] =
+    "  --page N              read page N of a TIFF, frame N of a GIF (default 1)\n"
+    "  --no-auto-orient      keep photos as stored, not turned upright by their\n"
+    "                        Orientation tag\n"
     "  --ini FILE            use FILE as the settings file\n"
     "  --max-memory SIZE     the most memory a picture, and with it the whole\n"
     "                        command, may take: MiB, or with a unit, 512M, 2G\n"
@@ -121,11 +125,15 @@ const char kWriteOptions[] =
     "  --interlace, --no-interlace  interlaced GIF\n"
     "  --png-level N         PNG compression level (0 ... 9, default 6)\n"
     "  --webp-quality N      lossy WebP quality (1 ... 100, default 75)\n"
-    "  --webp-lossless       lossless WebP\n";
+    "  --webp-lossless       lossless WebP\n"
+    "  --strip               save a JPEG read from a JPEG without its camera data,\n"
+    "                        comments and colour profile\n";
 
 int BeginCliSession(const CliOptions& options) {
     if (!LoadCliSettings(options.iniPath)) return kExitUsage;
     ApplyOptionsToSettings(options);
+    currentImage.SetPageToRead(options.page); // every command reads through it
+    currentImage.SetKeepMetadata(!options.strip);
     if (!InitQuantizer()) {
         CliError("Not enough memory !");
         return kExitFailed;

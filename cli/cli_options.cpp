@@ -170,6 +170,14 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 CliError("--webp-quality takes a number from 1 to 100, not '%s'", value.c_str());
                 return false;
             }
+        } else if (arg == "--page") {
+            int page = 0;
+            if (!takeValue()) return false;
+            if (!ParseInteger(value, 1, 65536, page)) {
+                CliError("--page takes a number from 1 to 65536, not '%s'", value.c_str());
+                return false;
+            }
+            o.page = page - 1;
         } else if (arg == "--ini") {
             if (!takeValue()) return false;
             o.iniPath = value;
@@ -207,7 +215,8 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
                    arg == "--interlace" || arg == "--no-interlace" || arg == "--refine" ||
                    (arg == "--json" && (o.accepts & kCliJsonOption)) || arg == "--quiet" || arg == "-q" ||
-                   arg == "--webp-lossless" || (arg == "--trim" && (o.accepts & kCliTrimOption))) {
+                   arg == "--webp-lossless" || (arg == "--trim" && (o.accepts & kCliTrimOption)) ||
+                   arg == "--no-auto-orient" || arg == "--strip") {
             if (!noValue()) return false;
             if (arg == "--json")
                 o.json = true;
@@ -233,6 +242,10 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 o.webpLossless = true;
             else if (arg == "--trim")
                 o.trim = true;
+            else if (arg == "--no-auto-orient")
+                o.autoOrient = false;
+            else if (arg == "--strip")
+                o.strip = true;
             else
                 o.interlace = 0;
         } else {
@@ -260,6 +273,7 @@ void ApplyOptionsToSettings(const CliOptions& o) {
     if (o.pngLevel >= 0) settings.PngCompression = o.pngLevel;
     if (o.webpQuality > 0) settings.WebpQuality = o.webpQuality;
     if (o.webpLossless) settings.WebpLossless = 1;
+    if (!o.autoOrient) settings.AutoOrient = 0;
     ApplyMemorySettings();
     // A limit given here bounds the whole command, every picture it holds at once.
     if (o.maxMemoryMiB > 0) SetHeldMemoryCeiling(uint64_t(o.maxMemoryMiB) << 20);

@@ -63,6 +63,9 @@ struct Settings {
     int PngCompression = 6; // zlib level of saved PNG files, 0 ... 9
     int WebpQuality = 75;   // lossy WebP quality, 1 ... 100
     int WebpLossless = 0;   // WebP saved lossless instead
+    // Photos stored turned (EXIF or TIFF Orientation 2 ... 8) are put upright as they
+    // are read; 0 keeps them as stored.
+    int AutoOrient = 1;
     std::string CTL3D32 = "CTL3D32.DLL";
     std::string CTL3DV2 = "CTL3DV2.DLL";
     // The PDF file last chosen in the printer setup ("" none yet: the key is then not

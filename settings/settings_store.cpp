@@ -146,6 +146,7 @@ const OptionKey kOptionKeys[] = {
     RANGE(PngCompression, 6, 0, 9, 6),
     RANGE(WebpQuality, 75, 1, 100, 75),
     FLAG(WebpLossless, 0),
+    FLAG(AutoOrient, 1),
     {"CTL3D32", Kind::Library},
     {"CTL3DV2", Kind::Library},
     {"PrintPdfFile", Kind::PdfFile},

@@ -126,6 +126,7 @@ const std::pair<const char*, const char*> kOptionDefaults[] = {
     {"PngCompression", "6"},
     {"WebpQuality", "75"},
     {"WebpLossless", "0"},
+    {"AutoOrient", "1"},
     {"CTL3D32", "CTL3D32.DLL"},
     {"CTL3DV2", "CTL3DV2.DLL"},
 };
