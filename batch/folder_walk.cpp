@@ -100,10 +100,11 @@ bool HasPictureExtension(const std::string& name) {
 }
 
 bool ProbesAsPicture(const std::string& path) {
+    // The signatures alone: the header past them is the reader's to judge.
     DIBImage probe;
     probe.EnableUndo(false);
-    int width = 0, height = 0;
-    int type = probe.ProbeFile(path.c_str(), width, height);
+    probe.SetFileName(path);
+    int type = probe.DetectType();
     return type != kTypeUnknown && type != kTypeCannotOpen;
 }
 

@@ -8,6 +8,13 @@
 #include <sys/stat.h>
 
 namespace {
+void MakeCutGif(const std::string& path) {
+    EXPECT_EQ(testsupport::Run(testsupport::ImConvert() + " -size 6x5 xc:red '" + path +
+                               ".whole.gif' && head -c 13 '" + path + ".whole.gif' > '" + path +
+                               "' && rm '" + path + ".whole.gif'"),
+              0);
+}
+
 // A folder of pictures of different widths among files that are not pictures or do not
 // read.
 std::string MixedFolder() {
@@ -22,8 +29,8 @@ std::string MixedFolder() {
                                    dir + "/" + p.name + "'"),
                   0);
     EXPECT_TRUE(testsupport::WriteFile(dir + "/shot4.tif", std::string("not a picture")));
-    // A TIFF its reader refuses (16 bits a sample), between the second and third picture.
-    EXPECT_EQ(testsupport::Run(convert + " -size 6x5 xc:red -depth 16 '" + dir + "/shot2b.tif'"), 0);
+    // A GIF cut after its screen descriptor: recognised, but its reader gives up.
+    MakeCutGif(dir + "/shot2b.gif");
     EXPECT_TRUE(testsupport::WriteFile(dir + "/shot5.txt", std::string("text")));
     EXPECT_EQ(mkdir((dir + "/shot6.jpg").c_str(), 0755), 0);
     return dir;
@@ -99,9 +106,7 @@ TEST_F(FolderStep, NothingToStepFromOrToDoesNothing) {
     EXPECT_EQ(DocumentPath(), dir + "/only.bmp");
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
     // Another picture that does not read: the step comes back to where it started.
-    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " -size 6x5 xc:red -depth 16 '" + dir +
-                               "/other.tif'"),
-              0);
+    MakeCutGif(dir + "/other.gif");
     StepToPicture(1);
     EXPECT_EQ(DocumentPath(), dir + "/only.bmp");
     EXPECT_EQ(currentImage.Width(), 7);
@@ -111,13 +116,10 @@ TEST_F(FolderStep, NothingToStepFromOrToDoesNothing) {
 TEST_F(FolderStep, WhenNothingElseReadsTheLastReasonIsShown) {
     Start({});
     const std::string dir = testsupport::TempDir("step-unreadable");
-    for (const char* name : {"a.tif", "b.tif"})
-        ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " -size 6x5 xc:red -depth 16 '" +
-                                   dir + "/" + name + "'"),
-                  0);
-    EXPECT_FALSE(OpenByName(dir + "/a.tif")); // the document's last file, shown as before
+    for (const char* name : {"a.gif", "b.gif"}) MakeCutGif(dir + "/" + name);
+    EXPECT_FALSE(OpenByName(dir + "/a.gif")); // the document's last file, shown as before
     steering::ClearShownMessageBoxes();
-    StepToPicture(1); // b.tif, then a.tif: round the folder, reported as Open reports it
+    StepToPicture(1); // b.gif, then a.gif: round the folder, reported as Open reports it
     EXPECT_FALSE(currentImage.HasImage());
     EXPECT_EQ(steering::ShownMessageBoxes().size(), 1u);
 }
