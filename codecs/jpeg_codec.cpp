@@ -153,7 +153,9 @@ J_COLOR_SPACE OutputSpace(bool gray, bool quantize) {
 }
 
 void SetNormalParameters(j_decompress_ptr c) {
-    const JpegDecodeSet s = ActiveJpegDecodeSet();
+    JpegDecodeSet s = ActiveJpegDecodeSet();
+    const int scale = State(c).run->ReadScale();
+    if (scale == 1 || scale == 2 || scale == 4 || scale == 8) s.denom = scale;
     bool quantize = settings.NeedQuantizeRead != 0;
     c->quantize_colors = quantize ? TRUE : FALSE;
     if (quantize) {

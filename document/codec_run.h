@@ -96,6 +96,11 @@ class CodecRun {
     void Cancel() { cancelled.store(true, std::memory_order_relaxed); }
     bool Cancelled() const { return cancelled.load(std::memory_order_relaxed); }
 
+    // --- A read at a reduced scale: 1/denominator (1, 2, 4 or 8) where the format can
+    // decode so (JPEG); 0, the loading options' own scale. ---
+    void SetReadScale(int denominator) { readScale = denominator; }
+    int ReadScale() const { return readScale; }
+
     // --- A row buffer for the codec (width pixels, plus 16 spare bytes) ---
     bool AllocRowBuffer(int width, bool trueColor);
     void FreeRowBuffer();
@@ -109,6 +114,7 @@ class CodecRun {
     FILE* stream = nullptr;
     std::string message;
     std::atomic<bool> cancelled{false};
+    int readScale = 0;
     HGLOBAL rowHandle = nullptr;
     uint8_t* rowBuffer = nullptr;
 };
