@@ -51,13 +51,8 @@ struct Job final : PoolJob {
     PendingReplace pending;
 };
 
-ReplaceResult WriteTarget(DIBImage& picture, Job& job, JobReporter& reporter) {
-    const int fd = BeginReplacement(job.target, job.pending);
-    if (fd < 0) return ReplaceResult::CannotCreate;
-    close(fd); // the writer opens the temporary file by its name
-    reporter.quiet = true;
-    CodecRun write(picture, CodecMode::Write, job.pending.temporary, job.target, reporter);
-    bool ok = WritePictureFile(write, kTypeJpeg);
+// The end of a write into the temporary file beside the target.
+ReplaceResult Written(bool ok, const CodecRun& write, Job& job) {
     if (ok && replaceWriteFault && replaceWriteFault(job.pending.target)) ok = false;
     if (ok) return ReplaceResult::Ok;
     job.error = write.Message();
@@ -65,18 +60,96 @@ ReplaceResult WriteTarget(DIBImage& picture, Job& job, JobReporter& reporter) {
     return ReplaceResult::WriteFailed;
 }
 
-// A worker's part: the source read by its codec into the worker's own picture, then
-// written by the JPEG codec into a temporary file beside the target.
+// A whole picture written by the JPEG codec into a temporary file beside the target.
+ReplaceResult WriteTarget(DIBImage& picture, Job& job, JobReporter& reporter) {
+    const int fd = BeginReplacement(job.target, job.pending);
+    if (fd < 0) return ReplaceResult::CannotCreate;
+    close(fd); // the writer opens the temporary file by its name
+    CodecRun write(picture, CodecMode::Write, job.pending.temporary, job.target, reporter);
+    return Written(WritePictureFile(write, kTypeJpeg), write, job);
+}
+
+// Rows a reader hands on as it reads (JPEG and PNM sources), compressed into the
+// temporary file beside the target as they come: a worker holds a band of rows instead
+// of the whole picture (only the library's coefficients of an optimised or progressive
+// file stay whole). The file is the one WriteTarget makes of the whole picture.
+class StreamedTarget final : public RowSink {
+  public:
+    StreamedTarget(Job& job, JobReporter& reporter) : job(job), reporter(reporter) {}
+    bool Rows(DIBImage& band, int first, int count, int height) override {
+        if (first == 0 && !Start(band, height)) return false;
+        if (!writer || !writer->Rows(band, count)) {
+            failed = true;
+            return false;
+        }
+        return true;
+    }
+    bool Started() const { return started; }
+    // The writer stopped the read: its message is the job's.
+    bool Failed() const { return failed; }
+    ReplaceResult Finish() {
+        if (failed) return result;
+        return Written(writer->Finish(), *write, job);
+    }
+    void Abandon() {
+        if (writer) writer->Abandon();
+    }
+
+  private:
+    bool Start(DIBImage& band, int height) {
+        started = true;
+        const int fd = BeginReplacement(job.target, job.pending);
+        if (fd < 0) {
+            result = ReplaceResult::CannotCreate;
+            failed = true;
+            return false;
+        }
+        close(fd); // the writer opens the temporary file by its name
+        write = std::make_unique<CodecRun>(band, CodecMode::Write, job.pending.temporary,
+                                           job.target, reporter);
+        writer = std::make_unique<JpegCodec::BandWriter>(*write);
+        if (writer->Open() && writer->Begin(band, band.Width(), height)) return true;
+        result = Written(false, *write, job);
+        writer.reset();
+        failed = true;
+        return false;
+    }
+    Job& job;
+    JobReporter& reporter;
+    std::unique_ptr<CodecRun> write;
+    std::unique_ptr<JpegCodec::BandWriter> writer;
+    bool started = false, failed = false;
+    ReplaceResult result = ReplaceResult::WriteFailed;
+};
+
+// Rows per band of a streamed source.
+constexpr int kBandRows = 64;
+
+// A worker's part: the source read by its codec, its rows compressed as they come when
+// the codec hands them on, else the whole picture written after the read.
 void Compress(OrderedPool& pool, PoolJob& poolJob, JobReporter& reporter) {
     Job& job = static_cast<Job&>(poolJob);
     DIBImage picture;
+    JobReporter writeReporter(pool, job);
+    writeReporter.quiet = true; // the caller shows the writer's message from its run
+    StreamedTarget streamed(job, writeReporter);
     bool ok;
     {
         CodecRun read(picture, CodecMode::Read, job.source, job.source, reporter);
+        read.SetRowSink(&streamed, kBandRows);
         ok = ReadPictureFile(read);
     }
+    if (streamed.Started()) {
+        // A failed write ends the read without a message of the reader's.
+        pool.ReadOver(job, ok || streamed.Failed());
+        if ((ok || streamed.Failed()) && !pool.Stopped())
+            job.written = streamed.Finish();
+        else
+            streamed.Abandon();
+        return;
+    }
     pool.ReadOver(job, ok);
-    if (ok && !pool.Stopped()) job.written = WriteTarget(picture, job, reporter);
+    if (ok && !pool.Stopped()) job.written = WriteTarget(picture, job, writeReporter);
 }
 
 // Full size and colour for every picture read here; the settings are put back after.
@@ -102,11 +175,11 @@ std::string ShownName(const std::string& path) {
     return LowerCaseName(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-// Workers of the run. Each holds a whole picture and libjpeg's buffers, so the default
-// stops at four: enough to beat a loop of single runs several times over without
-// holding a gigabyte.
+// Workers of the run: one per processor of the process's affinity. A JPEG or PNM source
+// streams through a band of rows, so a worker holds about what one cjpeg process holds;
+// a source of another format is read whole first.
 int WorkerCount(const CompressOptions& options, int files) {
-    int workers = options.workers > 0 ? options.workers : std::clamp(UsableCpuCount(), 1, 4);
+    int workers = options.workers > 0 ? options.workers : UsableCpuCount();
     return std::min(workers, files);
 }
 } // namespace

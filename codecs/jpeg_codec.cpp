@@ -206,6 +206,8 @@ void CreateImage(j_decompress_ptr c) {
     ReadState& rs = State(c);
     DIBImage& image = *rs.image;
     int w = int(c->output_width), h = int(c->output_height);
+    // With a sink the picture is one band, filled again for every band of the file.
+    if (!rs.quiet && rs.run->Sink()) h = std::min(h, rs.run->BandRows());
     bool ok;
     if (c->quantize_colors) {
         RGBQUAD table[256]{};
@@ -226,12 +228,17 @@ void CreateImage(j_decompress_ptr c) {
 }
 
 // Strips of up to 16 rows straight into the image; only grey samples that must become
-// (s, s, s) pass through a strip buffer of the library's.
+// (s, s, s) pass through a strip buffer of the library's. With a sink the image holds
+// one band of rows, handed on whenever it is full.
 void ReadRows(j_decompress_ptr c) {
-    DIBImage& image = *State(c).image;
+    ReadState& rs = State(c);
+    DIBImage& image = *rs.image;
+    RowSink* sink = rs.quiet ? nullptr : rs.run->Sink();
     const int width = int(c->output_width), height = int(c->output_height);
+    const int bandRows = image.Height();
     const uint64_t stride = image.RowBytes();
-    uint8_t* top = image.BitsPtr() + uint64_t(height - 1) * stride;
+    uint8_t* top = image.BitsPtr() + uint64_t(bandRows - 1) * stride;
+    int bandStart = 0;
     const bool expandGray = !c->quantize_colors && c->out_color_components == 1;
     JSAMPARRAY strip = nullptr;
     if (expandGray)
@@ -240,20 +247,26 @@ void ReadRows(j_decompress_ptr c) {
     JSAMPROW rows[kStripRows];
     while (c->output_scanline < c->output_height) {
         const int y = int(c->output_scanline);
-        const int want = std::min(kStripRows, height - y);
+        const int want = std::min({kStripRows, height - y, bandStart + bandRows - y});
+        const int inBand = y - bandStart;
         JDIMENSION got;
         if (expandGray) {
             got = jpeg_read_scanlines(c, strip, JDIMENSION(want));
             for (JDIMENSION i = 0; i < got; ++i) {
-                uint8_t* dst = top - uint64_t(y + int(i)) * stride;
+                uint8_t* dst = top - uint64_t(inBand + int(i)) * stride;
                 const JSAMPLE* src = strip[i];
                 for (int x = 0; x < width; ++x, dst += 3)
                     dst[0] = dst[1] = dst[2] = src[x];
             }
         } else {
             for (int i = 0; i < want; ++i)
-                rows[i] = top - uint64_t(y + i) * stride;
+                rows[i] = top - uint64_t(inBand + i) * stride;
             got = jpeg_read_scanlines(c, rows, JDIMENSION(want));
+        }
+        const int done = int(c->output_scanline);
+        if (sink && done > bandStart && (done - bandStart == bandRows || done == height)) {
+            if (!sink->Rows(image, bandStart, done - bandStart, height)) CancelRead(rs);
+            bandStart = done;
         }
         if (got == 0) break; // a suspending source only; stdio never suspends
     }
