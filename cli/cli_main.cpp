@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <unistd.h>
 
 void PrintUsage(FILE* out) {
@@ -73,6 +74,11 @@ int RunFileCommand(const CliCommand& command, const std::vector<std::string>& ar
 }
 
 int main(int argc, char** argv) {
+    // Pictures and the JPEG library's coefficient arrays are large blocks freed after each
+    // file: mapped of their own, they go back to the system at once instead of staying in
+    // the heap of a worker thread (the allocator's default raises the mapping threshold
+    // past them after the first free).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     InstallCliMessages();
     InstallCliBusyHost(true);
     if (argc < 2) {
