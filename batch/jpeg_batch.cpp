@@ -78,7 +78,10 @@ class StreamedTarget final : public RowSink {
     StreamedTarget(Job& job, JobReporter& reporter) : job(job), reporter(reporter) {}
     bool Rows(DIBImage& band, int first, int count, int height) override {
         if (first == 0 && !Start(band, height)) return false;
-        if (!writer || !writer->Rows(band, count)) {
+        if (!writer) return false;
+        if (!writer->Rows(band, count)) {
+            result = Written(false, *write, job);
+            writer.reset();
             failed = true;
             return false;
         }
