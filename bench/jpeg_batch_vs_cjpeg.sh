@@ -4,7 +4,8 @@
 # taskset -c CPUS (default 0-6): best wall time of RUNS runs, and the peak of the memory
 # every process of the command holds at once (the sum of their resident sizes, sampled
 # every 20 ms; /usr/bin/time reports only the largest single process). Also jpeg-batch
-# of JPEG sources (recompressed in place, so copied again before each run).
+# of JPEG sources (recompressed in place, so copied again before each run), and the
+# PPM run without entropy optimisation.
 #
 # Usage: bench/jpeg_batch_vs_cjpeg.sh [BUILD_DIR]
 #   BUILD_DIR defaults to build. RUNS (3), COUNT (50), CPUS (0-6), WIDTH x HEIGHT
@@ -90,6 +91,12 @@ if [ -n "${BASE_CLI:-}" ]; then
     row "BASE_CLI jpeg-batch --workers $N" "$(measure "$T '$BASE_CLI' jpeg-batch --workers $N --quality 75 --optimize '$SRC'/*.ppm")"
 fi
 row "parallel -j$N cjpeg -optimize" "$(measure "ls '$SRC'/*.ppm | $T parallel -j$N 'cjpeg -quality 75 -optimize {} > {.}.jpg'")"
+echo "not optimised (the library keeps no coefficients then):"
+row "tamso-cli jpeg-batch --no-optimize" "$(measure "$T '$CLI' jpeg-batch --quality 75 --no-optimize '$SRC'/*.ppm")"
+if [ -n "${BASE_CLI:-}" ]; then
+    row "BASE_CLI jpeg-batch --workers $N --no-optimize" "$(measure "$T '$BASE_CLI' jpeg-batch --workers $N --quality 75 --no-optimize '$SRC'/*.ppm")"
+fi
+row "parallel -j$N cjpeg" "$(measure "ls '$SRC'/*.ppm | $T parallel -j$N 'cjpeg -quality 75 {} > {.}.jpg'")"
 
 echo
 echo "jpeg-batch of $COUNT JPEG pictures recompressed in place (quality 75, optimised):"
