@@ -53,7 +53,9 @@ void ReadThumbnail(OrderedPool& pool, PoolJob& job, JobReporter& reporter) {
 }
 
 // Readers ahead of the drawing: every processor of the process, and as many thumbnails
-// again waiting for their turn (each is small once resampled).
+// again waiting for their turn (each is small once resampled). The reads reduce no
+// colours (NeedQuantizeRead is off while they run), so none of them waits for the
+// quantizer; only the drawing's paste holds it, on the calling thread.
 int ThumbnailWorkers(size_t files) {
     return int(std::min<size_t>(size_t(UsableCpuCount()), files));
 }
@@ -144,7 +146,8 @@ ContactResult DrawThumbnails(const std::vector<std::string>& names,
             jobs[pushed] = std::move(t);
         }
     };
-    // Leaves the pool with nothing in work, so that it can be closed.
+    // Stops the reads in work and answers their questions; closing the pool waits for
+    // them, before the thumbnails go.
     auto stop = [&](bool setCancelled) {
         if (setCancelled) BatchSetCancelled();
         pool.Stop();
