@@ -25,7 +25,7 @@ constexpr int kContactGap = 5;
 
 // ContaDim: 0 640 x 480, 1 800 x 600, 2 1024 x 768, 3 1280 x 1024; anything else 800 x 600.
 void ContactSheetSize(int contaDim, int& width, int& height);
-// The label of a file: name and extension without the folder, in lower case.
+// The label of a file: name and extension without the folder, as on disk.
 std::string ContactLabelText(const std::string& path);
 // The preview's format names: "BMP", "GIF", "JPEG", "Targa", "PCX", "PPM", "TIFF", else "".
 const char* ContactFormatName(int type);
@@ -46,9 +46,9 @@ void LayoutContactSheet(std::vector<ContactCell>& cells, const std::vector<std::
 int ContactJpegDenominator(const ContactCell& cell);
 
 // Where the label of a cell goes (inclusive-exclusive drawing rectangle, before
-// clipping): from the thumbnail's bottom row, textHeight high; as wide as the
-// thumbnail less its last column, or textWidth wide placed by the alignment (0 centre, 1 left, 2 right)
-// when the text is wider than the thumbnail.
+// clipping): the textHeight rows the layout keeps under the thumbnail, as wide as the
+// thumbnail, or textWidth wide placed by the alignment (0 centre, 1 left, 2 right) when
+// the text is wider than the thumbnail. An opaque label fills all of it.
 struct LabelBox {
     int left, top, right, bottom;
 };

@@ -83,11 +83,11 @@ bool ProbeContactFiles(const std::vector<std::string>& names, std::vector<Contac
                        ? probe.ProbeFile(names[i].c_str(), w, h)
                        : kTypeCannotOpen;
         if (type == kTypeUnknown) {
-            ShowWarning("File format is not supported: %s", LowerCaseName(names[i]).c_str());
+            ShowWarning("File format is not supported: %s", names[i].c_str());
             return false;
         }
         if (type == kTypeCannotOpen) {
-            ShowWarning("Cannot open file: %s", LowerCaseName(names[i]).c_str());
+            ShowWarning("Cannot open file: %s", names[i].c_str());
             return false;
         }
         c.imageWidth = w;
@@ -128,7 +128,8 @@ namespace {
 // and questions of each read come when its turn does.
 ContactResult DrawThumbnails(const std::vector<std::string>& names,
                              const std::vector<std::string>& labels,
-                             const std::vector<ContactCell>& cells, DIBImage& sheet) {
+                             const std::vector<ContactCell>& cells, DIBImage& sheet,
+                             std::vector<std::string>* unloaded) {
     const size_t n = names.size();
     const int workers = ThumbnailWorkers(n);
     const size_t window = size_t(workers) * 2;
@@ -165,9 +166,11 @@ ContactResult DrawThumbnails(const std::vector<std::string>& names,
             pool.Wait(20);
         }
         if (BatchCancelled()) return stop(false);
-        if (t.picture.HasBlock() &&
-            !DrawContactCell(sheet, t.picture, cells[i], labels[i], contactStyle))
+        if (!t.picture.HasBlock()) {
+            if (unloaded) unloaded->push_back(names[i]);
+        } else if (!DrawContactCell(sheet, t.picture, cells[i], labels[i], contactStyle)) {
             return stop(true);
+        }
         jobs[i].reset();
         if (!PollMessages()) return stop(true);
     }
@@ -177,7 +180,7 @@ ContactResult DrawThumbnails(const std::vector<std::string>& names,
 
 ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBImage& sheet,
                                     DIBImage& loader, const ContactPreviewFn& preview,
-                                    int forcedColumns) {
+                                    int forcedColumns, std::vector<std::string>* unloaded) {
     std::vector<ContactCell> cells;
     std::vector<std::string> labels;
     try {
@@ -232,7 +235,7 @@ ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBIm
         settings.NeedQuantizeRead = 0;
         BatchShowBusyMenu(kBusyMenuLoading);
         LabelFont font(contactStyle);
-        result = DrawThumbnails(names, labels, cells, sheet);
+        result = DrawThumbnails(names, labels, cells, sheet, unloaded);
     }
     if (settings.NeedQuantizeRead) {
         const int n = settings.NColorsCreatePal;

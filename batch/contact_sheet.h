@@ -13,7 +13,7 @@ class DIBImage;
 
 // The probe of every file: sizes and formats into `cells` (resized to the list). A file
 // that is not a picture ends it with "File format is not supported: %s", one that
-// cannot be read with "Cannot open file: %s" (the lower-cased full name); false then.
+// cannot be read with "Cannot open file: %s" (the full name); false then.
 bool ProbeContactFiles(const std::vector<std::string>& names, std::vector<ContactCell>& cells,
                        DIBImage& probe);
 
@@ -39,6 +39,9 @@ enum class ContactResult {
 // into a picture of its own, and drawn in list order. The sheet size is ContaDim's, its
 // colour ContaBack's, the labels the "Contact" style's.
 // With NeedQuantizeRead the finished sheet is reduced to NColorsCreatePal colours.
+// A file that passed the probe but then did not load (damaged further on, too large for
+// the memory bound) leaves its cell empty; `unloaded`, when given, receives its name.
 ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBImage& sheet,
                                     DIBImage& loader, const ContactPreviewFn& preview = nullptr,
-                                    int forcedColumns = 0);
+                                    int forcedColumns = 0,
+                                    std::vector<std::string>* unloaded = nullptr);

@@ -48,4 +48,7 @@ extern bool (*sequenceCancelled)();
 extern void (*setSequenceCancelled)(bool cancelled);
 extern void (*updateTitle)();
 extern void (*openHelp)(int context);
+// The document's name as the title shows it ("untitled" for a sheet that has no file);
+// null: the name of the picture's file.
+extern std::string (*documentName)();
 } // namespace print_links

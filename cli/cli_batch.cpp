@@ -75,7 +75,9 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
     const std::vector<std::string> names = AbsoluteNames(o.files);
     batchCount = int(names.size());
     BatchEnterSequence();
-    ContactResult r = BuildContactSheetInto(names, currentImage, selectionImage, nullptr, b.columns);
+    std::vector<std::string> unloaded;
+    ContactResult r =
+        BuildContactSheetInto(names, currentImage, selectionImage, nullptr, b.columns, &unloaded);
     const bool cancelled = BatchCancelled();
     BatchLeaveSequence();
     if (r == ContactResult::Failed) return kExitFailed;
@@ -89,7 +91,9 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
         if (CliMessageCount() == before) CliError("cannot write %s", b.output.c_str());
         return kExitFailed;
     }
-    return r == ContactResult::Built ? kExitOk : kExitFailed;
+    // The sheet is written with the others; a file that did not load fails the run.
+    for (const std::string& name : unloaded) CliError("%s left out of the sheet", name.c_str());
+    return r == ContactResult::Built && unloaded.empty() ? kExitOk : kExitFailed;
 }
 
 int RunJpegBatch(const CliOptions& o, const BatchCliOptions& b) {

@@ -162,7 +162,7 @@ BandWriter::~BandWriter() {
 bool BandWriter::Open() {
     file = std::fopen(run.Path(), "wb");
     if (!file) {
-        run.Warn("Cannot create:\n\n%s", LowerCaseName(run.Name()).c_str());
+        run.Warn("Cannot create:\n\n%s", run.Name().c_str());
         return false;
     }
     return true;

@@ -6,7 +6,7 @@
 #include "document/codec_run.h"
 #include "document/dispatch.h"
 #include "document/dib_image.h"
-#include "document/file_replace.h"
+#include "platform/file_replace.h"
 #include "document/screen_box.h"
 #include "platform/busy_host.h"
 #include "platform/kernel.h"
@@ -127,7 +127,7 @@ int DIBImage::ProbeFile(const char* name, int& width, int& height) {
 }
 
 bool DIBImage::Load(const char* name) {
-    // The name is used exactly as given; only what is shown may be lower-cased.
+    // The name is used, and shown, exactly as given.
     const std::string path = name ? name : "";
     SetFileName(path);
     CodecRun run(*this, CodecMode::Read, path, path, ProgramReporter());

@@ -322,6 +322,7 @@ static void InstallDialogLinks() {
     print_links::sequenceCancelled = SequenceCancelled;
     print_links::setSequenceCancelled = SetSequenceCancelled;
     print_links::updateTitle = UpdateTitle;
+    print_links::documentName = [] { return DisplayName(); };
     InstallEditLinks();
     InstallRetouchLinks();
     // The codecs' messages in the message box; the JPEG library's stages show in the

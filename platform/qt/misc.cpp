@@ -66,6 +66,18 @@ QImage PictureImage(const PictureResource* r) {
     return img;
 }
 
+// Only local files, as the exact bytes of their percent-decoded paths (a name need not be
+// UTF-8). Left out: other URIs, a path that is not absolute ("file:name" would be taken
+// against whatever folder the program is in) and one with a NUL byte ("%00" would cut
+// the name short, so another file would open).
+bool LocalDropPath(const QUrl& u, std::string& path) {
+    if (!u.isLocalFile() || !(u.host().isEmpty() || u.host() == "localhost")) return false;
+    const QByteArray bytes = QByteArray::fromPercentEncoding(u.path(QUrl::FullyEncoded).toLatin1());
+    if (bytes.isEmpty() || bytes[0] != '/' || bytes.contains('\0')) return false;
+    path = bytes.toStdString();
+    return true;
+}
+
 class DropFilter : public QObject {
 public:
     explicit DropFilter(HWND h) : hwnd(h) {}
@@ -82,14 +94,10 @@ public:
             // and the drop's names would be lost on the way).
             if (!IsWindowEnabled(hwnd)) return true;
             auto* drop = new HDROP__;
-            // Only local files, as the exact bytes of their percent-decoded paths (a name
-            // need not be UTF-8); other URIs are left out.
-            for (const QUrl& u : d->mimeData()->urls())
-                if (u.isLocalFile() && (u.host().isEmpty() || u.host() == "localhost")) {
-                    QByteArray path = QByteArray::fromPercentEncoding(
-                        u.path(QUrl::FullyEncoded).toLatin1());
-                    if (!path.isEmpty()) drop->files.push_back(path.toStdString());
-                }
+            for (const QUrl& u : d->mimeData()->urls()) {
+                std::string path;
+                if (LocalDropPath(u, path)) drop->files.push_back(path);
+            }
             QPoint p = d->position().toPoint();
             drop->pt = {p.x(), p.y()};
             if (drop->files.empty()) {
@@ -358,13 +366,15 @@ void MouseMove(HWND target, int x, int y) {
     SendMouse(target, QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton);
 }
 
-void MouseWheel(HWND target, int notches) {
+void MouseWheel(HWND target, int notches, bool horizontal, bool shift) {
     if (!Alive(target)) return;
     QWidget* w = target->surface ? target->surface.data() : target->control.data();
     if (!w) return;
     QPointF local(1, 1);
-    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Qt's horizontal delta is positive towards the left.
+    QPoint delta = horizontal ? QPoint(-notches * 120, 0) : QPoint(0, notches * 120);
+    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), delta, Qt::NoButton,
+                  shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w, &e);
 }
 

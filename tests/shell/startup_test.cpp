@@ -127,7 +127,7 @@ TEST_F(Startup, ANameWithSpacesIsOneName) {
     Pump();
     EXPECT_TRUE(listed.empty()); // not a slideshow of two names
     EXPECT_TRUE(currentImage.HasImage());
-    EXPECT_EQ(DisplayName(), "img 1.bmp");
+    EXPECT_EQ(DisplayName(), "IMG 1.bmp");
 }
 
 TEST_F(Startup, SeveralNamesMakeASlideshowList) {
