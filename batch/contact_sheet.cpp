@@ -2,6 +2,7 @@
 #include "batch/contact_sheet.h"
 
 #include "base/message_boxes.h"
+#include "base/message_subject.h"
 #include "batch/batch_busy.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
@@ -160,10 +161,13 @@ ContactResult DrawThumbnails(const std::vector<std::string>& names,
         fill(i + window);
         SetBusyName(labels[i]);
         Thumbnail& t = *jobs[i];
-        bool ok = false;
-        while (!pool.Serve(&t, ok) || pool.Busy(&t)) {
-            if (!PollMessages() || BatchCancelled()) return stop(true);
-            pool.Wait(20);
+        {
+            MessageSubject subject(names[i]); // what its reader said is about this file
+            bool ok = false;
+            while (!pool.Serve(&t, ok) || pool.Busy(&t)) {
+                if (!PollMessages() || BatchCancelled()) return stop(true);
+                pool.Wait(20);
+            }
         }
         if (BatchCancelled()) return stop(false);
         if (!t.picture.HasBlock()) {
