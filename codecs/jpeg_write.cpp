@@ -1,13 +1,17 @@
 // JPEG writing: one row at a time from the image (palette images through their colour
-// table), quality and entropy optimisation from the settings, grayscale on request.
+// table), quality and entropy optimisation from the settings, grayscale on request; the
+// markers of the JPEG file the picture was read from (EXIF made fit for the saved
+// picture, XMP, the colour profile, comments) after the library's own header.
 #include "codecs/jpeg_codec.h"
 
+#include "codecs/exif_orientation.h"
 #include "codecs/jpeg_internal.h"
 #include "settings/settings.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace JpegCodec {
 namespace detail {
@@ -26,6 +30,7 @@ struct WriteState {
     int numColors;
     JSAMPARRAY sample;
     long lastBlock;
+    const std::vector<PictureMetadata::Marker>* markers; // to write, in order
 };
 } // namespace detail
 
@@ -90,6 +95,8 @@ void StartBody(WriteState& ws, const DIBImage& first, int width, int height) {
 
     ws.run->Caption("starting compression...");
     jpeg_start_compress(c, TRUE);
+    for (const PictureMetadata::Marker& m : *ws.markers)
+        jpeg_write_marker(c, m.code, m.data.data(), unsigned(m.data.size()));
     ws.lastBlock = -1;
 }
 
@@ -153,6 +160,35 @@ const char* WriteErrorText() {
     return LibraryText(err, JERR_FILE_WRITE); // the library's own table outlives err
 }
 
+namespace {
+bool IsExif(const PictureMetadata::Marker& m) {
+    return m.code == JPEG_APP0 + 1 && m.data.size() >= 6 && std::memcmp(m.data.data(), "Exif", 5) == 0;
+}
+bool IsIcc(const PictureMetadata::Marker& m) {
+    return m.code == JPEG_APP0 + 2 && m.data.size() >= 12 &&
+           std::memcmp(m.data.data(), "ICC_PROFILE", 12) == 0;
+}
+
+// What the picture carries from its file, fit for this save: the EXIF block upright
+// and of the saved size (dropped when it cannot be followed), no colour profile on a
+// grey file.
+std::vector<PictureMetadata::Marker> MarkersToWrite(const DIBImage& image, int width,
+                                                   int height) {
+    std::vector<PictureMetadata::Marker> out;
+    const PictureMetadata& meta = image.Metadata();
+    for (const PictureMetadata::Marker& m : meta.markers) {
+        if (IsIcc(m) && settings.SaveJpegGS) continue;
+        if (m.data.size() > 65533) continue; // longer than a marker holds
+        PictureMetadata::Marker copy = m;
+        if (IsExif(copy) &&
+            !ExifFitForSave(copy.data, width, height, meta.width, meta.height))
+            continue;
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+} // namespace
+
 BandWriter::BandWriter(CodecRun& run) : run(run), state(std::make_unique<WriteState>()) {}
 
 BandWriter::~BandWriter() {
@@ -172,6 +208,9 @@ bool BandWriter::Begin(const DIBImage& first, int width, int height) {
     WriteState& ws = *state;
     ws.run = &run;
     ws.file = file;
+    // The markers of the picture's file, written by the start.
+    const std::vector<PictureMetadata::Marker> markers = MarkersToWrite(first, width, height);
+    ws.markers = &markers;
     run.BeginProgress();
     progress = true;
     if (RunStart(ws, first, width, height)) return true;

@@ -213,8 +213,10 @@ TEST_F(ContactSheet, EveryProcessorDrawsTheSheetOfOneInTheSameOrder) {
     const std::vector<uint8_t> jpeg = testsupport::ReadFile(names[0]);
     testsupport::WriteFile(dir + "/short.jpg", std::string(jpeg.begin(), jpeg.begin() + 3000));
     names.insert(names.begin() + 3, dir + "/short.jpg");
-    Make(dir + "/deep.tif", "-size 40x30 xc:red -depth 16");
-    names.insert(names.begin() + 9, dir + "/deep.tif");
+    Make(dir + "/whole.ppm", "-size 40x30 xc:red -depth 8");
+    const std::vector<uint8_t> ppm = testsupport::ReadFile(dir + "/whole.ppm");
+    testsupport::WriteFile(dir + "/cut.ppm", std::string(ppm.begin(), ppm.begin() + 1000));
+    names.insert(names.begin() + 9, dir + "/cut.ppm");
     names.insert(names.begin() + 12, dir + "/short.jpg");
 
     std::vector<uint8_t> one, every;
