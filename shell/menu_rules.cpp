@@ -37,7 +37,7 @@ bool RuleHolds(EnableRule rule, const MenuFacts& f) {
 }
 
 bool CommandEnabled(const CommandInfo& c, const MenuFacts& facts) {
-    return c.built && RuleHolds(c.rule, facts);
+    return RuleHolds(c.rule, facts);
 }
 
 MenuFacts CurrentMenuFacts() {

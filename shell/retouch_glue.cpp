@@ -47,38 +47,3 @@ void InstallRetouchLinks() {
     pickPaletteIndexHook = PickPaletteIndex;
     retouchdlg_links::markModified = MarkModified;
 }
-
-bool RetouchCommand(int id) {
-    if (int kind = RetouchKindOfCommand(id)) {
-        RunRetouchDialog(kind);
-        return true;
-    }
-    switch (id) {
-    case 115:
-        ChooseBackgroundColor();
-        return true;
-    case 175:
-        RunInteractiveRgb();
-        return true;
-    case 183:
-        GrayscaleCommand();
-        return true;
-    case 184:
-        NegativeCommand();
-        return true;
-    case 185:
-        EditPaletteEntry();
-        return true;
-    case 186:
-        RunImageFilters();
-        return true;
-    case 200:
-        RunMacroSetup();
-        return true;
-    case 201:
-        ExecuteCurrentMacro(true);
-        return true;
-    default:
-        return false;
-    }
-}

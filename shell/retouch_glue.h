@@ -5,5 +5,3 @@
 #include "platform/win_types.h"
 
 void InstallRetouchLinks();
-// Commands 115, 174 ... 186, 200 and 201; false for any other number.
-bool RetouchCommand(int id);

@@ -341,7 +341,7 @@ TEST_F(BatchRun, AListFileWithCrLfLinesAndRelativeNamesRunsThroughTheDialog) {
         steering::ClickButton(GetDlgItem(dlg, IDOK));
         DialogPump(dlg);
     });
-    DispatchCommand(190, 0);
+    DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_FALSE(okWasEnabled); // nothing chosen yet
     EXPECT_EQ(shown, (std::vector<std::string>{a, b}));
     ASSERT_TRUE(fileList.active);
@@ -373,7 +373,7 @@ TEST_F(BatchRun, TheDialogsDestinationHoldsOnlyForItsRun) {
         steering::ClickButton(GetDlgItem(dlg, IDOK));
         DialogPump(dlg);
     });
-    DispatchCommand(190, 0);
+    DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_EQ(shown, (std::vector<std::string>{a, a}));
     ASSERT_TRUE(fileList.active);
     EXPECT_EQ(settings.DropTo, 112);
@@ -399,7 +399,7 @@ TEST_F(BatchRun, RemoveAllDisablesOkAgainAndCancelLeavesNoList) {
         steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
         DialogPump(dlg);
     });
-    DispatchCommand(190, 0);
+    DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_TRUE(afterAdd);
     EXPECT_FALSE(afterRemove);
     EXPECT_FALSE(fileList.active);
@@ -422,7 +422,7 @@ TEST_F(BatchRun, TheSlideshowOptionsRefuseBadDelaysAndKeepTheDelayInInteractiveM
             steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
             DialogPump(dlg);
         });
-        DispatchCommand(117, 0);
+        DispatchCommand(kCmdSlideshowOptions, 0);
         EXPECT_TRUE(stayedOpen) << bad;
         EXPECT_EQ(LastBoxText(), "Please enter a non-negative number.") << bad;
         EXPECT_EQ(settings.SSNSecondsDelay, 5);
@@ -433,7 +433,7 @@ TEST_F(BatchRun, TheSlideshowOptionsRefuseBadDelaysAndKeepTheDelayInInteractiveM
         steering::ClickButton(GetDlgItem(dlg, IDOK));
         DialogPump(dlg);
     });
-    DispatchCommand(117, 0);
+    DispatchCommand(kCmdSlideshowOptions, 0);
     EXPECT_EQ(settings.SSNSecondsDelay, 32767);
     EXPECT_EQ(settings.SSCycle, 1);
     bool editEnabled = true;
@@ -444,7 +444,7 @@ TEST_F(BatchRun, TheSlideshowOptionsRefuseBadDelaysAndKeepTheDelayInInteractiveM
         steering::ClickButton(GetDlgItem(dlg, IDOK));
         DialogPump(dlg);
     });
-    DispatchCommand(117, 0);
+    DispatchCommand(kCmdSlideshowOptions, 0);
     EXPECT_FALSE(editEnabled);
     EXPECT_EQ(settings.SSAuto, 0);
     EXPECT_EQ(settings.SSNSecondsDelay, 32767); // kept for the next automatic show
@@ -543,7 +543,7 @@ TEST_F(BatchRun, SetupOpensTheChosenDestinationsOptionsAndThePreviewFollowsTheCa
         steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
         DialogPump(dlg);
     });
-    DispatchCommand(190, 0);
+    DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_GT(previewWidth, 0);
     EXPECT_FALSE(previewImage.HasImage());
     EXPECT_EQ(steering::OpenedDialogs(), (std::vector<int>{58, 37, 40}));
@@ -600,7 +600,7 @@ TEST_F(BatchRun, BracketNamesAreFilesAndFoldersAreEnteredNotAdded) {
         steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
         DialogPump(dlg);
     });
-    DispatchCommand(190, 0);
+    DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_EQ(added, (std::vector<std::string>{bracket}));
     EXPECT_NE(std::find(folderView.begin(), folderView.end(), "x.bmp"), folderView.end());
     EXPECT_EQ(path.substr(path.size() - 7), "/trips/");
@@ -658,7 +658,7 @@ TEST_F(BatchRun, TheContactSheetOptionsStoreOnlyOnOk) {
         steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
         DialogPump(dlg);
     });
-    DispatchCommand(119, 0);
+    DispatchCommand(kCmdContactSheetOptions, 0);
     EXPECT_NE(std::find(faces.begin(), faces.end(), "System"), faces.end());
     EXPECT_EQ(faceShown, "System"); // "system" found by a prefix in any case
     EXPECT_EQ(pointsShown, "10");
@@ -676,7 +676,7 @@ TEST_F(BatchRun, TheContactSheetOptionsStoreOnlyOnOk) {
         steering::ClickButton(GetDlgItem(dlg, IDOK));
         DialogPump(dlg);
     });
-    DispatchCommand(119, 0);
+    DispatchCommand(kCmdContactSheetOptions, 0);
     EXPECT_EQ(settings.ContaDim, 3);
     EXPECT_EQ(contactStyle.bold, 1);
     EXPECT_EQ(contactStyle.alignment, 1);
@@ -707,7 +707,7 @@ TEST_F(BatchRun, SaveToFileWritesOneNameALineAndRefusesAnEmptyList) {
         steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
         DialogPump(dlg);
     });
-    DispatchCommand(190, 0);
+    DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_EQ(emptyBox, "There are no selected files!");
     std::vector<uint8_t> bytes = testsupport::ReadFile(listPath);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), a + "\n");

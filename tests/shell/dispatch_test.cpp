@@ -1,6 +1,5 @@
-// Command dispatch: every command of the table reaches its handler (or is recognised as
-// belonging to a module that is not built yet), unknown numbers do nothing, and only
-// the listed commands run while a long operation holds the interface.
+// Command dispatch: every command of the table reaches its handler, unknown numbers do
+// nothing, and only the listed commands run while a long operation holds the interface.
 #include "shell/command_table.h"
 #include "shell/clipboard_commands.h"
 #include "shell/commands.h"
@@ -29,15 +28,14 @@ TEST_F(CommandDispatch, EveryCommandReachesItsHandler) {
         if (c.id >= 145 && c.id <= 147)
             QueueCaptureScript([](HWND pick) { PostMessage(pick, WM_KEYDOWN, VK_ESCAPE, 0); });
         DispatchCommand(c.id, 0);
-        CommandRoute expected = c.built ? CommandRoute::Handled : CommandRoute::NotBuilt;
-        EXPECT_EQ(LastCommandRoute(), expected) << c.id << " " << c.source;
+        EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled) << c.id << " " << c.source;
         Pump();
     }
     steering::ClearDialogScripts();
     // Messages and menu commands arrive the same way.
-    SendMessage(hMainWnd, WM_COMMAND, 206, 0);
+    SendMessage(hMainWnd, WM_COMMAND, kCmdGifInterlaced, 0);
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
-    SendMessage(hMainWnd, WM_USER, 206, 0);
+    SendMessage(hMainWnd, WM_USER, kCmdGifInterlaced, 0);
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
 }
 
@@ -72,7 +70,7 @@ TEST_F(CommandDispatch, OnlyTheListedCommandsRunWhileTheInterfaceIsHeld) {
             DispatchCommand(c.id, 0);
             EXPECT_EQ(LastCommandRoute(), CommandRoute::Refused) << holder << ": " << c.id;
         }
-        DispatchCommand(801, 0);
+        DispatchCommand(kMsgRunFileList, 0);
         EXPECT_EQ(LastCommandRoute(), CommandRoute::Refused);
         // Delete (Ctrl+Del) during a save would free the block the writer reads.
         EXPECT_TRUE(currentImage.HasBlock());
@@ -85,21 +83,21 @@ TEST_F(CommandDispatch, OnlyTheListedCommandsRunWhileTheInterfaceIsHeld) {
         if (holder == 2) LeaveSequence();
     }
     EXPECT_FALSE(InterfaceBusy());
-    DispatchCommand(163, 0);
+    DispatchCommand(kCmdDelete, 0);
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
     EXPECT_FALSE(currentImage.HasImage());
 }
 
 TEST_F(CommandDispatch, SizeQueryAnswersWidthAndHeight) {
-    EXPECT_EQ(SendMessage(hMainWnd, WM_USER, 800, 0), 0);
+    EXPECT_EQ(SendMessage(hMainWnd, WM_USER, kMsgSizeQuery, 0), 0);
     ASSERT_TRUE(currentImage.Create(640, 480, true));
-    LRESULT answer = SendMessage(hMainWnd, WM_USER, 800, 0);
+    LRESULT answer = SendMessage(hMainWnd, WM_USER, kMsgSizeQuery, 0);
     EXPECT_EQ(LOWORD(answer), 640);
     EXPECT_EQ(HIWORD(answer), 480);
     EXPECT_EQ(steering::LastReply(), answer);
     // The largest sides still fit their 16 bits.
     ASSERT_TRUE(currentImage.Create(65535, 1, true));
-    answer = DispatchCommand(800, 0);
+    answer = DispatchCommand(kMsgSizeQuery, 0);
     EXPECT_EQ(LOWORD(answer), 65535);
     EXPECT_EQ(HIWORD(answer), 1);
 }
@@ -113,7 +111,7 @@ TEST_F(CommandDispatch, PositionCommandsStoreTheMode) {
         EXPECT_EQ(settings.PosMode, id) << key;
     }
     // 106 puts the frame just outside the screen's top-left corner.
-    DispatchCommand(106, 0);
+    DispatchCommand(kCmdPlaceLeftTop, 0);
     RECT r{};
     GetWindowRect(hMainWnd, &r);
     EXPECT_EQ(r.left, -GetSystemMetrics(SM_CXFRAME));
@@ -122,10 +120,10 @@ TEST_F(CommandDispatch, PositionCommandsStoreTheMode) {
 
 TEST_F(CommandDispatch, GifInterlacedToggles) {
     settings.SaveGifInterlaced = 1;
-    DispatchCommand(206, 0);
+    DispatchCommand(kCmdGifInterlaced, 0);
     EXPECT_EQ(settings.SaveGifInterlaced, 0);
     EXPECT_EQ(GetMenuState(hMainMenu, 206, MF_BYCOMMAND) & MF_CHECKED, 0u);
-    DispatchCommand(206, 0);
+    DispatchCommand(kCmdGifInterlaced, 0);
     EXPECT_EQ(settings.SaveGifInterlaced, 1);
     EXPECT_NE(GetMenuState(hMainMenu, 206, MF_BYCOMMAND) & MF_CHECKED, 0u);
 }
@@ -134,7 +132,7 @@ TEST_F(CommandDispatch, DeleteEmptiesTheDocument) {
     ASSERT_TRUE(currentImage.Create(20, 10, true));
     SetDocumentPath("/tmp/some.bmp");
     SetDocumentModified(true);
-    DispatchCommand(163, 0);
+    DispatchCommand(kCmdDelete, 0);
     EXPECT_FALSE(currentImage.HasImage());
     EXPECT_TRUE(DocumentUntitled());
     EXPECT_FALSE(DocumentModified());
@@ -148,7 +146,7 @@ TEST_F(CommandDispatch, DeleteWithASelectionAreaDropsOnlyTheArea) {
     dropped = false;
     links::areaExists = [] { return !dropped; };
     links::dropArea = [] { dropped = true; };
-    DispatchCommand(163, 0);
+    DispatchCommand(kCmdDelete, 0);
     EXPECT_TRUE(dropped);
     EXPECT_TRUE(currentImage.HasImage());
 }
@@ -171,7 +169,7 @@ TEST_F(CommandDispatch, AboutBoxOpensAndCloses) {
     steering::ClearOpenedDialogs();
     steering::QueueDialogScript(
         30, [](HWND dialog) { steering::ClickButton(GetDlgItem(dialog, IDOK)); });
-    DispatchCommand(128, 0);
+    DispatchCommand(kCmdAbout, 0);
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
     ASSERT_EQ(steering::OpenedDialogs().size(), 1u);
     EXPECT_EQ(steering::OpenedDialogs()[0], 30);

@@ -48,7 +48,7 @@ TEST_F(FileCommands, AFileThatCannotBeReadLeavesTheDocumentUntitled) {
 TEST_F(FileCommands, ReopenLoadsTheLastPathAgain) {
     std::string path = CopyOfSample("r.bmp");
     ASSERT_TRUE(OpenByName(path));
-    DispatchCommand(163, 0); // Delete empties the document
+    DispatchCommand(kCmdDelete, 0); // Delete empties the document
     ASSERT_FALSE(currentImage.HasImage());
     ReopenCommand();
     EXPECT_TRUE(currentImage.HasImage());

@@ -88,15 +88,13 @@ TEST_F(MenuUpdate, EveryItemOfTheMainMenuIsACommandOfTheTable) {
     EXPECT_EQ(ids, inMenu);
 }
 
-// An item whose command is not built is grayed even when its rule holds, so no enabled
-// item does nothing; with every rule holding, exactly the built commands are enabled.
-TEST_F(MenuUpdate, OnlyBuiltCommandsAreEverEnabled) {
+// With every rule holding, every menu command of the table is enabled.
+TEST_F(MenuUpdate, EveryCommandIsEnabledWhenItsRuleHolds) {
     MakeEveryRuleHold();
     UpdateMenus();
-    // With every rule holding, an item is enabled exactly when its command is built.
     for (const CommandInfo& c : CommandTable()) {
         if (c.inMenu) {
-            EXPECT_EQ(!Grayed(c.id), c.built) << c.id << " " << c.source;
+            EXPECT_FALSE(Grayed(c.id)) << c.id << " " << c.source;
         }
     }
 }

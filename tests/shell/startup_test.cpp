@@ -72,7 +72,7 @@ TEST_F(Startup, ExitWritesTheInterfaceSettings) {
     settings.DlgX = 123;
     settings.CBackG = 7;
     settings.JpegQuality = 33; // not an exit-time key
-    DispatchCommand(158, 0);
+    DispatchCommand(kCmdExit, 0);
     EXPECT_EQ(hMainWnd, nullptr);
     Pump();
     EXPECT_TRUE(quitSeen);
@@ -137,7 +137,7 @@ TEST_F(Startup, SeveralNamesMakeASlideshowList) {
         return true;
     };
     ASSERT_TRUE(TakePosted(143));
-    DispatchCommand(143, 0);
+    DispatchCommand(kCmdCommandLine, 0);
     // The names are made absolute at start, before anything changes the directory.
     EXPECT_EQ(listed, (std::vector<std::string>{cwd + "/photos/a.jpg", "/abs/b.gif"}));
     EXPECT_TRUE(TakePosted(801));
@@ -172,7 +172,7 @@ TEST_F(Startup, AListOfNamesAsksAboutUnsavedChangesFirst) {
     SetDocumentModified(true);
     steering::QueueMessageBoxAnswer(IDCANCEL);
     commandLineWords = {SampleBmp(), SampleBmp()};
-    DispatchCommand(143, 0);
+    DispatchCommand(kCmdCommandLine, 0);
     Pump();
     EXPECT_EQ(LastBoxText(), "Image was changed, do you wish to save it?");
     EXPECT_EQ(currentImage.Width(), 4); // kept
@@ -263,7 +263,7 @@ TEST_F(Exit, ShutdownNeverRunsInsideAPump) {
     static bool aliveAfterPump;
     aliveAfterPump = false;
     links::areaTimer = [] {
-        PostMessage(hMainWnd, WM_USER, 158, 0);
+        PostMessage(hMainWnd, WM_USER, kCmdExit, 0);
         PollMessages();
         aliveAfterPump = hMainWnd != nullptr && IsWindow(hMainWnd);
     };
@@ -302,6 +302,6 @@ TEST_F(Startup, QuantizingOptionsThatDoNotSuitTheDisplayAreOfferedAChange) {
 TEST_F(Startup, DiagnosisDescribesTheDisplay) {
     steering::SetDisplayProfile(steering::Profile640x480Palette());
     Start({});
-    DispatchCommand(129, 0);
+    DispatchCommand(kCmdDiagnosis, 0);
     EXPECT_NE(LastBoxText().find("Device is in palette mode."), std::string::npos);
 }

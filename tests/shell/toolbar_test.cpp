@@ -125,7 +125,7 @@ TEST_F(Toolbars, StartsBesideTheMainWindowAndFollowsItToEitherSide) {
     EXPECT_TRUE(ToolbarOnLeft());
     EXPECT_EQ(BarRect().left, MainRect().left + GetSystemMetrics(SM_CXFRAME) - kToolbarWidth);
     // Its choices are written at exit.
-    DispatchCommand(158, 0);
+    DispatchCommand(kCmdExit, 0);
     EXPECT_NE(Ini().find("TBarRight=0"), std::string::npos);
     EXPECT_NE(Ini().find("TBarCaption=0"), std::string::npos);
 }
@@ -282,7 +282,7 @@ TEST_F(Toolbars, ACollapsedToolbarStaysCollapsedAfterASequence) {
     UnlockInterface();
     EXPECT_TRUE(ToolbarShowsCollapsed());
     EXPECT_EQ(Region(steering::ReadWindowImage(Bar()), 3, 4), PicturePixels(732));
-    DispatchCommand(158, 0);
+    DispatchCommand(kCmdExit, 0);
     EXPECT_NE(Ini().find("TBarCaption=1"), std::string::npos);
 }
 
@@ -292,7 +292,7 @@ TEST_F(Toolbars, ExitWhileBusyKeepsTheUsersToolbar) {
     LockInterface();
     ASSERT_TRUE(ToolbarShowsCollapsed());
     steering::QueueMessageBoxAnswer(IDYES); // "Cancel current operation and exit?"
-    DispatchCommand(158, 0);
+    DispatchCommand(kCmdExit, 0);
     UnlockInterface();
     Pump();
     EXPECT_EQ(hMainWnd, nullptr);
@@ -374,7 +374,7 @@ TEST_F(Toolbars, AModalDialogHidesTheToolbarAndItsClicksDoNothing) {
         postedDuring = TakePosted(194);
         EndDialog(dialog, IDOK);
     });
-    DispatchCommand(128, 0);
+    DispatchCommand(kCmdAbout, 0);
     Pump();
     EXPECT_TRUE(hiddenDuring);
     EXPECT_FALSE(postedDuring);

@@ -19,24 +19,24 @@ TEST_F(ViewScrolling, KeysScrollWithHiddenBarsWithinTheRange) {
     Pump();
     EXPECT_EQ(ViewScroll().posY, 110);
     for (int i = 0; i < 5; ++i)
-        DispatchCommand(205, 0);
+        DispatchCommand(kCmdPageDown, 0);
     EXPECT_EQ(ViewScroll().posY, 360); // never beyond the range
-    DispatchCommand(131, 0);
+    DispatchCommand(kCmdPageUp, 0);
     EXPECT_EQ(ViewScroll().posY, 250);
     // End and Home are horizontal page steps; Home does not go to the top.
-    DispatchCommand(134, 0);
+    DispatchCommand(kCmdPageRight, 0);
     EXPECT_EQ(ViewScroll().posX, 160);
-    DispatchCommand(133, 0);
+    DispatchCommand(kCmdPageLeft, 0);
     EXPECT_EQ(ViewScroll().posX, 0);
     EXPECT_EQ(ViewScroll().posY, 250);
     // The arrows move one pixel.
-    DispatchCommand(136, 0);
-    DispatchCommand(138, 0);
-    DispatchCommand(138, 0);
-    DispatchCommand(137, 0);
+    DispatchCommand(kCmdLineDown, 0);
+    DispatchCommand(kCmdLineRight, 0);
+    DispatchCommand(kCmdLineRight, 0);
+    DispatchCommand(kCmdLineLeft, 0);
     EXPECT_EQ(ViewScroll().posY, 251);
     EXPECT_EQ(ViewScroll().posX, 1);
-    DispatchCommand(135, 0);
+    DispatchCommand(kCmdLineUp, 0);
     EXPECT_EQ(ViewScroll().posY, 250);
     // What shows is the picture moved by the scroll position.
     steering::Snapshot shot = Shot();
@@ -74,7 +74,7 @@ TEST_F(ViewScrolling, AKeyboardScrollHidesTheSelectionFrameMeanwhile) {
     static std::vector<bool> calls;
     calls.clear();
     links::areaFrameVisible = [](bool visible) { calls.push_back(visible); };
-    DispatchCommand(136, 0);
+    DispatchCommand(kCmdLineDown, 0);
     EXPECT_EQ(calls, (std::vector<bool>{false, true}));
 }
 
