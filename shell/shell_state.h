@@ -22,5 +22,10 @@ extern bool helpUsed;                             // the help window was opened:
 extern std::string helpPath;
 extern HBRUSH faceBrush; // button-face brush for dialog backgrounds
 
+// Releases everything above, the windows, the toolbar, the selection frame's brushes,
+// the printer and the modules' working memory; start-up failure, Shutdown and the
+// tests' reset all end here.
+void ReleaseShellState();
+
 // Shutdown has begun (the quit flag of the utilities): every pump stops at once.
 bool Exiting();

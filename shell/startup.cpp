@@ -80,22 +80,7 @@ constexpr const char* kFullClass = "TamsoFull";
 // Undoes the steps taken so far after a start-up failure, shows the message without an
 // owner and reports the failure.
 bool Fail(const char* message) {
-    DestroyToolbar();
-    if (hMainWnd) DestroyWindow(hMainWnd);
-    hMainWnd = nullptr;
-    messageBoxMainWindow = nullptr;
-    if (quantizerReady) FreeQuantizer();
-    quantizerReady = false;
-    if (iconImage) {
-        iconImage->Clear();
-        delete iconImage;
-        iconImage = nullptr;
-    }
-    if (classesRegistered) {
-        UnregisterClass(kMainClass, hInstance);
-        UnregisterClass(kFullClass, hInstance);
-        classesRegistered = false;
-    }
+    ReleaseShellState();
     MessageBox(nullptr, message, kProductCaption, MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
@@ -376,81 +361,65 @@ void ShutdownWhenSafe() {
 void Shutdown() {
     if (shutdownDone) return;
     shutdownDone = true;
-    // 1. (No 3D-controls library to release.)
-    // 2. Icon and thumbnail (and a full-screen view still up).
-    if (FullScreenUp()) DestroyWindow(FullScreenWindow());
-    DiscardIconThumbnail();
-    if (hAppIcon) DestroyIcon(hAppIcon);
-    hAppIcon = nullptr;
-    if (iconImage) {
-        iconImage->Clear();
-        delete iconImage;
-        iconImage = nullptr;
-    }
-    // 3. The help window.
-    CloseHelp();
-    // 4. The toolbar's state for the settings written at exit.
+    // Every pump stops at once; the toolbar's state goes into the settings written at
+    // every exit, with the main menu back in place.
+    RequestQuit();
     settings.TBarCaption = ToolbarCollapsed() ? 1 : 0;
     settings.TBarRight = ToolbarOnLeft() ? 0 : 1;
-    // 5. Quitting; the modules' working memory.
-    RequestQuit();
-    if (quantizerReady) FreeQuantizer();
-    quantizerReady = false;
-    FreePrinter();
-    if (hImageCursor) DestroyCursor(hImageCursor);
-    hImageCursor = nullptr;
-    // 6. The main menu back, the settings written at every exit, the toolbar, the brush.
     RestoreMainMenu();
     SaveInterfaceSettings();
-    DestroyToolbar();
-    SetDialogFaceBrush(nullptr);
-    if (faceBrush) DeleteObject(faceBrush);
-    faceBrush = nullptr;
-    // 7. The window; its WM_DESTROY ends the loop. Then what nothing needs any more.
-    if (hMainWnd) DestroyWindow(hMainWnd);
-    ReleaseSelectionArea();
-    if (hPickCursor) DestroyCursor(hPickCursor);
-    hPickCursor = nullptr;
-    if (hAccel) DestroyAcceleratorTable(hAccel);
-    hAccel = nullptr;
+    // The main window's WM_DESTROY ends the loop.
+    ReleaseShellState();
 }
 
-void ResetShellForTests() {
+// Everything the shell holds, in one place: start-up failure, the end of the program
+// and the tests all release through here, so a new resource is added once. Each step
+// is safe when its resource was never taken.
+void ReleaseShellState() {
+    // The windows and what they draw with.
     if (FullScreenUp()) DestroyWindow(FullScreenWindow());
     DiscardIconThumbnail();
+    CloseHelp();
     DestroyToolbar();
-    toolbarEnableHook = nullptr;
-    setting_effects::Reset();
-    options_links::placeMainWindow = nullptr;
-    options_links::openHelp = nullptr;
     if (hMainWnd) DestroyWindow(hMainWnd);
     hMainWnd = nullptr;
     hMainMenu = nullptr;
     messageBoxMainWindow = nullptr;
-    if (quantizerReady) FreeQuantizer();
-    quantizerReady = false;
-    if (iconImage) {
-        iconImage->Clear();
-        delete iconImage;
-        iconImage = nullptr;
-    }
-    if (classesRegistered) {
-        UnregisterClass(kMainClass, hInstance);
-        UnregisterClass(kFullClass, hInstance);
-        classesRegistered = false;
-    }
-    if (hAccel) DestroyAcceleratorTable(hAccel);
-    hAccel = nullptr;
+    ReleaseSelectionArea();
+    SetDialogFaceBrush(nullptr);
+    if (faceBrush) DeleteObject(faceBrush);
+    faceBrush = nullptr;
     if (hAppIcon) DestroyIcon(hAppIcon);
     hAppIcon = nullptr;
     if (hImageCursor) DestroyCursor(hImageCursor);
     if (hPickCursor) DestroyCursor(hPickCursor);
     hImageCursor = hPickCursor = nullptr;
-    SetDialogFaceBrush(nullptr);
-    if (faceBrush) DeleteObject(faceBrush);
-    faceBrush = nullptr;
+    if (hAccel) DestroyAcceleratorTable(hAccel);
+    hAccel = nullptr;
+    if (classesRegistered) {
+        UnregisterClass(kMainClass, hInstance);
+        UnregisterClass(kFullClass, hInstance);
+        classesRegistered = false;
+    }
+    // The modules' working memory.
+    if (quantizerReady) FreeQuantizer();
+    quantizerReady = false;
+    FreePrinter();
+    if (iconImage) {
+        iconImage->Clear();
+        delete iconImage;
+        iconImage = nullptr;
+    }
     commandLineWords.clear();
-    startingUp = helpUsed = false;
+    startingUp = false;
+}
+
+void ResetShellForTests() {
+    ReleaseShellState();
+    toolbarEnableHook = nullptr;
+    setting_effects::Reset();
+    options_links::placeMainWindow = nullptr;
+    options_links::openHelp = nullptr;
     shutdownDone = exitDeferred = false;
     ResetBusyState();
     ResetQuitFlag();
@@ -459,7 +428,6 @@ void ResetShellForTests() {
     currentImage.Clear();
     currentImage.SetIoMode(0);
     links::Reset();
-    ReleaseSelectionArea();
     selectionImage.Clear();
     InstallTextRasterizer(nullptr);
     ResetView();
