@@ -2,6 +2,7 @@
 // drawn to scale; the selected thumbnail can be moved, resized by its edges, all of them
 // scaled at once, and the layout computed again.
 #include "batch/batch_dialogs.h"
+#include "platform/program_hosts.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
 #include "batch/contact_preview.h"
@@ -322,7 +323,7 @@ INT_PTR CPDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
             Reset(dlg, *run);
             return TRUE;
         case 998:
-            OpenHelpTopic(dlg, batch_links::openHelp, kHelpTopic);
+            Help().OpenHelpTopic(kHelpTopic);
             return TRUE;
         default:
             return FALSE;

@@ -1,7 +1,7 @@
 // The contact-sheet build without windows.
 #include "batch/contact_sheet.h"
 
-#include "batch/batch_busy.h"
+#include "platform/busy_host.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
 #include "codecs/codec_common.h"
@@ -155,11 +155,11 @@ ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBIm
         settings.NeedQuantizeRead = 0;
         const bool undo = loader.UndoEnabled();
         loader.EnableUndo(false);
-        BatchShowBusyMenu(kBusyMenuLoading);
+        ShowBusyMenu(kBusyMenuLoading);
         LabelFont font(contactStyle);
         for (size_t i = 0; i < names.size(); ++i) {
             batchIndex = int(i);
-            if (BatchCancelled()) {
+            if (SequenceCancelled()) {
                 result = ContactResult::Stopped;
                 break;
             }
@@ -168,18 +168,18 @@ ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBIm
             // A file that fails to load must not leave the previous picture behind.
             loader.Clear();
             loader.Load(names[i].c_str());
-            if (BatchCancelled()) {
+            if (SequenceCancelled()) {
                 result = ContactResult::Stopped;
                 break;
             }
             if (!loader.HasImage()) continue;
             if (!DrawContactCell(sheet, loader, cells[i], labels[i], contactStyle)) {
-                BatchSetCancelled();
+                SetSequenceCancelled(true);
                 result = ContactResult::Stopped;
                 break;
             }
             if (!PollMessages()) {
-                BatchSetCancelled();
+                SetSequenceCancelled(true);
                 result = ContactResult::Stopped;
                 break;
             }

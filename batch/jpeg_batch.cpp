@@ -8,7 +8,7 @@
 // compress and write temporary files.
 #include "batch/jpeg_batch.h"
 
-#include "batch/batch_busy.h"
+#include "platform/busy_host.h"
 #include "batch/batch_list.h"
 #include "batch/jpeg_worker.h"
 #include "batch/safe_replace.h"
@@ -206,7 +206,7 @@ std::string ShownName(const std::string& path) {
 
 // Reads the source with its codec, as the document; the picture then moves to the job.
 bool ReadHere(Job& job) {
-    BatchShowBusyMenu(kBusyMenuLoading);
+    ShowBusyMenu(kBusyMenuLoading);
     SetBusyName(ShownName(job.source));
     // Only regular files are opened: a pipe or a device would block or never end.
     struct stat st {};
@@ -283,7 +283,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
         auto cancel = [&] {
             cancelled = true;
             pool.stop = true;
-            BatchSetCancelled();
+            SetSequenceCancelled(true);
         };
         while (committed < n) {
             bool progressed = false;
@@ -317,7 +317,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                 bool ok = true;
                 if (readHere) {
                     ok = ReadHere(job);
-                    if (BatchCancelled()) {
+                    if (SequenceCancelled()) {
                         cancel();
                         Release(job);
                         break;
@@ -376,9 +376,9 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                 }
                 break;
             }
-            if (!cancelled && (!PollMessages() || BatchCancelled())) cancel();
+            if (!cancelled && (!PollMessages() || SequenceCancelled())) cancel();
             if (!progressed) {
-                BatchShowBusyMenu(kBusyMenuCompressing);
+                ShowBusyMenu(kBusyMenuCompressing);
                 pool.Wait(20);
             }
         }

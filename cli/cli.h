@@ -107,7 +107,6 @@ void CliError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // tool prints: a file name may hold any byte but '/' and NUL.
 std::string Printable(const std::string& text);
 
-// The command-line busy host (cli/busy_cli.cpp): stderr progress, Ctrl+C as a cancel.
+// The command-line busy host (cli/busy_cli.cpp): stderr progress, Ctrl+C as a cancel,
+// which SequenceCancelled (platform/busy_host.h) reports from then on.
 void InstallCliBusyHost(bool progressToStderr);
-// Whether Ctrl+C has stopped an operation since the start.
-bool SequenceCancelled();

@@ -1,7 +1,7 @@
 // tamso-cli contact-sheet and jpeg-batch: the batch destinations without windows.
 #include "cli/cli_batch.h"
 
-#include "batch/batch_busy.h"
+#include "platform/busy_host.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
 #include "batch/contact_sheet.h"
@@ -84,10 +84,10 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
 
     const std::vector<std::string> names = AbsoluteNames(o.files);
     batchCount = int(names.size());
-    BatchEnterSequence();
+    EnterSequence();
     ContactResult r = BuildContactSheetInto(names, currentImage, selectionImage, nullptr, b.columns);
-    const bool cancelled = BatchCancelled();
-    BatchLeaveSequence();
+    const bool cancelled = SequenceCancelled();
+    LeaveSequence();
     if (r == ContactResult::Failed) return kExitFailed;
     if (cancelled) {
         CliError("cancelled");
@@ -111,10 +111,10 @@ int RunJpegBatch(const CliOptions& o, const BatchCliOptions& b) {
     batchCount = int(names.size());
     CompressOptions options;
     options.workers = b.workers;
-    BatchEnterSequence();
+    EnterSequence();
     bool all = CompressFiles(names, options);
-    const bool cancelled = BatchCancelled();
-    BatchLeaveSequence();
+    const bool cancelled = SequenceCancelled();
+    LeaveSequence();
     if (cancelled) {
         CliError("cancelled");
         return kExitCancelled;

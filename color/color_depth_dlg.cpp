@@ -1,6 +1,7 @@
 // Dialog 38 and the Color Depth, Quantizing Options and Diagnosis commands. The dialog
 // only moves values between its controls and color_depth_choice's rules.
 #include "color/color_depth_dlg.h"
+#include "platform/program_hosts.h"
 
 #include "color/quantize_advice.h"
 #include "document/dib_image.h"
@@ -10,13 +11,6 @@
 #include "ui/utilities.h"
 
 #include <string>
-
-namespace colordepth_links {
-bool (*confirmSelection)() = nullptr;
-void (*pictureChanged)() = nullptr;
-void (*setUndo)(HGLOBAL) = nullptr;
-void (*openHelp)(int) = nullptr;
-} // namespace colordepth_links
 
 namespace {
 // What one run of the dialog works on; its address travels in DWL_USER.
@@ -63,7 +57,7 @@ bool UpdateEnabling(HWND dlg) {
 }
 
 void OpenHelp(HWND dlg, int context) {
-    OpenHelpTopic(dlg, colordepth_links::openHelp, context);
+    Help().OpenHelpTopic(context);
 }
 
 BOOL InitColorDepthDialog(HWND dlg, ColorDepthRun* run) {
@@ -150,7 +144,7 @@ bool RunColorDepthDialog(HWND owner, ColorDepthUse use, const ColorDepthChoice& 
 
 void ColorDepthCommand() {
     if (!currentImage.HasImage()) return;
-    if (colordepth_links::confirmSelection && !colordepth_links::confirmSelection()) return;
+    if (!Area().SettleDetachedArea()) return;
     ColorDepthChoice choice = ColorDepthCommandChoice(currentImage.IsTrueColor(), settings);
     ColorDepthResult result;
     if (!RunColorDepthDialog(nullptr, ColorDepthUse::ColorDepth, choice, result)) return;
@@ -166,11 +160,8 @@ void ColorDepthCommand() {
         ShowOutOfMemory();
         return;
     }
-    if (colordepth_links::pictureChanged) colordepth_links::pictureChanged();
-    if (colordepth_links::setUndo)
-        colordepth_links::setUndo(previous);
-    else if (previous)
-        GlobalFree(previous);
+    Document().PictureChanged();
+    Undo().KeepUndoImage(previous);
 }
 
 void QuantizingOptionsCommand() {

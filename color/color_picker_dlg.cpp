@@ -2,6 +2,7 @@
 // Palette Entry" (dialog 50, C8DLGPROC), and the two commands built on them,
 // "Bac&kground color..." (115) and "&Palette entry..." (185).
 #include "color/retouch_dlg.h"
+#include "platform/program_hosts.h"
 #include "color/retouch_dlg_common.h"
 #include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
@@ -281,7 +282,7 @@ bool PickTrueColorLive(HWND owner, uint32_t& color, bool live, int entry) {
     if (!live) {
         if (ok) color = run.color;
     } else if (ok) {
-        if (retouchdlg_links::markModified) retouchdlg_links::markModified();
+        Document().MarkModified();
     } else {
         run.table[entry] = QuadOf(former);
         currentImage.SetColorTable(run.table);

@@ -2,6 +2,7 @@
 // the twenty 5 x 5 filters edited in memory, previewed on the picture from its untouched
 // source, renamed, reset to the built-in set and saved.
 #include "color/image_filter.h"
+#include "platform/program_hosts.h"
 #include "color/retouch_commands.h"
 #include "color/retouch_dlg.h"
 #include "color/retouch_dlg_common.h"
@@ -214,11 +215,8 @@ void EndFilterSource(FilterSource& src, bool keep) {
         return;
     }
     if (keep) {
-        if (retouch_links::setUndo)
-            retouch_links::setUndo(src.before);
-        else
-            GlobalFree(src.before);
-        if (retouch_links::pictureChanged) retouch_links::pictureChanged();
+        Undo().KeepUndoImage(src.before);
+        Document().PictureChanged();
     } else {
         currentImage.Attach(src.before);
         currentImage.RebuildPalette();

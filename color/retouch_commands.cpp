@@ -2,44 +2,34 @@
 #include "color/retouch_commands.h"
 
 #include "color/macro_retouch.h"
+#include "platform/program_hosts.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "ui/utilities.h"
 
 #include <algorithm>
 
-namespace retouch_links {
-bool (*confirmSelection)() = nullptr;
-void (*pictureChanged)() = nullptr;
-void (*setUndo)(HGLOBAL) = nullptr;
-void (*saveColorsForUndo)(const RGBQUAD*, int) = nullptr;
-} // namespace retouch_links
-
 namespace {
 
 void HandOverBefore(RetouchBefore& before) {
     if (before.palette) {
-        if (retouch_links::saveColorsForUndo)
-            retouch_links::saveColorsForUndo(before.colors, before.colorCount);
+        Undo().KeepUndoColors(before.colors, before.colorCount);
     } else if (before.dib) {
-        if (retouch_links::setUndo)
-            retouch_links::setUndo(before.dib);
-        else
-            GlobalFree(before.dib);
+        Undo().KeepUndoImage(before.dib);
         before.dib = nullptr;
     }
 }
 
 void RunInPlace(void (*transform)(const RetouchTarget&)) {
     if (!currentImage.HasImage()) return;
-    if (retouch_links::confirmSelection && !retouch_links::confirmSelection()) return;
+    if (!Area().SettleDetachedArea()) return;
     RetouchBefore before;
     if (!TransformInPlace(currentImage, transform, &before)) {
         ShowOutOfMemory();
         return;
     }
     HandOverBefore(before);
-    if (retouch_links::pictureChanged) retouch_links::pictureChanged();
+    Document().PictureChanged();
 }
 
 } // namespace
@@ -56,7 +46,7 @@ void ExecuteCurrentMacro(bool reloadSets) {
     if (reloadSets) LoadMacroSets();
     LockInterface();
     EnsureFiltersLoaded();
-    if (retouch_links::confirmSelection && !retouch_links::confirmSelection()) {
+    if (!Area().SettleDetachedArea()) {
         ResetInterfaceLock();
         return;
     }
@@ -66,7 +56,7 @@ void ExecuteCurrentMacro(bool reloadSets) {
                                        settings.filters, settings.EnableUndo ? &before : nullptr);
     if (outcome == MacroOutcome::Done) {
         if (settings.EnableUndo) HandOverBefore(before);
-        if (retouch_links::pictureChanged) retouch_links::pictureChanged();
+        Document().PictureChanged();
     } else if (outcome == MacroOutcome::OutOfMemory) {
         ShowOutOfMemory();
     }

@@ -11,16 +11,3 @@ void NegativeCommand();
 // the run and released on every way out.
 void ExecuteCurrentMacro(bool reloadSets);
 
-// What the commands need from the desktop program. Each may stay null; the command then
-// skips that step.
-namespace retouch_links {
-// Settles a detached selection area before the picture changes; false: the user cancelled.
-extern bool (*confirmSelection)();
-// After a change: realize the palette, repaint the main window without erasing, mark the
-// document modified.
-extern void (*pictureChanged)();
-// The true-colour picture as it was (ownership passes; freed when null).
-extern void (*setUndo)(HGLOBAL previous);
-// A palette picture's colour table as it was.
-extern void (*saveColorsForUndo)(const RGBQUAD* colors, int count);
-} // namespace retouch_links

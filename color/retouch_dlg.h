@@ -61,10 +61,3 @@ void ChooseBackgroundColor(); // command 115
 void EditPaletteEntry();      // command 185
 constexpr const char* kPaletteGridClass = "TamsoPaletteGrid";
 
-// What the dialogs need from the desktop program besides retouch_links. Each may stay
-// null (help then falls back to WinHelp on "tamso.hlp").
-namespace retouchdlg_links {
-extern void (*openHelp)(int context);
-// Marks the document modified without an undo step (the live palette entry editor).
-extern void (*markModified)();
-} // namespace retouchdlg_links

@@ -2,6 +2,7 @@
 // go through one run that settles the document, enters the file-sequence state and
 // hands the names to the destination of DropTo.
 #include "shell/batch_commands.h"
+#include "shell/print_commands.h"
 
 #include "batch/batch_dialogs.h"
 #include "batch/batch_list.h"
@@ -94,7 +95,7 @@ void RunDestination(int destination) {
         CompressDestination();
         break;
     case kDropToPrinter:
-        if (batch_links::printBatch) batch_links::printBatch();
+        PrintBatch(BatchFileNames());
         break;
     case kDropToContactSheet:
         ContactSheetDestination();
@@ -175,15 +176,4 @@ void InstallBatchCommands() {
     links::slideshowTimer = EndSlideWait;
     links::endSlideWait = EndSlideWait;
     InstallContactLabelService(GdiContactLabelService());
-    batch_links::openHelp = OpenHelpTopic;
-    batch_links::jpegSetup = [](HWND owner) { JpegOptionsDialog(owner); };
-    // Printing as a destination, its Setup, and the contact sheet's colour buttons.
-    batch_links::printBatch = [] { PrintBatch(BatchFileNames()); };
-    batch_links::printerSetup = [](HWND) { RunPrinterOptions(); };
-    batch_links::pickColor24 = [](HWND owner, uint32_t& bbggrr) {
-        COLORREF color = bbggrr;
-        if (!PickRgbColor(owner, color)) return false;
-        bbggrr = color;
-        return true;
-    };
 }

@@ -2,7 +2,6 @@
 // title, the message pump that keeps the window alive during long operations), the
 // one-item busy menus, and the cancel, sequence and quit flags.
 #include "shell/busy.h"
-#include "batch/batch_busy.h"
 
 #include "platform/win.h"
 #include "shell/busy_desktop.h"
@@ -115,6 +114,41 @@ void DesktopBeginProgress() {
 void DesktopEndProgress() {
     UpdateTitle();
 }
+
+bool DesktopShowBusyMenu(int menuId) {
+    if (!hMainWnd) return false;
+    HMENU menu = LoadMenu(hInstance, MAKEINTRESOURCE(menuId));
+    if (!menu) return false;
+    HMENU previous = GetMenu(hMainWnd);
+    SetMenu(hMainWnd, menu);
+    DrawMenuBar(hMainWnd);
+    if (previous && previous != hMainMenu && previous != menu) DestroyMenu(previous);
+    return true;
+}
+
+void DesktopEnterSequence() {
+    LockInterface();
+    sequenceRunning = true;
+    sequenceCancelled = false;
+}
+
+void DesktopLeaveSequence() {
+    if (Exiting()) return;
+    sequenceRunning = false;
+    sequenceCancelled = false;
+    if (!FullScreenUp()) {
+        RestoreMainMenu();
+        FitWindow();
+    }
+    UnlockInterface();
+}
+
+bool DesktopSequenceCancelled() {
+    return sequenceCancelled;
+}
+void DesktopSetSequenceCancelled(bool c) {
+    sequenceCancelled = c;
+}
 } // namespace
 
 void InstallDesktopBusyHost() {
@@ -125,15 +159,12 @@ void InstallDesktopBusyHost() {
     host.endProgress = DesktopEndProgress;
     host.progress = DesktopProgress;
     host.poll = DesktopPoll;
+    host.enterSequence = DesktopEnterSequence;
+    host.leaveSequence = DesktopLeaveSequence;
+    host.sequenceCancelled = DesktopSequenceCancelled;
+    host.setSequenceCancelled = DesktopSetSequenceCancelled;
+    host.showBusyMenu = DesktopShowBusyMenu;
     InstallBusyHost(host);
-    // The batch destinations share the sequence flags and the busy menus.
-    BatchBusyHooks batch;
-    batch.cancelled = SequenceCancelled;
-    batch.setCancelled = [] { SetSequenceCancelled(true); };
-    batch.showBusyMenu = [](int menuId) { ShowBusyMenu(menuId); };
-    batch.enterSequence = EnterSequence;
-    batch.leaveSequence = LeaveSequence;
-    InstallBatchBusyHooks(batch);
 }
 
 int WaitDepth() {
@@ -141,17 +172,6 @@ int WaitDepth() {
 }
 bool WaitCursorOn() {
     return waitCursorOn;
-}
-
-bool ShowBusyMenu(int menuId) {
-    if (!hMainWnd) return false;
-    HMENU menu = LoadMenu(hInstance, MAKEINTRESOURCE(menuId));
-    if (!menu) return false;
-    HMENU previous = GetMenu(hMainWnd);
-    SetMenu(hMainWnd, menu);
-    DrawMenuBar(hMainWnd);
-    if (previous && previous != hMainMenu && previous != menu) DestroyMenu(previous);
-    return true;
 }
 
 void RestoreMainMenu() {
@@ -192,31 +212,8 @@ bool CancelRequested() {
     return cancelRequested;
 }
 
-void EnterSequence() {
-    LockInterface();
-    sequenceRunning = true;
-    sequenceCancelled = false;
-}
-
-void LeaveSequence() {
-    if (Exiting()) return;
-    sequenceRunning = false;
-    sequenceCancelled = false;
-    if (!FullScreenUp()) {
-        RestoreMainMenu();
-        FitWindow();
-    }
-    UnlockInterface();
-}
-
 bool SequenceRunning() {
     return sequenceRunning;
-}
-bool SequenceCancelled() {
-    return sequenceCancelled;
-}
-void SetSequenceCancelled(bool c) {
-    sequenceCancelled = c;
 }
 
 int ActivePumps() {

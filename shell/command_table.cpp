@@ -18,6 +18,7 @@
 #include "shell/commands.h"
 #include "shell/edit_commands.h"
 #include "shell/file_commands.h"
+#include "shell/print_commands.h"
 #include "shell/help.h"
 #include "shell/selection.h"
 #include "shell/shell_links.h"

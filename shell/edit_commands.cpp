@@ -190,6 +190,4 @@ void ApplyUndoSetting() {
 
 void InstallEditLinks() {
     links::canUndo = DocumentCanUndo;
-    colordepth_links::setUndo = TakeUndoImage;
-    sizedialog_links::openHelp = OpenHelpTopic;
 }

@@ -265,7 +265,6 @@ void InstallSelectionArea() {
     area_links::showPlainAgain = MakeAreaPlain;
     area_links::repaintArea = RepaintArea;
     area_links::matchSelectionToImage = MatchSelectionToImage;
-    settingsApplyThickFrame = [](int thick) { SetFrameWidth(thick != 0); };
     links::detachedAreaAt = [](POINT& topLeft) {
         if (!Detached()) return false;
         topLeft = POINT{st.rect.left, st.rect.top};

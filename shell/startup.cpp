@@ -3,6 +3,7 @@
 #include "shell/startup.h"
 
 #include "batch/print_dlg.h"
+#include "shell/print_commands.h"
 #include "codecs/jpeg_codec.h"
 #include "codecs/jpeg_options_dlg.h"
 #include "color/color_depth_dlg.h"
@@ -29,9 +30,8 @@
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
-#include "shell/option_effects.h"
+#include "shell/desktop_hosts.h"
 #include "shell/menu_rules.h"
-#include "shell/retouch_glue.h"
 #include "shell/selection.h"
 #include "shell/shell_links.h"
 #include "shell/shell_state.h"
@@ -149,6 +149,7 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     ReadCtl3dNames();
     RegisterTamsoResources();
     InstallDesktopBusyHost();
+    InstallDesktopHosts();
     InstallHelpWindow(HelpPageDirectories());
     // Each argument is one name (it may contain spaces); an argument of blanks only names
     // nothing. Names are made absolute now, before anything changes the current directory.
@@ -157,7 +158,6 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
         if (w.find_first_not_of(" \t") != std::string::npos) names.push_back(AbsolutePath(w));
 
     ResetView();
-    endFullScreenHook = LeaveFullScreen;
     // 2. The thumbnail image of the minimised window.
     iconImage = new (std::nothrow) DIBImage;
     if (!iconImage) return false;
@@ -263,28 +263,7 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
 
 // What the dialogs of the colour and codec modules need from the shell.
 static void InstallDialogLinks() {
-    colordepth_links::confirmSelection = [] {
-        return !links::confirmSelection || links::confirmSelection();
-    };
-    colordepth_links::pictureChanged = [] {
-        RealizeImagePalette(hMainWnd, nullptr);
-        InvalidateRect(hMainWnd, nullptr, FALSE);
-        SetDocumentModified(true);
-        UpdateTitle();
-        DiscardIconThumbnail(); // the icon shows the changed picture
-        UpdateWindowIcon();
-    };
-    colordepth_links::openHelp = OpenHelpTopic;
-    InstallOptionEffects();
-    jpegoptions_links::openHelp = OpenHelpTopic;
-    print_links::openHelp = OpenHelpTopic;
-    print_links::openByName = OpenByName;
-    print_links::showBusyMenu = ShowBusyMenu;
-    print_links::sequenceCancelled = SequenceCancelled;
-    print_links::setSequenceCancelled = SetSequenceCancelled;
-    print_links::updateTitle = UpdateTitle;
     InstallEditLinks();
-    InstallRetouchLinks();
     // The JPEG library's stages show in the title while it starts and finishes.
     JpegCodec::captionHook = [](const char* text) { SetWindowText(hMainWnd, text); };
 }
@@ -416,10 +395,6 @@ void ReleaseShellState() {
 
 void ResetShellForTests() {
     ReleaseShellState();
-    toolbarEnableHook = nullptr;
-    setting_effects::Reset();
-    options_links::placeMainWindow = nullptr;
-    options_links::openHelp = nullptr;
     shutdownDone = exitDeferred = false;
     ResetBusyState();
     ResetQuitFlag();
@@ -431,5 +406,4 @@ void ResetShellForTests() {
     selectionImage.Clear();
     InstallTextRasterizer(nullptr);
     ResetView();
-    endFullScreenHook = nullptr;
 }

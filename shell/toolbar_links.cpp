@@ -18,6 +18,4 @@ void InstallToolbarLinks() {
             HideToolbar();
     };
     links::toolbarUpdateButtons = ToolbarIdle;
-    toolbarEnableHook = EnableToolbar;
-    jpegoptions_links::activeSetChanged = SetPreviewButtonImage;
 }

@@ -1,11 +1,11 @@
 #include "ui/utilities.h"
+#include "platform/program_hosts.h"
 #include "platform/text.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 HWND messageBoxMainWindow = nullptr;
-void (*endFullScreenHook)() = nullptr;
 
 namespace {
 std::string VFormat(const char* format, va_list args) {
@@ -15,7 +15,7 @@ std::string VFormat(const char* format, va_list args) {
 }
 
 int Show(HWND owner, UINT type, const std::string& message) {
-    if (endFullScreenHook) endFullScreenHook();
+    Windows().EndFullScreen();
     return MessageBox(owner ? owner : messageBoxMainWindow, message.c_str(), kProductCaption,
                       type);
 }

@@ -1,12 +1,12 @@
 // Fitting, packed-DIB sizes, blocks, rectangles, directories and the interface lock.
 #include "ui/utilities.h"
+#include "platform/program_hosts.h"
 
 #include <cmath>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
 
-void (*toolbarEnableHook)(bool enabled) = nullptr;
 
 namespace {
 int lockCounter = 0;
@@ -157,20 +157,20 @@ void ChangeDirectory(const std::string& path) {
 
 void LockInterface() {
     ++lockCounter;
-    if (lockCounter == 1 && toolbarEnableHook) toolbarEnableHook(false);
+    if (lockCounter == 1) Windows().InterfaceHeld(true);
 }
 void UnlockInterface() {
     --lockCounter;
-    if (lockCounter == 0 && toolbarEnableHook) toolbarEnableHook(true);
+    if (lockCounter == 0) Windows().InterfaceHeld(false);
 }
 bool InterfaceFree() { return lockCounter == 0; }
 int InterfaceLockCount() { return lockCounter; }
 void ResetInterfaceLock() {
     lockCounter = 0;
-    if (toolbarEnableHook) toolbarEnableHook(true);
+    Windows().InterfaceHeld(false);
 }
 void RequestQuit() {
-    if (toolbarEnableHook) toolbarEnableHook(false);
+    Windows().InterfaceHeld(true);
     quitFlag = true;
 }
 bool QuitRequested() { return quitFlag; }

@@ -25,10 +25,9 @@ int AskYesNoOn(HWND owner, const char* format, ...) __attribute__((format(printf
 void ShowOutOfMemoryOn(HWND owner);
 std::string FormatMessageText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Hooks the desktop program installs: the main window (owner of boxes without one) and
-// the action that ends a full-screen view before any box appears.
+// The main window (owner of boxes without one), set by the desktop program. A
+// full-screen view ends before any box appears (the window host's EndFullScreen).
 extern HWND messageBoxMainWindow;
-extern void (*endFullScreenHook)();
 
 // --- Fitting ---
 void FitToBox(int& w, int& h, int boxW, int boxH);
@@ -68,5 +67,4 @@ void ResetInterfaceLock();
 void RequestQuit();
 bool QuitRequested();
 void ResetQuitFlag(); // tests
-// The toolbar follows the lock; the desktop program installs this hook.
-extern void (*toolbarEnableHook)(bool enabled);
+// The toolbar follows the lock and quitting (the window host's InterfaceHeld).

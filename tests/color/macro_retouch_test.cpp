@@ -1,5 +1,6 @@
 // Macro retouch: operations in order from each other's results, the parameter rules, the
 // filters a macro uses, and the interface lock on every way out.
+#include "fake_hosts.h"
 #include "color/image_filter.h"
 #include "color/macro_retouch.h"
 #include "color/quantizer.h"
@@ -178,18 +179,12 @@ TEST_F(MacroTest, ExecuteCurrentMacroUsesTheSavedFiltersAndReleasesTheLock) {
     settings = Settings{}; // as after start-up: the built-in lists in memory
     LoadAllSettings();
 
-    HGLOBAL undo = nullptr;
-    int changed = 0;
-    retouch_links::setUndo = [](HGLOBAL h) { GlobalFree(h); };
-    static int* changedCount = nullptr;
-    changedCount = &changed;
-    retouch_links::pictureChanged = [] { ++*changedCount; };
+    const int& changed = fakes::document().changed;
     ExecuteCurrentMacro(true);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(InterfaceLockCount(), 0);
     FilterTrueColorImage(expect, DefaultFilter(8));
     EXPECT_EQ(PixelBytes(currentImage), PixelBytes(expect));
-    (void)undo;
 
     // Out of memory: the message, the picture unchanged, the lock released.
     std::vector<uint8_t> now = PixelBytes(currentImage);
@@ -204,12 +199,9 @@ TEST_F(MacroTest, ExecuteCurrentMacroUsesTheSavedFiltersAndReleasesTheLock) {
     EXPECT_EQ(PixelBytes(currentImage), now);
 
     // A cancelled selection question also releases it.
-    retouch_links::confirmSelection = [] { return false; };
+    fakes::area().answer = false;
     ExecuteCurrentMacro(false);
     EXPECT_EQ(InterfaceLockCount(), 0);
-    retouch_links::confirmSelection = nullptr;
-    retouch_links::setUndo = nullptr;
-    retouch_links::pictureChanged = nullptr;
     steering::ClearShownMessageBoxes();
 }
 
@@ -217,52 +209,30 @@ TEST_F(MacroTest, ExecuteCurrentMacroUsesTheSavedFiltersAndReleasesTheLock) {
 
 namespace {
 
-struct LinkLog {
-    int changed = 0;
-    int undoImages = 0;
-    int undoTables = 0;
-    RGBQUAD firstColour{};
-};
-LinkLog* linkLog = nullptr;
-
 // Grayscale and Negative as commands: the picture as it was goes to undo, the change is
 // announced once, and a cancelled selection question leaves everything alone.
 TEST_F(MacroTest, GrayscaleAndNegativeCommands) {
-    LinkLog log;
-    linkLog = &log;
-    retouch_links::pictureChanged = [] { ++linkLog->changed; };
-    retouch_links::setUndo = [](HGLOBAL h) {
-        ++linkLog->undoImages;
-        GlobalFree(h);
-    };
-    retouch_links::saveColorsForUndo = [](const RGBQUAD* colors, int count) {
-        ++linkLog->undoTables;
-        if (count > 0) linkLog->firstColour = colors[0];
-    };
+    const fakes::DocumentFake& document = fakes::document();
+    const fakes::UndoFake& undo = fakes::undo();
     ASSERT_TRUE(MakeTrueColor(currentImage, 6, 4, [](int, int) { return Rgb{255, 0, 0}; }));
     GrayscaleCommand();
     EXPECT_EQ(PixelAt(currentImage, 5, 3), (Rgb{76, 76, 76}));
-    EXPECT_EQ(log.changed, 1);
-    EXPECT_EQ(log.undoImages, 1);
+    EXPECT_EQ(document.changed, 1);
+    EXPECT_EQ(undo.images.size(), 1u);
 
     ASSERT_TRUE(MakePalette(currentImage, 3, 3, {{255, 255, 255}, {0, 0, 0}}, [](int x, int) { return x & 1; }));
     std::vector<uint8_t> pixels = PixelBytes(currentImage);
     NegativeCommand();
     EXPECT_EQ(ColorTable(currentImage), (std::vector<Rgb>{{1, 0, 1}, {255, 254, 255}}));
     EXPECT_EQ(PixelBytes(currentImage), pixels);
-    EXPECT_EQ(log.undoTables, 1);
-    EXPECT_EQ(log.firstColour.rgbRed, 255);
-    EXPECT_EQ(log.changed, 2);
+    ASSERT_EQ(undo.colors.size(), 1u);
+    EXPECT_EQ(undo.colors[0].at(0).rgbRed, 255);
+    EXPECT_EQ(document.changed, 2);
 
-    retouch_links::confirmSelection = [] { return false; };
+    fakes::area().answer = false;
     NegativeCommand();
-    EXPECT_EQ(log.changed, 2);
+    EXPECT_EQ(document.changed, 2);
     EXPECT_EQ(ColorTable(currentImage)[0], (Rgb{1, 0, 1}));
-    retouch_links::confirmSelection = nullptr;
-    retouch_links::pictureChanged = nullptr;
-    retouch_links::setUndo = nullptr;
-    retouch_links::saveColorsForUndo = nullptr;
-    linkLog = nullptr;
 }
 
 } // namespace

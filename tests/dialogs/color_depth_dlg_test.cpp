@@ -6,6 +6,7 @@
 #include "dialog_fixture.h"
 #include "document/dib_image.h"
 #include "platform/busy_host.h"
+#include "platform/program_hosts.h"
 #include "test_support.h"
 
 #include <vector>
@@ -18,6 +19,16 @@ constexpr int kCountIds[] = {kCount256, kCountWindows16, kCountBlackWhite, kCoun
 
 int changedCalls = 0;
 std::vector<HGLOBAL> undoBlocks;
+bool refuseSelection = false;
+
+// The area, document and undo hosts, recording what they receive.
+struct RecordingHosts final : AreaHost, DocumentHost, UndoHost {
+    bool SettleDetachedArea() override { return !refuseSelection; }
+    void PictureChanged() override { ++changedCalls; }
+    void MarkModified() override {}
+    void KeepUndoImage(HGLOBAL block) override { undoBlocks.push_back(block); }
+    void KeepUndoColors(const RGBQUAD*, int) override {}
+} recordingHosts;
 
 class ColorDepthDialogTest : public DialogTest {
   protected:
@@ -28,16 +39,14 @@ class ColorDepthDialogTest : public DialogTest {
         RegisterColorDepthDialogResource();
         changedCalls = 0;
         undoBlocks.clear();
-        colordepth_links::pictureChanged = [] { ++changedCalls; };
-        colordepth_links::setUndo = [](HGLOBAL block) { undoBlocks.push_back(block); };
+        refuseSelection = false;
+        InstallAreaHost(&recordingHosts);
+        InstallDocumentHost(&recordingHosts);
+        InstallUndoHost(&recordingHosts);
     }
     void TearDown() override {
         for (HGLOBAL b : undoBlocks)
             if (b) GlobalFree(b);
-        colordepth_links::pictureChanged = nullptr;
-        colordepth_links::setUndo = nullptr;
-        colordepth_links::confirmSelection = nullptr;
-        colordepth_links::openHelp = nullptr;
         currentImage.Clear();
         FreeQuantizer();
         DialogTest::TearDown();
@@ -317,12 +326,12 @@ TEST_F(ColorDepthDialogTest, FailedChangeReportsMemoryAndKeepsThePicture) {
 
 TEST_F(ColorDepthDialogTest, CancelledSelectionCheckOpensNoDialog) {
     MakeTrueColorPicture();
-    colordepth_links::confirmSelection = [] { return false; };
+    refuseSelection = true;
     steering::ClearOpenedDialogs();
     ColorDepthCommand();
     EXPECT_TRUE(steering::OpenedDialogs().empty());
     currentImage.Clear();
-    colordepth_links::confirmSelection = nullptr;
+    refuseSelection = false;
     ColorDepthCommand(); // no picture: nothing to do
     EXPECT_TRUE(steering::OpenedDialogs().empty());
 }

@@ -229,9 +229,7 @@ TEST_F(SliderDialogTest, ACancelledSelectionCheckOpensNothing) {
 TEST_F(SliderDialogTest, HelpOpensTheTopicOfTheCommand) {
     MakeFixtures();
     LoadPicture(photo);
-    static std::vector<int> topics;
-    topics.clear();
-    retouchdlg_links::openHelp = [](int t) { topics.push_back(t); };
+    const std::vector<int>& topics = fakes::help().topics;
     for (int command : {181, 179, 180, 174, 182, 178, 176, 177}) {
         int dialog = command == 174                                         ? 43
                      : (command >= 176 && command <= 178) || command == 182 ? 44

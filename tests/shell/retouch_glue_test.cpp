@@ -4,7 +4,6 @@
 #include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
-#include "shell/retouch_glue.h"
 #include "shell_fixture.h"
 
 #include <cstring>

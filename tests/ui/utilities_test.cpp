@@ -1,5 +1,6 @@
 // The window-free utilities: fitting, message cuts, string and rectangle helpers,
 // the interface lock and the DIB colour-table sizes.
+#include "fake_hosts.h"
 #include "platform/steering.h"
 #include "ui/utilities.h"
 
@@ -97,19 +98,15 @@ TEST(RectTest, PointInRectIncludesAllEdges) {
 }
 
 TEST(LockTest, UnlockBelowZeroLeavesTheToolbarAlone) {
-    static int toolbarCalls = 0;
-    toolbarCalls = 0;
-    toolbarEnableHook = [](bool) { ++toolbarCalls; };
     ResetInterfaceLock();
-    toolbarCalls = 0;
+    fakes::windows().locks.clear();
     UnlockInterface();
     EXPECT_EQ(InterfaceLockCount(), -1);
     EXPECT_FALSE(InterfaceFree());
-    EXPECT_EQ(toolbarCalls, 0);
+    EXPECT_TRUE(fakes::windows().locks.empty());
     LockInterface();
     EXPECT_EQ(InterfaceLockCount(), 0);
     ResetInterfaceLock();
-    toolbarEnableHook = nullptr;
 }
 
 TEST(DibTest, ColorEntries) {
