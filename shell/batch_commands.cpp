@@ -20,7 +20,7 @@
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
@@ -41,11 +41,6 @@ std::vector<std::string> DroppedNames(HDROP drop) {
     return names;
 }
 
-// Files remain after the one in work, or a cycling slideshow starts again.
-bool RunHasMoreFiles() {
-    if (settings.DropTo == kDropToSlideshow && settings.SSCycle) return true;
-    return batchIndex + 1 < batchCount;
-}
 
 void CompressDestination() {
     CompressOptions options;
@@ -70,7 +65,7 @@ void CompressDestination() {
 
 void ContactSheetDestination() {
     // The second image holds a detached area's pixels: the area goes first, unapplied.
-    if (links::areaExists && links::areaExists() && links::dropArea) links::dropArea();
+    if (AreaExists()) DropArea(false);
     ContactResult result =
         BuildContactSheetInto(BatchFileNames(), currentImage, selectionImage, RunContactPreview);
     selectionImage.Clear();
@@ -113,6 +108,12 @@ bool DropConfirmed(int destination) {
     return AskYesNo("Are you sure you want to drop to %s?", word) == IDYES;
 }
 } // namespace
+
+// Files remain after the one in work, or a cycling slideshow starts again.
+bool RunHasMoreFiles() {
+    if (settings.DropTo == kDropToSlideshow && settings.SSCycle) return true;
+    return batchIndex + 1 < batchCount;
+}
 
 void RunBatch(HDROP drop) {
     // A list with nothing pending, or a run already on the stack: nothing to do.
@@ -170,10 +171,5 @@ void ContactSheetOptionsCommand() {
 }
 
 void InstallBatchCommands() {
-    links::runBatch = RunBatch;
-    links::prepareCommandLineList = PrepareCommandLineList;
-    links::runHasMoreFiles = RunHasMoreFiles;
-    links::slideshowTimer = EndSlideWait;
-    links::endSlideWait = EndSlideWait;
     InstallContactLabelService(GdiContactLabelService());
 }

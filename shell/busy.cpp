@@ -5,7 +5,7 @@
 
 #include "platform/win.h"
 #include "shell/busy_desktop.h"
-#include "shell/shell_links.h"
+#include "shell/clipboard_commands.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
@@ -48,7 +48,7 @@ bool TakeCancel() {
 }
 
 void RestoreCursor() {
-    if (links::capturePicking && links::capturePicking()) {
+    if (CapturePickRunning()) {
         SetCursor(hPickCursor);
         return;
     }

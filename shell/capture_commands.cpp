@@ -11,7 +11,7 @@
 #include "shell/busy.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/toolbar.h"
@@ -23,8 +23,6 @@
 #include <algorithm>
 #include <deque>
 #include <utility>
-
-bool AreaModulePresent();
 
 namespace {
 constexpr const char* kPickClass = "TamsoPick";
@@ -210,13 +208,10 @@ HGLOBAL GrabRectangle(const RECT& r) {
     return dib;
 }
 
-bool AreaExists() { return links::areaExists && links::areaExists(); }
-bool AreaDetached() { return AreaExists() && links::areaDetached && links::areaDetached(); }
-
 // The capture becomes the area's pixels, the floating area, or the document.
 bool Install(HGLOBAL dib) {
     if (AreaExists()) {
-        if (!AreaDetached() && !area_links::detachArea(false)) {
+        if (!AreaDetached() && !DetachSelection(false)) {
             GlobalFree(dib);
             return false;
         }
@@ -226,17 +221,17 @@ bool Install(HGLOBAL dib) {
         captured.Attach(dib);
         if ((captured.Width() != w || captured.Height() != h) && !captured.Resize(w, h)) return false;
         selectionImage.Attach(captured.Detach());
-        area_links::matchSelectionToImage();
-        if (area_links::repaintArea) area_links::repaintArea();
+        MatchSelectionToImage();
+        RepaintArea();
         return true;
     }
     if (currentImage.HasImage()) {
         selectionImage.Attach(dib);
-        if (!area_links::matchSelectionToImage()) {
+        if (!MatchSelectionToImage()) {
             selectionImage.Clear();
             return false;
         }
-        area_links::floatPicture(RECT{0, 0, selectionImage.Width() - 1, selectionImage.Height() - 1});
+        FloatSelectionImage(0, 0);
         return true;
     }
     SetDocumentModified(true);
@@ -297,7 +292,7 @@ void ClearCaptureScripts() { scripts.clear(); }
 
 void CaptureCommand(int id) {
     if (id < 145 || id > 148) return;
-    if (!links::captureAvailable || !links::captureAvailable(id <= 146)) return;
+    if (!CaptureAvailable(id <= 146)) return;
     // The toolbar is a window of its own: it leaves the screen too, so that no capture
     // (and no pick on the frozen screen) shows it.
     const bool toolbarUp = ToolbarWindow() && IsWindowVisible(ToolbarWindow());

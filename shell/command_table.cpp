@@ -21,7 +21,7 @@
 #include "shell/print_commands.h"
 #include "shell/help.h"
 #include "shell/selection.h"
-#include "shell/shell_links.h"
+#include "shell/toolbar.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "shell/view.h"
@@ -74,11 +74,14 @@ void AnswerSizeQuery(int, LPARAM, LRESULT& result) {
 }
 
 void RunFileList() {
-    if (links::runBatch) links::runBatch(nullptr);
+    RunBatch(nullptr);
 }
 
 void ToolbarActive(int, LPARAM lParam, LRESULT&) {
-    if (links::toolbarShow) links::toolbarShow(lParam != 0);
+    if (lParam)
+        ShowToolbar();
+    else
+        HideToolbar();
 }
 
 // Handlers of commands that need neither their number nor lParam.

@@ -8,7 +8,7 @@
 #include "shell/busy.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
@@ -20,8 +20,8 @@ CommandRoute lastRoute = CommandRoute::Unknown;
 
 // Edit > Delete: drops a selection area, or empties the document.
 void DeleteCommand() {
-    if (links::areaExists && links::areaExists()) {
-        if (links::dropArea) links::dropArea();
+    if (AreaExists()) {
+        DropArea(false);
         return;
     }
     currentImage.Clear();

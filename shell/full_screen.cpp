@@ -5,7 +5,7 @@
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "shell/busy.h"
-#include "shell/shell_links.h"
+#include "shell/batch_commands.h"
 #include "shell/shell_state.h"
 #include "shell/view_internal.h"
 #include "ui/utilities.h"
@@ -173,7 +173,7 @@ LRESULT FULLWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_RBUTTONDOWN:
         if (SequenceRunning()) {
-            if (links::endSlideWait) links::endSlideWait();
+            EndSlideWait();
             return 0;
         }
         LeaveFullScreen();

@@ -1,10 +1,12 @@
 #include "shell/menu_rules.h"
+#include "shell/clipboard_commands.h"
+#include "shell/edit_commands.h"
 
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "shell/document_state.h"
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "ui/utilities.h"
 
@@ -44,14 +46,14 @@ MenuFacts CurrentMenuFacts() {
     MenuFacts f;
     f.hasImage = currentImage.HasImage();
     f.paletteImage = f.hasImage && !currentImage.IsTrueColor();
-    f.canUndo = links::canUndo && links::canUndo();
-    f.clipboardPicture = links::clipboardHasPicture && links::clipboardHasPicture();
-    f.areaExists = links::areaExists && links::areaExists();
-    f.areaDetached = f.areaExists && links::areaDetached && links::areaDetached();
+    f.canUndo = DocumentCanUndo();
+    f.clipboardPicture = PasteAvailable();
+    f.areaExists = AreaExists();
+    f.areaDetached = f.areaExists && AreaDetached();
     f.documentNamed = !DocumentUntitled();
     f.reopenPath = !ReopenPath().empty();
-    f.screenImage = links::captureAvailable && links::captureAvailable(false);
-    f.screenWindows = links::captureAvailable && links::captureAvailable(true);
+    f.screenImage = CaptureAvailable(false);
+    f.screenWindows = CaptureAvailable(true);
     return f;
 }
 

@@ -33,10 +33,8 @@
 #include "shell/desktop_hosts.h"
 #include "shell/menu_rules.h"
 #include "shell/selection.h"
-#include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/toolbar.h"
-#include "shell/toolbar_links.h"
 #include "shell/view.h"
 #include "ui/gui/dialog_utils.h"
 #include "ui/options_dlg.h"
@@ -47,7 +45,7 @@
 #include <new>
 #include <unistd.h>
 
-static void InstallDialogLinks();
+static void InstallJpegCaption();
 
 HINSTANCE hInstance = nullptr;
 HWND hMainWnd = nullptr;
@@ -215,7 +213,6 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     // 11. The toolbar, collapsed or docked on the side the settings say.
     if (!CreateToolbar(hInstance, previous, settings.TBarCaption != 0, settings.TBarRight == 0))
         return Fail("Cannot create toolbar");
-    InstallToolbarLinks();
 
     // 12. Drops, the window for the empty document.
     DragAcceptFiles(hMainWnd, TRUE);
@@ -255,24 +252,20 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     // 18. The dialogs' background brush.
     faceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     SetDialogFaceBrush(faceBrush);
-    InstallDialogLinks();
+    InstallJpegCaption();
     InstallBatchCommands();
-    InstallClipboardLinks();
     return true;
 }
 
-// What the dialogs of the colour and codec modules need from the shell.
-static void InstallDialogLinks() {
-    InstallEditLinks();
-    // The JPEG library's stages show in the title while it starts and finishes.
+// The JPEG library's stages show in the title while it starts and finishes.
+static void InstallJpegCaption() {
     JpegCodec::captionHook = [](const char* text) { SetWindowText(hMainWnd, text); };
 }
 
 void IdleWork() {
     if (FullScreenUp() || Exiting()) return;
     UpdateMenus();
-    if (links::toolbarUpdateButtons && !(links::toolbarLegendMode && links::toolbarLegendMode()))
-        links::toolbarUpdateButtons();
+    ToolbarIdle();
 }
 
 int RunMessageLoop() {
@@ -303,7 +296,7 @@ void HandleCommandLine() {
         return;
     }
     // Several names: a slideshow over them.
-    if (!links::prepareCommandLineList || !links::prepareCommandLineList(words)) {
+    if (!PrepareCommandLineList(words)) {
         ShowOutOfMemory();
         return;
     }
@@ -402,7 +395,6 @@ void ResetShellForTests() {
     ResetDocumentState();
     currentImage.Clear();
     currentImage.SetIoMode(0);
-    links::Reset();
     selectionImage.Clear();
     InstallTextRasterizer(nullptr);
     ResetView();

@@ -4,7 +4,7 @@
 #include "document/dib_image.h"
 #include "resources/tamso_resources.h"
 #include "settings/settings.h"
-#include "shell/shell_links.h"
+#include "shell/toolbar.h"
 #include "shell/shell_state.h"
 #include "shell/view_internal.h"
 
@@ -260,7 +260,7 @@ void FitWindow() {
     ResetScroll(rangeX, rangeY, rangeX ? client.right / 4 : 0, rangeY ? client.bottom / 4 : 0);
     paintSuppressed = false;
     InvalidateRect(hMainWnd, nullptr, TRUE);
-    if (links::toolbarFollow) links::toolbarFollow();
+    ToolbarFollowWindow();
     // Re-fitting follows every change of the picture's size and every load: the icon's
     // thumbnail is made again from the picture as it is now.
     DiscardIconThumbnail();

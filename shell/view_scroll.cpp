@@ -1,7 +1,7 @@
 // Scrolling the picture: the window's scroll bars and the keyboard. With the bars
 // hidden (ShowSBars off) the scroller's own fields hold the range and the position, and
 // the keys scroll the same way.
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "shell/view_internal.h"
 
@@ -82,7 +82,7 @@ void ScrollCommand(int command) {
     default: return;
     }
     if (FullScreenUp()) return;
-    if (links::areaFrameVisible) links::areaFrameVisible(false);
+    ShowAreaFrame(false);
     ScrollView(bar, code, 0);
-    if (links::areaFrameVisible) links::areaFrameVisible(true);
+    ShowAreaFrame(true);
 }

@@ -7,7 +7,6 @@
 #include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/menu_rules.h"
-#include "shell/shell_links.h"
 #include "shell_fixture.h"
 
 #include <cstring>
@@ -75,7 +74,6 @@ class ClipboardTest : public ShellTest {
     }
     void TearDown() override {
         steering::ClearClipboard();
-        area_links::Reset();
         ShellTest::TearDown();
     }
     // A picture made by ImageMagick, loaded as the document; its pixels in `rgb`.
@@ -343,59 +341,29 @@ TEST_F(ClipboardTest, PasteOverAPictureFloatsItAsAnAreaAtTheCorner) {
     std::vector<uint8_t> rgb;
     LoadMade(kPhoto, "photo.ppm", rgb);
     DispatchCommand(kCmdCopy, 0);
-    // Without the area module there is nowhere to put it: Paste is grayed.
-    area_links::Reset();
     Pump();
-    EXPECT_FALSE(RuleHolds(EnableRule::ClipboardPicture, CurrentMenuFacts()));
-
-    static RECT floated;
-    static int matched;
-    floated = RECT{-1, -1, -1, -1};
-    matched = 0;
-    area_links::detachArea = [](bool) { return true; };
-    area_links::areaRect = [](RECT&) { return false; };
-    area_links::floatPicture = [](const RECT& r) { floated = r; };
-    area_links::matchSelectionToImage = [] { return ++matched > 0; };
     EXPECT_TRUE(RuleHolds(EnableRule::ClipboardPicture, CurrentMenuFacts()));
     DispatchCommand(kCmdPaste, 0);
-    EXPECT_EQ(matched, 1);
+    EXPECT_TRUE(AreaDetached());
+    const RECT floated = AreaRect();
     EXPECT_EQ(floated.left, 0);
     EXPECT_EQ(floated.top, 0);
     EXPECT_EQ(floated.right, 30);
     EXPECT_EQ(floated.bottom, 16);
     EXPECT_EQ(PixelsOf(selectionImage), rgb);
     EXPECT_EQ(PixelsOf(currentImage), rgb);
-    selectionImage.Clear();
+    DropArea(false);
 }
 
 TEST_F(ClipboardTest, PasteIntoAnAreaScalesThePictureToTheAreaAndACopyKeepsItPlain) {
     std::vector<uint8_t> rgb;
     LoadMade(kPhoto, "photo.ppm", rgb);
-    static bool detached;
-    static int plainAgain;
-    detached = false;
-    plainAgain = 0;
-    links::areaExists = [] { return true; };
-    links::areaDetached = [] { return detached; };
-    // Detaching copies a 5 x 4 piece of the picture into selectionImage.
-    area_links::detachArea = [](bool) {
-        detached = selectionImage.CopyRegion(currentImage, 2, 3, 6, 6);
-        return detached;
-    };
-    area_links::areaRect = [](RECT& r) {
-        r = RECT{2, 3, 6, 6};
-        return true;
-    };
-    area_links::floatPicture = [](const RECT&) {};
-    area_links::showPlainAgain = [] {
-        ++plainAgain;
-        detached = false;
-        selectionImage.Clear();
-    };
-    area_links::matchSelectionToImage = [] { return true; };
+    // A plain area over a 5 x 4 piece of the picture.
+    SelectPlainArea(RECT{2, 3, 6, 6});
 
     DispatchCommand(kCmdCopy, 0);
-    EXPECT_EQ(plainAgain, 1);
+    EXPECT_TRUE(AreaExists());
+    EXPECT_FALSE(AreaDetached());
     int w = 0, h = 0;
     EXPECT_EQ(OfferedPixels("image/png", w, h).size(), size_t(5 * 4 * 3));
     EXPECT_EQ(w, 5);
@@ -406,10 +374,8 @@ TEST_F(ClipboardTest, PasteIntoAnAreaScalesThePictureToTheAreaAndACopyKeepsItPla
     ASSERT_TRUE(whole.CopyFrom(currentImage));
     ASSERT_TRUE(whole.CopyToClipboard(140, hMainWnd));
     DispatchCommand(kCmdPaste, 0);
-    EXPECT_TRUE(detached);
+    EXPECT_TRUE(AreaDetached());
     EXPECT_EQ(selectionImage.Width(), 5);
     EXPECT_EQ(selectionImage.Height(), 4);
-    selectionImage.Clear();
-    links::areaExists = nullptr;
-    links::areaDetached = nullptr;
+    DropArea(false);
 }

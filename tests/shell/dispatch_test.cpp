@@ -4,7 +4,6 @@
 #include "shell/clipboard_commands.h"
 #include "shell/commands.h"
 #include "shell/document_state.h"
-#include "shell/shell_links.h"
 #include "shell_fixture.h"
 
 #include <set>
@@ -142,12 +141,9 @@ TEST_F(CommandDispatch, DeleteEmptiesTheDocument) {
 
 TEST_F(CommandDispatch, DeleteWithASelectionAreaDropsOnlyTheArea) {
     ASSERT_TRUE(currentImage.Create(20, 10, true));
-    static bool dropped;
-    dropped = false;
-    links::areaExists = [] { return !dropped; };
-    links::dropArea = [] { dropped = true; };
+    SelectPlainArea(RECT{2, 2, 9, 7});
     DispatchCommand(kCmdDelete, 0);
-    EXPECT_TRUE(dropped);
+    EXPECT_FALSE(AreaExists());
     EXPECT_TRUE(currentImage.HasImage());
 }
 
@@ -175,14 +171,14 @@ TEST_F(CommandDispatch, AboutBoxOpensAndCloses) {
     EXPECT_EQ(steering::OpenedDialogs()[0], 30);
 }
 
-TEST_F(CommandDispatch, DropsAreReleasedWhileBusyAndWithoutTheBatchRun) {
-    static int runs;
-    runs = 0;
-    links::runBatch = [](HDROP) { ++runs; };
+TEST_F(CommandDispatch, DropsAreReleasedWhileBusy) {
+    const std::string uri = "file://" + SampleBmp() + "\r\n";
     LockInterface();
-    SendMessage(hMainWnd, WM_DROPFILES, 0, 0);
-    EXPECT_EQ(runs, 0);
+    ASSERT_TRUE(steering::DropUriList(hMainWnd, uri, 20, 20));
+    Pump();
+    EXPECT_FALSE(currentImage.HasImage());
     UnlockInterface();
-    SendMessage(hMainWnd, WM_DROPFILES, 0, 0);
-    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(steering::DropUriList(hMainWnd, uri, 20, 20));
+    Pump();
+    EXPECT_TRUE(currentImage.HasImage()); // one dropped file is simply opened
 }

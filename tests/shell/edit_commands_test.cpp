@@ -7,7 +7,6 @@
 #include "shell/edit_commands.h"
 #include "shell/document_state.h"
 #include "shell/menu_rules.h"
-#include "shell/shell_links.h"
 #include "shell_fixture.h"
 
 #include <cstring>
@@ -304,101 +303,69 @@ TEST_F(EditCommands, RetouchHandOverCanBeUndone) {
     EXPECT_EQ(Bits(currentImage), original);
 }
 
-// A stand-in for the selection area: a detached area whose pixels are selectionImage.
-struct FakeArea {
-    static inline bool exists = false, detached = false, detachFails = false;
-    static inline RECT rect{};
-    static inline int detachCalls = 0, cutCalls = 0;
-    static void Install() {
-        exists = true;
-        detached = false;
-        detachFails = false;
-        detachCalls = cutCalls = 0;
-        links::areaExists = [] { return exists; };
-        links::areaDetached = [] { return detached; };
-        links::dropArea = [] { exists = detached = false; };
-        links::detachArea = [](bool cut) {
-            ++detachCalls;
-            cutCalls += cut;
-            if (detachFails) return false;
-            if (!detached)
-                selectionImage.CopyRegion(currentImage, rect.left, rect.top, rect.right,
-                                          rect.bottom);
-            detached = true;
-            return true;
-        };
-        links::getAreaRect = [](RECT* r) {
-            *r = rect;
-            return exists;
-        };
-        links::setAreaRect = [](const RECT& r) { rect = r; };
-    }
-};
-
 TEST_F(EditCommands, WithAnAreaTheAreaChanges) {
     Picture(40, 30);
     const std::vector<uint8_t> picture = Bits(currentImage);
-    FakeArea::Install();
-    FakeArea::rect = RECT{10, 5, 19, 8}; // 10 x 4, centre (15, 7)
+    SelectPlainArea(RECT{10, 5, 19, 8}); // 10 x 4, centre (15, 7)
 
     DispatchCommand(kCmdRotateRight, 0); // rotate right: 4 x 10 around the same centre
-    EXPECT_EQ(FakeArea::cutCalls, 0);
+    EXPECT_TRUE(AreaDetached());
     EXPECT_EQ(selectionImage.Width(), 4);
     EXPECT_EQ(selectionImage.Height(), 10);
-    EXPECT_EQ(FakeArea::rect.left, 13);
-    EXPECT_EQ(FakeArea::rect.top, 2);
-    EXPECT_EQ(FakeArea::rect.right, 16);
-    EXPECT_EQ(FakeArea::rect.bottom, 11);
+    EXPECT_EQ(AreaRect().left, 13);
+    EXPECT_EQ(AreaRect().top, 2);
+    EXPECT_EQ(AreaRect().right, 16);
+    EXPECT_EQ(AreaRect().bottom, 11);
     // Top-left of the turned area is the old bottom-left: (10, 8).
     EXPECT_EQ(Pixel(selectionImage, 0, 0), (std::vector<uint8_t>{10, 8, 7}));
 
     DispatchCommand(kCmdFlipHorizontal, 0); // flip: same place
-    EXPECT_EQ(FakeArea::rect.left, 13);
+    EXPECT_EQ(AreaRect().left, 13);
     EXPECT_EQ(Pixel(selectionImage, 3, 0), (std::vector<uint8_t>{10, 8, 7}));
 
     std::string caption;
     AnswerNew(6, 12, &caption);
     DispatchCommand(kCmdRedimension, 0); // redimension keeps the corner
     EXPECT_EQ(caption, "Redimension Area");
-    EXPECT_EQ(FakeArea::rect.left, 13);
-    EXPECT_EQ(FakeArea::rect.right, 18);
-    EXPECT_EQ(FakeArea::rect.bottom, 13);
+    EXPECT_EQ(AreaRect().left, 13);
+    EXPECT_EQ(AreaRect().right, 18);
+    EXPECT_EQ(AreaRect().bottom, 13);
 
     AnswerResize(3, 3);
     DispatchCommand(kCmdResize, 0); // resize moves it to the corner of the picture
     EXPECT_EQ(selectionImage.Width(), 3);
-    EXPECT_EQ(FakeArea::rect.left, 0);
-    EXPECT_EQ(FakeArea::rect.top, 0);
-    EXPECT_EQ(FakeArea::rect.right, 2);
-    EXPECT_EQ(FakeArea::rect.bottom, 2);
+    EXPECT_EQ(AreaRect().left, 0);
+    EXPECT_EQ(AreaRect().top, 0);
+    EXPECT_EQ(AreaRect().right, 2);
+    EXPECT_EQ(AreaRect().bottom, 2);
 
     // The picture itself never changed.
     EXPECT_EQ(Bits(currentImage), picture);
     EXPECT_FALSE(DocumentModified());
 
     // A detach that fails ends the command with the message.
-    FakeArea::detached = false;
-    FakeArea::detachFails = true;
+    MakeAreaPlain();
+    steering::FailNextAllocations(1);
     DispatchCommand(kCmdFlipVertical, 0);
+    steering::FailNextAllocations(0);
     EXPECT_EQ(LastBoxText(), "Not enough memory !");
-    EXPECT_EQ(selectionImage.Width(), 3);
-    links::Reset();
-    selectionImage.Clear();
+    EXPECT_FALSE(AreaDetached());
+    EXPECT_EQ(Bits(currentImage), picture);
+    DropArea(false);
 }
 
 TEST_F(EditCommands, UndoDropsAPlainAreaButNotADetachedOne) {
     Picture(40, 30);
     AnswerResize(20, 10);
     DispatchCommand(kCmdResize, 0);
-    FakeArea::Install();
-    FakeArea::rect = RECT{1, 1, 4, 4};
+    SelectPlainArea(RECT{1, 1, 4, 4});
     DispatchCommand(kCmdUndo, 0);
-    EXPECT_FALSE(FakeArea::exists);
-    FakeArea::Install();
-    FakeArea::detached = true;
+    EXPECT_FALSE(AreaExists());
+    SelectPlainArea(RECT{1, 1, 4, 4});
+    ASSERT_TRUE(DetachSelection(false));
     DispatchCommand(kCmdUndo, 0);
-    EXPECT_TRUE(FakeArea::exists);
-    links::Reset();
+    EXPECT_TRUE(AreaExists());
+    DropArea(false);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/menu_rules.h"
-#include "shell/shell_links.h"
 #include "shell_fixture.h"
 
 #include <algorithm>
@@ -70,11 +69,15 @@ void MakeEveryRuleHold() {
     ASSERT_TRUE(currentImage.Create(8, 4, false, gray, 2));
     SetDocumentPath("/tmp/picture.bmp");
     SetReopenPath("/tmp/picture.bmp");
-    links::clipboardHasPicture = [] { return true; };
-    links::canUndo = [] { return true; };
-    links::areaExists = [] { return true; };
-    links::areaDetached = [] { return true; };
-    links::captureAvailable = [](bool) { return true; };
+    ASSERT_TRUE(currentImage.CopyToClipboard(140, hMainWnd)); // a picture to paste
+    currentImage.SetUndoDib(currentImage.DuplicateDib());    // something to undo
+    // A detached area.
+    area::st.state = area::Idle;
+    area::st.rect = RECT{1, 1, 4, 2};
+    ASSERT_TRUE(DetachSelection(false));
+    // A screen to capture, with its windows.
+    steering::SetScreenGrabImage(4, 4, std::vector<uint32_t>(16));
+    steering::SetFrozenWindows({{RECT{0, 0, 2, 2}, RECT{0, 0, 2, 2}}}, true);
 }
 } // namespace
 

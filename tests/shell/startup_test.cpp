@@ -5,7 +5,6 @@
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/main_window.h"
-#include "shell/shell_links.h"
 #include "shell_fixture.h"
 
 #include <fstream>
@@ -18,7 +17,6 @@ std::string ReadText(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
-std::vector<std::string> listed;
 } // namespace
 
 class Startup : public ShellTest {
@@ -116,13 +114,8 @@ TEST_F(Startup, ANameWithSpacesIsOneName) {
                                "/IMG 1.bmp'"),
               0);
     Start({dir + "/IMG 1.bmp"});
-    listed.clear();
-    links::prepareCommandLineList = [](const std::vector<std::string>& names) {
-        listed = names;
-        return true;
-    };
     Pump();
-    EXPECT_TRUE(listed.empty()); // not a slideshow of two names
+    EXPECT_FALSE(fileList.active); // not a slideshow of two names
     EXPECT_TRUE(currentImage.HasImage());
     EXPECT_EQ(DisplayName(), "img 1.bmp");
 }
@@ -131,16 +124,14 @@ TEST_F(Startup, SeveralNamesMakeASlideshowList) {
     std::string cwd;
     ASSERT_TRUE(CurrentDirectory(cwd));
     Start({"photos/a.jpg", "/abs/b.gif"});
-    listed.clear();
-    links::prepareCommandLineList = [](const std::vector<std::string>& names) {
-        listed = names;
-        return true;
-    };
     ASSERT_TRUE(TakePosted(143));
     DispatchCommand(kCmdCommandLine, 0);
     // The names are made absolute at start, before anything changes the directory.
-    EXPECT_EQ(listed, (std::vector<std::string>{cwd + "/photos/a.jpg", "/abs/b.gif"}));
+    ASSERT_TRUE(fileList.active);
+    EXPECT_EQ(fileList.names, (std::vector<std::string>{cwd + "/photos/a.jpg", "/abs/b.gif"}));
+    EXPECT_EQ(settings.DropTo, 111); // a slideshow
     EXPECT_TRUE(TakePosted(801));
+    FileListEnd();
     EXPECT_FALSE(currentImage.HasImage());
 }
 
@@ -178,14 +169,6 @@ TEST_F(Startup, AListOfNamesAsksAboutUnsavedChangesFirst) {
     EXPECT_EQ(currentImage.Width(), 4); // kept
     EXPECT_TRUE(DocumentModified());
     EXPECT_FALSE(fileList.active); // the list is given up
-}
-
-TEST_F(Startup, AListThatCannotBeBuiltReportsMemory) {
-    Start({"a.jpg", "b.jpg"});
-    links::prepareCommandLineList = [](const std::vector<std::string>&) { return false; };
-    Pump();
-    EXPECT_EQ(LastBoxText(), "Not enough memory !");
-    EXPECT_FALSE(TakePosted(801));
 }
 
 TEST_F(Startup, OnlyBlanksOrNoNamesDoNothing) {
@@ -262,13 +245,23 @@ TEST_F(Exit, ShutdownNeverRunsInsideAPump) {
     // until the main loop has control again; then the program ends normally.
     static bool aliveAfterPump;
     aliveAfterPump = false;
-    links::areaTimer = [] {
+    // A window of the test whose message runs an operation that pumps.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_USER + 5) return DefWindowProc(hwnd, message, wParam, lParam);
         PostMessage(hMainWnd, WM_USER, kCmdExit, 0);
         PollMessages();
         aliveAfterPump = hMainWnd != nullptr && IsWindow(hMainWnd);
+        return 0;
     };
-    PostMessage(hMainWnd, WM_TIMER, 2, 0);
+    wc.lpszClassName = "TamsoTestPumper";
+    RegisterClass(&wc); // a second registration fails harmlessly
+    HWND pumper = CreateWindow("TamsoTestPumper", "", 0, 0, 0, 1, 1, nullptr, nullptr,
+                               GetAppInstance(), nullptr);
+    ASSERT_NE(pumper, nullptr);
+    PostMessage(pumper, WM_USER + 5, 0, 0);
     EXPECT_EQ(RunMessageLoop(), 0);
+    DestroyWindow(pumper);
     EXPECT_TRUE(aliveAfterPump);
     EXPECT_EQ(hMainWnd, nullptr);
 }
