@@ -215,16 +215,15 @@ bool ReadHere(Job& job) {
         return false;
     }
     bool ok;
+    job.image = std::make_unique<DIBImage>();
     {
         FullFidelity full;
-        ok = currentImage.Load(job.source.c_str());
+        ok = job.image->Load(job.source.c_str());
     }
-    if (!ok || !currentImage.HasBlock()) {
-        currentImage.Clear();
+    if (!ok || !job.image->HasBlock()) {
+        job.image.reset();
         return false;
     }
-    job.image = std::make_unique<DIBImage>();
-    job.image->Attach(currentImage.Detach());
     if (!job.image->Lock()) {
         job.image.reset();
         ShowOutOfMemory();
@@ -386,18 +385,16 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
     EndProgress();
     if (cancelled) everyFile = false;
 
-    if (options.keepDocument && lastWritten >= 0) {
+    if (options.document && lastWritten >= 0) {
         // The document is the file just written, under its own name and type, so that a
         // later Save never puts JPEG data into a source of another format.
         const std::string& target = jobs[size_t(lastWritten)]->target;
         FullFidelity full;
-        if (currentImage.Load(target.c_str())) currentImage.SetFileType(kTypeJpeg);
+        if (options.document->Load(target.c_str())) options.document->SetFileType(kTypeJpeg);
     }
     return everyFile;
 }
 
 void CompressBatch() {
-    CompressOptions options;
-    options.keepDocument = true;
-    CompressFiles(BatchFileNames(), options);
+    CompressFiles(BatchFileNames(), CompressOptions{});
 }

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class DIBImage;
+
 // The name a source is written to: a ".jpg" source (in any case) is its own target;
 // otherwise the extension of the file name (after its last '.', a leading dot does not
 // count) is replaced by ".jpg", or ".jpg" is appended.
@@ -31,7 +33,7 @@ struct CompressOutcome {
 
 struct CompressOptions {
     int workers = 0;            // 0: one per core
-    bool keepDocument = false;  // leave the last written picture as the current document
+    DIBImage* document = nullptr; // loaded with the last picture written
 };
 
 // Runs over names[0 .. n-1] (batchIndex follows the file in work); true when every file

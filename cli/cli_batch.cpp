@@ -85,7 +85,9 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
     const std::vector<std::string> names = AbsoluteNames(o.files);
     batchCount = int(names.size());
     EnterSequence();
-    ContactResult r = BuildContactSheetInto(names, currentImage, selectionImage, nullptr, b.columns);
+    // The sheet, and the picture each cell is read into.
+    DIBImage sheet, cell;
+    ContactResult r = BuildContactSheetInto(names, sheet, cell, nullptr, b.columns);
     const bool cancelled = SequenceCancelled();
     LeaveSequence();
     if (r == ContactResult::Failed) return kExitFailed;
@@ -93,9 +95,9 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
         CliError("cancelled");
         return kExitCancelled;
     }
-    currentImage.SetFileType(type);
+    sheet.SetFileType(type);
     int before = CliMessageCount();
-    if (!currentImage.Save(b.output.c_str())) {
+    if (!sheet.Save(b.output.c_str())) {
         if (CliMessageCount() == before) CliError("cannot write %s", b.output.c_str());
         return kExitFailed;
     }

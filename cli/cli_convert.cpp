@@ -26,8 +26,8 @@ int RunConvert(const CliOptions& o) {
         return kExitUsage;
     }
 
-    // The document image, as the desktop loads it.
-    DIBImage& image = currentImage;
+    // The picture, loaded as the desktop loads a document.
+    DIBImage image;
     SetBusyName(DisplayName(in));
     int before = CliMessageCount();
     if (!image.Load(in.c_str())) {

@@ -11,7 +11,7 @@ int RunInfo(const CliOptions& o) {
         return kExitUsage;
     }
     int status = kExitOk;
-    DIBImage& image = currentImage;
+    DIBImage image;
     for (const std::string& file : o.files) {
         SetBusyName(LowerCaseName(file.substr(file.rfind('/') + 1)));
         int before = CliMessageCount();

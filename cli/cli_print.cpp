@@ -128,11 +128,12 @@ int PrintAll(const PrintCommand& c) {
     if (c.rows) options.percentRows = c.rows;
 
     int status = kExitOk, job = 0;
+    DIBImage picture;
     for (size_t i = 0; i < c.files.size(); ++i) {
         const std::string& name = c.files[i];
         SetBusyName(DisplayName(name));
         int before = CliMessageCount();
-        if (!currentImage.Load(name.c_str())) {
+        if (!picture.Load(name.c_str())) {
             if (SequenceCancelled()) break;
             // The reader's message may not name the file: say which one it was.
             if (CliMessageCount() == before) CliError("cannot read %s", name.c_str());
@@ -141,7 +142,7 @@ int PrintAll(const PrintCommand& c) {
             continue; // the next file follows
         }
         std::string out = PdfJobFile(c.pdf, job + 1);
-        PrintOutcome r = PrintPictureOnDevice(device, currentImage, options,
+        PrintOutcome r = PrintPictureOnDevice(device, picture, options,
                                               DisplayName(name), out);
         if (r == PrintOutcome::Printed) {
             ++job;
@@ -157,7 +158,7 @@ int PrintAll(const PrintCommand& c) {
         if (!ProgressStep(long(i + 1), long(c.files.size())) || !PollMessages()) break;
     }
     ClosePrintDevice(device);
-    currentImage.Clear();
+    picture.Clear();
     if (SequenceCancelled()) {
         CliError("cancelled");
         return kExitCancelled;

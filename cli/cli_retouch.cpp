@@ -130,7 +130,7 @@ int ChangePicture(const CliOptions& o, const std::string& in, const std::string&
     };
     if (prepare && (status = prepare()) != kExitOk) return finish(status);
 
-    DIBImage& image = currentImage; // the cancel path (Ctrl+C) cleans up through it
+    DIBImage image;
     SetBusyName(DisplayName(in));
     int before = CliMessageCount();
     if (!image.Load(in.c_str())) {

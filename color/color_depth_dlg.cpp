@@ -142,18 +142,18 @@ bool RunColorDepthDialog(HWND owner, ColorDepthUse use, const ColorDepthChoice& 
     return true;
 }
 
-void ColorDepthCommand() {
-    if (!currentImage.HasImage()) return;
+void ColorDepthCommand(DIBImage& picture) {
+    if (!picture.HasImage()) return;
     if (!Area().SettleDetachedArea()) return;
-    ColorDepthChoice choice = ColorDepthCommandChoice(currentImage.IsTrueColor(), settings);
+    ColorDepthChoice choice = ColorDepthCommandChoice(picture.IsTrueColor(), settings);
     ColorDepthResult result;
     if (!RunColorDepthDialog(nullptr, ColorDepthUse::ColorDepth, choice, result)) return;
 
     // Without memory for the copy the change still runs, only without undo.
-    HGLOBAL previous = currentImage.DuplicateDib();
+    HGLOBAL previous = picture.DuplicateDib();
     ChangeDepthRequest request = ColorDepthRequest(result);
     BeginWait();
-    bool changed = currentImage.ChangeColorDepth(request.n, request.dither, request.vga16);
+    bool changed = picture.ChangeColorDepth(request.n, request.dither, request.vga16);
     EndWait();
     if (!changed) {
         if (previous) GlobalFree(previous);

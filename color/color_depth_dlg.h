@@ -5,6 +5,8 @@
 #include "color/color_depth_choice.h"
 #include "platform/win.h"
 
+class DIBImage;
+
 // The template of dialog 38 (resources/dialog_38.cpp); registered once at start-up.
 void RegisterColorDepthDialogResource();
 
@@ -15,7 +17,7 @@ INT_PTR CDEPTHDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 bool RunColorDepthDialog(HWND owner, ColorDepthUse use, const ColorDepthChoice& choice,
                          ColorDepthResult& result);
 
-void ColorDepthCommand();        // 141
+void ColorDepthCommand(DIBImage& picture); // 141: dialog 38, then the change with undo
 void QuantizingOptionsCommand(); // 149
 void DiagnosisCommand();         // 129
 

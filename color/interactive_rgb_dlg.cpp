@@ -3,7 +3,6 @@
 // picture by "Exec"; and the formula editor (dialog 49, NEWFUNCDLGPROC).
 #include "color/expression.h"
 #include "color/expression_curve.h"
-#include "color/retouch_commands.h"
 #include "color/retouch_dlg.h"
 #include "color/retouch_dlg_common.h"
 #include "platform/text.h"
@@ -388,12 +387,12 @@ bool RunFunctionEditor(HWND owner, std::string& text) {
     return true;
 }
 
-void RunInteractiveRgb() {
-    if (!currentImage.HasImage()) return;
+void RunInteractiveRgb(DIBImage& picture) {
+    if (!picture.HasImage()) return;
     if (!retouchdlg::SettleSelection()) return;
     LoadFunctionList();
     RegisterGraphClass();
-    retouchdlg::RunTransaction([&](RetouchSession& session) {
+    retouchdlg::RunTransaction(picture, [&](RetouchSession& session) {
         PanelRun run;
         run.session = &session;
         run.functions = settings.functions;

@@ -1,6 +1,5 @@
 // The retouch transaction around a dialog: the untouched source, previews from it, and
 // OK (the earlier picture to undo) or Cancel (the exact bytes back).
-#include "color/retouch_commands.h"
 #include "platform/program_hosts.h"
 #include "color/retouch_dlg.h"
 #include "color/retouch_dlg_common.h"
@@ -50,10 +49,10 @@ bool SettleSelection() {
     return Area().SettleDetachedArea();
 }
 
-void RunTransaction(const std::function<bool(RetouchSession&)>& dialog) {
-    if (!currentImage.HasImage()) return;
+void RunTransaction(DIBImage& picture, const std::function<bool(RetouchSession&)>& dialog) {
+    if (!picture.HasImage()) return;
     RetouchSession session;
-    if (!BeginRetouch(currentImage, session)) {
+    if (!BeginRetouch(picture, session)) {
         ShowOutOfMemory();
         return;
     }

@@ -171,7 +171,7 @@ void PickColor(HWND dlg, AddTextRun& run, bool foreground) {
         if (picked) colour = rgb;
     } else {
         int& index = foreground ? normalStyle.foreIndex : normalStyle.backIndex;
-        picked = PickPaletteIndex(dlg, index); // "Select Color Palette Entry"
+        picked = PickPaletteIndex(dlg, currentImage, index); // "Select Color Palette Entry"
     }
     if (!picked) return;
     InvalidateRect(GetDlgItem(dlg, foreground ? kForeSwatch : kBackSwatch), nullptr, TRUE);

@@ -44,7 +44,9 @@ std::vector<std::string> DroppedNames(HDROP drop) {
 
 void CompressDestination() {
     CompressOptions options;
-    options.keepDocument = true;
+    // The document becomes the last file written (none: it stays empty).
+    currentImage.Clear();
+    options.document = &currentImage;
     std::vector<CompressOutcome> outcomes;
     CompressFiles(BatchFileNames(), options, &outcomes);
     // The document is the last file written, under its own name, so that a later Save

@@ -5,7 +5,7 @@
 #include "codecs/jpeg_options_dlg.h"
 #include "color/color_depth_dlg.h"
 #include "color/quantize_advice.h"
-#include "color/retouch_commands.h"
+#include "shell/retouch_commands.h"
 #include "color/retouch_dlg.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
@@ -93,8 +93,14 @@ template <auto Run>
 void Bool(int, LPARAM, LRESULT&) {
     (void)Run();
 }
+// The colour commands below the shell work on the picture they are given: the
+// document's.
+template <void (*Run)(DIBImage&)>
+void OnPicture(int, LPARAM, LRESULT&) {
+    Run(currentImage);
+}
 void Retouch(int id, LPARAM, LRESULT&) {
-    RunRetouchDialog(RetouchKindOfCommand(id));
+    RunRetouchDialog(currentImage, RetouchKindOfCommand(id));
 }
 void Scroll(int id, LPARAM, LRESULT&) {
     ScrollCommand(id);
@@ -137,7 +143,7 @@ constexpr CommandInfo kTable[] = {
     {kCmdPlaceRightTop, "Ctrl+Page Up", R::Always, K, H, SetPositionMode},
     {kCmdPlaceRightBottom, "Ctrl+Page Down", R::Always, K, H, SetPositionMode},
     {kCmdPlaceCenter, "Ctrl+C", R::Always, K, H, SetPositionMode},
-    {kCmdBackgroundColor, "Bac&kground color...", R::Picture, M, H, Plain<ChooseBackgroundColor>},
+    {kCmdBackgroundColor, "Bac&kground color...", R::Picture, M, H, OnPicture<ChooseBackgroundColor>},
     {kCmdJpegOptions, "&Jpeg I/O...", R::Always, M, H, Plain<JpegOptionsCommand>},
     {kCmdSlideshowOptions, "&Slideshow...", R::Always, M, H, Plain<SlideshowOptionsCommand>},
     {kCmdPrinterOptions, "&Printer...", R::Always, M, H, Plain<RunPrinterOptions>},
@@ -158,7 +164,7 @@ constexpr CommandInfo kTable[] = {
     {kCmdLineDown, "Down", R::Always, K, W, Scroll},
     {kCmdLineLeft, "Left", R::Always, K, W, Scroll},
     {kCmdLineRight, "Right", R::Always, K, W, Scroll},
-    {kCmdColorDepth, "Color &Depth...", R::Picture, M, H, Plain<ColorDepthCommand>},
+    {kCmdColorDepth, "Color &Depth...", R::Picture, M, H, OnPicture<ColorDepthCommand>},
     {kCmdCommandLine, "start-up", R::Always, K, W, Plain<HandleCommandLine>},
     // Full screen guards itself against a running reader or writer.
     {kCmdFullScreen, "&Full screen!", R::Picture, M, W, Plain<EnterFullScreen>},
@@ -191,7 +197,7 @@ constexpr CommandInfo kTable[] = {
     {kCmdRotateLeft, "Rotate &Left!", R::Picture, M, H, Rotate},
     {kCmdRotateRight, "Rotate &Right!", R::Picture, M, H, Rotate},
     {kCmdGamma, "&Gamma Correction...", R::Picture, M, H, Retouch},
-    {kCmdInteractiveRgb, "Interactive &RGB...", R::Picture, M, H, Plain<RunInteractiveRgb>},
+    {kCmdInteractiveRgb, "Interactive &RGB...", R::Picture, M, H, OnPicture<RunInteractiveRgb>},
     {kCmdLogEnhance, "&Log Enhance...", R::Picture, M, H, Retouch},
     {kCmdExpEnhance, "&Exp Enhance...", R::Picture, M, H, Retouch},
     {kCmdSineHEnhance, "S&ineH Enhance...", R::Picture, M, H, Retouch},
@@ -201,12 +207,12 @@ constexpr CommandInfo kTable[] = {
     {kCmdContrastEnhance, "Contrast &Enhance...", R::Picture, M, H, Retouch},
     {kCmdGrayscale, "Gray&Scale!", R::Picture, M, H, Plain<GrayscaleCommand>},
     {kCmdNegative, "&Negative!", R::Picture, M, H, Plain<NegativeCommand>},
-    {kCmdPaletteEntry, "&Palette entry...", R::PalettePicture, M, H, Plain<EditPaletteEntry>},
-    {kCmdImageFilters, "Image &filters...", R::Picture, M, H, Plain<RunImageFilters>},
+    {kCmdPaletteEntry, "&Palette entry...", R::PalettePicture, M, H, OnPicture<EditPaletteEntry>},
+    {kCmdImageFilters, "Image &filters...", R::Picture, M, H, OnPicture<RunImageFilters>},
     {kCmdMultipleOpen, "&Multiple open...", R::Always, M, H, Plain<MultipleOpenCommand>},
     {kCmdInterfaceOptions, "&Interface...", R::Always, M, H, Bool<RunInterfaceOptions>},
     {kCmdReopen, "R&eopen", R::ReopenPath, M, H, Plain<ReopenCommand>},
-    {kCmdMacroSetup, "&Macro retouch...\tCtrl+M", R::Always, M, H, Plain<RunMacroSetup>},
+    {kCmdMacroSetup, "&Macro retouch...\tCtrl+M", R::Always, M, H, Plain<MacroSetupCommand>},
     {kCmdRunMacro, "Ctrl+K", R::Always, K, H, Plain<RunMacro>},
     {kCmdPageDown, "Page Down", R::Always, K, W, Scroll},
     {kCmdGifInterlaced, "Save &GIFs interlaced", R::Always, M, H, Plain<ToggleGifInterlaced>},

@@ -7,6 +7,8 @@
 
 class DIBImage;
 
+// The document's picture: what every command works on.
+extern DIBImage currentImage;
 extern HINSTANCE hInstance;
 extern HWND hMainWnd;        // class "TAMSO"
 extern HMENU hMainMenu;      // menu 1, kept while busy menus are shown

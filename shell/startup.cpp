@@ -47,6 +47,7 @@
 
 static void InstallJpegCaption();
 
+DIBImage currentImage;
 HINSTANCE hInstance = nullptr;
 HWND hMainWnd = nullptr;
 HMENU hMainMenu = nullptr;

@@ -2,6 +2,7 @@
 // quality list, its Setup button, printing a picture after a cancelled setup, and the
 // Printer Options dialog. The batch destination is tested with the shell.
 #include "batch/print_dlg.h"
+#include "test_picture.h"
 #include "dialogs/dialog_fixture.h"
 #include "document/dib_image.h"
 #include "platform/print.h"
@@ -51,7 +52,7 @@ class PrintFlow : public DialogTest {
     }
     void TearDown() override {
         FreePrinter();
-        currentImage.Clear();
+        testPicture.Clear();
         steering::ClearPrintDlgAnswers();
         steering::ResetPrintFailures();
         DialogTest::TearDown();
@@ -124,8 +125,8 @@ TEST_F(PrintFlow, ResolutionsAreListedAndPrintingWorksAfterACancelledSetup) {
     EXPECT_EQ(Mode().dmPrintQuality, 150);
     EXPECT_EQ(Mode().dmYResolution, 150);
     // The DC is made again from the device names, with the chosen resolution.
-    ASSERT_TRUE(currentImage.Load(picture.c_str()));
-    EXPECT_EQ(PrintPicture(currentImage), PrintOutcome::Printed);
+    ASSERT_TRUE(testPicture.Load(picture.c_str()));
+    EXPECT_EQ(PrintPicture(testPicture), PrintOutcome::Printed);
     ASSERT_NE(CurrentPrinter().dc, nullptr);
     EXPECT_EQ(GetDeviceCaps(CurrentPrinter().dc, LOGPIXELSX), 150);
     ASSERT_EQ(steering::PrintedJobs().size(), 1u);
@@ -151,15 +152,15 @@ TEST_F(PrintFlow, SetupThatChoosesAnotherPrinterRebuildsTheText) {
         Click(d, IDOK);
     });
     ASSERT_TRUE(RunPrintDialog(nullptr));
-    ASSERT_TRUE(currentImage.Load(picture.c_str()));
-    EXPECT_EQ(PrintPicture(currentImage), PrintOutcome::Printed);
+    ASSERT_TRUE(testPicture.Load(picture.c_str()));
+    EXPECT_EQ(PrintPicture(testPicture), PrintOutcome::Printed);
     EXPECT_TRUE(Exists(other));
     EXPECT_FALSE(Exists(out));
 }
 
 TEST_F(PrintFlow, WithoutAPrinterTheDcCannotBeMade) {
-    ASSERT_TRUE(currentImage.Load(picture.c_str()));
-    EXPECT_EQ(PrintPicture(currentImage), PrintOutcome::Failed);
+    ASSERT_TRUE(testPicture.Load(picture.c_str()));
+    EXPECT_EQ(PrintPicture(testPicture), PrintOutcome::Failed);
     EXPECT_EQ(LastBoxText(), "Error creating printer device context");
 }
 

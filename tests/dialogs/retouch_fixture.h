@@ -4,7 +4,7 @@
 // scroll bars and compare pictures byte for byte.
 #pragma once
 #include "color/quantizer.h"
-#include "color/retouch_commands.h"
+#include "test_picture.h"
 #include "color/retouch_color.h"
 #include "color/retouch_dlg.h"
 #include "color/retouch_image.h"
@@ -116,7 +116,7 @@ class RetouchDialogTest : public dlgtest::DialogTest {
         for (HGLOBAL b : hooks.undoBlocks)
             if (b) GlobalFree(b);
         hooks = Hooks{};
-        currentImage.Clear();
+        testPicture.Clear();
         SetSettingsFile("");
         SetWindowsDirectoryOverride("");
         FreeQuantizer();
@@ -136,7 +136,7 @@ class RetouchDialogTest : public dlgtest::DialogTest {
     void LoadPicture(const std::string& path) {
         settings.ResizeOnLoad = 101;
         settings.NeedQuantizeRead = 0;
-        ASSERT_TRUE(currentImage.Load(path.c_str())) << path;
+        ASSERT_TRUE(testPicture.Load(path.c_str())) << path;
     }
     void Script(int templateId, steering::DialogScript s) {
         steering::QueueDialogScript(templateId, std::move(s));

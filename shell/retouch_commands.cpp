@@ -1,8 +1,12 @@
-// Grayscale, Negative and the macro run on the current picture.
-#include "color/retouch_commands.h"
+// Grayscale, Negative and the macro run on the document's picture.
+#include "shell/retouch_commands.h"
 
 #include "color/macro_retouch.h"
-#include "platform/program_hosts.h"
+#include "color/retouch_dlg.h"
+#include "shell/desktop_hosts.h"
+#include "shell/edit_commands.h"
+#include "shell/selection.h"
+#include "shell/shell_state.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "ui/utilities.h"
@@ -13,23 +17,23 @@ namespace {
 
 void HandOverBefore(RetouchBefore& before) {
     if (before.palette) {
-        Undo().KeepUndoColors(before.colors, before.colorCount);
+        TakeUndoColors(before.colors, before.colorCount);
     } else if (before.dib) {
-        Undo().KeepUndoImage(before.dib);
+        TakeUndoImage(before.dib);
         before.dib = nullptr;
     }
 }
 
 void RunInPlace(void (*transform)(const RetouchTarget&)) {
     if (!currentImage.HasImage()) return;
-    if (!Area().SettleDetachedArea()) return;
+    if (!SettleSelection()) return;
     RetouchBefore before;
     if (!TransformInPlace(currentImage, transform, &before)) {
         ShowOutOfMemory();
         return;
     }
     HandOverBefore(before);
-    Document().PictureChanged();
+    DesktopPictureChanged();
 }
 
 } // namespace
@@ -46,7 +50,7 @@ void ExecuteCurrentMacro(bool reloadSets) {
     if (reloadSets) LoadMacroSets();
     LockInterface();
     EnsureFiltersLoaded();
-    if (!Area().SettleDetachedArea()) {
+    if (!SettleSelection()) {
         ResetInterfaceLock();
         return;
     }
@@ -56,9 +60,13 @@ void ExecuteCurrentMacro(bool reloadSets) {
                                        settings.filters, settings.EnableUndo ? &before : nullptr);
     if (outcome == MacroOutcome::Done) {
         if (settings.EnableUndo) HandOverBefore(before);
-        Document().PictureChanged();
+        DesktopPictureChanged();
     } else if (outcome == MacroOutcome::OutOfMemory) {
         ShowOutOfMemory();
     }
     ResetInterfaceLock();
+}
+
+void MacroSetupCommand() {
+    if (RunMacroSetup(currentImage.HasImage())) ExecuteCurrentMacro(false);
 }

@@ -1,5 +1,6 @@
-// The retouch commands that need no dialog: "Gray&Scale!" (183), "&Negative!" (184) and
-// the one-keystroke retouch (201, also "Exec" of the macro setup).
+// The retouch commands on the document's picture that need no dialog of their own:
+// "Gray&Scale!" (183), "&Negative!" (184), the one-keystroke retouch (201) and the
+// macro setup (200) with its "Exec".
 #pragma once
 #include "platform/win_types.h"
 
@@ -11,3 +12,5 @@ void NegativeCommand();
 // the run and released on every way out.
 void ExecuteCurrentMacro(bool reloadSets);
 
+// Command 200: the macro retouch setup; its "Exec" runs the chosen set at once.
+void MacroSetupCommand();
