@@ -258,6 +258,6 @@ uint64_t DibBlockBytes(int width, int height, int bitCount);
 int BuildUniformCube(int n, RGBQUAD* table, int levels[3] = nullptr);
 
 // The two images besides the document's that live for the whole run (the document's
-// picture, currentImage, is the desktop shell's: shell/shell_state.h).
+// own picture is the desktop shell's: shell/shell_state.h).
 extern DIBImage selectionImage;
 extern DIBImage previewImage;

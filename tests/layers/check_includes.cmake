@@ -3,7 +3,9 @@
 #   cli/; only their dialog files (*_dlg.cpp, *_dlg.h) may use ui/gui/;
 # - the picture library (document/ except dispatch*) includes neither the codecs nor the
 #   colour work, and the colour work does not include the codecs;
-# - none of them includes a Qt header.
+# - none of them includes a Qt header;
+# - nothing below the shell (platform/, settings/, ui/, document/, color/, codecs/,
+#   batch/, cli/) names currentImage, the shell's document picture.
 # Every offending line is listed; the test fails when there is one.
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "SOURCE_DIR is not set")
@@ -46,6 +48,21 @@ foreach(folder codecs document color settings)
     file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
     foreach(file IN LISTS files)
         check_file(${file})
+    endforeach()
+endforeach()
+
+# Below the shell nothing names the document's picture: operations get the picture
+# they work on.
+foreach(folder platform settings ui document color codecs batch cli)
+    file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+    foreach(file IN LISTS files)
+        file(STRINGS ${file} lines REGEX "currentImage")
+        foreach(line IN LISTS lines)
+            if(line MATCHES "(^|[^A-Za-z0-9_])currentImage([^A-Za-z0-9_]|$)")
+                file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
+                set(offences "${offences}\n  ${rel}: names currentImage: ${line}")
+            endif()
+        endforeach()
     endforeach()
 endforeach()
 
