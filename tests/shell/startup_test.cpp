@@ -1,5 +1,7 @@
 // Start-up, the command line, the exit confirmation and the orderly end.
 #include "batch/batch_list.h"
+#include "fake_hosts.h"
+#include "platform/program_hosts.h"
 #include "shell/busy_desktop.h"
 #include "shell/commands.h"
 #include "shell/document_state.h"
@@ -24,6 +26,15 @@ class Startup : public ShellTest {
     Startup() { autoStart = false; }
     std::string Ini() { return configDir + "/tamso.ini"; }
 };
+
+// Start-up installs the desktop's own program hosts, every one of them.
+TEST_F(Startup, InstallsEveryProgramHost) {
+    InstallWindowHost(nullptr);
+    ASSERT_FALSE(DesktopHostsInstalled());
+    Start({});
+    EXPECT_TRUE(DesktopHostsInstalled());
+    EXPECT_NE(&Help(), static_cast<HelpHost*>(&fakes::help()));
+}
 
 TEST_F(Startup, WritesTheSettingsFileWithEveryDefault) {
     Start({});
