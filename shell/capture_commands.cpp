@@ -160,12 +160,12 @@ bool RunPick(bool area) {
 // window (`noWindow` then).
 bool ChooseRectangle(int id, RECT& r, bool& noWindow) {
     noWindow = false;
-    if (id == 148) {
+    if (id == kCmdCaptureDesktop) {
         r = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         return true;
     }
-    if (!RunPick(id == 147)) return false;
-    if (id == 147) {
+    if (!RunPick(id == kCmdCaptureArea)) return false;
+    if (id == kCmdCaptureArea) {
         r = RECT{pick.press.x, pick.press.y, pick.release.x, pick.release.y};
         return true;
     }
@@ -174,7 +174,7 @@ bool ChooseRectangle(int id, RECT& r, bool& noWindow) {
         noWindow = true;
         return false;
     }
-    r = id == 145 ? window : client;
+    r = id == kCmdCaptureWindow ? window : client;
     return true;
 }
 
@@ -245,7 +245,7 @@ bool Install(HGLOBAL dib) {
 void Capture(int id) {
     RECT r{};
     bool noWindow = false;
-    if (id != 148 && !FreezeScreenImage()) {
+    if (id != kCmdCaptureDesktop && !FreezeScreenImage()) {
         ShowOutOfMemory();
         return;
     }
@@ -272,7 +272,7 @@ void Capture(int id) {
         ShowWarning("Can't capture an area with NULL dimension.");
         return;
     }
-    if (id == 148) {
+    if (id == kCmdCaptureDesktop) {
         ShowWindow(hMainWnd, SW_HIDE);
         if (!FreezeScreenImage()) {
             ShowWindow(hMainWnd, SW_SHOWNORMAL);
@@ -291,13 +291,13 @@ void QueueCaptureScript(std::function<void(HWND)> script) { scripts.push_back(st
 void ClearCaptureScripts() { scripts.clear(); }
 
 void CaptureCommand(int id) {
-    if (id < 145 || id > 148) return;
-    if (!CaptureAvailable(id <= 146)) return;
+    if (id < kCmdCaptureWindow || id > kCmdCaptureDesktop) return;
+    if (!CaptureAvailable(id <= kCmdCaptureClient)) return;
     // The toolbar is a window of its own: it leaves the screen too, so that no capture
     // (and no pick on the frozen screen) shows it.
     const bool toolbarUp = ToolbarWindow() && IsWindowVisible(ToolbarWindow());
     if (toolbarUp) HideToolbar();
-    if (id != 148) ShowWindow(hMainWnd, SW_HIDE);
+    if (id != kCmdCaptureDesktop) ShowWindow(hMainWnd, SW_HIDE);
     Capture(id);
     ThawScreenImage();
     // The main window is back whatever happened.

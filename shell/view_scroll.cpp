@@ -2,6 +2,7 @@
 // hidden (ShowSBars off) the scroller's own fields hold the range and the position, and
 // the keys scroll the same way.
 #include "shell/selection.h"
+#include "shell/command_table.h"
 #include "shell/shell_state.h"
 #include "shell/view_internal.h"
 
@@ -71,14 +72,14 @@ void ScrollView(int bar, int code, int position) {
 void ScrollCommand(int command) {
     int bar = SB_VERT, code = -1;
     switch (command) {
-    case 131: code = SB_PAGEUP; break;
-    case 205: code = SB_PAGEDOWN; break;
-    case 133: bar = SB_HORZ; code = SB_PAGELEFT; break; // Home: a page to the left
-    case 134: bar = SB_HORZ; code = SB_PAGERIGHT; break;
-    case 135: code = SB_LINEUP; break;
-    case 136: code = SB_LINEDOWN; break;
-    case 137: bar = SB_HORZ; code = SB_LINELEFT; break;
-    case 138: bar = SB_HORZ; code = SB_LINERIGHT; break;
+    case kCmdPageUp: code = SB_PAGEUP; break;
+    case kCmdPageDown: code = SB_PAGEDOWN; break;
+    case kCmdPageLeft: bar = SB_HORZ; code = SB_PAGELEFT; break; // Home: a page to the left
+    case kCmdPageRight: bar = SB_HORZ; code = SB_PAGERIGHT; break;
+    case kCmdLineUp: code = SB_LINEUP; break;
+    case kCmdLineDown: code = SB_LINEDOWN; break;
+    case kCmdLineLeft: bar = SB_HORZ; code = SB_LINELEFT; break;
+    case kCmdLineRight: bar = SB_HORZ; code = SB_LINERIGHT; break;
     default: return;
     }
     if (FullScreenUp()) return;
