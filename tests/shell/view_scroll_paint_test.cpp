@@ -107,7 +107,8 @@ TEST_F(ViewScrolling, OnlyTheVisibleBandIsDrawnAndADetachedAreaIsDrawnOverIt) {
     shot = Shot();
     EXPECT_EQ(shot.at(55, 65), 0xFFFFFFu);
     EXPECT_EQ(shot.at(49, 65), PatternAt(49, 65));
-    area::st = area::AreaState{};
+    area::st.state = area::None;
+    area::st.detachedLevel = 0;
     selectionImage.Clear();
 }
 
