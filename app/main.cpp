@@ -1,10 +1,10 @@
 // The desktop program's entry: answers --help and --version, starts the window layer
 // (Qt takes its own options out of the arguments), then hands every remaining argument
 // to WinMain as one file name.
+#include "base/message_boxes.h"
 #include "platform/win.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
-#include "ui/utilities.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

@@ -1,8 +1,8 @@
 // The file list of a batch run and the names of a drop.
 #include "batch/batch_list.h"
 
+#include "base/directories.h"
 #include "settings/settings.h"
-#include "ui/utilities.h"
 
 #include <new>
 

@@ -1,8 +1,8 @@
 // Contact-sheet layout.
 #include "batch/contact_layout.h"
 
+#include "base/box_fit.h"
 #include "codecs/codec_common.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // Dialog 57, Contact Sheet Options: the sheet size and colour and the label style.
 // Nothing is stored before OK, not even the colours picked.
+#include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
 #include "platform/program_hosts.h"
 #include "settings/settings.h"
 #include "settings/text_style.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <cctype>
 #include <string>

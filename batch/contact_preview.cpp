@@ -1,5 +1,7 @@
 #include "batch/contact_preview.h"
 
+#include "base/box_fit.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -14,6 +16,23 @@ int PreviewScale::ToPreviewX(int x) const { return Scale(x, pw, sw); }
 int PreviewScale::ToPreviewY(int y) const { return Scale(y, ph, sh); }
 int PreviewScale::ToSheetX(int px) const { return Scale(px, sw, pw); }
 int PreviewScale::ToSheetY(int py) const { return Scale(py, sh, ph); }
+
+PreviewScale FitPreviewScale(int areaW, int areaH, int sheetW, int sheetH) {
+    PreviewScale s;
+    s.sw = std::max(1, sheetW);
+    s.sh = std::max(1, sheetH);
+    areaW = std::max(1, areaW);
+    areaH = std::max(1, areaH);
+    // The side that limits is the one whose area is narrower in the sheet's ratio.
+    if (int64_t(areaW) * s.sh <= int64_t(areaH) * s.sw) {
+        s.pw = areaW;
+        s.ph = std::max(1, Scale(areaW, s.sh, s.sw));
+    } else {
+        s.ph = areaH;
+        s.pw = std::max(1, Scale(areaH, s.sw, s.sh));
+    }
+    return s;
+}
 
 CellEdge HitEdge(const ContactCell& c, const PreviewScale& s, int px, int py) {
     const int l = s.ToPreviewX(c.left), r = s.ToPreviewX(c.right);
@@ -51,8 +70,16 @@ void ApplyMinimumSize(ContactCell& c) {
 }
 
 void LimitToSheet(ContactCell& c, int sheetWidth, int sheetHeight) {
-    if (c.right - c.left + 1 > sheetWidth) c.right = c.left + sheetWidth - 1;
-    if (c.bottom - c.top + 1 > sheetHeight) c.bottom = c.top + sheetHeight - 1;
+    int w = c.right - c.left + 1, h = c.bottom - c.top + 1;
+    if (w <= sheetWidth && h <= sheetHeight) return;
+    if (c.imageWidth > 0 && c.imageHeight > 0) {
+        // Shrunk as a whole, so the thumbnail keeps its picture's ratio.
+        w = c.imageWidth;
+        h = c.imageHeight;
+        FitToBox(w, h, std::max(1, sheetWidth), std::max(1, sheetHeight));
+    }
+    c.right = c.left + std::min(w, sheetWidth) - 1;
+    c.bottom = c.top + std::min(h, sheetHeight) - 1;
 }
 
 void ResizeCellEdge(ContactCell& c, CellEdge edge, int v, int sheetWidth, int sheetHeight) {

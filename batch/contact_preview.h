@@ -15,6 +15,11 @@ struct PreviewScale {
     int ToSheetY(int py) const;
 };
 
+// The largest preview of the whole sheet that fits an area of areaW x areaH with the
+// sheet's own proportions, so thumbnails are drawn in their pictures' ratio; it is
+// drawn from the area's top-left corner.
+PreviewScale FitPreviewScale(int areaW, int areaH, int sheetW, int sheetH);
+
 enum class CellEdge { None, Top, Bottom, Left, Right };
 
 // The edge of the thumbnail within one preview pixel of (px, py); left and right are

@@ -1,6 +1,7 @@
 // Dialog 60, the contact sheet preview: every thumbnail and label outlined on the sheet
 // drawn to scale; the selected thumbnail can be moved, resized by its edges, all of them
 // scaled at once, and the layout computed again.
+#include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
 #include "platform/program_hosts.h"
 #include "batch/batch_list.h"
@@ -9,7 +10,6 @@
 #include "settings/settings.h"
 #include "settings/text_style.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <cstdio>
 #include <string>
@@ -50,12 +50,7 @@ ContactPreviewRun* RunOfArea(HWND area) {
 PreviewScale ScaleOf(HWND area, const ContactPreviewRun& run) {
     RECT r{};
     GetClientRect(area, &r);
-    PreviewScale s;
-    s.pw = std::max(1, int(r.right));
-    s.ph = std::max(1, int(r.bottom));
-    s.sw = std::max(1, run.sheetWidth);
-    s.sh = std::max(1, run.sheetHeight);
-    return s;
+    return FitPreviewScale(int(r.right), int(r.bottom), run.sheetWidth, run.sheetHeight);
 }
 
 uint32_t Complement(uint32_t rgb) {
@@ -114,10 +109,18 @@ void PaintArea(HWND area) {
     ContactPreviewRun* run = RunOfArea(area);
     RECT all{};
     GetClientRect(area, &all);
+    // The sheet keeps its proportions; the rest of the area shows the dialog's face.
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    RECT shown = all;
+    if (run) {
+        const PreviewScale s = ScaleOf(area, *run);
+        shown.right = s.pw;
+        shown.bottom = s.ph;
+    }
     auto c = [](int v) { return uint32_t(std::clamp(v, 0, 255)); };
     HBRUSH sheet = CreateSolidBrush(c(settings.ContaBackR) | c(settings.ContaBackG) << 8 |
                                     c(settings.ContaBackB) << 16);
-    FillRect(dc, &all, sheet);
+    FillRect(dc, &shown, sheet);
     DeleteObject(sheet);
     if (run && run->cells) {
         const PreviewScale s = ScaleOf(area, *run);

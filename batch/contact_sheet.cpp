@@ -1,15 +1,14 @@
 // The contact-sheet build without windows.
 #include "batch/contact_sheet.h"
 
+#include "base/message_boxes.h"
 #include "platform/busy_host.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
 #include "codecs/codec_common.h"
 #include "codecs/jpeg_options.h"
 #include "document/dib_image.h"
-#include "platform/busy_host.h"
 #include "settings/settings.h"
-#include "ui/utilities.h"
 
 #include <new>
 #include <sys/stat.h>

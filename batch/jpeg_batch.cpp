@@ -8,6 +8,7 @@
 // compress and write temporary files.
 #include "batch/jpeg_batch.h"
 
+#include "base/message_boxes.h"
 #include "platform/busy_host.h"
 #include "batch/batch_list.h"
 #include "batch/jpeg_worker.h"
@@ -15,10 +16,8 @@
 #include "codecs/codec_common.h"
 #include "codecs/jpeg_options.h"
 #include "document/dib_image.h"
-#include "platform/busy_host.h"
 #include "platform/text.h"
 #include "settings/settings.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <chrono>

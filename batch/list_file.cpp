@@ -1,9 +1,9 @@
 // List files and folder listings.
 #include "batch/list_file.h"
 
+#include "base/message_boxes.h"
 #include "batch/batch_list.h"
 #include "batch/safe_replace.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,8 @@
 // Dialog 58, Multiple File Open: the files of a folder (103), the list being collected
 // (110), the preview of the entry under the caret, list files, and the destination the
 // list goes to when the dialog ends with OK.
+#include "base/directories.h"
+#include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
 #include "platform/program_hosts.h"
 #include "batch/batch_list.h"
@@ -10,7 +12,6 @@
 #include "ui/file_types.h"
 #include "ui/gui/dialog_utils.h"
 #include "ui/gui/file_dialogs.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cctype>
@@ -285,7 +286,7 @@ void SaveList(HWND dlg) {
     const std::string lastName = slash == std::string::npos ? path : path.substr(slash + 1);
     int index = 1;
     if (!SaveFileDialog(dlg, path, "Save filenames to", TextFileTypes(), index, lastName,
-                        run->folder))
+                        run->folder, "txt"))
         return;
     run->listName = path;
     SaveNamesToFile(path, ChosenNames(dlg));

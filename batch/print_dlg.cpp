@@ -4,13 +4,13 @@
 #include "batch/print_dlg.h"
 #include "platform/program_hosts.h"
 
+#include "base/message_boxes.h"
 #include "batch/print_layout.h"
 #include "batch/print_page.h"
 #include "document/dib_image.h"
 #include "platform/print.h"
 #include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 namespace {
 constexpr int kPrintDialog = 35;

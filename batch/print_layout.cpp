@@ -1,7 +1,8 @@
 #include "batch/print_layout.h"
 
+#include "base/box_fit.h"
+#include "base/message_boxes.h"
 #include "settings/settings.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cstdio>

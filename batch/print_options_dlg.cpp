@@ -3,10 +3,10 @@
 #include "batch/print_dlg.h"
 #include "platform/program_hosts.h"
 
+#include "base/message_boxes.h"
 #include "batch/print_layout.h"
 #include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 namespace {
 constexpr int kPrinterOptionsDialog = 56;

@@ -1,8 +1,8 @@
 #include "batch/print_page.h"
 
+#include "base/message_boxes.h"
 #include "document/dib_image.h"
 #include "platform/busy_host.h"
-#include "ui/utilities.h"
 
 PrintPage PageOfDevice(const PrintDevice* device) {
     PrintPage page;

@@ -1,10 +1,10 @@
 // Dialog 37, Slideshow Options: the four slideshow settings; only OK changes them.
+#include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
 #include "platform/program_hosts.h"
 #include "batch/slideshow_options.h"
 #include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <string>
 

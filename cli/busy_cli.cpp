@@ -1,9 +1,9 @@
 // The busy host of the command-line tool: progress goes to stderr as "name-NN%" (only
 // when it changes, and only to a terminal), and Ctrl+C (or SIGTERM, SIGHUP) is a
 // confirmed cancel that the next poll or step reports as "stop".
+#include "base/interface_lock.h"
 #include "cli/cli.h"
 #include "platform/busy_host.h"
-#include "ui/utilities.h"
 
 #include <csignal>
 #include <cstdio>

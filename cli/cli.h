@@ -28,6 +28,10 @@ struct CliOptions {
     bool help = false;
 };
 
+// A whole number in `base` from `low` to `high`: the text is the number and nothing else.
+bool ParseInteger(const std::string& text, long low, long high, long& out, int base = 10);
+bool ParseInteger(const std::string& text, int low, int high, int& out);
+
 // Parses the arguments after the command name. False after printing the reason.
 bool ParseOptions(const std::vector<std::string>& args, CliOptions& options);
 

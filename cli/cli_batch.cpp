@@ -20,16 +20,6 @@
 #include <unistd.h>
 
 namespace {
-bool Number(const std::string& text, long low, long high, int base, long& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, base);
-    if (errno || *end || v < low || v > high) return false;
-    out = v;
-    return true;
-}
-
 // 0x00BBGGRR from "RRGGBB".
 long ColorRef(long rrggbb) {
     return ((rrggbb & 0xFF) << 16) | (rrggbb & 0xFF00) | ((rrggbb >> 16) & 0xFF);
@@ -163,13 +153,13 @@ bool TakeBatchOptions(const std::string& command, std::vector<std::string>& args
         long v = 0;
         bool ok = true;
         if (arg == "-o") b.output = value;
-        else if (arg == "--size") ok = Number(value, 0, 3, 10, v), b.size = int(v);
-        else if (arg == "--columns") ok = Number(value, 1, 10000, 10, v), b.columns = int(v);
-        else if (arg == "--points") ok = Number(value, 4, 127, 10, v), b.points = int(v);
-        else if (arg == "--workers") ok = Number(value, 1, 256, 10, v), b.workers = int(v);
-        else if (arg == "--background") ok = Number(value, 0, 0xFFFFFF, 16, b.background);
-        else if (arg == "--label-color") ok = Number(value, 0, 0xFFFFFF, 16, b.foreground);
-        else if (arg == "--label-background") ok = Number(value, 0, 0xFFFFFF, 16, b.labelBack);
+        else if (arg == "--size") ok = ParseInteger(value, 0, 3, v, 10), b.size = int(v);
+        else if (arg == "--columns") ok = ParseInteger(value, 1, 10000, v, 10), b.columns = int(v);
+        else if (arg == "--points") ok = ParseInteger(value, 4, 127, v, 10), b.points = int(v);
+        else if (arg == "--workers") ok = ParseInteger(value, 1, 256, v, 10), b.workers = int(v);
+        else if (arg == "--background") ok = ParseInteger(value, 0, 0xFFFFFF, b.background, 16);
+        else if (arg == "--label-color") ok = ParseInteger(value, 0, 0xFFFFFF, b.foreground, 16);
+        else if (arg == "--label-background") ok = ParseInteger(value, 0, 0xFFFFFF, b.labelBack, 16);
         else if (arg == "--font") b.font = value;
         else if (arg == "--align") {
             b.align = value == "center" ? 0 : value == "left" ? 1 : value == "right" ? 2 : -1;

@@ -49,16 +49,6 @@ const GeometryUsage* UsageOf(int kind) {
     return nullptr;
 }
 
-bool ParseWhole(const std::string& text, int low, int high, int& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (errno || *end || v < low || v > high) return false;
-    out = int(v);
-    return true;
-}
-
 int OutOfMemory() {
     CliError("Not enough memory !");
     return kExitFailed;
@@ -150,7 +140,7 @@ int RunGeometryCommand(const CliCommand& c, const std::vector<std::string>& args
         const std::string& text = o.files[files + size_t(i)];
         // Sizes are at least 1; the corner of a crop may be 0.
         const bool corner = c.kind == kCliCrop && i < 2;
-        if (!ParseWhole(text, corner ? 0 : 1, kMaxImageSide, n[i])) {
+        if (!ParseInteger(text, corner ? 0 : 1, kMaxImageSide, n[i])) {
             CliError("%s takes whole numbers from %d to %d, not '%s'", c.name, corner ? 0 : 1,
                      kMaxImageSide, text.c_str());
             return kExitUsage;

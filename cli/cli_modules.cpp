@@ -21,12 +21,9 @@ void* LoadCliModuleSymbol(const char* module, const char* symbol) {
     return nullptr;
 }
 
-// print: the whole command runs inside the module, with its own copy of the libraries;
-// only the words of the command line cross.
+// print: the command runs inside the module, over the tool's own settings, document image,
+// messages and busy host; the words of the command line cross.
 int RunPrintEntry(const CliCommand&, const std::vector<std::string>& args) {
-#ifdef TAMSO_CLI_PRINT_LINKED
-    return RunPrintCommand(args);
-#else
     using Entry = int (*)(int, const char* const*);
     auto entry = reinterpret_cast<Entry>(LoadCliModuleSymbol("tamso-print.so", "TamsoPrint"));
     if (!entry) {
@@ -36,5 +33,4 @@ int RunPrintEntry(const CliCommand&, const std::vector<std::string>& args) {
     std::vector<const char*> words;
     for (const std::string& a : args) words.push_back(a.c_str());
     return entry(int(words.size()), words.data());
-#endif
 }

@@ -16,16 +16,6 @@ std::string Lower(std::string s) {
     return s;
 }
 
-bool ParseNumber(const std::string& text, int low, int high, int& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (errno || *end || v < low || v > high) return false;
-    out = int(v);
-    return true;
-}
-
 // A memory size in MiB: a number, optionally followed by M (MiB) or G (GiB).
 bool ParseMemorySize(const std::string& text, int& mib) {
     std::string digits = text;
@@ -38,7 +28,7 @@ bool ParseMemorySize(const std::string& text, int& mib) {
         }
     }
     int n = 0;
-    if (!ParseNumber(digits, 1, kMaxMemoryMiB / scale, n)) return false;
+    if (!ParseInteger(digits, 1, kMaxMemoryMiB / scale, n)) return false;
     mib = n * scale;
     return true;
 }
@@ -124,13 +114,13 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
             o.typeName = value;
         } else if (arg == "--colors") {
             if (!takeValue()) return false;
-            if (!ParseNumber(value, 2, 256, o.colors)) {
+            if (!ParseInteger(value, 2, 256, o.colors)) {
                 CliError("--colors takes a number from 2 to 256, not '%s'", value.c_str());
                 return false;
             }
         } else if (arg == "--quality") {
             if (!takeValue()) return false;
-            if (!ParseNumber(value, 1, 100, o.quality)) {
+            if (!ParseInteger(value, 1, 100, o.quality)) {
                 CliError("--quality takes a number from 1 to 100, not '%s'", value.c_str());
                 return false;
             }

@@ -28,14 +28,9 @@ struct PrintCommand {
 };
 
 bool ParseNumber(const std::string& option, const std::string& text, int lo, int hi, int& out) {
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || v < lo || v > hi) {
-        CliError("%s needs a number from %d to %d", option.c_str(), lo, hi);
-        return false;
-    }
-    out = int(v);
-    return true;
+    if (ParseInteger(text, lo, hi, out)) return true;
+    CliError("%s needs a number from %d to %d", option.c_str(), lo, hi);
+    return false;
 }
 
 bool Parse(const std::vector<std::string>& args, PrintCommand& c) {
@@ -205,9 +200,8 @@ int RunPrintCommand(const std::vector<std::string>& args) {
     return status;
 }
 
-// The module's entry (see cli_modules.cpp): messages and the cancel handler of its own.
+// The module's entry (see cli_modules.cpp). The tool has installed its messages and its
+// busy host, which the module shares.
 extern "C" __attribute__((visibility("default"))) int TamsoPrint(int argc, const char* const* argv) {
-    InstallCliMessages();
-    InstallCliBusyHost(true);
     return RunPrintCommand(std::vector<std::string>(argv, argv + argc));
 }

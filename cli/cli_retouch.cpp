@@ -95,16 +95,6 @@ bool Split(const std::vector<std::string>& args, const std::vector<OwnOption>& o
     return ParseOptions(shared, out.options);
 }
 
-bool ParseInt(const std::string& text, int low, int high, int& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (errno || *end || v < low || v > high) return false;
-    out = int(v);
-    return true;
-}
-
 // --- The picture --------------------------------------------------------------------------
 
 std::string DisplayName(const std::string& path) {
@@ -259,7 +249,7 @@ int RunSliderCommand(const CliCommand& c, const std::vector<std::string>& args) 
         }
         const RetouchBar& bar = info->bars[first];
         int v;
-        if (!ParseInt(value, bar.low, bar.high, v)) {
+        if (!ParseInteger(value, bar.low, bar.high, v)) {
             CliError("--%s takes a number from %d to %d, not '%s'", name.c_str(), bar.low, bar.high,
                      value.c_str());
             return kExitUsage;
@@ -336,7 +326,7 @@ namespace {
 // A filter of the list by number (0 ... 19) or by name (case ignored, the first match).
 int FindFilter(const std::string& selection) {
     int n;
-    if (ParseInt(selection, 0, kFilterCount - 1, n)) return n;
+    if (ParseInteger(selection, 0, kFilterCount - 1, n)) return n;
     for (int i = 0; i < kFilterCount; ++i)
         if (strcasecmp(settings.filters[size_t(i)].name.c_str(), selection.c_str()) == 0) return i;
     return -1;
@@ -393,13 +383,13 @@ int RunFilterCommand(const CliCommand& c, const std::vector<std::string>& args) 
             }
             matrix = m;
         } else if (name == "divisor") {
-            if (!ParseInt(value, 1, 999, divisor)) {
+            if (!ParseInteger(value, 1, 999, divisor)) {
                 CliError("--divisor takes a number from 1 to 999, not '%s'", value.c_str());
                 return kExitUsage;
             }
             haveDivisor = true;
         } else if (name == "bias") {
-            if (!ParseInt(value, -255, 255, bias)) {
+            if (!ParseInteger(value, -255, 255, bias)) {
                 CliError("--bias takes a number from -255 to 255, not '%s'", value.c_str());
                 return kExitUsage;
             }
@@ -473,7 +463,7 @@ int RunMacroCommand(const CliCommand& c, const std::vector<std::string>& args) {
             set = std::clamp(settings.KSCurrent, 0, kMacroSetCount - 1);
             return kExitOk;
         }
-        if (ParseInt(selection, 0, kMacroSetCount - 1, set)) return kExitOk;
+        if (ParseInteger(selection, 0, kMacroSetCount - 1, set)) return kExitOk;
         for (int i = 0; i < kMacroSetCount; ++i)
             if (strcasecmp(settings.macroSets[size_t(i)].name.c_str(), selection.c_str()) == 0) {
                 set = i;

@@ -3,10 +3,11 @@
 // Every failure is a return value: the file is closed, what was allocated is freed.
 #include "codecs/bmp_codec.h"
 
+#include "base/dib_layout.h"
+#include "base/message_boxes.h"
 #include "color/quantizer.h"
-#include "settings/settings.h"
 #include "platform/busy_host.h"
-#include "ui/utilities.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -263,7 +264,7 @@ bool Reader::ReadPaletteRows() {
             }
         }
     } else {
-        const uint64_t fileRowBytes = DibRowBytes(width, h.bits);
+        const uint64_t fileRowBytes = DibStride(width, h.bits);
         if (!image.AllocRowBuffer(width, false)) {
             OutOfMemory();
             FailPixels();
@@ -352,7 +353,7 @@ bool Reader::QuantizeWhileReading() {
         OutOfMemory();
         return false;
     }
-    const uint64_t fileRowBytes = DibRowBytes(h.width, 24);
+    const uint64_t fileRowBytes = DibStride(h.width, 24);
     auto readRow = [&]() {
         if (session.file.ReadExact(image.RowBuffer(), fileRowBytes)) return true;
         ShortFile();

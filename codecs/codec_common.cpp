@@ -2,8 +2,8 @@
 // warnings and the picture-size check.
 #include "codecs/codec_common.h"
 
+#include "base/message_boxes.h"
 #include "document/dib_image.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -3,11 +3,11 @@
 // The LZW coder itself is in gif_lzw.cpp.
 #include "codecs/gif_codec.h"
 
+#include "base/message_boxes.h"
 #include "codecs/gif_lzw.h"
 #include "color/quantizer.h"
-#include "settings/settings.h"
 #include "platform/busy_host.h"
-#include "ui/utilities.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -287,30 +287,39 @@ int ProbeStream(FILE* f, DIBImage& image) {
     uint8_t signature[6], screen[7];
     if (std::fread(signature, 1, 6, f) != 6 || std::memcmp(signature, "GIF", 3) != 0) return 0;
     bool is89a = signature[4] == '9';
-    if (std::fread(screen, 1, 7, f) != 7) return 0;
+    const int type = is89a ? kTypeGif89 : kTypeGif87;
+    // A file with a whole GIF signature that ends too soon is a damaged GIF: the reader
+    // then says what is missing, rather than the file passing for an unknown type.
+    const bool wholeSignature =
+        std::memcmp(signature + 3, "87a", 3) == 0 || std::memcmp(signature + 3, "89a", 3) == 0;
+    const int cut = wholeSignature ? type : 0;
+    if (std::fread(screen, 1, 7, f) != 7) return cut;
     image.SetFileSize(GetLE16(screen), GetLE16(screen + 2));
-    if ((screen[4] & 0x80) && std::fseek(f, 3L << (1 + (screen[4] & 7)), SEEK_CUR) != 0) return 0;
+    if ((screen[4] & 0x80) && std::fseek(f, 3L << (1 + (screen[4] & 7)), SEEK_CUR) != 0)
+        return cut;
     for (;;) {
         int c = std::getc(f);
-        if (c == EOF || c == ';') return 0;
+        if (c == EOF) return cut;
+        if (c == ';') return 0;
         if (c == '!') {
-            if (std::getc(f) == EOF) return 0;
+            if (std::getc(f) == EOF) return cut;
             for (;;) {
                 int count = std::getc(f);
-                if (count == EOF) return 0;
+                if (count == EOF) return cut;
                 if (count == 0) break;
-                if (std::fseek(f, count, SEEK_CUR) != 0) return 0;
+                if (std::fseek(f, count, SEEK_CUR) != 0) return cut;
             }
         } else if (c == ',') {
             uint8_t descriptor[9];
-            if (std::fread(descriptor, 1, 9, f) != 9) return 0;
+            if (std::fread(descriptor, 1, 9, f) != 9) return cut;
             image.SetFileSize(GetLE16(descriptor + 4), GetLE16(descriptor + 6));
             if ((descriptor[8] & 0x80) &&
                 std::fseek(f, 3L << (1 + (descriptor[8] & 7)), SEEK_CUR) != 0)
-                return 0;
+                return cut;
             int codeSize = std::getc(f);
+            if (codeSize == EOF) return cut;
             if (codeSize < 2 || codeSize > 11) return 0;
-            return is89a ? kTypeGif89 : kTypeGif87;
+            return type;
         }
         // other bytes between blocks are passed over
     }

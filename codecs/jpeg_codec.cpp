@@ -2,13 +2,13 @@
 // questions, and the quiet preview read.
 #include "codecs/jpeg_codec.h"
 
+#include "base/message_boxes.h"
 #include "codecs/jpeg_internal.h"
 #include "codecs/jpeg_options.h"
 #include "color/quantizer.h"
+#include "platform/busy_host.h"
 #include "platform/kernel.h"
 #include "settings/settings.h"
-#include "platform/busy_host.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <climits>

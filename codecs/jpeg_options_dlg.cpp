@@ -3,9 +3,9 @@
 #include "codecs/jpeg_options_dlg.h"
 #include "platform/program_hosts.h"
 
+#include "base/message_boxes.h"
 #include "codecs/jpeg_options.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 namespace {
 // One run of the dialog; its address travels in DWL_USER.

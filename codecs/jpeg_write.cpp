@@ -2,10 +2,10 @@
 // table), quality and entropy optimisation from the settings, grayscale on request.
 #include "codecs/jpeg_codec.h"
 
+#include "base/message_boxes.h"
 #include "codecs/jpeg_internal.h"
-#include "settings/settings.h"
 #include "platform/busy_host.h"
-#include "ui/utilities.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <cstring>

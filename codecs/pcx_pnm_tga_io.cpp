@@ -1,9 +1,9 @@
 #include "codecs/pcx_pnm_tga_io.h"
 
+#include "base/message_boxes.h"
 #include "codecs/codec_common.h"
-#include "platform/kernel.h"
 #include "platform/busy_host.h"
-#include "ui/utilities.h"
+#include "platform/kernel.h"
 
 #include <cerrno>
 #include <cstdarg>

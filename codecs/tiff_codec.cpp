@@ -4,10 +4,11 @@
 // libtiff's RGBA interface, which converts it or refuses it in its own words.
 #include "codecs/tiff_codec.h"
 
+#include "base/global_blocks.h"
+#include "base/message_boxes.h"
 #include "codecs/tiff_internal.h"
-#include "platform/kernel.h"
 #include "platform/busy_host.h"
-#include "ui/utilities.h"
+#include "platform/kernel.h"
 
 #include <algorithm>
 #include <climits>

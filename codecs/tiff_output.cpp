@@ -1,7 +1,7 @@
 // The buffered output file of the TIFF writer.
 #include "codecs/tiff_internal.h"
 
-#include "ui/utilities.h"
+#include "base/global_blocks.h"
 
 #include <cerrno>
 #include <cstring>

@@ -5,8 +5,8 @@
 // check, as the busy state requires.
 #include "codecs/tiff_internal.h"
 
+#include "base/global_blocks.h"
 #include "platform/busy_host.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <atomic>

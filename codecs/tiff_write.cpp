@@ -8,9 +8,10 @@
 // written row by row.
 #include "codecs/tiff_codec.h"
 
+#include "base/global_blocks.h"
+#include "base/message_boxes.h"
 #include "codecs/tiff_internal.h"
 #include "platform/busy_host.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <atomic>

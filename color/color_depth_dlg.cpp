@@ -3,12 +3,12 @@
 #include "color/color_depth_dlg.h"
 #include "platform/program_hosts.h"
 
+#include "base/message_boxes.h"
 #include "color/quantize_advice.h"
 #include "document/dib_image.h"
-#include "settings/settings.h"
 #include "platform/busy_host.h"
+#include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <string>
 

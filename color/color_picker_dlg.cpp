@@ -1,12 +1,12 @@
 // The colour pickers: "Select 24-bit Color" (dialog 51, C24DLGPROC) and "Select Color
 // Palette Entry" (dialog 50, C8DLGPROC), and the two commands built on them,
 // "Bac&kground color..." (115) and "&Palette entry..." (185).
+#include "base/message_boxes.h"
 #include "color/retouch_dlg.h"
 #include "platform/program_hosts.h"
 #include "color/retouch_dlg_common.h"
 #include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The curve builder of the interactive RGB panel and of the curve command.
 #include "color/expression_curve.h"
 
-#include "ui/utilities.h"
+#include "base/message_boxes.h"
 
 int16_t CurveEntryOf(double y) {
     // A value a rounding error below a whole number counts as that number, so that the

@@ -1,6 +1,7 @@
 // The filter panel (dialog 52, FILTERDLGPROC) and the command "Image &filters..." (186):
 // the twenty 5 x 5 filters edited in memory, previewed on the picture from its untouched
 // source, renamed, reset to the built-in set and saved.
+#include "base/message_boxes.h"
 #include "color/image_filter.h"
 #include "platform/program_hosts.h"
 #include "color/retouch_dlg.h"
@@ -9,7 +10,6 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 namespace {
 constexpr int kRedCheck = 103, kGreenCheck = 104, kBlueCheck = 105;

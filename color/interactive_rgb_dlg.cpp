@@ -1,6 +1,7 @@
 // The interactive RGB panel (dialog 48, IRGBDLGPROC): per-channel curves drawn with the
 // mouse on the graph or built from the formulas of the function list, previewed on the
 // picture by "Exec"; and the formula editor (dialog 49, NEWFUNCDLGPROC).
+#include "base/message_boxes.h"
 #include "color/expression.h"
 #include "color/expression_curve.h"
 #include "color/retouch_dlg.h"
@@ -9,7 +10,6 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <vector>
 

@@ -1,13 +1,13 @@
 // The macro retouch setup (dialog 66, ONEKEYDLGPROC) and the command
 // "&Macro retouch..." (200): the seventeen sets edited in memory, the current one
 // chosen, written on OK or "Exec", and run at once after "Exec".
+#include "base/message_boxes.h"
 #include "color/macro_retouch.h"
 #include "color/retouch_dlg.h"
 #include "color/retouch_dlg_common.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // the common utilities carry the texts).
 #include "color/quantize_advice.h"
 
-#include "ui/utilities.h"
+#include "base/message_boxes.h"
 
 const char* const kQuantizeNotAdequateQuestion =
     "The current set of quantizing options is not adequate for this graphics mode. Would "

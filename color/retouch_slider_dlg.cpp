@@ -1,12 +1,12 @@
 // The slider dialogs: CBALDLGPROC (dialogs 31 and 43: colour balance, HSV, YCbCr and
 // gamma) and CONTRASTDLGPROC (dialog 44: contrast, sineh, log and exp), and the eight
 // commands that open them inside a retouch transaction.
+#include "base/message_boxes.h"
 #include "color/retouch_dlg.h"
 #include "color/retouch_dlg_common.h"
 #include "color/retouch_transforms.h"
 #include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 namespace {
 // Which command opens which kind, in which dialog, with which help topic.

@@ -1,11 +1,11 @@
 // The retouch transaction around a dialog: the untouched source, previews from it, and
 // OK (the earlier picture to undo) or Cancel (the exact bytes back).
+#include "base/message_boxes.h"
 #include "platform/program_hosts.h"
 #include "color/retouch_dlg.h"
 #include "color/retouch_dlg_common.h"
 #include "platform/busy_host.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 namespace retouchdlg {
 

@@ -42,11 +42,6 @@ bool PeekHeader(HGLOBAL block, BITMAPINFOHEADER& out) {
 }
 } // namespace
 
-uint64_t DibStride(int width, int bitCount) {
-    if (width <= 0 || bitCount <= 0) return 0;
-    return ((uint64_t(width) * uint64_t(bitCount) + 31) / 32) * 4;
-}
-
 bool DibSizeAcceptable(int width, int height, int bitCount) {
     if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return false;
     return DibBlockBytes(width, height, bitCount) != 0;

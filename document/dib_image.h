@@ -6,6 +6,7 @@
 // Colour values handed to this class are 0x00RRGGBB (blue in the low byte, the layout of
 // a colour-table entry read as a little-endian word). Rectangles are inclusive.
 #pragma once
+#include "base/dib_layout.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
@@ -247,7 +248,6 @@ private:
 // The largest side a picture may have, and the size checks every allocation of pixel
 // memory goes through (64-bit arithmetic; false when the block cannot exist).
 constexpr int kMaxImageSide = 65535;
-uint64_t DibStride(int width, int bitCount);
 bool DibSizeAcceptable(int width, int height, int bitCount);
 // 40 + 1024 + height * stride + 16 * height, or 0 when the size is not acceptable (a
 // side out of range, or a block beyond the picture memory ceiling).

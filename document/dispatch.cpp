@@ -1,5 +1,8 @@
 // Open and save dispatch: recognising a file, routing it to its reader or writer, the
 // resize-on-load policy, and the save that only replaces a file by a complete one.
+#include "base/box_fit.h"
+#include "base/interface_lock.h"
+#include "base/message_boxes.h"
 #include "codecs/codec_table.h"
 #include "document/dib_image.h"
 #include "document/file_replace.h"
@@ -7,7 +10,6 @@
 #include "platform/busy_host.h"
 #include "platform/kernel.h"
 #include "settings/settings.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "document/dib_image.h"
 #include "document/geometry_support.h"
 
-#include "ui/utilities.h"
+#include "base/box_fit.h"
 
 #include <cstring>
 #include <vector>

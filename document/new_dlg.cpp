@@ -1,8 +1,8 @@
 // Dialog 36: a size for a new picture, or the new canvas of Redimension.
+#include "base/message_boxes.h"
 #include "document/size_dlg.h"
 #include "document/size_dlg_common.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 namespace {
 struct NewRun {

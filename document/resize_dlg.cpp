@@ -1,9 +1,9 @@
 // Dialog 33: the new size of the picture or of the detached area, by field, by preset or
 // by the ratio bars, with the aspect ratio kept when asked.
+#include "base/message_boxes.h"
 #include "document/size_dlg.h"
 #include "document/size_dlg_common.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 // into the detached area after every change.
 #include "shell/add_text.h"
 
+#include "base/message_boxes.h"
 #include "color/retouch_dlg.h"
 #include "document/dib_image.h"
 #include "platform/busy_host.h"
@@ -12,7 +13,6 @@
 #include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,14 +4,15 @@
 #include "shell/batch_commands.h"
 #include "shell/print_commands.h"
 
+#include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
 #include "batch/contact_sheet.h"
 #include "batch/jpeg_batch.h"
 #include "batch/print_dlg.h"
-#include "color/retouch_dlg.h"
 #include "codecs/jpeg_options_dlg.h"
+#include "color/retouch_dlg.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "settings/settings.h"
@@ -24,7 +25,6 @@
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
-#include "ui/utilities.h"
 
 namespace {
 bool runInProgress = false;

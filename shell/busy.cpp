@@ -3,13 +3,14 @@
 // one-item busy menus, and the cancel, sequence and quit flags.
 #include "shell/busy.h"
 
+#include "base/interface_lock.h"
+#include "base/message_boxes.h"
 #include "platform/win.h"
 #include "shell/busy_desktop.h"
 #include "shell/clipboard_commands.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
-#include "ui/utilities.h"
 
 namespace {
 int waitDepth = 0;

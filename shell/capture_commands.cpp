@@ -6,8 +6,10 @@
 // pixels come from that same image.
 #include "shell/clipboard_commands.h"
 
+#include "base/message_boxes.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
+#include "settings/settings.h"
 #include "shell/busy.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
@@ -16,9 +18,7 @@
 #include "shell/title.h"
 #include "shell/toolbar.h"
 #include "shell/view.h"
-#include "settings/settings.h"
 #include "ui/gui/dib_bitmaps.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <deque>

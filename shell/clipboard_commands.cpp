@@ -1,6 +1,7 @@
 // Cut, Copy and Paste, between the picture (or its selection area) and the clipboard.
 #include "shell/clipboard_commands.h"
 
+#include "base/message_boxes.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "settings/settings.h"
@@ -10,7 +11,6 @@
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
-#include "ui/utilities.h"
 
 namespace {
 

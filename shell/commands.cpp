@@ -2,6 +2,7 @@
 // holds the interface unless the row says it runs then.
 #include "shell/commands.h"
 
+#include "base/interface_lock.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "settings/settings.h"
@@ -12,7 +13,6 @@
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
-#include "ui/utilities.h"
 
 namespace {
 CommandRoute lastRoute = CommandRoute::Unknown;

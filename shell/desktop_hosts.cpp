@@ -16,7 +16,7 @@
 #include "shell/title.h"
 #include "shell/toolbar.h"
 #include "shell/view.h"
-#include "ui/utilities.h"
+#include "base/message_boxes.h"
 
 void DesktopPictureChanged() {
     RealizeImagePalette(hMainWnd, nullptr);

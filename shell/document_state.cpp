@@ -1,7 +1,7 @@
 #include "shell/document_state.h"
 
+#include "base/directories.h"
 #include "platform/text.h"
-#include "ui/utilities.h"
 
 namespace {
 std::string documentPath = kUntitled;

@@ -3,6 +3,7 @@
 // without one, on the picture.
 #include "shell/edit_commands.h"
 
+#include "base/message_boxes.h"
 #include "color/color_depth_dlg.h"
 #include "document/dib_image.h"
 #include "document/size_dlg.h"
@@ -16,7 +17,6 @@
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
-#include "ui/utilities.h"
 
 #include <cstring>
 
@@ -48,15 +48,22 @@ void SizeCommand(bool resize) {
     if (!currentImage.HasImage()) return;
     const bool area = AreaExists();
     RECT rect{};
-    if (area && !DetachForChange(rect)) return;
-    DIBImage& target = area ? selectionImage : currentImage;
+    // The dialog shows the area's size; the area is detached only once a size is chosen,
+    // so Cancel leaves a plain area plain.
+    SizePair start = PictureSize(currentImage);
+    if (area) {
+        if (!SelectionRect(rect)) return;
+        start = {int(rect.right - rect.left + 1), int(rect.bottom - rect.top + 1)};
+    }
     SizePair size;
-    bool chosen = resize ? RunResizeDialog(hMainWnd, area, PictureSize(target), size)
+    bool chosen = resize ? RunResizeDialog(hMainWnd, area, start, size)
                          : RunNewDialog(hMainWnd,
                                         area ? NewDialogUse::RedimensionArea
                                              : NewDialogUse::RedimensionImage,
-                                        PictureSize(target), size);
+                                        start, size);
     if (!chosen) return;
+    if (area && !DetachForChange(rect)) return;
+    DIBImage& target = area ? selectionImage : currentImage;
     BeginWait();
     bool ok = resize ? target.Resize(size.width, size.height)
                      : target.Redimension(size.width, size.height);

@@ -1,6 +1,7 @@
 #include "shell/file_commands.h"
 #include "shell/batch_commands.h"
 
+#include "base/message_boxes.h"
 #include "codecs/codec_common.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
@@ -13,7 +14,6 @@
 #include "shell/view.h"
 #include "ui/file_types.h"
 #include "ui/gui/file_dialogs.h"
-#include "ui/utilities.h"
 
 namespace {
 constexpr int kLoadingMenu = 2;

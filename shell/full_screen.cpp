@@ -1,14 +1,16 @@
 // The full-screen view: a borderless window covering the screen shows the picture
 // centred on black, shrunk to the screen when it is larger (never enlarged). A click,
 // Esc or Enter leaves it; so does losing the mouse capture.
+#include "base/box_fit.h"
+#include "base/message_boxes.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "shell/busy.h"
+#include "shell/selection.h"
 #include "shell/batch_commands.h"
 #include "shell/shell_state.h"
 #include "shell/view_internal.h"
-#include "ui/utilities.h"
 
 #include <cstring>
 
@@ -28,26 +30,25 @@ SIZE ScreenSize() {
     return {desk.right, desk.bottom};
 }
 
-// Draws the picture centred on the black screen.
-void DrawFullScreen() {
-    if (!screenDC || !currentImage.HasImage() || !currentImage.Lock()) return;
+// Draws a locked picture centred on the black screen; false when memory ran out.
+bool DrawOnScreen(DIBImage& image) {
     SIZE screen = ScreenSize();
     SetStretchBltMode(screenDC, COLORONCOLOR);
     PatBlt(screenDC, 0, 0, screen.cx, screen.cy, BLACKNESS);
     HPALETTE oldPalette = nullptr;
-    if (displayClass == 1 && currentImage.PaletteHandle()) {
-        oldPalette = SelectPalette(screenDC, currentImage.PaletteHandle(), FALSE);
+    if (displayClass == 1 && image.PaletteHandle()) {
+        oldPalette = SelectPalette(screenDC, image.PaletteHandle(), FALSE);
         RealizePalette(screenDC);
     }
-    int w = currentImage.Width(), h = currentImage.Height();
+    int w = image.Width(), h = image.Height();
     ShrinkToBox(w, h, screen.cx, screen.cy);
     int x = (screen.cx - w) >> 1, y = (screen.cy - h) >> 1;
     // Explicit colours whatever the display: the stretch reads the colour table.
     std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 1024);
-    std::memcpy(info.data(), currentImage.HeaderPtr(), sizeof(BITMAPINFOHEADER));
-    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), currentImage.ColorsPtr(), 1024);
-    int done = StretchDIBits(screenDC, x, y, w, h, 0, 0, currentImage.Width(), currentImage.Height(),
-                             currentImage.BitsPtr(), reinterpret_cast<const BITMAPINFO*>(info.data()),
+    std::memcpy(info.data(), image.HeaderPtr(), sizeof(BITMAPINFOHEADER));
+    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), image.ColorsPtr(), 1024);
+    int done = StretchDIBits(screenDC, x, y, w, h, 0, 0, image.Width(), image.Height(),
+                             image.BitsPtr(), reinterpret_cast<const BITMAPINFO*>(info.data()),
                              DIB_RGB_COLORS, SRCCOPY);
     bool outOfMemory = false;
     if (!done) {
@@ -56,8 +57,8 @@ void DrawFullScreen() {
         fitted.EnableUndo(false);
         int size[2] = {w, h};
         if (fitted.CreateFilled(size, true, nullptr, 0, 0) &&
-            fitted.StretchFrom(0, 0, w - 1, h - 1, currentImage, 0, 0, currentImage.Width() - 1,
-                               currentImage.Height() - 1) &&
+            fitted.StretchFrom(0, 0, w - 1, h - 1, image, 0, 0, image.Width() - 1,
+                               image.Height() - 1) &&
             fitted.Lock()) {
             bool failed = false;
             RECT all{0, 0, screen.cx, screen.cy};
@@ -69,7 +70,36 @@ void DrawFullScreen() {
         fitted.Clear();
     }
     if (oldPalette) SelectPalette(screenDC, oldPalette, FALSE);
-    currentImage.Unlock();
+    return !outOfMemory;
+}
+
+// The picture as the window shows it: with a detached area, a copy with the area pasted
+// at its place (the picture itself stays as it is until the area is applied).
+DIBImage* PictureAsShown(DIBImage& composed, bool& outOfMemory) {
+    RECT r{};
+    if (!AreaDetached() || !SelectionRect(r) || !selectionImage.HasImage()) return &currentImage;
+    composed.EnableUndo(false);
+    if (!composed.CopyFrom(currentImage) ||
+        !composed.PasteFrom(r.left, r.top, selectionImage, 0, 0, selectionImage.Width() - 1,
+                            selectionImage.Height() - 1)) {
+        outOfMemory = true;
+        return nullptr;
+    }
+    return &composed;
+}
+
+// Draws the picture centred on the black screen.
+void DrawFullScreen() {
+    if (!screenDC || !currentImage.HasImage()) return;
+    bool outOfMemory = false;
+    DIBImage composed;
+    DIBImage* shown = PictureAsShown(composed, outOfMemory);
+    if (shown && !shown->Lock()) return;
+    if (shown) {
+        outOfMemory = !DrawOnScreen(*shown);
+        shown->Unlock();
+    }
+    composed.Clear();
     if (outOfMemory) {
         LeaveFullScreen();
         ShowOutOfMemory();

@@ -4,6 +4,7 @@
 #include "shell/batch_commands.h"
 #include "shell/clipboard_commands.h"
 
+#include "base/message_boxes.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "shell/busy.h"
@@ -16,7 +17,6 @@
 #include "shell/startup.h"
 #include "shell/view.h"
 #include "ui/gui/file_dialogs.h"
-#include "ui/utilities.h"
 
 #include <string>
 #include <vector>

@@ -2,13 +2,13 @@
 #include "shell/clipboard_commands.h"
 #include "shell/edit_commands.h"
 
+#include "base/interface_lock.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "shell/document_state.h"
 #include "shell/selection.h"
 #include "shell/shell_state.h"
-#include "ui/utilities.h"
 
 bool RuleHolds(EnableRule rule, const MenuFacts& f) {
     switch (rule) {

@@ -1,6 +1,8 @@
 // Grayscale, Negative and the macro run on the document's picture.
 #include "shell/retouch_commands.h"
 
+#include "base/interface_lock.h"
+#include "base/message_boxes.h"
 #include "color/macro_retouch.h"
 #include "color/retouch_dlg.h"
 #include "shell/desktop_hosts.h"
@@ -9,7 +11,6 @@
 #include "shell/shell_state.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 

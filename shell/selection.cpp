@@ -7,6 +7,7 @@
 #include "settings/settings_store.h"
 #include "shell/selection_internal.h"
 
+#include "base/message_boxes.h"
 #include "document/dib_image.h"
 #include "platform/busy_host.h"
 #include "settings/settings.h"
@@ -14,7 +15,6 @@
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
-#include "ui/utilities.h"
 
 void InstallFrameBrushes(); // selection_frame.cpp
 

@@ -11,6 +11,9 @@
 #include "document/text_render.h"
 #include "shell/title.h"
 
+#include "base/directories.h"
+#include "base/interface_lock.h"
+#include "base/message_boxes.h"
 #include "color/quantize_advice.h"
 #include "color/quantizer.h"
 #include "document/dib_image.h"
@@ -22,24 +25,23 @@
 #include "settings/settings_store.h"
 #include "shell/batch_commands.h"
 #include "shell/busy.h"
-#include "shell/clipboard_commands.h"
 #include "shell/busy_desktop.h"
+#include "shell/clipboard_commands.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
 #include "shell/edit_commands.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
-#include "shell/desktop_hosts.h"
 #include "shell/menu_rules.h"
+#include "shell/desktop_hosts.h"
 #include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "shell/toolbar.h"
 #include "shell/view.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/options_dlg.h"
 #include "ui/gui/text_raster.h"
-#include "ui/utilities.h"
+#include "ui/options_dlg.h"
 
 #include <climits>
 #include <new>
@@ -128,16 +130,38 @@ std::string ProgramDirectory() {
     return DirectoryOf(path);
 }
 
+std::vector<std::string> HelpPageDirectoriesFor(const std::string& programDir,
+                                                const std::string& buildDir,
+                                                const std::string& installDir,
+                                                const std::string& sourceDir) {
+    std::vector<std::string> dirs = {programDir + "/help", programDir + "/../share/tamso/help"};
+    // A program run from its build tree shows the pages of the sources it was built from;
+    // an installed copy of older pages must not shadow them.
+    const bool inBuildTree = !buildDir.empty() && (programDir == buildDir ||
+                                                   programDir.rfind(buildDir + "/", 0) == 0);
+    if (inBuildTree && !sourceDir.empty()) dirs.push_back(sourceDir);
+    if (!installDir.empty()) dirs.push_back(installDir);
+    if (!inBuildTree && !sourceDir.empty()) dirs.push_back(sourceDir);
+    return dirs;
+}
+
 std::vector<std::string> HelpPageDirectories() {
-    std::string dir = ProgramDirectory();
-    std::vector<std::string> dirs = {dir + "/help", dir + "/../share/tamso/help"};
 #ifdef TAMSO_INSTALL_HELP_DIR
-    dirs.push_back(TAMSO_INSTALL_HELP_DIR);
+    const std::string installDir = TAMSO_INSTALL_HELP_DIR;
+#else
+    const std::string installDir;
 #endif
 #ifdef TAMSO_SOURCE_HELP_DIR
-    dirs.push_back(TAMSO_SOURCE_HELP_DIR);
+    const std::string sourceDir = TAMSO_SOURCE_HELP_DIR;
+#else
+    const std::string sourceDir;
 #endif
-    return dirs;
+#ifdef TAMSO_BUILD_DIR
+    const std::string buildDir = TAMSO_BUILD_DIR;
+#else
+    const std::string buildDir;
+#endif
+    return HelpPageDirectoriesFor(ProgramDirectory(), buildDir, installDir, sourceDir);
 }
 
 bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::string>& words,

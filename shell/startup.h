@@ -35,6 +35,13 @@ void HandleCommandLine();
 std::string ProgramDirectory();
 // Where the help pages are looked for, in order.
 std::vector<std::string> HelpPageDirectories();
+// The same for a program in programDir built in buildDir: its own folders first, then the
+// source folder before the installed one when the program lies in the build tree, else
+// the installed folder before the source one.
+std::vector<std::string> HelpPageDirectoriesFor(const std::string& programDir,
+                                                const std::string& buildDir,
+                                                const std::string& installDir,
+                                                const std::string& sourceDir);
 
 // Back to the state before start-up (tests).
 void ResetShellForTests();

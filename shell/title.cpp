@@ -1,10 +1,10 @@
 #include "shell/title.h"
 
+#include "base/message_boxes.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "shell/document_state.h"
 #include "shell/shell_state.h"
-#include "ui/utilities.h"
 
 #include <cstdio>
 

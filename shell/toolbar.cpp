@@ -3,12 +3,13 @@
 // the main menu.
 #include "shell/toolbar.h"
 
+#include "base/message_boxes.h"
 #include "platform/tool_window.h"
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "shell/shell_state.h"
 #include "shell/toolbar_state.h"
-#include "ui/utilities.h"
+#include "shell/view.h"
 
 namespace {
 ToolbarState state;
@@ -244,10 +245,11 @@ void AllowToolbar() {
 
 void ShowToolbar() {
     if (!state.window) return;
-    // Nothing of the toolbar may act while a modal dialog or box holds the main window.
-    if (!MainWindowUsable()) {
+    // Nothing of the toolbar may act while a modal dialog or box holds the main window,
+    // and nothing of it shows over the full-screen view.
+    if (!MainWindowUsable() || FullScreenUp()) {
         HideToolbar();
-        state.showPending = true; // once the dialog has gone (ToolbarIdle)
+        state.showPending = state.allowed; // once they have gone (ToolbarIdle)
         return;
     }
     state.showPending = false;
@@ -261,12 +263,19 @@ void HideToolbar() {
     if (!state.window) return;
     HideLegend();
     EndTracking();
-    state.shown = state.showPending = false;
+    state.shown = false;
+    // Hidden for a window of our own (a modal dialog or box holds the main window, or the
+    // full screen covers it): it comes back once they have gone. Hidden for another
+    // program: it waits for the main window's activation.
+    state.showPending = state.allowed && (!MainWindowUsable() || FullScreenUp());
     ShowWindow(state.window, SW_HIDE);
 }
 
 void ToolbarIdle() {
-    if (state.showPending && MainWindowUsable() && GetActiveWindow() == hMainWnd) ShowToolbar();
+    // The return does not wait for the main window's activation: the window system may
+    // report it late, or never when the window that had it (the full-screen view, a box)
+    // went while nothing of ours was active.
+    if (state.showPending && MainWindowUsable() && !FullScreenUp()) ShowToolbar();
     if (!state.collapsed) SyncToolbarWithMenu();
 }
 

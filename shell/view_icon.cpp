@@ -1,11 +1,11 @@
 // The minimised window: a thumbnail of the picture. Linux desktops never paint a
 // minimised window, so the thumbnail is the window's icon (what the task list and the
 // minimised window show); the client area of a minimised window gets it too.
+#include "base/box_fit.h"
 #include "document/dib_image.h"
 #include "settings/settings.h"
 #include "shell/shell_state.h"
 #include "shell/view_internal.h"
-#include "ui/utilities.h"
 
 #include <cstring>
 

@@ -6,7 +6,6 @@
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view_internal.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Dialog 39, "Device Caps": what the screen's device context reports.
+#include "base/message_boxes.h"
 #include "resources/tamso_resources.h"
 #include "ui/gui/dialog_utils.h"
 #include "ui/options_dlg.h"
 #include "ui/options_dlg_common.h"
-#include "ui/utilities.h"
 
 namespace {
 const char* YesNo(bool yes) {

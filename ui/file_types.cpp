@@ -1,7 +1,7 @@
 #include "ui/file_types.h"
 
+#include "base/directories.h"
 #include "platform/text.h"
-#include "ui/utilities.h"
 
 namespace {
 const std::vector<FileTypeEntry> kOpenTypes = {

@@ -1,6 +1,7 @@
 // Dialog 59, "Interface Options": ten check boxes stored by OK, and four radio groups
 // that take effect at the click (the window's position mode moves the main window at
 // once); Cancel gives the radio settings back and puts the main window where it was.
+#include "base/message_boxes.h"
 #include "resources/tamso_resources.h"
 #include "platform/program_hosts.h"
 #include "settings/settings.h"
@@ -8,7 +9,6 @@
 #include "ui/gui/dialog_utils.h"
 #include "ui/options_dlg.h"
 #include "ui/options_dlg_common.h"
-#include "ui/utilities.h"
 
 namespace {
 // One run of the dialog; its address travels in DWL_USER.

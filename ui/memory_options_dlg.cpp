@@ -1,12 +1,12 @@
 // Dialog 55, "Memory Options": main memory only, or temporary files in a directory for
 // the JPEG library's working storage. The directory edit stays usable in both modes.
+#include "base/message_boxes.h"
 #include "resources/tamso_resources.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "ui/gui/dialog_utils.h"
 #include "ui/options_dlg.h"
 #include "ui/options_dlg_common.h"
-#include "ui/utilities.h"
 
 #include <vector>
 

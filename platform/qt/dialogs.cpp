@@ -22,6 +22,13 @@ bool TabStop(HWND c) {
     return (c->style & WS_TABSTOP) && c->visible && c->enabled;
 }
 
+// The dialog manager's own moves of the focus (the first control, Tab) select an edit
+// field's whole text, so that typing replaces the value instead of appending to it.
+void FocusItem(HWND c) {
+    SetFocus(c);
+    if (Alive(c) && c->kind == Kind::Edit) SendMessage(c, EM_SETSEL, 0, -1);
+}
+
 HWND DefaultButton(HWND dlg) {
     for (HWND c : dlg->children)
         if (c->kind == Kind::Button && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return c;
@@ -126,7 +133,7 @@ bool DialogKey(HWND dlg, const MSG& m) {
         switch (vk) {
         case VK_TAB: {
             HWND next = GetNextDlgTabItem(dlg, focus && IsChild(dlg, focus) ? focus : nullptr, shift);
-            if (next) SetFocus(next);
+            if (next) FocusItem(next);
             return true;
         }
         case VK_RETURN: {
@@ -247,7 +254,7 @@ static bool InitDialog(HWND dlg, LPARAM param) {
     HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
     INT_PTR r = SendMessage(dlg, WM_INITDIALOG, WPARAM(first), param);
     if (!Alive(dlg)) return false;
-    if (r && first && !dlg->dialogEnded) SetFocus(first);
+    if (r && first && !dlg->dialogEnded) FocusItem(first);
     ApplyControlColors(dlg);
     return true;
 }

@@ -144,6 +144,12 @@ bool CheckChoice(OPENFILENAME* ofn, bool save, const std::string& folder, const 
                  std::string& path) {
     if (name.empty()) return false;
     path = name[0] == '/' ? name : folder + (folder.size() > 1 ? "/" : "") + name;
+    // A name typed without an extension gets the default one, before any check.
+    if (ofn->lpstrDefExt && *ofn->lpstrDefExt) {
+        const std::string last = NamePart(path);
+        if (!last.empty() && last.find('.') == std::string::npos)
+            path += std::string(".") + ofn->lpstrDefExt;
+    }
     if (IsDirectory(path)) return false;
     if (!save && (ofn->Flags & OFN_FILEMUSTEXIST) && !Exists(path)) return false;
     if (save && (ofn->Flags & OFN_PATHMUSTEXIST) && !IsDirectory(DirectoryPart(path)))

@@ -250,9 +250,14 @@ void MenuKeyboardMode(HWND h) {
         if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP || m.message == WM_CHAR ||
             m.message == WM_SYSCHAR)
             continue;
-        if ((m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == LM_MOUSEACTIVATE) &&
-            ours)
+        const bool press = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN ||
+                           m.message == WM_MBUTTONDOWN || m.message == LM_MOUSEACTIVATE;
+        if (press) {
             done = true;
+            // A press on another window (the toolbar beside the bar) only ends the menu,
+            // as a click outside an open menu closes it first.
+            if (!ours) continue;
+        }
         DispatchMessage(&m);
     }
     if (Alive(h)) {

@@ -22,6 +22,28 @@ TEST(ContactPreview, CoordinatesRoundBothWays) {
     EXPECT_EQ(s.ToSheetY(0), 0);
 }
 
+TEST(ContactPreview, TheSheetKeepsItsProportionsInAnAreaOfOtherProportions) {
+    const struct {
+        int areaW, areaH, sheetW, sheetH, pw, ph;
+    } cases[] = {
+        {360, 292, 800, 600, 360, 270},   // the dialog's area: taller than 4:3
+        {400, 200, 800, 600, 267, 200},   // wider: the height limits
+        {300, 300, 1280, 1024, 300, 240}, // 5:4
+        {0, 0, 800, 600, 1, 1},           // no area yet
+    };
+    for (const auto& k : cases) {
+        const PreviewScale s = FitPreviewScale(k.areaW, k.areaH, k.sheetW, k.sheetH);
+        EXPECT_EQ(s.pw, k.pw) << k.areaW << "x" << k.areaH;
+        EXPECT_EQ(s.ph, k.ph) << k.areaW << "x" << k.areaH;
+    }
+    // A 200 x 150 thumbnail is drawn 4:3 as well, within a pixel of rounding.
+    const PreviewScale s = FitPreviewScale(360, 292, 800, 600);
+    const int w = s.ToPreviewX(300 + 200) - s.ToPreviewX(300);
+    const int h = s.ToPreviewY(100 + 150) - s.ToPreviewY(100);
+    EXPECT_EQ(w, 90);
+    EXPECT_NEAR(h * 4.0 / 3.0, w, 1.4);
+}
+
 TEST(ContactPreview, TheEdgeUnderThePointerAndLeftRightWinAtACorner) {
     PreviewScale s{800, 600, 800, 600}; // one to one
     ContactCell c = Cell(100, 100, 199, 149, 200, 100);
@@ -80,6 +102,14 @@ TEST(ContactPreview, GlobalResizeScalesAroundTheTopLeftAndStaysOnTheSheet) {
         GlobalResize(cells, 300, 640, 480);
     EXPECT_LE(cells[0].right - cells[0].left + 1, 640);
     EXPECT_LE(cells[0].bottom - cells[0].top + 1, 480);
+    // Held at the sheet, the thumbnail keeps the picture's 2 : 1.
+    EXPECT_EQ(cells[0].right - cells[0].left + 1, 640);
+    EXPECT_EQ(cells[0].bottom - cells[0].top + 1, 320);
+    // A tall one held by the height keeps its 1 : 2 as well.
+    ContactCell tall = Cell(0, 0, 99, 199, 100, 200);
+    ResizeCellEdge(tall, CellEdge::Bottom, 999, 640, 480);
+    EXPECT_EQ(tall.bottom - tall.top + 1, 480);
+    EXPECT_EQ(tall.right - tall.left + 1, 240);
 }
 
 TEST(SlideshowOptions, TheDelayIsAnUnsignedNumberUpTo32767) {

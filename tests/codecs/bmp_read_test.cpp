@@ -3,10 +3,10 @@
 #include "test_picture.h"
 #include "bmp_test_support.h"
 
+#include "base/dib_layout.h"
 #include "color/quantizer.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
-#include "ui/utilities.h"
 #include "settings/settings.h"
 #include "test_support.h"
 
@@ -282,7 +282,7 @@ TEST_F(BmpRead, RefusalsAndTruncations) {
         s.height = 3;
         s.bits = bits;
         if (bits < 24) s.colors = palette(1 << bits);
-        s.pixels.assign(size_t(DibRowBytes(13, bits) * 3 - 1), 0);
+        s.pixels.assign(size_t(DibStride(13, bits) * 3 - 1), 0);
         cases.push_back({"short rows", BuildBmp(s), "Short file: %s"});
     }
     {
@@ -558,7 +558,7 @@ TEST_F(BmpRead, PreviewIsQuietAndFitsTheBox) {
     BmpSpec s;
     s.width = 100;
     s.height = 50;
-    s.pixels.assign(size_t(DibRowBytes(100, 24)) * 50, 90);
+    s.pixels.assign(size_t(DibStride(100, 24)) * 50, 90);
     DIBImage image;
     image.SetFileName(Write("preview.bmp", BuildBmp(s)));
     EXPECT_EQ(BmpCodec::ReadPreview(image, nullptr, 20, 20), 0);

@@ -3,9 +3,9 @@
 #include "test_picture.h"
 #include "bmp_test_support.h"
 
+#include "base/dib_layout.h"
 #include "color/quantizer.h"
 #include "platform/steering.h"
-#include "ui/utilities.h"
 #include "settings/settings.h"
 #include "test_support.h"
 
@@ -84,10 +84,10 @@ TEST_F(BmpWrite, DepthFollowsTheColourCountAndOthersReadIt) {
             uint32_t offset = 14 + header + entries * (os2 ? 3 : 4);
             EXPECT_EQ(Get32(f, 10), offset);
             EXPECT_EQ(Get32(f, 2), f.size());
-            EXPECT_EQ(f.size(), offset + DibRowBytes(13, c.bits) * 5);
+            EXPECT_EQ(f.size(), offset + DibStride(13, c.bits) * 5);
             if (!os2) {
                 EXPECT_EQ(Get32(f, 46), uint32_t(c.colors));          // biClrUsed
-                EXPECT_EQ(Get32(f, 34), DibRowBytes(13, c.bits) * 5); // biSizeImage
+                EXPECT_EQ(Get32(f, 34), DibStride(13, c.bits) * 5); // biSizeImage
             }
             if (!testsupport::ImConvert().empty()) {
                 int w, h;

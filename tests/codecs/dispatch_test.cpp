@@ -6,12 +6,13 @@
 #include "document/dib_image.h"
 #include "document/screen_box.h"
 
+#include "base/dib_layout.h"
+#include "base/interface_lock.h"
 #include "color/quantizer.h"
+#include "platform/busy_host.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
 #include "settings/settings.h"
-#include "platform/busy_host.h"
-#include "ui/utilities.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,39 @@ TEST_F(Dispatch, CorruptFileEmptiesTheDocument) {
     EXPECT_EQ(ShownTexts()[0].rfind("Short file: ", 0), 0u);
     EXPECT_EQ(doc.IoMode(), 0);
     EXPECT_EQ(InterfaceLockCount(), 0);
+}
+
+// A file with a GIF signature that ends too soon is a damaged GIF, not an unknown type:
+// the reader says what is missing.
+TEST_F(Dispatch, AGifCutShortGetsTheReadersMessage) {
+    const std::vector<uint8_t> header = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 2, 0, 0x80, 0, 0};
+    const std::vector<uint8_t> inTable = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 2, 0, 0x80, 0, 0, 1, 2, 3};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string message;
+    } cases[] = {
+        {"signature only", {'G', 'I', 'F', '8', '7', 'a'}, "Short file"},
+        {"screen cut", {'G', 'I', 'F', '8', '9', 'a', 4, 0}, "Short file"},
+        {"right after the header", header, "Premature EOF in GIF file"},
+        {"inside the colour table", inTable, "Premature EOF in GIF file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Write("cut.gif", c.bytes);
+        DIBImage image;
+        image.SetFileName(path);
+        EXPECT_NE(image.DetectType(), kTypeUnknown);
+        steering::ClearShownMessageBoxes();
+        EXPECT_FALSE(image.Load(path.c_str()));
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.message});
+    }
+    // Three letters are not a signature: such a file is still of no known type.
+    const std::string other = Write("gift.txt", {'G', 'I', 'F', 't', 's', ' ', 'f', 'o', 'r'});
+    steering::ClearShownMessageBoxes();
+    DIBImage image;
+    EXPECT_FALSE(image.Load(other.c_str()));
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"File type is not supported:\n\n" + other});
 }
 
 TEST_F(Dispatch, ResizeOnLoadPolicy) {

@@ -1,5 +1,6 @@
 // Macro retouch: operations in order from each other's results, the parameter rules, the
 // filters a macro uses, and the interface lock on every way out.
+#include "base/interface_lock.h"
 #include "test_picture.h"
 #include "color/image_filter.h"
 #include "color/macro_retouch.h"
@@ -10,7 +11,6 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "test_support.h"
-#include "ui/utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // window that owns the dialogs and message boxes, default settings, and helpers that
 // act like the user inside a scripted dialog.
 #pragma once
+#include "base/message_boxes.h"
 #include "fake_hosts.h"
 #include "platform/steering.h"
 #include "platform/win.h"
 #include "platform/win_steering.h"
 #include "settings/settings.h"
-#include "ui/utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // the untouched source, Cancel restoring the exact bytes, the field rules, rename,
 // defaults and save, the parameter rules of the macro rows, and the results equal to
 // tamso-cli's filter and macro commands.
+#include "base/interface_lock.h"
 #include "color/image_filter.h"
 #include "test_picture.h"
 #include "color/macro_retouch.h"

@@ -35,6 +35,32 @@ SizePair Fields(HWND d, int widthId, int heightId) {
     return {std::stoi(ItemText(d, widthId)), std::stoi(ItemText(d, heightId))};
 }
 
+TEST_F(SizeDialogTest, TheWidthFieldTakesTheFocusWithItsTextSelected) {
+    const struct {
+        int dialog, widthId;
+    } cases[] = {{kResizeDialog, kRzWidthEdit}, {kNewDialog, kNwWidthEdit}};
+    for (const auto& k : cases) {
+        DWORD start = 99, end = 99;
+        HWND focus = nullptr, width = nullptr;
+        steering::QueueDialogScript(k.dialog, [&](HWND d) {
+            width = GetDlgItem(d, k.widthId);
+            focus = GetFocus();
+            const LRESULT sel = SendMessage(width, EM_GETSEL, 0, 0);
+            start = LOWORD(sel);
+            end = HIWORD(sel);
+            Click(d, IDCANCEL);
+        });
+        SizePair result{};
+        if (k.dialog == kResizeDialog)
+            RunResizeDialog(nullptr, false, {1000, 500}, result);
+        else
+            RunNewDialog(nullptr, NewDialogUse::NewImage, {1000, 500}, result);
+        EXPECT_EQ(focus, width) << k.dialog;
+        EXPECT_EQ(start, 0u) << k.dialog;
+        EXPECT_EQ(end, 4u) << k.dialog; // "1000", typing replaces it
+    }
+}
+
 TEST_F(SizeDialogTest, ResizeStartsFromTheCurrentSize) {
     steering::QueueDialogScript(kResizeDialog, [&](HWND d) {
         EXPECT_EQ(GetParent(d), mainWindow);

@@ -151,6 +151,14 @@ def check_cli(prefix, args):
         result = run([cli, "info", os.path.join(prefix, "share", "tamso", "sample.bmp")])
         check(result.returncode == 0 and "240 x 160" in result.stdout,
               "the installed tamso-cli reads the installed sample: " + result.stdout + result.stderr)
+        # The print command runs in the module installed in lib/tamso, over the tool's own
+        # symbols.
+        with tempfile.TemporaryDirectory(prefix="tamso-print-") as out_dir:
+            pdf = os.path.join(out_dir, "sample.pdf")
+            result = run([cli, "print", "--pdf", pdf, os.path.join(prefix, "share", "tamso", "sample.bmp")])
+            printed = os.path.isfile(pdf) and open(pdf, "rb").read(5) == b"%PDF-"
+            check(result.returncode == 0 and printed,
+                  "the installed tamso-cli prints through its module: " + result.stdout + result.stderr)
 
     usage = run([cli, "--help"]).stdout
     commands = []

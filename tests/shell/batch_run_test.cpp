@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 std::string Q(const std::string& s) {
@@ -709,8 +710,35 @@ TEST_F(BatchRun, SaveToFileWritesOneNameALineAndRefusesAnEmptyList) {
     });
     DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_EQ(emptyBox, "There are no selected files!");
-    std::vector<uint8_t> bytes = testsupport::ReadFile(listPath);
+    // A list file typed without an extension is a text file.
+    EXPECT_NE(access(listPath.c_str(), F_OK), 0);
+    std::vector<uint8_t> bytes = testsupport::ReadFile(listPath + ".txt");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), a + "\n");
+}
+
+TEST_F(BatchRun, AListFileNamedWithAnExtensionKeepsIt) {
+    std::string a = Picture("a.bmp", 30);
+    settings.OpenType = 2;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    for (const std::string name : {"names.lst", "two.txt"}) {
+        std::string listPath = dir + "/" + name;
+        steering::QueueFileDialogScript([listPath](steering::FileDialogUser& u) {
+            u.TypeName(listPath);
+            EXPECT_TRUE(u.PressOk());
+        });
+        steering::QueueDialogScript(58, [&](HWND dlg) {
+            steering::ClickButton(GetDlgItem(dlg, 108));
+            DialogPump(dlg);
+            steering::ClickButton(GetDlgItem(dlg, 115));
+            DialogPump(dlg);
+            steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
+            DialogPump(dlg);
+        });
+        DispatchCommand(190, 0);
+        std::vector<uint8_t> bytes = testsupport::ReadFile(listPath);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), a + "\n") << name;
+        EXPECT_NE(access((listPath + ".txt").c_str(), F_OK), 0) << name;
+    }
 }
 
 // "Global resize:" at 50 halves every thumbnail around its top-left and the bar snaps

@@ -1,5 +1,6 @@
 // The busy state of the desktop program: nested waits, the busy menus, the progress
 // title, the pumps and the cancel question.
+#include "base/interface_lock.h"
 #include "shell/busy_desktop.h"
 #include "shell/commands.h"
 #include "shell_fixture.h"

@@ -1,8 +1,13 @@
+// Command dispatch: every command of the table reaches its handler (or is recognised as
+// belonging to a module that is not built yet), unknown numbers do nothing, and only
+// the listed commands run while a long operation holds the interface.
 // Command dispatch: every command of the table reaches its handler, unknown numbers do
 // nothing, and only the listed commands run while a long operation holds the interface.
+#include "base/interface_lock.h"
 #include "shell/command_table.h"
 #include "shell/clipboard_commands.h"
 #include "shell/commands.h"
+#include "shell/startup.h"
 #include "shell/document_state.h"
 #include "shell_fixture.h"
 
@@ -159,6 +164,25 @@ TEST_F(CommandDispatch, HelpOpensTheIndexAndMarksTheHelpWindowUsed) {
     }
     EXPECT_TRUE(helpUsed);
     EXPECT_EQ(helpPath, ProgramDirectory() + "/tamso.hlp");
+}
+
+TEST(HelpFolders, TheRunningProgramsOwnPagesComeFirst) {
+    using V = std::vector<std::string>;
+    const std::string install = "/usr/share/tamso/help", source = "/src/tamso/help";
+    // In the build tree: the sources being edited before an older installed copy.
+    EXPECT_EQ(HelpPageDirectoriesFor("/src/tamso/build/app", "/src/tamso/build", install, source),
+              (V{"/src/tamso/build/app/help", "/src/tamso/build/app/../share/tamso/help", source,
+                 install}));
+    // Installed (or a build dir whose name only begins the same): the installed pages.
+    EXPECT_EQ(HelpPageDirectoriesFor("/usr/bin", "/src/tamso/build", install, source),
+              (V{"/usr/bin/help", "/usr/bin/../share/tamso/help", install, source}));
+    EXPECT_EQ(HelpPageDirectoriesFor("/src/tamso/build-asan/app", "/src/tamso/build", install,
+                                     source)[2],
+              install);
+    // The real program of these tests lies in its build tree.
+    const V real = HelpPageDirectories();
+    ASSERT_GE(real.size(), 4u);
+    EXPECT_EQ(real[2], std::string(TAMSO_SOURCE_DIR) + "/help");
 }
 
 TEST_F(CommandDispatch, AboutBoxOpensAndCloses) {

@@ -1,8 +1,8 @@
 // Names and directories of the document: shown names are lower-cased, paths keep their
 // case and are made absolute when they enter.
+#include "base/directories.h"
 #include "shell/document_state.h"
 #include "shell/title.h"
-#include "ui/utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -354,6 +354,35 @@ TEST_F(EditCommands, WithAnAreaTheAreaChanges) {
     DropArea(false);
 }
 
+TEST_F(EditCommands, CancellingResizeOrRedimensionLeavesAPlainAreaPlain) {
+    Picture(40, 30);
+    SelectPlainArea(RECT{10, 5, 19, 8}); // 10 x 4
+    std::string shown[2];
+    steering::QueueDialogScript(kResizeDialog, [&](HWND d) {
+        shown[0] = steering::WindowTextOf(GetDlgItem(d, kRzWidthEdit));
+        EndDialog(d, IDCANCEL);
+    });
+    DispatchCommand(kCmdResize, 0);
+    steering::QueueDialogScript(kNewDialog, [&](HWND d) {
+        shown[1] = steering::WindowTextOf(GetDlgItem(d, kNwHeightEdit));
+        EndDialog(d, IDCANCEL);
+    });
+    DispatchCommand(kCmdRedimension, 0);
+    Pump();
+    // The dialogs offered the area's size, and the area was never detached.
+    EXPECT_EQ(shown[0], "10");
+    EXPECT_EQ(shown[1], "4");
+    EXPECT_TRUE(AreaExists());
+    EXPECT_FALSE(AreaDetached());
+    EXPECT_FALSE(DocumentModified());
+    // With a size chosen the area is detached and changed as before.
+    AnswerResize(5, 2);
+    DispatchCommand(kCmdResize, 0);
+    EXPECT_TRUE(AreaDetached());
+    EXPECT_EQ(selectionImage.Width(), 5);
+    DropArea(false);
+}
+
 TEST_F(EditCommands, UndoDropsAPlainAreaButNotADetachedOne) {
     Picture(40, 30);
     AnswerResize(20, 10);

@@ -1,6 +1,8 @@
 // The full-screen view on a 640 x 480 screen: large pictures shrunk and centred, small
 // ones centred at 1:1, and the ways out.
+#include "base/message_boxes.h"
 #include "shell/commands.h"
+#include "shell/selection.h"
 #include "view_fixture.h"
 
 using FullScreen = ViewTest;
@@ -58,6 +60,31 @@ TEST_F(FullScreen, EscLeavesAndTheWindowIsFittedAgain) {
     GetClientRect(hMainWnd, &c);
     EXPECT_EQ(c.right, 300);
     EXPECT_EQ(steering::ReadWindowImage(hMainWnd).at(10, 10), PatternAt(10, 10));
+}
+
+TEST_F(FullScreen, ADetachedAreaShowsOverThePictureAsInTheWindow) {
+    StartOn(Screen640());
+    MakePicture(100, 80);
+    ASSERT_TRUE(selectionImage.Create(20, 10, true));
+    RECT all{0, 0, 19, 9};
+    selectionImage.FillRectRgb(&all, 0x123456);
+    ASSERT_TRUE(FloatSelectionImage(30, 40));
+    DispatchCommand(144, 0);
+    ASSERT_TRUE(FullScreenUp());
+    steering::Snapshot shot = steering::ReadWindowImage(FullScreenWindow());
+    // The picture's top-left is at (270, 200) on the screen.
+    EXPECT_EQ(shot.at(270 + 30, 200 + 40), 0x123456u);
+    EXPECT_EQ(shot.at(270 + 49, 200 + 49), 0x123456u);
+    EXPECT_EQ(shot.at(270 + 50, 200 + 50), PatternAt(50, 50));
+    EXPECT_EQ(shot.at(270, 200), PatternAt(0, 0));
+    LeaveFullScreen();
+    // The area still floats: the picture under it is unchanged.
+    EXPECT_TRUE(AreaDetached());
+    ASSERT_TRUE(currentImage.Lock());
+    const uint8_t* under = currentImage.RowPtr(40) + 3 * 30;
+    EXPECT_EQ(uint32_t(under[2]) << 16 | uint32_t(under[1]) << 8 | under[0], PatternAt(30, 40));
+    currentImage.Unlock();
+    DropArea(false);
 }
 
 TEST_F(FullScreen, AClickEnterOrALostCaptureLeave) {

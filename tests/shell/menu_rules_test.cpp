@@ -1,4 +1,5 @@
 // The enabled and checked state of the main menu, with and without a picture.
+#include "base/interface_lock.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"
 #include "shell/document_state.h"

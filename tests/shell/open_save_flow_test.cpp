@@ -1,5 +1,7 @@
 // The Open, Reopen, Save, Save As and Delete flows with scripted dialog answers, Cancel
 // at every question, and a load or save cancelled through the busy menu.
+#include "base/directories.h"
+#include "base/interface_lock.h"
 #include "platform/win_commdlg_steering.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"

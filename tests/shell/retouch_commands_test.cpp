@@ -2,6 +2,7 @@
 // the filters saved in the file and releases the interface lock on every way out;
 // Grayscale and Negative hand the picture as it was to undo and mark the document
 // changed once; a cancelled selection question leaves everything alone.
+#include "base/interface_lock.h"
 #include "color/image_filter.h"
 #include "color/macro_retouch.h"
 #include "color/retouch_test_images.h"

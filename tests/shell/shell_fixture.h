@@ -13,7 +13,6 @@
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "test_support.h"
-#include "ui/utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 // Start-up, the command line, the exit confirmation and the orderly end.
+#include "base/directories.h"
+#include "base/interface_lock.h"
 #include "batch/batch_list.h"
 #include "fake_hosts.h"
 #include "platform/program_hosts.h"

@@ -1,11 +1,17 @@
 // The toolbar in the started program: where it goes, what its buttons post, the
 // collapsed button, the busy state, the mirror of the menu, legends on the timer, and
 // hiding under modal dialogs.
+#include "base/interface_lock.h"
 #include "platform/win.h"
 #include "resources/tamso_resources.h"
+#include "shell/batch_commands.h"
+#include "shell/command_table.h"
 #include "shell/busy.h"
+#include "settings/settings.h"
+#include "test_support.h"
 #include "shell/commands.h"
 #include "shell/toolbar.h"
+#include "shell/view.h"
 #include "shell/toolbar_layout.h"
 #include "shell_fixture.h"
 
@@ -403,4 +409,77 @@ TEST_F(Toolbars, TheCollapsedButtonHasItsLegendOnItsLeft) {
     steering::MouseUp(Bar(), 12, 11);
     PumpBar();
     EXPECT_FALSE(ToolbarShowsCollapsed());
+}
+
+// A full-screen slideshow whose refused file shows a box: the box ends the full screen at
+// a moment when no window of ours is active, so nothing activates the main window after
+// it. The main window heard "active" while the box held it and "inactive" from the box;
+// the toolbar comes back once the main window is usable, without that activation.
+TEST_F(Toolbars, TheToolbarReturnsAfterModalWindowsWithoutTheMainWindowsActivation) {
+    Start({});
+    Pump();
+    ASSERT_TRUE(IsWindowVisible(Bar()));
+    ASSERT_TRUE(currentImage.Create(40, 30, true));
+    DispatchCommand(144, 0); // full screen
+    Pump();
+    EXPECT_TRUE(FullScreenUp());
+    EXPECT_FALSE(IsWindowVisible(Bar()));
+    // The window system reports the main window active while the full screen is up: the
+    // toolbar stays off the full-screen view.
+    PostMessage(hMainWnd, WM_USER, kMsgToolbarActive, 1);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(Bar()));
+
+    // The box: it ends the full screen, holds the main window and takes the activation;
+    // then it goes, leaving nothing of ours active.
+    LeaveFullScreen();
+    EnableWindow(hMainWnd, FALSE);
+    HWND box = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                            GetAppInstance(), nullptr);
+    ShowWindow(box, SW_SHOW);
+    SetActiveWindow(box);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(Bar()));
+    DestroyWindow(box);
+    EnableWindow(hMainWnd, TRUE);
+    Pump();
+    IdleWork();
+    EXPECT_NE(GetActiveWindow(), hMainWnd);
+    EXPECT_TRUE(IsWindowVisible(Bar()));
+    EXPECT_TRUE(ToolbarShown());
+
+    // Another program taking the activation from a usable main window hides it until the
+    // main window is active again.
+    PostMessage(hMainWnd, WM_USER, kMsgToolbarActive, 0);
+    Pump();
+    IdleWork();
+    EXPECT_FALSE(IsWindowVisible(Bar()));
+    PostMessage(hMainWnd, WM_USER, kMsgToolbarActive, 1);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(Bar()));
+}
+
+// With the menu bar in its keyboard mode (F10), a click on a toolbar button ends the mode
+// and does nothing else, as a click outside an open menu closes it first.
+TEST_F(Toolbars, AClickOnTheToolbarOnlyEndsTheMenuBarsKeyboardMode) {
+    Start({});
+    Pump();
+    ASSERT_FALSE(ToolbarButtonDisabled(28));
+    bool opened = false; // button 28's dialog, should its command run inside the mode
+    steering::QueueDialogScript(kInterfaceOptionsDialog, [&](HWND d) {
+        opened = true;
+        EndDialog(d, IDCANCEL);
+    });
+    steering::PressKey(hMainWnd, VK_F10);
+    POINT c = Centre(28);
+    steering::MouseDown(Bar(), c.x, c.y);
+    steering::MouseUp(Bar(), c.x, c.y);
+    steering::PressKey(hMainWnd, VK_ESCAPE); // ends the mode should the click not
+    Pump();
+    EXPECT_FALSE(TakePosted(194));
+    EXPECT_FALSE(opened);
+    steering::ClearDialogScripts();
+    // The mode has ended: the next click on the button acts.
+    Click(28);
+    EXPECT_TRUE(TakePosted(194));
 }

@@ -1,8 +1,8 @@
 // The type lists of the file dialogs, the save type a typed extension selects, the
 // name box's extension after a type is picked, and the remembered directory.
+#include "base/directories.h"
 #include "test_support.h"
 #include "ui/file_types.h"
-#include "ui/utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The window-bound utilities: dialog placement and its memory, scroll controls,
 // control colours, the style font and the common-dialog error report.
+#include "base/message_boxes.h"
 #include "platform/steering.h"
 #include "platform/win_steering.h"
 #include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ui/gui/dialog_utils.h"
 
+#include "base/message_boxes.h"
 #include "platform/text.h"
 #include "settings/settings.h"
-#include "ui/utilities.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "ui/gui/file_dialogs.h"
 
+#include "base/message_boxes.h"
 #include "platform/text.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,7 +39,8 @@ void KeepExtensionInStep(HWND dialog) {
 
 bool RunDialog(bool save, HWND owner, std::string& path, const char* title,
                const std::vector<FileTypeEntry>& types, int& filterIndex,
-               const std::string& fileTitle, const std::string& initialDir) {
+               const std::string& fileTitle, const std::string& initialDir,
+               const char* defaultExtension) {
     std::string filter = FilterString(types);
     std::vector<char> file(kPathBuffer, '\0');
     std::vector<char> titleBuffer(kPathBuffer, '\0');
@@ -66,7 +67,8 @@ bool RunDialog(bool save, HWND owner, std::string& path, const char* title,
     ofn.Flags = OFN_SHOWHELP | OFN_ENABLEHOOK | OFN_HIDEREADONLY |
                 (save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN
                       : OFN_FILEMUSTEXIST);
-    ofn.lpstrDefExt = nullptr; // a name typed without extension stays without one
+    // Without a default, a name typed without extension stays without one.
+    ofn.lpstrDefExt = defaultExtension;
     ofn.lCustData = LPARAM(&types);
     ofn.lpfnHook = FILEDLGHOOKPROC;
 
@@ -103,13 +105,15 @@ uintptr_t FILEDLGHOOKPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 bool OpenFileDialog(HWND owner, std::string& path, const char* title,
                     const std::vector<FileTypeEntry>& types, int& filterIndex,
                     const std::string& fileTitle, const std::string& initialDir) {
-    return RunDialog(false, owner, path, title, types, filterIndex, fileTitle, initialDir);
+    return RunDialog(false, owner, path, title, types, filterIndex, fileTitle, initialDir, nullptr);
 }
 
 bool SaveFileDialog(HWND owner, std::string& path, const char* title,
                     const std::vector<FileTypeEntry>& types, int& filterIndex,
-                    const std::string& fileTitle, const std::string& initialDir) {
-    return RunDialog(true, owner, path, title, types, filterIndex, fileTitle, initialDir);
+                    const std::string& fileTitle, const std::string& initialDir,
+                    const char* defaultExtension) {
+    return RunDialog(true, owner, path, title, types, filterIndex, fileTitle, initialDir,
+                     defaultExtension);
 }
 
 int FileDialogHelpTopic() {

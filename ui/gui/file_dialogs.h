@@ -15,10 +15,12 @@ bool OpenFileDialog(HWND owner, std::string& path, const char* title,
                     const std::string& fileTitle, const std::string& initialDir);
 // The save dialog: `path` gives the initial name (its folder is dropped when an initial
 // directory is given) and receives the full path chosen. Asks before replacing a file;
-// the folder must exist. Failures are silent.
+// the folder must exist. Failures are silent. A name typed without an extension gets
+// defaultExtension ("txt", no dot) when one is given; without one it stays as typed.
 bool SaveFileDialog(HWND owner, std::string& path, const char* title,
                     const std::vector<FileTypeEntry>& types, int& filterIndex,
-                    const std::string& fileTitle, const std::string& initialDir);
+                    const std::string& fileTitle, const std::string& initialDir,
+                    const char* defaultExtension = nullptr);
 // The help topic of the file dialog that is open: 9 open, 10 save, 0 none.
 int FileDialogHelpTopic();
 

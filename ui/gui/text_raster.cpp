@@ -2,9 +2,9 @@
 // the main window's display, and reads the pixels back.
 #include "ui/gui/text_raster.h"
 
+#include "base/message_boxes.h"
 #include "platform/win.h"
 #include "ui/gui/dialog_utils.h"
-#include "ui/utilities.h"
 
 bool GdiRasterizeText(const TextStyle& style, int width, int height, std::vector<uint8_t>& ink) {
     if (width < 1 || height < 1) return false;

@@ -1,8 +1,13 @@
-// The window-free utilities: fitting, message cuts, string and rectangle helpers,
-// the interface lock and the DIB colour-table sizes.
+// The base helpers: fitting, message cuts, string and rectangle helpers, the interface
+// lock and the DIB row and colour-table sizes.
+#include "base/box_fit.h"
+#include "base/dib_layout.h"
+#include "base/directories.h"
+#include "base/interface_lock.h"
+#include "base/message_boxes.h"
+#include "base/rects.h"
 #include "fake_hosts.h"
 #include "platform/steering.h"
-#include "ui/utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
-#include "ui/utilities.h"
+// Message boxes with the product caption.
+#include "base/message_boxes.h"
+
 #include "platform/program_hosts.h"
 #include "platform/text.h"
 
