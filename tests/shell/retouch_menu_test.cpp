@@ -1,6 +1,6 @@
 // The Retouch menu in the started program: a retouch from its menu command marks the
 // document modified and hands exactly one before-copy to undo, Cancel leaves the
-// document as it was, and the one-shot commands and Ctrl+K go through the same hooks.
+// document as it was, and the one-shot commands and Ctrl+K go through the same steps.
 #include "base/interface_lock.h"
 #include "shell/commands.h"
 #include "shell/document_state.h"
