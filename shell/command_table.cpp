@@ -89,8 +89,9 @@ template <auto Run>
 void Plain(int, LPARAM, LRESULT&) {
     Run();
 }
+// An option dialog whose answer the command does not need.
 template <auto Run>
-void Bool(int, LPARAM, LRESULT&) {
+void Dialog(int, LPARAM, LRESULT&) {
     (void)Run();
 }
 // The colour commands below the shell work on the picture they are given: the
@@ -149,14 +150,14 @@ constexpr CommandInfo kTable[] = {
     {kCmdPrinterOptions, "&Printer...", R::Always, M, H, Plain<RunPrinterOptions>},
     {kCmdContactSheetOptions, "&Contact Sheet...", R::Always, M, H,
      Plain<ContactSheetOptionsCommand>},
-    {kCmdMemoryOptions, "&Memory...", R::Always, M, H, Bool<RunMemoryOptions>},
+    {kCmdMemoryOptions, "&Memory...", R::Always, M, H, Dialog<RunMemoryOptions>},
     {kCmdLoadSettings, "&Load all!", R::Always, M, H, Plain<LoadSettings>},
     {kCmdSaveSettings, "Sa&ve all!", R::Always, M, H, Plain<SaveSettings>},
     {kCmdDefaultSettings, "&Default!", R::Always, M, H, Plain<DefaultSettings>},
     {kCmdHelpContents, "&Contents", R::Always, M, W, Plain<OpenHelpIndex>},
     {kCmdAbout, "&About Tamso 1.A", R::Always, M, H, Plain<ShowAboutBox>},
     {kCmdDiagnosis, "&Diagnosis", R::Always, M, H, Plain<ShowDiagnosis>},
-    {kCmdDeviceCaps, "Device &Caps", R::Always, M, H, Bool<RunDeviceCaps>},
+    {kCmdDeviceCaps, "Device &Caps", R::Always, M, H, Dialog<RunDeviceCaps>},
     {kCmdPageUp, "Page Up", R::Always, K, W, Scroll},
     {kCmdPageLeft, "Home", R::Always, K, W, Scroll},
     {kCmdPageRight, "End", R::Always, K, W, Scroll},
@@ -210,7 +211,7 @@ constexpr CommandInfo kTable[] = {
     {kCmdPaletteEntry, "&Palette entry...", R::PalettePicture, M, H, OnPicture<EditPaletteEntry>},
     {kCmdImageFilters, "Image &filters...", R::Picture, M, H, OnPicture<RunImageFilters>},
     {kCmdMultipleOpen, "&Multiple open...", R::Always, M, H, Plain<MultipleOpenCommand>},
-    {kCmdInterfaceOptions, "&Interface...", R::Always, M, H, Bool<RunInterfaceOptions>},
+    {kCmdInterfaceOptions, "&Interface...", R::Always, M, H, Dialog<RunInterfaceOptions>},
     {kCmdReopen, "R&eopen", R::ReopenPath, M, H, Plain<ReopenCommand>},
     {kCmdMacroSetup, "&Macro retouch...\tCtrl+M", R::Always, M, H, Plain<MacroSetupCommand>},
     {kCmdRunMacro, "Ctrl+K", R::Always, K, H, Plain<RunMacro>},

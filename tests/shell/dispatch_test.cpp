@@ -126,10 +126,10 @@ TEST_F(CommandDispatch, GifInterlacedToggles) {
     settings.SaveGifInterlaced = 1;
     DispatchCommand(kCmdGifInterlaced, 0);
     EXPECT_EQ(settings.SaveGifInterlaced, 0);
-    EXPECT_EQ(GetMenuState(hMainMenu, 206, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_EQ(GetMenuState(hMainMenu, kCmdGifInterlaced, MF_BYCOMMAND) & MF_CHECKED, 0u);
     DispatchCommand(kCmdGifInterlaced, 0);
     EXPECT_EQ(settings.SaveGifInterlaced, 1);
-    EXPECT_NE(GetMenuState(hMainMenu, 206, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_NE(GetMenuState(hMainMenu, kCmdGifInterlaced, MF_BYCOMMAND) & MF_CHECKED, 0u);
 }
 
 TEST_F(CommandDispatch, DeleteEmptiesTheDocument) {

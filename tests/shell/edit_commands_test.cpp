@@ -92,7 +92,7 @@ class EditCommands : public ShellTest {
 
 TEST_F(EditCommands, ResizeThenUndoTwiceRedoes) {
     Picture(40, 30);
-    EXPECT_TRUE(Grayed(159));
+    EXPECT_TRUE(Grayed(kCmdUndo));
     AnswerResize(20, 10);
     PostMessage(hMainWnd, WM_CHAR, 18, 0); // Ctrl+R
     Pump();
@@ -101,14 +101,14 @@ TEST_F(EditCommands, ResizeThenUndoTwiceRedoes) {
     EXPECT_TRUE(DocumentModified());
     EXPECT_NE(Title().find("(20x10x16.7 million)"), std::string::npos) << Title();
     const std::vector<uint8_t> resized = Bits(currentImage);
-    EXPECT_FALSE(Grayed(159));
+    EXPECT_FALSE(Grayed(kCmdUndo));
 
     DispatchCommand(kCmdUndo, 0);
     Pump();
     EXPECT_EQ(currentImage.Width(), 40);
     EXPECT_EQ(Pixel(currentImage, 39, 29), (std::vector<uint8_t>{39, 29, 7}));
     EXPECT_NE(Title().find("(40x30x16.7 million)"), std::string::npos) << Title();
-    EXPECT_FALSE(Grayed(159)); // the exchange can go back
+    EXPECT_FALSE(Grayed(kCmdUndo)); // the exchange can go back
     DispatchCommand(kCmdUndo, 0);
     Pump();
     EXPECT_EQ(currentImage.Width(), 20);
@@ -242,7 +242,7 @@ TEST_F(EditCommands, UndoFollowsTheSetting) {
     AnswerResize(20, 10);
     DispatchCommand(kCmdResize, 0);
     EXPECT_EQ(currentImage.Width(), 20);
-    EXPECT_TRUE(Grayed(159));
+    EXPECT_TRUE(Grayed(kCmdUndo));
     DispatchCommand(kCmdUndo, 0); // a toolbar post: nothing to undo, nothing happens
     EXPECT_EQ(currentImage.Width(), 20);
     // Reading the settings again applies the setting to the picture at once.
@@ -269,7 +269,7 @@ TEST_F(EditCommands, ColorDepthCanBeUndone) {
     });
     DispatchCommand(kCmdColorDepth, 0);
     ASSERT_FALSE(currentImage.IsTrueColor());
-    EXPECT_FALSE(Grayed(159));
+    EXPECT_FALSE(Grayed(kCmdUndo));
     DispatchCommand(kCmdUndo, 0);
     EXPECT_TRUE(currentImage.IsTrueColor());
     EXPECT_EQ(Bits(currentImage), before);
@@ -285,7 +285,7 @@ TEST_F(EditCommands, RetouchHandOverCanBeUndone) {
     RGBQUAD changed[3] = {{255, 255, 255, 0}, {1, 2, 3, 0}, {0, 0, 0, 0}};
     currentImage.SetColorTable(changed);
     TakeUndoColors(grey, 3);
-    EXPECT_FALSE(Grayed(159));
+    EXPECT_FALSE(Grayed(kCmdUndo));
     DispatchCommand(kCmdUndo, 0);
     RGBQUAD now[3];
     currentImage.GetColorTable(now);

@@ -106,7 +106,7 @@ TEST_F(MenuUpdate, EveryCommandIsEnabledWhenItsRuleHolds) {
 // A key of a grayed item sends nothing: Ctrl+R (Resize) without a picture.
 TEST_F(MenuUpdate, TheKeyOfAGrayedItemSendsNothing) {
     Pump();
-    ASSERT_TRUE(Grayed(164));
+    ASSERT_TRUE(Grayed(kCmdResize));
     DispatchCommand(1, 0); // an unknown number: the last route is Unknown
     PostMessage(hMainWnd, WM_CHAR, 18, 0);
     Pump();
@@ -130,10 +130,10 @@ TEST_F(MenuUpdate, BuiltCommandsFollowTheirRules) {
     UpdateMenus();
     for (int id : {153, 141, 163})
         EXPECT_FALSE(Grayed(id)) << id; // Save on an untitled picture says why it cannot
-    EXPECT_TRUE(Grayed(195));
+    EXPECT_TRUE(Grayed(kCmdReopen));
     SetReopenPath("/tmp/picture.bmp");
     UpdateMenus();
-    EXPECT_FALSE(Grayed(195));
+    EXPECT_FALSE(Grayed(kCmdReopen));
 }
 
 TEST_F(MenuUpdate, GifInterlacedCarriesItsCheckMark) {
@@ -147,16 +147,16 @@ TEST_F(MenuUpdate, GifInterlacedCarriesItsCheckMark) {
 
 TEST_F(MenuUpdate, NothingChangesWhileAReaderRunsOrTheInterfaceIsLocked) {
     UpdateMenus();
-    ASSERT_TRUE(Grayed(153));
+    ASSERT_TRUE(Grayed(kCmdSave));
     ASSERT_TRUE(currentImage.Create(8, 4, true));
     currentImage.SetIoMode(2); // a writer runs: HasImage stays true, yet no update
     UpdateMenus();
-    EXPECT_TRUE(Grayed(153));
+    EXPECT_TRUE(Grayed(kCmdSave));
     currentImage.SetIoMode(0);
     LockInterface();
     UpdateMenus();
-    EXPECT_TRUE(Grayed(153));
+    EXPECT_TRUE(Grayed(kCmdSave));
     UnlockInterface();
     UpdateMenus();
-    EXPECT_FALSE(Grayed(153));
+    EXPECT_FALSE(Grayed(kCmdSave));
 }

@@ -454,14 +454,14 @@ TEST_F(Flows, TheFileCommandsHaveHandlersAndFollowTheirRules) {
         EXPECT_NE(c->handler, nullptr) << id;
     }
     IdleWork();
-    EXPECT_TRUE(GetMenuState(hMainMenu, 155, MF_BYCOMMAND) & MF_GRAYED); // untitled
-    EXPECT_TRUE(GetMenuState(hMainMenu, 154, MF_BYCOMMAND) & MF_GRAYED); // no picture
-    EXPECT_TRUE(GetMenuState(hMainMenu, 144, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(hMainMenu, kCmdDeleteFile, MF_BYCOMMAND) & MF_GRAYED); // untitled
+    EXPECT_TRUE(GetMenuState(hMainMenu, kCmdSaveAs, MF_BYCOMMAND) & MF_GRAYED); // no picture
+    EXPECT_TRUE(GetMenuState(hMainMenu, kCmdFullScreen, MF_BYCOMMAND) & MF_GRAYED);
     ASSERT_TRUE(OpenByName(CopyOfSample("rules.bmp")));
     IdleWork();
-    EXPECT_FALSE(GetMenuState(hMainMenu, 155, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_FALSE(GetMenuState(hMainMenu, 154, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_FALSE(GetMenuState(hMainMenu, 144, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(hMainMenu, kCmdDeleteFile, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(hMainMenu, kCmdSaveAs, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(hMainMenu, kCmdFullScreen, MF_BYCOMMAND) & MF_GRAYED);
 }
 
 TEST_F(Flows, TheGrayscaleQuestionOfSaveCanCancelOrSaveInColourOnce) {

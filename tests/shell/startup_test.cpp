@@ -137,13 +137,13 @@ TEST_F(Startup, SeveralNamesMakeASlideshowList) {
     std::string cwd;
     ASSERT_TRUE(CurrentDirectory(cwd));
     Start({"photos/a.jpg", "/abs/b.gif"});
-    ASSERT_TRUE(TakePosted(143));
+    ASSERT_TRUE(TakePosted(kCmdCommandLine));
     DispatchCommand(kCmdCommandLine, 0);
     // The names are made absolute at start, before anything changes the directory.
     ASSERT_TRUE(fileList.active);
     EXPECT_EQ(fileList.names, (std::vector<std::string>{cwd + "/photos/a.jpg", "/abs/b.gif"}));
     EXPECT_EQ(settings.DropTo, 111); // a slideshow
-    EXPECT_TRUE(TakePosted(801));
+    EXPECT_TRUE(TakePosted(kMsgRunFileList));
     FileListEnd();
     EXPECT_FALSE(currentImage.HasImage());
 }
@@ -186,7 +186,7 @@ TEST_F(Startup, AListOfNamesAsksAboutUnsavedChangesFirst) {
 
 TEST_F(Startup, OnlyBlanksOrNoNamesDoNothing) {
     Start({"   ", ""});
-    EXPECT_FALSE(TakePosted(143));
+    EXPECT_FALSE(TakePosted(kCmdCommandLine));
     Pump();
     EXPECT_FALSE(currentImage.HasImage());
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
@@ -249,7 +249,7 @@ TEST_F(Exit, ARunningSequenceIsCancelled) {
     steering::QueueMessageBoxAnswer(IDYES);
     EXPECT_FALSE(ConfirmExit());
     EXPECT_TRUE(SequenceCancelled());
-    EXPECT_TRUE(TakePosted(158));
+    EXPECT_TRUE(TakePosted(kCmdExit));
     EXPECT_TRUE(ConfirmExit()); // already quitting: agreed at once
 }
 
