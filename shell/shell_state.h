@@ -25,8 +25,9 @@ extern std::string helpPath;
 extern HBRUSH faceBrush; // button-face brush for dialog backgrounds
 
 // Releases everything above, the windows, the toolbar, the selection frame's brushes,
-// the printer and the modules' working memory; start-up failure, Shutdown and the
-// tests' reset all end here.
+// the printer, the modules' working memory, the document and the view's state; start-up
+// failure, Shutdown and the tests' reset all end here (a new resource is added here
+// once).
 void ReleaseShellState();
 
 // Shutdown has begun (the quit flag of the utilities): every pump stops at once.

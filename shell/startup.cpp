@@ -407,20 +407,22 @@ void ReleaseShellState() {
         delete iconImage;
         iconImage = nullptr;
     }
-    commandLineWords.clear();
-    startingUp = false;
-}
-
-void ResetShellForTests() {
-    ReleaseShellState();
-    shutdownDone = exitDeferred = false;
-    ResetBusyState();
-    ResetQuitFlag();
-    ResetInterfaceLock();
+    // The document and what the view and the text drawing keep.
     ResetDocumentState();
     currentImage.Clear();
     currentImage.SetIoMode(0);
     selectionImage.Clear();
     InstallTextRasterizer(nullptr);
     ResetView();
+    commandLineWords.clear();
+    startingUp = false;
+}
+
+// The release, and the flags that a real run sets only once re-armed for the next test.
+void ResetShellForTests() {
+    ReleaseShellState();
+    shutdownDone = exitDeferred = false;
+    ResetBusyState();
+    ResetQuitFlag();
+    ResetInterfaceLock();
 }
