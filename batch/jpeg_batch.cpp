@@ -1,25 +1,28 @@
 // Batch compression: the order-keeping run on the calling thread and its workers.
 //
-// Each file passes three stages in list order on the calling thread: prepared (a JPEG
-// or PPM source is handed to a worker to decode and compress), settled (its picture is
-// read — by the codec here when no worker decoder takes it or the worker failed — and
-// its target checked: every message of reading appears here, file after file), and
-// committed (the complete new file renamed over its target). Workers only decode,
-// compress and write temporary files.
+// Each file passes three stages in list order on the calling thread: prepared (handed
+// to a worker, which reads it with the codec table's reader into a picture of its own
+// and writes it with the JPEG writer into a temporary file beside the target), settled
+// (the messages and questions of its reading shown, its target checked: file after
+// file), and committed (the complete new file renamed over its target).
 #include "batch/jpeg_batch.h"
 
 #include "base/message_boxes.h"
-#include "platform/busy_host.h"
 #include "batch/batch_list.h"
-#include "batch/jpeg_worker.h"
 #include "batch/safe_replace.h"
 #include "codecs/codec_common.h"
+#include "codecs/jpeg_codec.h"
 #include "codecs/jpeg_options.h"
+#include "document/codec_run.h"
 #include "document/dib_image.h"
+#include "document/dispatch.h"
+#include "platform/busy_host.h"
+#include "platform/cpu_count.h"
 #include "platform/text.h"
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -28,6 +31,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 std::string JpegTargetName(const std::string& source) {
     const size_t slash = source.rfind('/');
@@ -41,32 +45,61 @@ std::string JpegTargetName(const std::string& source) {
 
 namespace {
 
+// What a worker's codecs say while they read a source, kept in order for the calling
+// thread, which shows it when the file's turn comes. A question waits there for its
+// answer.
+struct Event {
+    std::string text;
+    bool question = false;
+    CodecReporter::Buttons buttons = CodecReporter::Buttons::OkCancel;
+    bool answered = false;
+    bool answer = false;
+};
+
 struct Job {
     std::string source, target;
-    int decoder = -1; // the worker's own decoder for this source, -1 for the codecs
     // Worker side (guarded by the pool's mutex).
     bool workerBusy = false;
-    bool decodeSettled = false; // the worker has decoded the source, or given up on it
-    bool needsReader = false;   // the worker could not decode it: the codec reads it
+    bool readDone = false; // the worker has read the source, or given up on it
+    bool readOk = false;
+    std::deque<Event> events;
+    size_t served = 0; // events the calling thread has shown
     // Calling-thread side.
-    std::unique_ptr<DIBImage> image; // a picture read by a codec, locked while it is encoded
-    const uint8_t* bits = nullptr;
-    uint64_t stride = 0;
-    int width = 0, height = 0;
-    RGBQUAD colors[256]{};
-    bool palette = false;
     bool skip = false; // nothing to write: reading failed or the target cannot be replaced
     // Results.
-    BgrPicture picture;
-    std::string error;
+    std::string error; // the writer's message of a failed write
     ReplaceResult written = ReplaceResult::Ok;
     PendingReplace pending;
 };
 
+class Pool;
+
+// The reporter of one worker's runs: no progress of its own (the run's progress is the
+// batch's), a stop when the batch is cancelled; messages and questions of the read go
+// to the job's events, those of the write to the job's error.
+class WorkerReporter final : public CodecReporter {
+  public:
+    WorkerReporter(Pool& pool, Job& job) : pool(pool), job(job) {}
+    void Warn(const std::string& text) override;
+    bool Ask(const std::string& text, Buttons buttons) override;
+    void BeginProgress() override {}
+    void EndProgress() override {}
+    bool Progress(long long, long long) override { return Go(); }
+    bool Poll() override { return Go(); }
+    void Caption(const std::string&) override {}
+    bool writing = false;
+
+  private:
+    bool Go() const;
+    Pool& pool;
+    Job& job;
+};
+
 class Pool {
   public:
-    Pool(int workers, const JpegDecodeChoice& d, const JpegEncodeChoice& e) : decode(d), encode(e) {
-        for (int i = 0; i < workers; ++i) threads.emplace_back([this] { Work(); });
+    explicit Pool(int workers) {
+        for (int i = 0; i < workers; ++i)
+            threads.emplace_back([this] { Work(); });
     }
     ~Pool() {
         {
@@ -74,7 +107,8 @@ class Pool {
             closing = true;
         }
         workCv.notify_all();
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads)
+            t.join();
     }
     void Push(Job* job) {
         {
@@ -88,72 +122,109 @@ class Pool {
         std::lock_guard<std::mutex> l(mutex);
         return job->workerBusy;
     }
-    // For a source the worker decodes: whether that is over, and how it ended.
-    bool DecodeSettled(Job* job, bool& needsReader) {
-        std::lock_guard<std::mutex> l(mutex);
-        needsReader = job->needsReader;
-        return job->decodeSettled;
-    }
-    void ClearNeedsReader(Job* job) {
-        std::lock_guard<std::mutex> l(mutex);
-        job->needsReader = false;
+    // Shows the job's messages and asks its questions, in the order they came; then
+    // whether its read is over, and how it ended.
+    bool Serve(Job* job, bool& readOk) {
+        std::unique_lock<std::mutex> l(mutex);
+        while (job->served < job->events.size()) {
+            Event& e = job->events[job->served];
+            const std::string text = e.text;
+            const bool question = e.question;
+            const CodecReporter::Buttons buttons = e.buttons;
+            l.unlock();
+            bool answer = false;
+            if (question)
+                answer = ProgramReporter().Ask(text, buttons);
+            else
+                ProgramReporter().Warn(text);
+            l.lock();
+            if (question) {
+                Event& asked = job->events[job->served];
+                asked.answer = answer;
+                asked.answered = true;
+                answerCv.notify_all();
+            }
+            ++job->served;
+        }
+        readOk = job->readOk;
+        return job->readDone;
     }
     void Wait(int milliseconds) {
         std::unique_lock<std::mutex> l(mutex);
         doneCv.wait_for(l, std::chrono::milliseconds(milliseconds), [this] { return changed; });
         changed = false;
     }
-    std::atomic<bool> stop{false};
+    void Stop() {
+        std::lock_guard<std::mutex> l(mutex);
+        stop = true;
+        answerCv.notify_all();
+    }
+    bool Stopped() const { return stop.load(); }
+
+    // Worker side of the reporter.
+    void Record(Job& job, const std::string& text) {
+        std::lock_guard<std::mutex> l(mutex);
+        job.events.push_back(Event{text});
+        changed = true;
+        doneCv.notify_all();
+    }
+    // A question waits for the calling thread; a stopped batch answers it so that the
+    // run ends (the codecs ask "continue?" with OK, "abort?" with Yes).
+    bool AskAndWait(Job& job, const std::string& text, CodecReporter::Buttons buttons) {
+        std::unique_lock<std::mutex> l(mutex);
+        job.events.push_back(Event{text, true, buttons});
+        const size_t index = job.events.size() - 1;
+        changed = true;
+        doneCv.notify_all();
+        answerCv.wait(l, [&] { return stop.load() || job.events[index].answered; });
+        if (!job.events[index].answered) return buttons == CodecReporter::Buttons::YesNo;
+        return job.events[index].answer;
+    }
 
   private:
-    void Signal(Job* job, bool finished) {
+    void Signal(Job* job, bool readOver, bool finished) {
         std::lock_guard<std::mutex> l(mutex);
+        if (readOver) job->readDone = true;
         if (finished) job->workerBusy = false;
         changed = true;
         doneCv.notify_all();
     }
 
+    // The source read by its codec into the worker's own picture, then written by the
+    // JPEG codec into a temporary file beside the target.
     void Run(Job* job) {
-        if (job->decoder >= 0 && !job->image) {
-            const bool ok =
-                WorkerDecoderAt(job->decoder).decode(job->source, decode, job->picture, stop);
-            {
-                std::lock_guard<std::mutex> l(mutex);
-                job->decodeSettled = true;
-                job->needsReader = !ok;
-                if (!ok) job->workerBusy = false;
-                changed = true;
-            }
-            doneCv.notify_all();
-            if (!ok) return;
+        if (Stopped()) { // a cancelled batch reads nothing more
+            Signal(job, true, true);
+            return;
         }
-        std::vector<uint8_t> bytes;
+        DIBImage picture;
+        WorkerReporter reporter(*this, *job);
         bool ok;
-        if (job->image) {
-            const Job* j = job;
-            auto row = [j](int y, uint8_t* scratch) -> const uint8_t* {
-                const uint8_t* src = j->bits + uint64_t(j->height - 1 - y) * j->stride;
-                if (!j->palette) return src;
-                for (int x = 0; x < j->width; ++x) {
-                    const RGBQUAD& c = j->colors[src[x]];
-                    scratch[3 * x] = c.rgbBlue;
-                    scratch[3 * x + 1] = c.rgbGreen;
-                    scratch[3 * x + 2] = c.rgbRed;
-                }
-                return scratch;
-            };
-            ok = EncodeJpegPicture(job->width, job->height, row, encode, bytes, job->error, stop);
-        } else {
-            const BgrPicture& p = job->picture;
-            auto row = [&p](int y, uint8_t*) -> const uint8_t* {
-                return p.bytes.data() + size_t(y) * size_t(p.width) * 3;
-            };
-            ok = EncodeJpegPicture(p.width, p.height, row, encode, bytes, job->error, stop);
-            job->picture = BgrPicture{}; // the memory goes back before the write
+        {
+            CodecRun read(picture, CodecMode::Read, job->source, job->source, reporter);
+            ok = ReadPictureFile(read);
         }
-        if (ok) job->written = WriteReplacement(job->target, bytes.data(), bytes.size(), job->pending);
-        else job->written = ReplaceResult::WriteFailed;
-        Signal(job, true);
+        {
+            std::lock_guard<std::mutex> l(mutex);
+            job->readOk = ok;
+        }
+        Signal(job, true, false);
+        if (ok && !Stopped()) job->written = WriteTarget(picture, *job, reporter);
+        Signal(job, false, true);
+    }
+
+    ReplaceResult WriteTarget(DIBImage& picture, Job& job, WorkerReporter& reporter) {
+        const int fd = BeginReplacement(job.target, job.pending);
+        if (fd < 0) return ReplaceResult::CannotCreate;
+        close(fd); // the writer opens the temporary file by its name
+        reporter.writing = true;
+        CodecRun write(picture, CodecMode::Write, job.pending.temporary, job.target, reporter);
+        bool ok = WritePictureFile(write, kTypeJpeg);
+        if (ok && replaceWriteFault && replaceWriteFault(job.pending.target)) ok = false;
+        if (ok) return ReplaceResult::Ok;
+        job.error = write.Message();
+        DiscardReplacement(job.pending);
+        return ReplaceResult::WriteFailed;
     }
 
     void Work() {
@@ -170,15 +241,24 @@ class Pool {
         }
     }
 
-    JpegDecodeChoice decode;
-    JpegEncodeChoice encode;
     std::mutex mutex;
-    std::condition_variable workCv, doneCv;
+    std::condition_variable workCv, doneCv, answerCv;
     std::deque<Job*> queue;
     std::vector<std::thread> threads;
+    std::atomic<bool> stop{false};
     bool closing = false;
     bool changed = false;
 };
+
+void WorkerReporter::Warn(const std::string& text) {
+    if (!writing) pool.Record(job, text);
+}
+bool WorkerReporter::Ask(const std::string& text, Buttons buttons) {
+    return pool.AskAndWait(job, text, buttons);
+}
+bool WorkerReporter::Go() const {
+    return !pool.Stopped();
+}
 
 // Full size and colour for every picture read here; the settings are put back after.
 struct FullFidelity {
@@ -203,46 +283,12 @@ std::string ShownName(const std::string& path) {
     return LowerCaseName(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-// Reads the source with its codec, as the document; the picture then moves to the job.
-bool ReadHere(Job& job) {
-    ShowBusyMenu(kBusyMenuLoading);
-    SetBusyName(ShownName(job.source));
-    // Only regular files are opened: a pipe or a device would block or never end.
-    struct stat st {};
-    if (stat(job.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        ShowWarning("Cannot open:\n\n%s", job.source.c_str());
-        return false;
-    }
-    bool ok;
-    job.image = std::make_unique<DIBImage>();
-    {
-        FullFidelity full;
-        ok = job.image->Load(job.source.c_str());
-    }
-    if (!ok || !job.image->HasBlock()) {
-        job.image.reset();
-        return false;
-    }
-    if (!job.image->Lock()) {
-        job.image.reset();
-        ShowOutOfMemory();
-        return false;
-    }
-    job.bits = job.image->BitsPtr();
-    job.stride = job.image->RowBytes();
-    job.width = job.image->Width();
-    job.height = job.image->Height();
-    job.palette = !job.image->IsTrueColor();
-    if (job.palette) job.image->GetColorTable(job.colors);
-    return true;
-}
-
-void Release(Job& job) {
-    if (job.image) {
-        job.image->Unlock();
-        job.image.reset();
-    }
-    job.picture = BgrPicture{};
+// Workers of the run. Each holds a whole picture and libjpeg's buffers, so the default
+// stops at four: enough to beat a loop of single runs several times over without
+// holding a gigabyte.
+int WorkerCount(const CompressOptions& options, int files) {
+    int workers = options.workers > 0 ? options.workers : std::clamp(UsableCpuCount(), 1, 4);
+    return std::min(workers, files);
 }
 } // namespace
 
@@ -252,23 +298,8 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
     if (outcomes) outcomes->assign(size_t(n), CompressOutcome{});
     if (n == 0) return true;
 
-    const JpegDecodeSet normal = JpegDecodeSetFromSettings(kJpegSetNormal);
-    JpegDecodeChoice decode;
-    decode.gray = normal.loadGray != 0;
-    decode.fancyUpsampling = normal.fastUpsampling == 0;
-    decode.dctMethod = normal.dctMethod;
-    JpegEncodeChoice encode;
-    encode.quality = settings.JpegQuality;
-    encode.gray = settings.SaveJpegGS != 0;
-    encode.optimize = settings.JpegEntOpt != 0;
-
-    // Each worker holds a whole picture and libjpeg's buffers, so the default stops at four:
-    // enough to beat a loop of single runs several times over without holding a gigabyte.
-    int workers = options.workers > 0
-                      ? options.workers
-                      : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    workers = std::min(workers, n);
-    // Pictures held at once: one per worker and one being read here.
+    const int workers = WorkerCount(options, n);
+    // Pictures held at once: one per worker and one waiting for its turn.
     const int window = workers + 1;
 
     std::vector<std::unique_ptr<Job>> jobs(static_cast<size_t>(n));
@@ -277,16 +308,18 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
     int prepared = 0, settled = 0, committed = 0;
     BeginProgress();
     {
-        Pool pool(workers, decode, encode);
+        // The settings the readers see stay the same while any worker runs.
+        FullFidelity full;
+        Pool pool(workers);
         auto cancel = [&] {
             cancelled = true;
-            pool.stop = true;
+            pool.Stop();
             SetSequenceCancelled(true);
         };
         while (committed < n) {
             bool progressed = false;
-            // Prepare: hand JPEG sources to the workers ahead of their turn. A source that
-            // an earlier file of the run writes waits until that file is committed.
+            // Prepare: hand sources to the workers ahead of their turn. A source that an
+            // earlier file of the run writes waits until that file is committed.
             while (!cancelled && prepared < n && prepared - committed < window) {
                 auto job = std::make_unique<Job>();
                 job->source = names[size_t(prepared)];
@@ -295,31 +328,24 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                 for (int k = committed; k < prepared; ++k)
                     if (jobs[size_t(k)]->target == job->source) waits = true;
                 if (waits) break;
-                job->decoder = WorkerDecoderFor(job->source);
-                if (job->decoder >= 0) pool.Push(job.get());
+                pool.Push(job.get());
                 jobs[size_t(prepared++)] = std::move(job);
                 progressed = true;
             }
             // Settle, in list order: every message about reading a file appears here.
+            bool reading = false;
             while (!cancelled && settled < prepared) {
                 Job& job = *jobs[size_t(settled)];
                 batchIndex = settled;
                 SetBusyName(ShownName(job.source));
-                bool readHere = job.decoder < 0;
-                if (job.decoder >= 0) {
-                    bool needsReader = false;
-                    if (!pool.DecodeSettled(&job, needsReader)) break;
-                    readHere = needsReader;
-                    if (needsReader) pool.ClearNeedsReader(&job);
+                bool ok = false;
+                if (!pool.Serve(&job, ok)) {
+                    reading = true;
+                    break;
                 }
-                bool ok = true;
-                if (readHere) {
-                    ok = ReadHere(job);
-                    if (SequenceCancelled()) {
-                        cancel();
-                        Release(job);
-                        break;
-                    }
+                if (SequenceCancelled()) {
+                    cancel();
+                    break;
                 }
                 if (ok && !CanReplace(job.target)) {
                     ShowWarning("Cannot create:\n\n%s", job.target.c_str());
@@ -328,17 +354,16 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                 if (!ok) {
                     job.skip = true;
                     everyFile = false;
-                    if (!pool.Busy(&job)) Release(job);
-                } else if (readHere) {
-                    pool.Push(&job);
                 }
                 ++settled;
                 progressed = true;
-                if (readHere) break; // let finished files be committed between reads
             }
             // Commit, in list order.
-            while (committed < settled && !pool.Busy(jobs[size_t(committed)].get())) {
+            while (committed < settled) {
                 Job& job = *jobs[size_t(committed)];
+                bool readOk;
+                pool.Serve(&job, readOk); // a question of the writer
+                if (pool.Busy(&job)) break;
                 if (!cancelled && !job.skip) {
                     ReplaceResult r = job.written;
                     if (r == ReplaceResult::Ok) r = CommitReplacement(job.pending);
@@ -350,7 +375,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                         if (r == ReplaceResult::WriteFailed && !job.error.empty())
                             ShowWarning("%s", job.error.c_str());
                         else if (r == ReplaceResult::WriteFailed)
-                            ShowWarning("%s", JpegWriteErrorText());
+                            ShowWarning("%s", JpegCodec::WriteErrorText());
                         else
                             ShowWarning("Cannot create:\n\n%s", job.target.c_str());
                     }
@@ -360,7 +385,6 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                     (*outcomes)[size_t(committed)].source = job.source;
                     (*outcomes)[size_t(committed)].target = job.target;
                 }
-                Release(job);
                 ++committed;
                 progressed = true;
                 ProgressPercent(int(int64_t(committed) * 100 / n));
@@ -368,15 +392,15 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
             if (cancelled && committed == settled) {
                 // Nothing is in work any more; files not yet settled are left alone.
                 for (int k = committed; k < prepared; ++k) {
-                    while (pool.Busy(jobs[size_t(k)].get())) pool.Wait(10);
+                    while (pool.Busy(jobs[size_t(k)].get()))
+                        pool.Wait(10);
                     DiscardReplacement(jobs[size_t(k)]->pending);
-                    Release(*jobs[size_t(k)]);
                 }
                 break;
             }
             if (!cancelled && (!PollMessages() || SequenceCancelled())) cancel();
             if (!progressed) {
-                ShowBusyMenu(kBusyMenuCompressing);
+                ShowBusyMenu(reading ? kBusyMenuLoading : kBusyMenuCompressing);
                 pool.Wait(20);
             }
         }
@@ -384,16 +408,13 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
     EndProgress();
     if (cancelled) everyFile = false;
 
-    if (options.document && lastWritten >= 0) {
-        // The document is the file just written, under its own name and type, so that a
+    if (options.keepLastIn && lastWritten >= 0) {
+        // The picture is the file just written, under its own name and type, so that a
         // later Save never puts JPEG data into a source of another format.
         const std::string& target = jobs[size_t(lastWritten)]->target;
         FullFidelity full;
-        if (options.document->Load(target.c_str())) options.document->SetFileType(kTypeJpeg);
+        DIBImage& picture = *options.keepLastIn;
+        if (picture.Load(target.c_str())) picture.SetFileType(kTypeJpeg);
     }
     return everyFile;
-}
-
-void CompressBatch() {
-    CompressFiles(BatchFileNames(), CompressOptions{});
 }

@@ -51,7 +51,6 @@ const std::string& SourceFile() {
         MakeSynthetic(image, 4000, 3000);
         image.SetFileName(p);
         image.SetFileType(kTypeGif89);
-        image.SetIoMode(2);
         GifCodec::Write(image);
         return p;
     }();
@@ -74,9 +73,7 @@ void BM_GifDecode(benchmark::State& state) {
     for (auto _ : state) {
         DIBImage image;
         image.SetFileName(path);
-        image.SetIoMode(1);
         if (!GifCodec::Read(image)) state.SkipWithError("read failed");
-        image.SetIoMode(0);
         pixels = image.Width() * image.Height();
     }
     state.counters["Mpixel/s"] = benchmark::Counter(
@@ -88,19 +85,15 @@ void BM_GifEncode(benchmark::State& state) {
     settings.SaveGifInterlaced = int(state.range(0));
     DIBImage image;
     image.SetFileName(SourceFile());
-    image.SetIoMode(1);
     if (!GifCodec::Read(image)) {
         state.SkipWithError("read failed");
         return;
     }
-    image.SetIoMode(0);
     std::string out = ScratchDir() + "/out.gif";
     for (auto _ : state) {
         image.SetFileName(out);
         image.SetFileType(kTypeGif89);
-        image.SetIoMode(2);
         if (!GifCodec::Write(image)) state.SkipWithError("write failed");
-        image.SetIoMode(0);
     }
     state.counters["Mpixel/s"] = benchmark::Counter(double(image.Width()) * image.Height() *
                                                         double(state.iterations()) / 1e6,

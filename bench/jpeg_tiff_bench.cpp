@@ -20,16 +20,17 @@ std::string Dir() {
     return d ? d : "/tmp/tamso-bench";
 }
 
-template <typename ReadFn> bool ReadInto(DIBImage& image, const std::string& path, ReadFn read) {
+using ReadFn = bool (*)(DIBImage&);
+using WriteFn = bool (*)(DIBImage&);
+
+bool ReadInto(DIBImage& image, const std::string& path, ReadFn read) {
     image.Clear();
     image.SetFileName(path);
-    image.SetIoMode(1);
     bool ok = read(image);
-    image.SetIoMode(0);
     return ok;
 }
 
-template <typename ReadFn> void BenchRead(benchmark::State& state, const char* name, ReadFn read) {
+void BenchRead(benchmark::State& state, const char* name, ReadFn read) {
     settings.NeedQuantizeRead = 0;
     DIBImage image;
     const std::string path = Dir() + "/" + name;
@@ -38,7 +39,6 @@ template <typename ReadFn> void BenchRead(benchmark::State& state, const char* n
     state.SetItemsProcessed(state.iterations() * int64_t(image.Width()) * image.Height());
 }
 
-template <typename ReadFn, typename WriteFn>
 void BenchWrite(benchmark::State& state, const char* source, int type, ReadFn read, WriteFn write) {
     settings.NeedQuantizeRead = 0;
     DIBImage image;
@@ -55,9 +55,7 @@ void BenchWrite(benchmark::State& state, const char* source, int type, ReadFn re
         state.ResumeTiming();
         image.SetFileName(out);
         image.SetFileType(type);
-        image.SetIoMode(2);
         if (!write(image)) state.SkipWithError("cannot write");
-        image.SetIoMode(0);
     }
     std::remove(out.c_str());
     state.SetItemsProcessed(state.iterations() * int64_t(image.Width()) * image.Height());

@@ -43,9 +43,7 @@ std::string Dir() {
 
 bool Load(const std::string& path, Reader read, DIBImage& image) {
     image.SetFileName(path);
-    image.SetIoMode(1);
     bool ok = read(image);
-    image.SetIoMode(0);
     return ok;
 }
 
@@ -79,9 +77,7 @@ std::string MakeSynthetic() {
     auto save = [&](DIBImage& image, const char* name, Writer write, int type) {
         image.SetFileName(dir + "/" + name);
         image.SetFileType(type);
-        image.SetIoMode(2);
         write(image);
-        image.SetIoMode(0);
     };
     save(rgb, "photo.ppm", PnmCodec::Write, kTypePnm);
     save(rgb, "photo.pcx", PcxCodec::Write, kTypePcx);
@@ -119,12 +115,10 @@ void Encode(benchmark::State& state, const Format& f) {
     image.SetFileName(out);
     image.SetFileType(f.type);
     for (auto _ : state) {
-        image.SetIoMode(2);
         if (!f.write(image)) {
             state.SkipWithError("write failed");
             break;
         }
-        image.SetIoMode(0);
     }
     unlink(out.c_str());
 }

@@ -4,9 +4,7 @@
 #include "codecs/bmp_codec.h"
 
 #include "base/dib_layout.h"
-#include "base/message_boxes.h"
 #include "color/quantizer.h"
-#include "platform/busy_host.h"
 #include "settings/settings.h"
 
 #include <algorithm>
@@ -23,23 +21,10 @@ constexpr uint32_t kV4HeaderSize = 108;
 constexpr uint32_t kV5HeaderSize = 124;
 constexpr uint32_t kFileHeaderSize = 14;
 
-// The one read or write in progress, so that AbortRead/AbortWrite can close its file.
+// The file of one read or write, and whether the run was cancelled.
 struct Session {
-    DIBImage* image = nullptr;
     CodecFile file;
     bool aborted = false;
-};
-Session* active = nullptr;
-
-struct SessionScope {
-    Session& session;
-    SessionScope(Session& s, DIBImage& image) : session(s) {
-        s.image = &image;
-        active = &s;
-    }
-    ~SessionScope() {
-        if (active == &session) active = nullptr;
-    }
 };
 
 // What the headers say, already checked.
@@ -137,44 +122,51 @@ void ReverseRows(uint8_t* bits, uint64_t stride, int rows) {
 
 class Reader {
   public:
-    Reader(DIBImage& image, bool quiet) : image(image), quiet(quiet), scope(session, image) {}
+    Reader(CodecRun& run, bool quiet) : run(run), image(run.Image()), quiet(quiet) {}
 
     // Read's results: false with the message shown (unless quiet).
     bool Run(bool& headerFailed);
 
   private:
-    void ShortFile() { CodecShowWarning(quiet, "Short file: %s", name().c_str()); }
+    void ShortFile() { CodecShowWarning(run, quiet, "Short file: %s", name().c_str()); }
     void OutOfMemory() {
-        if (!quiet) ShowOutOfMemory();
+        if (!quiet) run.OutOfMemory();
     }
-    std::string name() const { return LowerCaseName(image.FileName()); }
+    std::string name() const { return LowerCaseName(run.Name()); }
     // Progress before a row; false when the user cancelled (the image is then gone).
     bool Step(long done, long total) {
         if (quiet) return true;
-        if (ProgressStep(done, total)) return true;
-        if (!session.aborted) AbortRead(image);
+        if (run.Step(done, total)) return true;
+        Cancel();
         return false;
+    }
+    // A cancelled read leaves no picture and no file open.
+    void Cancel() {
+        run.FreeRowBuffer();
+        image.Clear();
+        session.file.Discard();
+        session.aborted = true;
     }
     bool ReadPaletteRows();
     bool ReadTrueColorBlock();
     bool QuantizeWhileReading();
     bool RemapToSystemPalette(bool afterRowLoop);
     void FailPixels() {
-        image.FreeRowBuffer();
+        run.FreeRowBuffer();
         image.Clear();
     }
 
+    CodecRun& run;
     DIBImage& image;
     bool quiet;
     Session session;
-    SessionScope scope;
     BmpHeader h;
     RGBQUAD table[256] = {};
 };
 
 bool Reader::Run(bool& headerFailed) {
     headerFailed = true;
-    if (!session.file.OpenRead(image.IoPath())) return false;
+    if (!session.file.OpenRead(run.Path())) return false;
     image.SetFileType(kTypeWindowsBmp);
     switch (ReadHeaders(session.file, h)) {
     case HeaderStatus::Ok:
@@ -183,16 +175,17 @@ bool Reader::Run(bool& headerFailed) {
         ShortFile();
         return false;
     case HeaderStatus::NotBitmap:
-        CodecShowWarning(quiet, "Not a BITMAP file:\n\n%s", name().c_str());
+        CodecShowWarning(run, quiet, "Not a BITMAP file:\n\n%s", name().c_str());
         return false;
     case HeaderStatus::NotWindowsOrOs2:
-        CodecShowWarning(quiet, "Not a MS Windows or OS/2 Bitmap file:\n\n%s", name().c_str());
+        CodecShowWarning(run, quiet, "Not a MS Windows or OS/2 Bitmap file:\n\n%s", name().c_str());
         return false;
     case HeaderStatus::Compressed:
-        CodecShowWarning(quiet, "Compressed Bitmap files are not supported:\n\n%s", name().c_str());
+        CodecShowWarning(run, quiet, "Compressed Bitmap files are not supported:\n\n%s",
+                         name().c_str());
         return false;
     case HeaderStatus::BadDepth:
-        CodecShowWarning(quiet, "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s",
+        CodecShowWarning(run, quiet, "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s",
                          name().c_str());
         return false;
     case HeaderStatus::TooLarge:
@@ -203,15 +196,15 @@ bool Reader::Run(bool& headerFailed) {
     if (h.os2) image.SetFileType(kTypeOs2Bmp);
     image.SetNaturalSize(h.width, h.rows);
 
-    if (!quiet) BeginProgress();
+    if (!quiet) run.BeginProgress();
     bool ok = h.bits == 24
                   ? ((settings.NeedQuantizeRead || settings.UseSysPalette) ? QuantizeWhileReading()
                                                                            : ReadTrueColorBlock())
                   : ReadPaletteRows();
     if (ok) image.Unlock();
-    image.FreeRowBuffer();
+    run.FreeRowBuffer();
     session.file.Discard();
-    if (!quiet) EndProgress();
+    if (!quiet) run.EndProgress();
     return ok;
 }
 
@@ -265,7 +258,7 @@ bool Reader::ReadPaletteRows() {
         }
     } else {
         const uint64_t fileRowBytes = DibStride(width, h.bits);
-        if (!image.AllocRowBuffer(width, false)) {
+        if (!run.AllocRowBuffer(width, false)) {
             OutOfMemory();
             FailPixels();
             return false;
@@ -273,7 +266,7 @@ bool Reader::ReadPaletteRows() {
         const long total = remap ? 2L * h.rows : h.rows;
         for (int row = 0; row < h.rows; ++row) {
             if (!Step(row, total)) return false;
-            uint8_t* in = image.RowBuffer();
+            uint8_t* in = run.RowBuffer();
             if (!session.file.ReadExact(in, fileRowBytes)) {
                 ShortFile();
                 FailPixels();
@@ -288,13 +281,14 @@ bool Reader::ReadPaletteRows() {
                     out[x] = valid[(x & 1) ? (in[x >> 1] & 15) : (in[x >> 1] >> 4)];
             }
         }
-        image.FreeRowBuffer();
+        run.FreeRowBuffer();
     }
     return !remap || RemapToSystemPalette(h.bits != 8);
 }
 
 // A 16-colour display: the picture is mapped in place to the fixed palette.
 bool Reader::RemapToSystemPalette(bool afterRowLoop) {
+    auto quantizer = HoldQuantizer();
     UseVga16Palette();
     SetSourcePalette(table, h.colors);
     const bool dither = settings.UseDithering != 0;
@@ -341,29 +335,30 @@ bool Reader::ReadTrueColorBlock() {
 // from a counting pass and a mapping pass (the file is read twice, never held in true
 // colour). A short file keeps the rows read so far.
 bool Reader::QuantizeWhileReading() {
+    auto quantizer = HoldQuantizer();
     const bool system = settings.UseSysPalette != 0;
     const bool dither = settings.UseDithering != 0;
     if (system) UseVga16Palette();
     if (!image.Create(h.width, h.rows, false, system ? ColorMap() : nullptr, system ? 16 : 256,
                       0) ||
-        !image.Lock() || !image.AllocRowBuffer(h.width, true) ||
+        !image.Lock() || !run.AllocRowBuffer(h.width, true) ||
         (dither && !PrepareDither(h.width))) {
-        image.FreeRowBuffer();
+        run.FreeRowBuffer();
         image.Clear();
         OutOfMemory();
         return false;
     }
     const uint64_t fileRowBytes = DibStride(h.width, 24);
     auto readRow = [&]() {
-        if (session.file.ReadExact(image.RowBuffer(), fileRowBytes)) return true;
+        if (session.file.ReadExact(run.RowBuffer(), fileRowBytes)) return true;
         ShortFile();
-        image.FreeRowBuffer();
+        run.FreeRowBuffer();
         image.Unlock();
         return false;
     };
     if (!session.file.Seek(h.pixelOffset)) {
         ShortFile();
-        image.FreeRowBuffer();
+        run.FreeRowBuffer();
         image.Unlock();
         return false;
     }
@@ -376,11 +371,11 @@ bool Reader::QuantizeWhileReading() {
         for (int row = 0; row < h.rows; ++row) {
             if (!Step(row, total)) return false;
             if (!readRow()) return false;
-            AddRgbRow(image.RowBuffer(), h.width);
+            AddRgbRow(run.RowBuffer(), h.width);
         }
         if (!session.file.Seek(h.pixelOffset)) {
             ShortFile();
-            image.FreeRowBuffer();
+            run.FreeRowBuffer();
             image.Unlock();
             return false;
         }
@@ -395,9 +390,9 @@ bool Reader::QuantizeWhileReading() {
         if (!readRow()) return false;
         uint8_t* out = StorageRow(image, h, row);
         if (dither)
-            DitherRgbRow(image.RowBuffer(), out, h.width);
+            DitherRgbRow(run.RowBuffer(), out, h.width);
         else
-            MapRgbRow(image.RowBuffer(), out, h.width);
+            MapRgbRow(run.RowBuffer(), out, h.width);
     }
     return true;
 }
@@ -411,7 +406,8 @@ void RemovePartialFile(const char* path) {
     if (lstat(path, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path);
 }
 
-bool WriteFile(DIBImage& image, Session& session) {
+bool WriteFile(CodecRun& run, Session& session) {
+    DIBImage& image = run.Image();
     const bool os2 = image.FileType() != kTypeWindowsBmp;
     const int bits = image.SaveBitCount();
     const int colors = image.NumColors();
@@ -469,13 +465,15 @@ bool WriteFile(DIBImage& image, Session& session) {
     // 1 and 4 bits: packed row by row; indices are masked to the depth written.
     const uint64_t rowBytes = image.SaveRowBytes();
     const uint64_t stride = image.RowBytes();
-    BeginProgress();
+    run.BeginProgress();
     for (int row = 0; row < height; ++row) {
-        if (!ProgressStep(row, height)) {
-            if (!session.aborted) AbortWrite(image);
+        if (!run.Step(row, height)) {
+            run.FreeRowBuffer();
+            session.file.Discard();
+            session.aborted = true;
             return false;
         }
-        uint8_t* out = image.RowBuffer();
+        uint8_t* out = run.RowBuffer();
         std::memset(out, 0, rowBytes);
         const uint8_t* in = image.BitsPtr() + uint64_t(row) * stride;
         if (bits == 1) {
@@ -486,20 +484,20 @@ bool WriteFile(DIBImage& image, Session& session) {
                 out[x >> 1] |= uint8_t((in[x] & 15) << ((x & 1) ? 0 : 4));
         }
         if (!session.file.Write(out, rowBytes)) {
-            EndProgress();
+            run.EndProgress();
             return false;
         }
     }
-    EndProgress();
-    image.FreeRowBuffer();
+    run.EndProgress();
+    run.FreeRowBuffer();
     return true;
 }
 
 } // namespace
 
-int Probe(DIBImage& image) {
+int Probe(CodecRun& run) {
     CodecFile file;
-    if (!file.OpenRead(image.IoPath())) return kTypeCannotOpen;
+    if (!file.OpenRead(run.Path())) return kTypeCannotOpen;
     uint8_t fh[kFileHeaderSize];
     if (!file.ReadExact(fh, sizeof fh)) return kTypeUnknown;
     int width = 0, height = 0;
@@ -519,74 +517,54 @@ int Probe(DIBImage& image) {
             }
         }
     }
-    image.SetFileSize(width, height);
+    run.Image().SetFileSize(width, height);
     return (fh[0] == 'B' && fh[1] == 'M') ? kTypeWindowsBmp : kTypeUnknown;
 }
 
-bool Read(DIBImage& image) {
+bool Read(CodecRun& run) {
     bool headerFailed;
-    Reader reader(image, false);
+    Reader reader(run, false);
     return reader.Run(headerFailed);
 }
 
-int ReadPreview(DIBImage& image, FILE*, int boxWidth, int boxHeight) {
+int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
     bool headerFailed;
     {
-        Reader reader(image, true);
+        Reader reader(run, true);
         reader.Run(headerFailed);
     }
     if (headerFailed) return 2;
+    DIBImage& image = run.Image();
     image.ShrinkToFit(boxWidth, boxHeight);
     return image.HasImage() ? 0 : 2;
 }
 
-bool Write(DIBImage& image) {
+bool Write(CodecRun& run) {
+    DIBImage& image = run.Image();
     Session session;
-    SessionScope scope(session, image);
-    const std::string name = LowerCaseName(image.FileName());
-    // The dispatch's handle is not used: the file is written through a buffered stream.
-    image.CloseFile();
+    const std::string name = LowerCaseName(run.Name());
     // 1- and 4-bit rows are packed through the row buffer.
     const bool packed = image.SaveBitCount() < 8;
-    if (!image.Lock() || (packed && !image.AllocRowBuffer(image.Width(), false))) {
+    if (!image.Lock() || (packed && !run.AllocRowBuffer(image.Width(), false))) {
         image.Unlock();
-        ShowOutOfMemory();
-        RemovePartialFile(image.IoPath());
+        run.OutOfMemory();
+        RemovePartialFile(run.Path());
         return false;
     }
-    bool ok = session.file.OpenWrite(image.IoPath()) && WriteFile(image, session);
+    bool ok = session.file.OpenWrite(run.Path()) && WriteFile(run, session);
     const bool cancelled = session.aborted;
     if (ok)
         ok = session.file.Close();
     else
         session.file.Discard();
-    image.FreeRowBuffer();
+    run.FreeRowBuffer();
     image.Unlock();
     if (!ok) {
         // A cancel has no message; the partial file never stays behind.
-        if (!cancelled) ShowWarning("Error writing:\n\n%s", name.c_str());
-        RemovePartialFile(image.IoPath());
+        if (!cancelled) run.Warn("Error writing:\n\n%s", name.c_str());
+        RemovePartialFile(run.Path());
     }
     return ok;
-}
-
-void AbortRead(DIBImage& image) {
-    image.SetIoMode(0);
-    image.FreeRowBuffer();
-    image.Clear();
-    if (active && active->image == &image) {
-        active->file.Discard();
-        active->aborted = true;
-    }
-}
-
-void AbortWrite(DIBImage& image) {
-    image.SetIoMode(0);
-    image.FreeRowBuffer();
-    if (active && active->image == &image) {
-        active->file.Discard();
-        active->aborted = true;
-    }
 }
 
 } // namespace BmpCodec

@@ -2,19 +2,27 @@
 // warnings and the picture-size check.
 #include "codecs/codec_common.h"
 
-#include "base/message_boxes.h"
 #include "document/dib_image.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
+#include <fcntl.h>
+#include <unistd.h>
 
-int ProbeFileWith(DIBImage& image, int (*probeStream)(FILE*, DIBImage&)) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
+int ProbeFileWith(CodecRun& run, int (*probeStream)(FILE*, DIBImage&)) {
+    FILE* f = std::fopen(run.Path(), "rb");
     if (!f) return kTypeCannotOpen;
-    int type = probeStream(f, image);
+    int type = probeStream(f, run.Image());
     std::fclose(f);
     return type;
+}
+
+bool CanOpenForReading(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 std::string LowerCaseName(const std::string& name) {
@@ -87,14 +95,14 @@ void CodecFile::Discard() {
     failed = false;
 }
 
-void CodecShowWarning(bool quiet, const char* format, ...) {
+void CodecShowWarning(CodecRun& run, bool quiet, const char* format, ...) {
     if (quiet) return;
     char buffer[300];
     va_list a;
     va_start(a, format);
     std::vsnprintf(buffer, sizeof buffer, format, a);
     va_end(a);
-    ShowWarning("%s", buffer);
+    run.WarnText(buffer);
 }
 
 PictureSize CheckPictureSize(int64_t width, int64_t height, int bitCount) {

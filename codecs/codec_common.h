@@ -1,19 +1,26 @@
 // What every codec shares: the file type codes, the error exit and the entry points.
 //
 // Each format family is one module with the same entry points, in a namespace named
-// after it (BmpCodec, GifCodec, PcxCodec, PnmCodec, TargaCodec, JpegCodec, TiffCodec):
-//   int  Probe(DIBImage&)            type code, 0 not this family, 11 cannot open
-//   bool Read(DIBImage&)             false: a message has been shown
-//   int  ReadPreview(DIBImage&, FILE* stream, int boxW, int boxH)
+// after it (BmpCodec, GifCodec, PcxCodec, PnmCodec, TargaCodec, JpegCodec, TiffCodec),
+// each taking one run (document/codec_run.h) and keeping its working state in it or in
+// its own frame, never in the module:
+//   int  Probe(CodecRun&)            type code, 0 not this family, 11 cannot open
+//   bool Read(CodecRun&)             false: the run's reporter has had the message
+//   int  ReadPreview(CodecRun&, int boxW, int boxH)
 //                                    0 read, 1 failed with an image, 2 not this format
-//   bool Write(DIBImage&)            false: a message has been shown
-//   void AbortRead(DIBImage&)        clean-up of an interrupted read; unwinds
-//   void AbortWrite(DIBImage&)       clean-up of an interrupted write; unwinds
-// A reader opens image.IoPath(); messages name image.FileName(). A writer writes to
-// image.IoPath(), which during a save is a temporary file beside the target: the
-// dispatch renames it over the target only after a successful write and removes it
-// otherwise.
+//   bool Write(CodecRun&)            false: the run's reporter has had the message
+// A reader opens run.Path(); messages name run.Name(). A writer writes to run.Path(),
+// which during a save is a temporary file beside the target: the dispatch renames it
+// over the target only after a successful write and removes it otherwise. A run stops
+// (cleans up and returns false) when a step of its reporter answers "stop" or the run
+// is cancelled. The run's Message() then holds the text of the failure, word for word as
+// the reporter had it (empty after a cancel).
+//
+// Each module also offers the same entry points on a DIBImage (one run over
+// image.FileName() with the program's reporter) for tests, fuzzers and benches.
 #pragma once
+#include "document/codec_run.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -47,9 +54,13 @@ struct CodecAbort {};
 // letters only). The file itself is always opened by its exact name.
 std::string LowerCaseName(const std::string& name);
 
-// A probe of an open stream run on the file image.IoPath(); kTypeCannotOpen when the file
+// A probe of an open stream run on the file run.Path(); kTypeCannotOpen when the file
 // cannot be opened.
-int ProbeFileWith(DIBImage& image, int (*probeStream)(FILE* file, DIBImage& image));
+int ProbeFileWith(CodecRun& run, int (*probeStream)(FILE* file, DIBImage& image));
+
+// Whether the file can be opened for reading (the readers that hand the name to a
+// library check first, so that a missing file fails without a message).
+bool CanOpenForReading(const char* path);
 
 // Little-endian fields of file headers.
 inline uint16_t GetLE16(const uint8_t* p) {
@@ -93,9 +104,10 @@ class CodecFile {
     bool failed = false;
 };
 
-// printf-style message through ShowWarning unless quiet (a 300-character buffer, as the
+// printf-style message to the run's reporter unless quiet (a 300-character buffer, as the
 // codecs' error reports use).
-void CodecShowWarning(bool quiet, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void CodecShowWarning(CodecRun& run, bool quiet, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // The size check every reader makes before Create and before sizing a work buffer from
 // header fields: a side below 1 is an invalid file; a side above 65535 or a pixel block

@@ -18,26 +18,19 @@ using PI = PreviewInput;
 // included) ends the search, so a format whose signature is weak comes late.
 const CodecEntry kCodecs[] = {
     {{kTypeJpeg, kTypeJpeg}, {"JPEG", "JPEG"}, JpegCodec::Probe, JpegCodec::ProbeWithSize,
-     JpegCodec::Read, JpegCodec::ReadPreview, PI::SharedStream, 1, JpegCodec::Write,
-     JpegCodec::AbortRead, JpegCodec::AbortWrite},
+     JpegCodec::Read, JpegCodec::ReadPreview, PI::SharedStream, 1, JpegCodec::Write},
     {{kTypeGif87, kTypeGif89}, {"GIF87a", "GIF89a"}, GifCodec::Probe, nullptr, GifCodec::Read,
-     GifCodec::ReadPreview, PI::SharedStream, 2, GifCodec::Write, GifCodec::AbortRead,
-     GifCodec::AbortWrite},
+     GifCodec::ReadPreview, PI::SharedStream, 2, GifCodec::Write},
     {{kTypeWindowsBmp, kTypeOs2Bmp}, {"Windows BMP", "OS/2 BMP"}, BmpCodec::Probe, nullptr,
-     BmpCodec::Read, BmpCodec::ReadPreview, PI::OwnFile, 7, BmpCodec::Write,
-     BmpCodec::AbortRead, BmpCodec::AbortWrite},
+     BmpCodec::Read, BmpCodec::ReadPreview, PI::OwnFile, 7, BmpCodec::Write},
     {{kTypePcx, kTypePcx}, {"PCX", "PCX"}, PcxCodec::Probe, nullptr, PcxCodec::Read,
-     PcxCodec::ReadPreview, PI::SharedStream, 3, PcxCodec::Write, PcxCodec::AbortRead,
-     PcxCodec::AbortWrite},
+     PcxCodec::ReadPreview, PI::SharedStream, 3, PcxCodec::Write},
     {{kTypePnm, kTypePnm}, {"PBM", "PBM"}, PnmCodec::Probe, nullptr, PnmCodec::Read,
-     PnmCodec::ReadPreview, PI::SharedStream, 4, PnmCodec::Write, PnmCodec::AbortRead,
-     PnmCodec::AbortWrite},
+     PnmCodec::ReadPreview, PI::SharedStream, 4, PnmCodec::Write},
     {{kTypeTiff, kTypeTiffCompressed}, {"TIFF", "TIFF compressed"}, TiffCodec::Probe, nullptr,
-     TiffCodec::Read, TiffCodec::ReadPreview, PI::OwnFile, 5, TiffCodec::Write,
-     TiffCodec::AbortRead, TiffCodec::AbortWrite},
+     TiffCodec::Read, TiffCodec::ReadPreview, PI::OwnFile, 5, TiffCodec::Write},
     {{kTypeTarga, kTypeTarga}, {"TGA", "TGA"}, TargaCodec::Probe, nullptr, TargaCodec::Read,
-     TargaCodec::ReadPreview, PI::SharedStream, 6, TargaCodec::Write, TargaCodec::AbortRead,
-     TargaCodec::AbortWrite},
+     TargaCodec::ReadPreview, PI::SharedStream, 6, TargaCodec::Write},
 };
 } // namespace
 

@@ -4,14 +4,10 @@
 #pragma once
 #include "codecs/codec_common.h"
 
-#include <cstdio>
-
-class DIBImage;
-
 // How a row's preview reader gets the file.
 enum class PreviewInput {
-    SharedStream, // reads the dispatch's stream, rewound for it
-    OwnFile,      // opens image.IoPath() itself (the stream argument is null)
+    SharedStream, // reads the dispatch's stream (the run's Stream), rewound for it
+    OwnFile,      // opens the run's path itself (the run has no stream)
 };
 
 struct CodecEntry {
@@ -21,16 +17,14 @@ struct CodecEntry {
     const char* names[2];
     // Recognition as Load uses it, and as ProbeFile uses it when that also needs the
     // picture's size (null: the same probe).
-    int (*probe)(DIBImage&);
-    int (*probeWithSize)(DIBImage&);
-    bool (*read)(DIBImage&);
-    int (*readPreview)(DIBImage&, FILE*, int, int);
+    int (*probe)(CodecRun&);
+    int (*probeWithSize)(CodecRun&);
+    bool (*read)(CodecRun&);
+    int (*readPreview)(CodecRun&, int boxWidth, int boxHeight);
     PreviewInput previewInput;
     // Previews are tried in this rank, lowest first (formats without a signature last).
     int previewRank;
-    bool (*write)(DIBImage&);
-    void (*abortRead)(DIBImage&);
-    void (*abortWrite)(DIBImage&);
+    bool (*write)(CodecRun&);
 
     bool Handles(int type) const { return type != kTypeUnknown && (type == types[0] || type == types[1]); }
 };

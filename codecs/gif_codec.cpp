@@ -3,10 +3,8 @@
 // The LZW coder itself is in gif_lzw.cpp.
 #include "codecs/gif_codec.h"
 
-#include "base/message_boxes.h"
 #include "codecs/gif_lzw.h"
 #include "color/quantizer.h"
-#include "platform/busy_host.h"
 #include "settings/settings.h"
 
 #include <algorithm>
@@ -23,7 +21,7 @@ namespace {
 constexpr int kProgressPeriod = 32;
 constexpr size_t kStreamBuffer = 64 * 1024;
 
-// State of the one read in progress.
+// State of a read.
 struct ReadState {
     DIBImage* image = nullptr;
     FILE* file = nullptr;
@@ -38,7 +36,7 @@ struct ReadState {
     bool askedCorruptData = false;
 };
 
-// State of the one write in progress.
+// State of a write.
 struct WriteState {
     DIBImage* image = nullptr;
     std::unique_ptr<DIBImage> temp; // palette copy of a true-colour picture
@@ -49,14 +47,6 @@ struct WriteState {
     bool tempLocked = false;
     bool progress = false;
 };
-
-ReadState reading;
-WriteState writing;
-RGBQUAD staging[256]; // the file's colours before the image exists
-giflzw::Decoder decoder;
-giflzw::Encoder encoder;
-uint8_t rowScratch[kMaxImageSide + 16];
-std::vector<char> streamBuffer;
 
 // Picture row of output or input row i of an interlaced image (passes of rows 8k, 8k+4,
 // 4k+2 and 2k+1).
@@ -70,218 +60,371 @@ int InterlacedRow(int i, int height) {
     return 2 * (i - r3) + 1;
 }
 
-// --- Error exit --------------------------------------------------------------------
+// One read or write: its state and the LZW coder's.
+class Session {
+  public:
+    explicit Session(CodecRun& r) : run(r) {}
 
-[[noreturn]] void Unwind() {
-    if (reading.active) AbortRead(*reading.image);
-    if (writing.active) AbortWrite(*writing.image);
-    throw CodecAbort{};
-}
+    CodecRun& run;
+    ReadState reading;
+    WriteState writing;
+    RGBQUAD staging[256]; // the file's colours before the image exists
+    giflzw::Decoder decoder;
+    giflzw::Encoder encoder;
+    std::vector<uint8_t> rowScratch;
+    std::vector<char> streamBuffer;
 
-[[noreturn]] __attribute__((format(printf, 1, 2))) void CodecError(const char* format, ...) {
-    bool quiet = reading.active && reading.quiet;
-    if (!quiet) {
+    // --- Error exit --------------------------------------------------------------------
+
+    [[noreturn]] void Unwind() {
+        if (reading.active) AbortRead();
+        if (writing.active) AbortWrite();
+        throw CodecAbort{};
+    }
+
+    [[noreturn]] __attribute__((format(printf, 2, 3))) void CodecError(const char* format, ...) {
+        bool quiet = reading.active && reading.quiet;
+        if (!quiet) {
+            char text[300];
+            va_list args;
+            va_start(args, format);
+            std::vsnprintf(text, sizeof text, format, args);
+            va_end(args);
+            run.WarnText(text);
+        }
+        Unwind();
+    }
+
+    [[noreturn]] void OutOfMemory() {
+        if (!(reading.active && reading.quiet)) run.OutOfMemory();
+        Unwind();
+    }
+
+    // A question during a read: OK goes on, Cancel ends the read without another message.
+    __attribute__((format(printf, 3, 4))) void CodecWarning(bool& asked, const char* format, ...) {
+        if (reading.quiet || asked) return;
         char text[300];
         va_list args;
         va_start(args, format);
         std::vsnprintf(text, sizeof text, format, args);
         va_end(args);
-        ShowWarning("%s", text);
+        if (!run.Ask("%s\n\nDo you want to continue ?", text)) AbortRead();
+        asked = true;
     }
-    Unwind();
-}
 
-[[noreturn]] void OutOfMemory() {
-    if (!(reading.active && reading.quiet)) ShowOutOfMemory();
-    Unwind();
-}
-
-// A question during a read: OK goes on, Cancel ends the read without another message.
-__attribute__((format(printf, 2, 3))) void CodecWarning(bool& asked, const char* format, ...) {
-    if (reading.quiet || asked) return;
-    char text[300];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    if (!AskOkCancel("%s\n\nDo you want to continue ?", text)) AbortRead(*reading.image);
-    asked = true;
-}
-
-void LzwFault(void*, giflzw::Fault fault) {
-    switch (fault) {
-    case giflzw::Fault::PrematureEof:
-        CodecError("Premature EOF in GIF file");
-    case giflzw::Fault::CorruptCode:
-        CodecWarning(reading.askedCorruptData, "Corrupt data in GIF file");
-        return;
-    case giflzw::Fault::BrokenChain:
-        CodecError("Corrupt data in GIF file");
-    case giflzw::Fault::WriteError:
-        CodecError("Output file write error");
+    static void LzwFault(void* context, giflzw::Fault fault) {
+        static_cast<Session*>(context)->Fault(fault);
     }
-}
 
-// --- Reading -----------------------------------------------------------------------
-
-int ReadByte() {
-    int c = std::getc(reading.file);
-    if (c == EOF) CodecError("Premature EOF in GIF file");
-    return c;
-}
-
-void ReadBytes(uint8_t* dst, size_t n) {
-    if (std::fread(dst, 1, n, reading.file) != n) CodecError("Premature EOF in GIF file");
-}
-
-void ReadColorTable(int n) {
-    uint8_t rgb[3 * 256];
-    ReadBytes(rgb, size_t(3 * n));
-    for (int i = 0; i < n; ++i)
-        staging[i] = RGBQUAD{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
-}
-
-// Files without any colour table show a grey ramp, never the colours of the file
-// read before.
-void FillGreyRamp(int n) {
-    for (int i = 0; i < n; ++i) {
-        uint8_t v = uint8_t(n > 1 ? i * 255 / (n - 1) : 0);
-        staging[i] = RGBQUAD{v, v, v, 0};
-    }
-}
-
-// A graphic control extension: its index byte is the transparent colour only when the
-// packed byte says so.
-void ReadControlExtension(int& background, bool& transparent) {
-    uint8_t block[256];
-    int count;
-    while ((count = giflzw::Decoder::ReadSubBlock(reading.file, block, LzwFault, nullptr)) != 0) {
-        if (count == 4 && (block[0] & 0x01)) {
-            background = block[3];
-            transparent = true;
+    void Fault(giflzw::Fault fault) {
+        switch (fault) {
+        case giflzw::Fault::PrematureEof:
+            CodecError("Premature EOF in GIF file");
+        case giflzw::Fault::CorruptCode:
+            CodecWarning(reading.askedCorruptData, "Corrupt data in GIF file");
+            return;
+        case giflzw::Fault::BrokenChain:
+            CodecError("Corrupt data in GIF file");
+        case giflzw::Fault::WriteError:
+            CodecError("Output file write error");
         }
     }
-}
 
-void ReadImage(DIBImage& image) {
-    FILE* f = reading.file;
-    uint8_t signature[6];
-    if (std::fread(signature, 1, 6, f) != 6 || std::memcmp(signature, "GIF", 3) != 0)
-        CodecError("Not a GIF file");
-    if (std::memcmp(signature + 3, "87a", 3) != 0 && std::memcmp(signature + 3, "89a", 3) != 0) {
-        bool once = false;
-        CodecWarning(once, "Unexpected GIF version number '%c%c%c'", signature[3], signature[4],
-                     signature[5]);
-    }
-    bool is89a = signature[4] != '7';
+    // --- Reading -----------------------------------------------------------------------
 
-    uint8_t screen[7];
-    if (std::fread(screen, 1, 7, f) != 7) CodecError("Short file");
-    int colors = 2 << (screen[4] & 7);
-    FillGreyRamp(colors);
-    if (screen[4] & 0x80) ReadColorTable(colors);
-    int background = screen[5];
-    bool transparent = false;
-
-    for (;;) {
-        int c = ReadByte();
-        if (c == ';') CodecError("Too few images in GIF file");
-        if (c == ',') break;
-        if (c == '!') {
-            int label = ReadByte();
-            if (label == 0xF9 && is89a)
-                ReadControlExtension(background, transparent);
-            else
-                giflzw::Decoder::SkipSubBlocks(f, LzwFault, nullptr);
-            continue;
-        }
-        CodecWarning(reading.askedBogusChar, "Bogus input char 0x%02x, ignoring", c);
+    int ReadByte() {
+        int c = std::getc(reading.file);
+        if (c == EOF) CodecError("Premature EOF in GIF file");
+        return c;
     }
 
-    uint8_t descriptor[9];
-    ReadBytes(descriptor, 9);
-    int width = GetLE16(descriptor + 4), height = GetLE16(descriptor + 6);
-    bool interlaced = descriptor[8] & 0x40;
-    if (width < 1 || height < 1) CodecError("Not a GIF file");
-    // The logical screen plays no part: the picture is the image, whatever screen the
-    // file declares (0 x 0 included). Its size is bounded by the memory ceiling below.
-    if (descriptor[8] & 0x80) {
-        colors = 2 << (descriptor[8] & 7);
-        ReadColorTable(colors);
+    void ReadBytes(uint8_t* dst, size_t n) {
+        if (std::fread(dst, 1, n, reading.file) != n) CodecError("Premature EOF in GIF file");
     }
-    int codeSize = ReadByte();
-    if (codeSize < 2 || codeSize > 11) CodecError("Bogus codesize %d", codeSize);
 
-    // Reduction to the fixed 16-colour palette while reading.
-    bool quantize = settings.NeedQuantizeRead && settings.UseSysPalette;
-    bool dither = quantize && settings.UseDithering;
-    int imageColors = quantize ? UseVga16Palette() : colors;
+    void ReadColorTable(int n) {
+        uint8_t rgb[3 * 256];
+        ReadBytes(rgb, size_t(3 * n));
+        for (int i = 0; i < n; ++i)
+            staging[i] = RGBQUAD{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
+    }
 
-    image.SetNaturalSize(width, height);
-    if (!DibSizeAcceptable(width, height, 8)) OutOfMemory();
-    if (!image.Create(width, height, false, quantize ? ColorMap() : staging, imageColors, 0))
-        OutOfMemory();
-    if (quantize) {
-        if (!image.AllocRowBuffer(width, false)) OutOfMemory();
-        SetSourcePalette(staging, colors);
-        if (dither) {
-            if (!PrepareDither(width)) OutOfMemory();
-            ResetDither();
+    // Files without any colour table show a grey ramp, never the colours of the file
+    // read before.
+    void FillGreyRamp(int n) {
+        for (int i = 0; i < n; ++i) {
+            uint8_t v = uint8_t(n > 1 ? i * 255 / (n - 1) : 0);
+            staging[i] = RGBQUAD{v, v, v, 0};
         }
     }
-    image.SetFileType(is89a ? kTypeGif89 : kTypeGif87);
-    image.SetBackgroundIndex(background);
-    image.SetFromOpaqueGif(!transparent);
 
-    if (!image.Lock()) OutOfMemory();
-    reading.locked = true;
-    uint8_t* bits = image.BitsPtr();
-    uint64_t stride = image.RowBytes();
-    if (!reading.quiet) {
-        BeginProgress();
-        reading.progress = true;
-    }
-    decoder.Start(f, codeSize, colors, LzwFault, nullptr);
-    uint8_t* rowBuffer = image.RowBuffer();
-    for (int i = 0; i < height; ++i) {
-        if (!reading.quiet) {
-            if (i % kProgressPeriod == 0) {
-                if (!ProgressStep(i, height)) AbortRead(image);
-            } else if (!PollMessages()) {
-                AbortRead(image);
+    // A graphic control extension: its index byte is the transparent colour only when the
+    // packed byte says so.
+    void ReadControlExtension(int& background, bool& transparent) {
+        uint8_t block[256];
+        int count;
+        while ((count = giflzw::Decoder::ReadSubBlock(reading.file, block, LzwFault, this)) != 0) {
+            if (count == 4 && (block[0] & 0x01)) {
+                background = block[3];
+                transparent = true;
             }
         }
-        int y = interlaced ? InterlacedRow(i, height) : i;
-        uint8_t* dst = bits + uint64_t(height - 1 - y) * stride;
-        if (quantize) {
-            decoder.DecodePixels(rowBuffer, width);
-            if (dither)
-                DitherIndexRow(rowBuffer, dst, width);
-            else
-                MapIndexRow(rowBuffer, dst, width);
-        } else {
-            decoder.DecodePixels(dst, width);
-        }
     }
 
-    image.FreeRowBuffer();
-    image.Unlock();
-    reading.locked = false;
-    if (reading.progress) EndProgress();
-    reading.progress = false;
-    if (reading.ownsFile) std::fclose(f);
-    reading.file = nullptr;
-    reading.active = false;
-}
+    void ReadImage(DIBImage& image) {
+        FILE* f = reading.file;
+        uint8_t signature[6];
+        if (std::fread(signature, 1, 6, f) != 6 || std::memcmp(signature, "GIF", 3) != 0)
+            CodecError("Not a GIF file");
+        if (std::memcmp(signature + 3, "87a", 3) != 0 &&
+            std::memcmp(signature + 3, "89a", 3) != 0) {
+            bool once = false;
+            CodecWarning(once, "Unexpected GIF version number '%c%c%c'", signature[3], signature[4],
+                         signature[5]);
+        }
+        bool is89a = signature[4] != '7';
 
-void BeginRead(DIBImage& image, FILE* file, bool quiet, bool ownsFile) {
-    reading = ReadState{};
-    reading.image = &image;
-    reading.file = file;
-    reading.quiet = quiet;
-    reading.ownsFile = ownsFile;
-    reading.active = true;
-}
+        uint8_t screen[7];
+        if (std::fread(screen, 1, 7, f) != 7) CodecError("Short file");
+        int colors = 2 << (screen[4] & 7);
+        FillGreyRamp(colors);
+        if (screen[4] & 0x80) ReadColorTable(colors);
+        int background = screen[5];
+        bool transparent = false;
+
+        for (;;) {
+            int c = ReadByte();
+            if (c == ';') CodecError("Too few images in GIF file");
+            if (c == ',') break;
+            if (c == '!') {
+                int label = ReadByte();
+                if (label == 0xF9 && is89a)
+                    ReadControlExtension(background, transparent);
+                else
+                    giflzw::Decoder::SkipSubBlocks(f, LzwFault, this);
+                continue;
+            }
+            CodecWarning(reading.askedBogusChar, "Bogus input char 0x%02x, ignoring", c);
+        }
+
+        uint8_t descriptor[9];
+        ReadBytes(descriptor, 9);
+        int width = GetLE16(descriptor + 4), height = GetLE16(descriptor + 6);
+        bool interlaced = descriptor[8] & 0x40;
+        if (width < 1 || height < 1) CodecError("Not a GIF file");
+        // The logical screen plays no part: the picture is the image, whatever screen the
+        // file declares (0 x 0 included). Its size is bounded by the memory ceiling below.
+        if (descriptor[8] & 0x80) {
+            colors = 2 << (descriptor[8] & 7);
+            ReadColorTable(colors);
+        }
+        int codeSize = ReadByte();
+        if (codeSize < 2 || codeSize > 11) CodecError("Bogus codesize %d", codeSize);
+
+        // Reduction to the fixed 16-colour palette while reading.
+        bool quantize = settings.NeedQuantizeRead && settings.UseSysPalette;
+        bool dither = quantize && settings.UseDithering;
+        std::unique_lock<std::recursive_mutex> quantizer;
+        if (quantize) quantizer = HoldQuantizer();
+        int imageColors = quantize ? UseVga16Palette() : colors;
+
+        image.SetNaturalSize(width, height);
+        if (!DibSizeAcceptable(width, height, 8)) OutOfMemory();
+        if (!image.Create(width, height, false, quantize ? ColorMap() : staging, imageColors, 0))
+            OutOfMemory();
+        if (quantize) {
+            if (!run.AllocRowBuffer(width, false)) OutOfMemory();
+            SetSourcePalette(staging, colors);
+            if (dither) {
+                if (!PrepareDither(width)) OutOfMemory();
+                ResetDither();
+            }
+        }
+        image.SetFileType(is89a ? kTypeGif89 : kTypeGif87);
+        image.SetBackgroundIndex(background);
+        image.SetFromOpaqueGif(!transparent);
+
+        if (!image.Lock()) OutOfMemory();
+        reading.locked = true;
+        uint8_t* bits = image.BitsPtr();
+        uint64_t stride = image.RowBytes();
+        if (!reading.quiet) {
+            run.BeginProgress();
+            reading.progress = true;
+        }
+        decoder.Start(f, codeSize, colors, LzwFault, this);
+        uint8_t* rowBuffer = run.RowBuffer();
+        for (int i = 0; i < height; ++i) {
+            if (!reading.quiet) {
+                if (i % kProgressPeriod == 0) {
+                    if (!run.Step(i, height)) AbortRead();
+                } else if (!run.Poll()) {
+                    AbortRead();
+                }
+            }
+            int y = interlaced ? InterlacedRow(i, height) : i;
+            uint8_t* dst = bits + uint64_t(height - 1 - y) * stride;
+            if (quantize) {
+                decoder.DecodePixels(rowBuffer, width);
+                if (dither)
+                    DitherIndexRow(rowBuffer, dst, width);
+                else
+                    MapIndexRow(rowBuffer, dst, width);
+            } else {
+                decoder.DecodePixels(dst, width);
+            }
+        }
+
+        run.FreeRowBuffer();
+        image.Unlock();
+        reading.locked = false;
+        if (reading.progress) run.EndProgress();
+        reading.progress = false;
+        if (reading.ownsFile) std::fclose(f);
+        reading.file = nullptr;
+        reading.active = false;
+    }
+
+    void BeginRead(DIBImage& image, FILE* file, bool quiet, bool ownsFile) {
+        reading = ReadState{};
+        reading.image = &image;
+        reading.file = file;
+        reading.quiet = quiet;
+        reading.ownsFile = ownsFile;
+        reading.active = true;
+    }
+
+    // --- Writing -----------------------------------------------------------------------
+
+    void Put(const void* bytes, size_t n) {
+        if (std::fwrite(bytes, 1, n, writing.file) != n) CodecError("Output file write error");
+    }
+
+    void WriteImage(DIBImage& image, DIBImage& written, bool converted) {
+        int width = 0, height = 0;
+        written.GetSize(width, height);
+        int numColors = written.NumColors();
+        int b = 1;
+        while ((1 << b) < numColors)
+            ++b;
+        int tableSize = 1 << b;
+        int minCodeSize = b == 1 ? 2 : b;
+        int background = written.BackgroundIndex();
+
+        uint8_t header[13];
+        std::memcpy(header, image.FileType() == kTypeGif87 ? "GIF87a" : "GIF89a", 6);
+        PutLE16(header + 6, uint16_t(width));
+        PutLE16(header + 8, uint16_t(height));
+        header[10] = uint8_t(0x80 | (b - 1) << 4 | (b - 1));
+        header[11] = uint8_t(background);
+        header[12] = 0;
+        Put(header, sizeof header);
+
+        uint8_t table[3 * 256] = {};
+        const RGBQUAD* colors = written.ColorsPtr();
+        for (int i = 0; i < numColors; ++i) {
+            table[3 * i] = colors[i].rgbRed;
+            table[3 * i + 1] = colors[i].rgbGreen;
+            table[3 * i + 2] = colors[i].rgbBlue;
+        }
+        Put(table, size_t(3 * tableSize));
+
+        if (!converted && image.FileType() == kTypeGif89) {
+            // A picture read from a GIF without transparency stays opaque; any other palette
+            // picture saved as GIF89a gets its background colour as the transparent one.
+            bool opaque = image.FromOpaqueGif();
+            uint8_t control[8] = {0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, uint8_t(background), 0x00};
+            if (opaque) control[3] = control[6] = 0;
+            Put(control, sizeof control);
+        }
+
+        bool interlaced = settings.SaveGifInterlaced != 0;
+        uint8_t descriptor[11] = {0x2C, 0, 0, 0, 0};
+        PutLE16(descriptor + 5, uint16_t(width));
+        PutLE16(descriptor + 7, uint16_t(height));
+        descriptor[9] = interlaced ? 0x40 : 0x00;
+        descriptor[10] = uint8_t(minCodeSize);
+        Put(descriptor, sizeof descriptor);
+
+        encoder.StartEncoder(writing.file, minCodeSize + 1, LzwFault, this);
+        const uint8_t* bits = written.BitsPtr();
+        uint64_t stride = written.RowBytes();
+        // Indices beyond the table would be codes of the string table.
+        uint8_t mask = uint8_t(tableSize - 1);
+        rowScratch.assign(size_t(width) + 16, 0);
+        for (int i = 0; i < height; ++i) {
+            if (i % kProgressPeriod == 0) {
+                if (!run.Step(i, height)) AbortWrite();
+            } else if (!run.Poll()) {
+                AbortWrite();
+            }
+            int y = interlaced ? InterlacedRow(i, height) : i;
+            const uint8_t* row = bits + uint64_t(height - 1 - y) * stride;
+            if (tableSize < 256) {
+                for (int x = 0; x < width; ++x)
+                    rowScratch[x] = row[x] & mask;
+                row = rowScratch.data();
+            }
+            encoder.EncodePixels(row, width);
+        }
+        encoder.FinishEncoder();
+        const uint8_t trailer[2] = {0x00, 0x3B};
+        Put(trailer, sizeof trailer);
+        if (std::fflush(writing.file) != 0 || std::ferror(writing.file))
+            CodecError("Output file write error");
+
+        written.Unlock();
+        writing.tempLocked = false;
+        image.Unlock();
+        writing.imageLocked = false;
+        writing.temp.reset();
+        run.EndProgress();
+        writing.progress = false;
+        FILE* f = writing.file;
+        writing.file = nullptr;
+        // A full disk may show only when the last buffer is written at close.
+        if (std::fclose(f) != 0) CodecError("Output file write error");
+        writing.active = false;
+    }
+
+    void AbortRead() {
+        if (!reading.active) return;
+        DIBImage& target = *reading.image;
+        reading.active = false;
+        run.FreeRowBuffer();
+        if (reading.locked) target.Unlock();
+        reading.locked = false;
+        if (!reading.quiet) {
+            if (reading.progress) run.EndProgress();
+            if (reading.ownsFile && reading.file) std::fclose(reading.file);
+        }
+        reading.progress = false;
+        reading.file = nullptr;
+        throw CodecAbort{};
+    }
+
+    void AbortWrite() {
+        if (!writing.active) return;
+        DIBImage& target = *writing.image;
+        writing.active = false;
+        if (writing.tempLocked) {
+            if (writing.temp)
+                writing.temp->Unlock();
+            else
+                target.Unlock();
+        }
+        writing.tempLocked = false;
+        if (writing.imageLocked) target.Unlock();
+        writing.imageLocked = false;
+        writing.temp.reset();
+        if (writing.progress) run.EndProgress();
+        writing.progress = false;
+        if (writing.file) std::fclose(writing.file);
+        writing.file = nullptr;
+        std::remove(writing.path.c_str());
+        throw CodecAbort{};
+    }
+};
 
 int ProbeStream(FILE* f, DIBImage& image) {
     uint8_t signature[6], screen[7];
@@ -325,125 +468,37 @@ int ProbeStream(FILE* f, DIBImage& image) {
     }
 }
 
-// --- Writing -----------------------------------------------------------------------
-
-void Put(const void* bytes, size_t n) {
-    if (std::fwrite(bytes, 1, n, writing.file) != n) CodecError("Output file write error");
-}
-
-void WriteImage(DIBImage& image, DIBImage& written, bool converted) {
-    int width = 0, height = 0;
-    written.GetSize(width, height);
-    int numColors = written.NumColors();
-    int b = 1;
-    while ((1 << b) < numColors)
-        ++b;
-    int tableSize = 1 << b;
-    int minCodeSize = b == 1 ? 2 : b;
-    int background = written.BackgroundIndex();
-
-    uint8_t header[13];
-    std::memcpy(header, image.FileType() == kTypeGif87 ? "GIF87a" : "GIF89a", 6);
-    PutLE16(header + 6, uint16_t(width));
-    PutLE16(header + 8, uint16_t(height));
-    header[10] = uint8_t(0x80 | (b - 1) << 4 | (b - 1));
-    header[11] = uint8_t(background);
-    header[12] = 0;
-    Put(header, sizeof header);
-
-    uint8_t table[3 * 256] = {};
-    const RGBQUAD* colors = written.ColorsPtr();
-    for (int i = 0; i < numColors; ++i) {
-        table[3 * i] = colors[i].rgbRed;
-        table[3 * i + 1] = colors[i].rgbGreen;
-        table[3 * i + 2] = colors[i].rgbBlue;
-    }
-    Put(table, size_t(3 * tableSize));
-
-    if (!converted && image.FileType() == kTypeGif89) {
-        // A picture read from a GIF without transparency stays opaque; any other palette
-        // picture saved as GIF89a gets its background colour as the transparent one.
-        bool opaque = image.FromOpaqueGif();
-        uint8_t control[8] = {0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, uint8_t(background), 0x00};
-        if (opaque) control[3] = control[6] = 0;
-        Put(control, sizeof control);
-    }
-
-    bool interlaced = settings.SaveGifInterlaced != 0;
-    uint8_t descriptor[11] = {0x2C, 0, 0, 0, 0};
-    PutLE16(descriptor + 5, uint16_t(width));
-    PutLE16(descriptor + 7, uint16_t(height));
-    descriptor[9] = interlaced ? 0x40 : 0x00;
-    descriptor[10] = uint8_t(minCodeSize);
-    Put(descriptor, sizeof descriptor);
-
-    encoder.StartEncoder(writing.file, minCodeSize + 1, LzwFault, nullptr);
-    const uint8_t* bits = written.BitsPtr();
-    uint64_t stride = written.RowBytes();
-    // Indices beyond the table would be codes of the string table.
-    uint8_t mask = uint8_t(tableSize - 1);
-    for (int i = 0; i < height; ++i) {
-        if (i % kProgressPeriod == 0) {
-            if (!ProgressStep(i, height)) AbortWrite(image);
-        } else if (!PollMessages()) {
-            AbortWrite(image);
-        }
-        int y = interlaced ? InterlacedRow(i, height) : i;
-        const uint8_t* row = bits + uint64_t(height - 1 - y) * stride;
-        if (tableSize < 256) {
-            for (int x = 0; x < width; ++x)
-                rowScratch[x] = row[x] & mask;
-            row = rowScratch;
-        }
-        encoder.EncodePixels(row, width);
-    }
-    encoder.FinishEncoder();
-    const uint8_t trailer[2] = {0x00, 0x3B};
-    Put(trailer, sizeof trailer);
-    if (std::fflush(writing.file) != 0 || std::ferror(writing.file))
-        CodecError("Output file write error");
-
-    written.Unlock();
-    writing.tempLocked = false;
-    image.Unlock();
-    writing.imageLocked = false;
-    writing.temp.reset();
-    EndProgress();
-    writing.progress = false;
-    FILE* f = writing.file;
-    writing.file = nullptr;
-    // A full disk may show only when the last buffer is written at close.
-    if (std::fclose(f) != 0) CodecError("Output file write error");
-    writing.active = false;
-}
-
 } // namespace
 
 // --- Entry points --------------------------------------------------------------------
 
-int Probe(DIBImage& image) {
-    return ProbeFileWith(image, ProbeStream);
+int Probe(CodecRun& run) {
+    return ProbeFileWith(run, ProbeStream);
 }
 
-bool Read(DIBImage& image) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
+bool Read(CodecRun& run) {
+    FILE* f = std::fopen(run.Path(), "rb");
     if (!f) return false;
-    streamBuffer.resize(kStreamBuffer);
-    std::setvbuf(f, streamBuffer.data(), _IOFBF, streamBuffer.size());
-    BeginRead(image, f, false, true);
+    auto session = std::make_unique<Session>(run);
+    session->streamBuffer.resize(kStreamBuffer);
+    std::setvbuf(f, session->streamBuffer.data(), _IOFBF, session->streamBuffer.size());
+    session->BeginRead(run.Image(), f, false, true);
     try {
-        ReadImage(image);
+        session->ReadImage(run.Image());
     } catch (const CodecAbort&) {
         return false;
     }
     return true;
 }
 
-int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
+int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
+    FILE* stream = run.Stream();
     if (!stream) return 2;
-    BeginRead(image, stream, true, false);
+    DIBImage& image = run.Image();
+    auto session = std::make_unique<Session>(run);
+    session->BeginRead(image, stream, true, false);
     try {
-        ReadImage(image);
+        session->ReadImage(image);
     } catch (const CodecAbort&) {
         // "not read" in quiet mode, also when an image had been created
         image.Clear();
@@ -453,35 +508,19 @@ int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
     return 0;
 }
 
-void AbortRead(DIBImage& image) {
-    if (!reading.active) return;
-    DIBImage& target = reading.image ? *reading.image : image;
-    reading.active = false;
-    target.FreeRowBuffer();
-    if (reading.locked) target.Unlock();
-    reading.locked = false;
-    if (!reading.quiet) {
-        if (reading.progress) EndProgress();
-        if (reading.ownsFile && reading.file) std::fclose(reading.file);
-    }
-    reading.progress = false;
-    reading.file = nullptr;
-    throw CodecAbort{};
-}
-
-bool Write(DIBImage& image) {
-    image.CloseFile();
-    writing.temp.reset();
-    writing = WriteState{};
+bool Write(CodecRun& run) {
+    DIBImage& image = run.Image();
+    auto session = std::make_unique<Session>(run);
+    WriteState& writing = session->writing;
     writing.image = &image;
-    writing.path = image.IoPath();
+    writing.path = run.Path();
     writing.file = std::fopen(writing.path.c_str(), "wb");
     if (!writing.file) {
-        ShowWarning("Output file write error");
+        run.Warn("Output file write error");
         return false;
     }
-    streamBuffer.resize(kStreamBuffer);
-    std::setvbuf(writing.file, streamBuffer.data(), _IOFBF, streamBuffer.size());
+    session->streamBuffer.resize(kStreamBuffer);
+    std::setvbuf(writing.file, session->streamBuffer.data(), _IOFBF, session->streamBuffer.size());
 
     bool converted = image.IsTrueColor();
     DIBImage* written = &image;
@@ -492,7 +531,7 @@ bool Write(DIBImage& image) {
             writing.file = nullptr;
             std::remove(writing.path.c_str());
             writing.temp.reset();
-            ShowOutOfMemory();
+            run.OutOfMemory();
             return false;
         }
         written = writing.temp.get();
@@ -500,39 +539,17 @@ bool Write(DIBImage& image) {
 
     writing.active = true;
     try {
-        if (!image.Lock()) OutOfMemory();
+        if (!image.Lock()) session->OutOfMemory();
         writing.imageLocked = true;
-        if (!written->Lock()) OutOfMemory();
+        if (!written->Lock()) session->OutOfMemory();
         writing.tempLocked = true;
-        BeginProgress();
+        run.BeginProgress();
         writing.progress = true;
-        WriteImage(image, *written, converted);
+        session->WriteImage(image, *written, converted);
     } catch (const CodecAbort&) {
         return false;
     }
     return true;
-}
-
-void AbortWrite(DIBImage& image) {
-    if (!writing.active) return;
-    DIBImage& target = writing.image ? *writing.image : image;
-    writing.active = false;
-    if (writing.tempLocked) {
-        if (writing.temp)
-            writing.temp->Unlock();
-        else
-            target.Unlock();
-    }
-    writing.tempLocked = false;
-    if (writing.imageLocked) target.Unlock();
-    writing.imageLocked = false;
-    writing.temp.reset();
-    if (writing.progress) EndProgress();
-    writing.progress = false;
-    if (writing.file) std::fclose(writing.file);
-    writing.file = nullptr;
-    std::remove(writing.path.c_str());
-    throw CodecAbort{};
 }
 
 } // namespace GifCodec

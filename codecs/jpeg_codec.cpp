@@ -2,30 +2,23 @@
 // questions, and the quiet preview read.
 #include "codecs/jpeg_codec.h"
 
-#include "base/message_boxes.h"
 #include "codecs/jpeg_internal.h"
 #include "codecs/jpeg_options.h"
 #include "color/quantizer.h"
-#include "platform/busy_host.h"
 #include "platform/kernel.h"
 #include "settings/settings.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 namespace JpegCodec {
-
-void (*captionHook)(const char* text) = nullptr;
 
 namespace detail {
 long LibraryMemoryLimit() {
     uint64_t ceiling = PictureMemoryCeiling();
     return long(std::min<uint64_t>(ceiling, uint64_t(LONG_MAX)));
-}
-
-void ShowCaption(const char* text) {
-    if (captionHook) captionHook(text);
 }
 } // namespace detail
 
@@ -37,14 +30,15 @@ using namespace detail;
 constexpr int kMaxScans = 500;
 constexpr int kStripRows = 16;
 
-// The one read in progress. Plain data only: it is touched on both sides of a longjmp.
+// One read, on the heap of its entry point. Plain data only: it is touched on both
+// sides of a longjmp. The library's callbacks find it through cinfo->client_data.
 struct ReadState {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     jpeg_progress_mgr progress;
+    CodecRun* run;
     DIBImage* image;
     FILE* file;
-    bool active;
     bool quiet;
     bool objectCreated;
     bool locked;
@@ -55,28 +49,34 @@ struct ReadState {
     int lastShown;
     int boxWidth, boxHeight;
 };
-ReadState rs;
+ReadState& State(j_common_ptr cinfo) {
+    return *static_cast<ReadState*>(cinfo->client_data);
+}
+ReadState& State(j_decompress_ptr cinfo) {
+    return *static_cast<ReadState*>(cinfo->client_data);
+}
 
-[[noreturn]] void Unwind() {
+[[noreturn]] void Unwind(ReadState& rs) {
     std::longjmp(rs.err.jump, 1);
 }
 
-[[noreturn]] void CancelRead() {
+[[noreturn]] void CancelRead(ReadState& rs) {
     rs.cancelled = true;
-    Unwind();
+    Unwind(rs);
 }
 
-[[noreturn]] void ReadError(const char* text) {
-    if (!rs.quiet) ShowWarning("%s", text);
-    Unwind();
+[[noreturn]] void ReadError(ReadState& rs, const char* text) {
+    if (!rs.quiet) rs.run->WarnText(text);
+    Unwind(rs);
 }
 
 void ReadErrorExit(j_common_ptr cinfo) {
-    ReadError(FormatLibraryMessage(cinfo));
+    ReadError(State(cinfo), FormatLibraryMessage(cinfo));
 }
 
 void ReadEmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return; // trace messages
+    ReadState& rs = State(cinfo);
     cinfo->err->num_warnings++;
     if (rs.quiet) {
         rs.warned = true;
@@ -85,16 +85,17 @@ void ReadEmitMessage(j_common_ptr cinfo, int level) {
     // A damaged file can warn once per block; one question per file is enough.
     if (rs.warningAnswered) return;
     FormatLibraryMessage(cinfo);
-    if (AskYesNo("%s.\nAbort decompression?", rs.err.text) == IDYES) Unwind();
+    if (rs.run->AskYesNo("%s.\nAbort decompression?", rs.err.text)) Unwind(rs);
     rs.warningAnswered = true;
 }
 
 void ProgressMonitor(j_common_ptr cinfo) {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    ReadState& rs = State(cinfo);
     if (d->input_scan_number > kMaxScans) {
         std::snprintf(rs.err.text, sizeof rs.err.text, "Scan number %d exceeds maximum scans (%d)",
                       d->input_scan_number, kMaxScans);
-        ReadError(rs.err.text);
+        ReadError(rs, rs.err.text);
     }
     if (rs.quiet) return;
     const jpeg_progress_mgr* p = cinfo->progress;
@@ -106,16 +107,16 @@ void ProgressMonitor(j_common_ptr cinfo) {
         percent = int(p->pass_counter * 100 / p->pass_limit);
     int step = percent - rs.lastShown;
     if (step > 16) {
-        if (!ProgressPercent(percent)) CancelRead();
+        if (!rs.run->Step(percent, 100)) CancelRead(rs);
         rs.lastShown = percent;
     } else if (step % 4 == 0) {
-        if (!PollMessages()) CancelRead();
+        if (!rs.run->Poll()) CancelRead(rs);
     }
 }
 
-[[noreturn]] void ReadOutOfMemory() {
-    if (!rs.quiet) ShowOutOfMemory();
-    Unwind();
+[[noreturn]] void ReadOutOfMemory(ReadState& rs) {
+    if (!rs.quiet) rs.run->OutOfMemory();
+    Unwind(rs);
 }
 
 // The fixed 16-colour palette as the library's colour map (one row per component, in
@@ -188,6 +189,7 @@ void SetPreviewParameters(j_decompress_ptr c) {
         }
         c->dither_mode = JDITHER_FS;
     }
+    const ReadState& rs = State(c);
     double r = std::max(double(c->image_width) / std::max(rs.boxWidth, 1),
                         double(c->image_height) / std::max(rs.boxHeight, 1));
     c->scale_num = 1;
@@ -199,6 +201,7 @@ void SetPreviewParameters(j_decompress_ptr c) {
 
 // Creates the image from the output size and, for quantized output, the library's map.
 void CreateImage(j_decompress_ptr c) {
+    ReadState& rs = State(c);
     DIBImage& image = *rs.image;
     int w = int(c->output_width), h = int(c->output_height);
     bool ok;
@@ -215,15 +218,15 @@ void CreateImage(j_decompress_ptr c) {
     } else {
         ok = image.Create(w, h, true);
     }
-    if (!ok) ReadOutOfMemory();
-    if (!image.Lock()) ReadOutOfMemory();
+    if (!ok) ReadOutOfMemory(rs);
+    if (!image.Lock()) ReadOutOfMemory(rs);
     rs.locked = true;
 }
 
 // Strips of up to 16 rows straight into the image; only grey samples that must become
 // (s, s, s) pass through a strip buffer of the library's.
 void ReadRows(j_decompress_ptr c) {
-    DIBImage& image = *rs.image;
+    DIBImage& image = *State(c).image;
     const int width = int(c->output_width), height = int(c->output_height);
     const uint64_t stride = image.RowBytes();
     uint8_t* top = image.BitsPtr() + uint64_t(height - 1) * stride;
@@ -256,8 +259,9 @@ void ReadRows(j_decompress_ptr c) {
 
 // Everything the library does for one read. Plain data only in this frame and the
 // ones it calls: the callbacks leave by longjmp to RunDecode.
-void DecodeBody() {
+void DecodeBody(ReadState& rs) {
     j_decompress_ptr c = &rs.cinfo;
+    c->client_data = &rs;
     c->err = jpeg_std_error(&rs.err.pub);
     rs.err.pub.error_exit = ReadErrorExit;
     rs.err.pub.emit_message = ReadEmitMessage;
@@ -267,7 +271,7 @@ void DecodeBody() {
     if (!ScanWorkAcceptable(work)) {
         std::snprintf(rs.err.text, sizeof rs.err.text,
                       "Too many scans for the size of this JPEG file (%d scans)", work.scans);
-        ReadError(rs.err.text);
+        ReadError(rs, rs.err.text);
     }
     rs.objectCreated = true;
     jpeg_create_decompress(c);
@@ -293,7 +297,7 @@ void DecodeBody() {
     if (!DibSizeAcceptable(int(std::min<JDIMENSION>(c->output_width, INT_MAX)),
                            int(std::min<JDIMENSION>(c->output_height, INT_MAX)),
                            c->quantize_colors ? 8 : 24))
-        ReadOutOfMemory();
+        ReadOutOfMemory(rs);
     // The picture and the library's work arrays (the whole coefficient buffer of a
     // progressive file) share the picture's memory ceiling.
     const uint64_t limit = uint64_t(LibraryMemoryLimit());
@@ -303,47 +307,51 @@ void DecodeBody() {
     c->mem->max_memory_to_use = long(limit - picture);
     rs.twoPass = c->quantize_colors && c->two_pass_quantize && c->colormap == nullptr &&
                  c->out_color_components == 3;
-    if (!rs.quiet) ShowCaption("starting decompression...");
+    if (!rs.quiet) rs.run->Caption("starting decompression...");
     jpeg_start_decompress(c);
     if (c->output_components != 1 && c->output_components != 3) {
         std::snprintf(rs.err.text, sizeof rs.err.text, "%s",
                       LibraryText(rs.err.pub, JERR_CONVERSION_NOTIMPL));
-        ReadError(rs.err.text);
+        ReadError(rs, rs.err.text);
     }
     if (!rs.quiet) rs.image->SetNaturalSize(int(c->output_width), int(c->output_height));
     CreateImage(c);
     ReadRows(c);
-    if (!rs.quiet) ShowCaption("finishing decompression...");
+    if (!rs.quiet) rs.run->Caption("finishing decompression...");
     jpeg_finish_decompress(c);
 }
 
-bool RunDecode() {
+bool RunDecode(ReadState& rs) {
     if (setjmp(rs.err.jump)) return false;
-    DecodeBody();
+    DecodeBody(rs);
     return true;
 }
 
 // Runs one read; the library object, the lock and (when ours) the file are released on
-// every path. Returns true when the picture was read.
-bool DecodeFile(DIBImage& image, FILE* file, bool quiet, int boxWidth = 0, int boxHeight = 0) {
-    rs = ReadState{};
+// every path. Returns true when the picture was read; `warned` tells whether the
+// library warned.
+bool DecodeFile(CodecRun& run, FILE* file, bool quiet, bool& warned, int boxWidth = 0,
+                int boxHeight = 0) {
+    DIBImage& image = run.Image();
+    auto state = std::make_unique<ReadState>();
+    ReadState& rs = *state;
+    rs.run = &run;
     rs.boxWidth = boxWidth;
     rs.boxHeight = boxHeight;
     rs.image = &image;
     rs.file = file;
     rs.quiet = quiet;
-    rs.active = true;
-    bool ok = RunDecode();
+    bool ok = RunDecode(rs);
     if (rs.objectCreated) jpeg_destroy_decompress(&rs.cinfo);
     if (rs.locked) image.Unlock();
     rs.locked = false;
-    rs.active = false;
+    warned = rs.warned;
     return ok;
 }
 } // namespace
 
-int Probe(DIBImage& image) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
+int Probe(CodecRun& run) {
+    FILE* f = std::fopen(run.Path(), "rb");
     if (!f) return kTypeCannotOpen;
     uint8_t sig[2] = {0, 0};
     size_t n = std::fread(sig, 1, 2, f);
@@ -374,51 +382,48 @@ bool RunProbe(ProbeState& p, FILE* f) {
 }
 } // namespace
 
-int ProbeWithSize(DIBImage& image) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
+int ProbeWithSize(CodecRun& run) {
+    FILE* f = std::fopen(run.Path(), "rb");
     if (!f) return kTypeCannotOpen;
-    static ProbeState p; // plain data, kept out of the frame that longjmp returns to
-    p = ProbeState{};
+    // Plain data on the heap, kept out of the frame that longjmp returns to.
+    auto state = std::make_unique<ProbeState>();
+    ProbeState& p = *state;
     bool ok = RunProbe(p, f);
     if (ok)
-        image.SetFileSize(int(std::min<JDIMENSION>(p.cinfo.image_width, INT_MAX)),
-                          int(std::min<JDIMENSION>(p.cinfo.image_height, INT_MAX)));
+        run.Image().SetFileSize(int(std::min<JDIMENSION>(p.cinfo.image_width, INT_MAX)),
+                                int(std::min<JDIMENSION>(p.cinfo.image_height, INT_MAX)));
     jpeg_destroy_decompress(&p.cinfo);
     std::fclose(f);
     return ok ? kTypeJpeg : kTypeUnknown;
 }
 
-bool Read(DIBImage& image) {
-    if (rs.active) return false;
+bool Read(CodecRun& run) {
+    DIBImage& image = run.Image();
     image.SetFileType(kTypeJpeg);
-    if (!image.OpenForRead(true)) return false;
-    FILE* f = std::fopen(image.IoPath(), "rb");
-    if (!f) {
-        ShowWarning("Cannot open:\n\n%s", LowerCaseName(image.FileName()).c_str());
-        return false;
-    }
-    BeginProgress();
-    bool ok = DecodeFile(image, f, false);
+    FILE* f = std::fopen(run.Path(), "rb");
+    if (!f) return false;
+    run.BeginProgress();
+    bool warned;
+    bool ok = DecodeFile(run, f, false, warned);
     std::fclose(f);
-    EndProgress();
+    run.EndProgress();
     // After a cancel or a library error the rows decoded so far stay in the picture.
     return ok;
 }
 
-int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
-    if (!stream || rs.active) return 2;
-    bool ok = DecodeFile(image, stream, true, boxWidth, boxHeight);
+int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
+    FILE* stream = run.Stream();
+    if (!stream) return 2;
+    DIBImage& image = run.Image();
+    bool warned;
+    bool ok = DecodeFile(run, stream, true, warned, boxWidth, boxHeight);
     if (!ok) {
         image.Clear();
         return 2;
     }
     image.SetFileType(kTypeJpeg);
     image.ShrinkToFit(boxWidth, boxHeight);
-    return rs.warned ? 1 : 0;
-}
-
-void AbortRead(DIBImage& image) {
-    if (rs.active && rs.image == &image) rs.cancelled = true;
+    return warned ? 1 : 0;
 }
 
 } // namespace JpegCodec

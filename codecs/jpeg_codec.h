@@ -7,20 +7,31 @@
 #include <cstdio>
 
 namespace JpegCodec {
-int Probe(DIBImage& image);
+int Probe(CodecRun& run);
 // The probe DetectType uses only checks the 0xFF 0xD8 signature; ProbeFile uses this one
 // that also reads the frame size.
-int ProbeWithSize(DIBImage& image);
-bool Read(DIBImage& image);
-// Quiet read shrunk into a box; the stream belongs to the caller and stays open.
-int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight);
-bool Write(DIBImage& image);
-// Clean-up of an interrupted read or write. Both only mark the run as cancelled: the
-// codec unwinds itself as soon as the progress call that led here returns false.
-void AbortRead(DIBImage& image);
-void AbortWrite(DIBImage& image);
+int ProbeWithSize(CodecRun& run);
+bool Read(CodecRun& run);
+// Quiet read shrunk into a box from the run's stream, which stays open.
+int ReadPreview(CodecRun& run, int boxWidth, int boxHeight);
+bool Write(CodecRun& run);
+// The library's text for a failed write ("Output file write error --- out of disk space?").
+const char* WriteErrorText();
 
-// Shows "starting decompression...", "finishing compression..." and the like as the
-// main window's caption. The desktop program sets it; by default nothing is shown.
-extern void (*captionHook)(const char* text);
+// The same on a picture: one run over image.FileName() with the program's reporter.
+inline int Probe(DIBImage& image) {
+    return ProbeCodecOn(image, Probe);
+}
+inline int ProbeWithSize(DIBImage& image) {
+    return ProbeCodecOn(image, ProbeWithSize);
+}
+inline bool Read(DIBImage& image) {
+    return RunCodecOn(image, CodecMode::Read, Read);
+}
+inline int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
+    return PreviewCodecOn(image, stream, boxWidth, boxHeight, ReadPreview);
+}
+inline bool Write(DIBImage& image) {
+    return RunCodecOn(image, CodecMode::Write, Write);
+}
 } // namespace JpegCodec

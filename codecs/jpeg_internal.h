@@ -62,7 +62,4 @@ constexpr uint64_t kScanWorkPasses = 24;
 constexpr uint64_t kScanWorkFloor = uint64_t(1) << 28;
 bool ScanWorkAcceptable(const ScanWork& work);
 
-// Window captions during decompression and compression go through the caption hook.
-void ShowCaption(const char* text);
-
 } // namespace JpegCodec::detail

@@ -2,54 +2,59 @@
 // table), quality and entropy optimisation from the settings, grayscale on request.
 #include "codecs/jpeg_codec.h"
 
-#include "base/message_boxes.h"
 #include "codecs/jpeg_internal.h"
-#include "platform/busy_host.h"
 #include "settings/settings.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace JpegCodec {
 namespace {
 using namespace detail;
 
-// The one write in progress. Plain data only: it is touched on both sides of a longjmp.
+// One write, on the heap of its entry point. Plain data only: it is touched on both
+// sides of a longjmp. The library's callbacks find it through cinfo->client_data.
 struct WriteState {
     jpeg_compress_struct cinfo;
     ErrorManager err;
+    CodecRun* run;
     DIBImage* image;
     FILE* file;
-    bool active;
     bool objectCreated;
     bool cancelled;
     bool warningAnswered;
     RGBQUAD colors[256];
     int numColors;
 };
-WriteState ws;
+WriteState& State(j_common_ptr cinfo) {
+    return *static_cast<WriteState*>(cinfo->client_data);
+}
 
-[[noreturn]] void Unwind() {
+[[noreturn]] void Unwind(WriteState& ws) {
     std::longjmp(ws.err.jump, 1);
 }
 
 void WriteErrorExit(j_common_ptr cinfo) {
-    ShowWarning("%s", FormatLibraryMessage(cinfo));
-    Unwind();
+    WriteState& ws = State(cinfo);
+    ws.run->WarnText(FormatLibraryMessage(cinfo));
+    Unwind(ws);
 }
 
 void WriteEmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
     cinfo->err->num_warnings++;
+    WriteState& ws = State(cinfo);
     if (ws.warningAnswered) return;
     FormatLibraryMessage(cinfo);
-    if (AskYesNo("%s.\nAbort compression?", ws.err.text) == IDYES) Unwind();
+    if (ws.run->AskYesNo("%s.\nAbort compression?", ws.err.text)) Unwind(ws);
     ws.warningAnswered = true;
 }
 
 // Everything the library does for one write; plain data only in this frame.
-void EncodeBody() {
+void EncodeBody(WriteState& ws) {
     j_compress_ptr c = &ws.cinfo;
+    c->client_data = &ws;
     DIBImage& image = *ws.image;
     c->err = jpeg_std_error(&ws.err.pub);
     ws.err.pub.error_exit = WriteErrorExit;
@@ -81,7 +86,7 @@ void EncodeBody() {
     c->optimize_coding = settings.JpegEntOpt ? TRUE : FALSE;
     c->smoothing_factor = 0;
 
-    ShowCaption("starting compression...");
+    ws.run->Caption("starting compression...");
     jpeg_start_compress(c, TRUE);
     long lastBlock = -1;
     while (c->next_scanline < c->image_height) {
@@ -104,59 +109,60 @@ void EncodeBody() {
         long block = long(c->next_scanline) / 32;
         if (block != lastBlock) {
             lastBlock = block;
-            if (!ProgressStep(long(c->next_scanline), height)) {
+            if (!ws.run->Step(long(c->next_scanline), height)) {
                 ws.cancelled = true;
-                Unwind();
+                Unwind(ws);
             }
         }
     }
-    ShowCaption("finishing compression...");
+    ws.run->Caption("finishing compression...");
     jpeg_finish_compress(c);
 }
 
-bool RunEncode() {
+bool RunEncode(WriteState& ws) {
     if (setjmp(ws.err.jump)) return false;
-    EncodeBody();
+    EncodeBody(ws);
     return true;
 }
 } // namespace
 
-bool Write(DIBImage& image) {
-    if (ws.active) return false;
-    image.CloseFile();
-    FILE* f = std::fopen(image.IoPath(), "wb");
+const char* WriteErrorText() {
+    jpeg_error_mgr err;
+    jpeg_std_error(&err);
+    return LibraryText(err, JERR_FILE_WRITE); // the library's own table outlives err
+}
+
+bool Write(CodecRun& run) {
+    DIBImage& image = run.Image();
+    FILE* f = std::fopen(run.Path(), "wb");
     if (!f) {
-        ShowWarning("Cannot create:\n\n%s", LowerCaseName(image.FileName()).c_str());
+        run.Warn("Cannot create:\n\n%s", LowerCaseName(run.Name()).c_str());
         return false;
     }
     if (!image.Lock()) {
         std::fclose(f);
-        std::remove(image.IoPath());
-        ShowOutOfMemory();
+        std::remove(run.Path());
+        run.OutOfMemory();
         return false;
     }
-    ws = WriteState{};
+    auto state = std::make_unique<WriteState>();
+    WriteState& ws = *state;
+    ws.run = &run;
     ws.image = &image;
     ws.file = f;
-    ws.active = true;
-    BeginProgress();
-    bool ok = RunEncode();
+    run.BeginProgress();
+    bool ok = RunEncode(ws);
     if (ws.objectCreated) jpeg_destroy_compress(&ws.cinfo);
     // The library flushed and checked the stream in jpeg_finish_compress; the close can
     // still fail on some file systems.
     if (std::fclose(f) != 0 && ok) {
-        ShowWarning("%s", LibraryText(ws.err.pub, JERR_FILE_WRITE));
+        run.WarnText(LibraryText(ws.err.pub, JERR_FILE_WRITE));
         ok = false;
     }
     image.Unlock();
-    EndProgress();
-    if (!ok) std::remove(image.IoPath());
-    ws.active = false;
+    run.EndProgress();
+    if (!ok) std::remove(run.Path());
     return ok;
-}
-
-void AbortWrite(DIBImage& image) {
-    if (ws.active && ws.image == &image) ws.cancelled = true;
 }
 
 } // namespace JpegCodec

@@ -93,26 +93,23 @@ const SpreadTable& Spread() {
 
 // --- Read state ------------------------------------------------------------------------
 
-struct ReadState : pptio::ReadRun {
+struct PcxReader final : pptio::ReadRun {
+    using ReadRun::ReadRun;
     pptio::WorkBlock scanline;
-    bool quantizing = false;
     int runCount = 0;
     uint8_t runValue = 0;
+
+    void Cleanup() override {
+        scanline.Free();
+        End();
+    }
+    [[noreturn]] void ReadError(const char* text) { Fail("%s", text); }
+    [[noreturn]] void ReadOutOfMemory() { FailOutOfMemory(); }
+    void DecodeRun(uint8_t* dst, int n);
+    void ReadRaw(uint8_t* dst, int n);
+    void LoadColors(const Header& h, Layout layout, long long start, RGBQUAD* table);
+    void Decode() override;
 };
-ReadState rs;
-
-void CleanupRead() {
-    rs.scanline.Free();
-    rs.End();
-}
-
-[[noreturn]] void ReadError(const char* text) {
-    pptio::Fail(rs, CleanupRead, "%s", text);
-}
-
-[[noreturn]] void ReadOutOfMemory() {
-    pptio::FailOutOfMemory(rs, CleanupRead);
-}
 
 // Sixteen bytes at once: the mask of those with both high bits set (count bytes).
 #ifdef __SSE2__
@@ -125,19 +122,19 @@ inline int CountByteMask(__m128i b) {
 // Fills n bytes of run-length data; a run may carry over into the next scanline. Works
 // on the stream's buffer with local pointers, and copies stretches of plain bytes
 // sixteen at a time: this is the reader's hot path. `dst` has kScanlineSlack spare bytes.
-void DecodeRun(uint8_t* dst, int n) {
+void PcxReader::DecodeRun(uint8_t* dst, int n) {
     uint8_t* o = dst;
     uint8_t* const oend = dst + n;
     while (o < oend) {
-        if (rs.runCount > 0) {
-            size_t k = std::min(size_t(rs.runCount), size_t(oend - o));
-            std::memset(o, rs.runValue, k);
+        if (runCount > 0) {
+            size_t k = std::min(size_t(runCount), size_t(oend - o));
+            std::memset(o, runValue, k);
             o += k;
-            rs.runCount -= int(k);
+            runCount -= int(k);
             continue;
         }
         size_t available = 0;
-        const uint8_t* start = rs.in.Window(available);
+        const uint8_t* start = in.Window(available);
         if (available == 0) ReadError("Unexpected EOF in PCX file");
         const uint8_t *p = start, *end = start + available;
         while (o < oend && p < end) {
@@ -171,26 +168,26 @@ void DecodeRun(uint8_t* dst, int n) {
             if (count > room) {
                 std::memset(o, v, room);
                 o = oend;
-                rs.runCount = int(count - room);
-                rs.runValue = v;
+                runCount = int(count - room);
+                runValue = v;
                 break;
             }
             std::memset(o, v, kScanlineSlack); // a fixed size: a few stores, no call
             o += count;
         }
-        rs.in.Consume(size_t(p - start));
+        in.Consume(size_t(p - start));
         if (o < oend && p + 1 == end && *p >= 0xC0) {
-            int c = rs.in.Get();
-            int v = rs.in.Get();
+            int c = in.Get();
+            int v = in.Get();
             if (v < 0) ReadError("Unexpected EOF in PCX file");
-            rs.runCount = c & 0x3F;
-            rs.runValue = uint8_t(v);
+            runCount = c & 0x3F;
+            runValue = uint8_t(v);
         }
     }
 }
 
-void ReadRaw(uint8_t* dst, int n) {
-    if (rs.in.Read(dst, size_t(n)) < size_t(n)) ReadError("Unexpected EOF in PCX file");
+void PcxReader::ReadRaw(uint8_t* dst, int n) {
+    if (in.Read(dst, size_t(n)) < size_t(n)) ReadError("Unexpected EOF in PCX file");
 }
 
 void ConvertRow(Layout layout, const uint8_t* s, int bpl, int width, uint8_t* row) {
@@ -236,7 +233,7 @@ void ConvertRow(Layout layout, const uint8_t* s, int bpl, int width, uint8_t* ro
 
 // The colour staging table: the trailing 256-colour palette of 8-bit files, the header
 // palette of 16-colour files, black and white for 1-bit files.
-void LoadColors(const Header& h, Layout layout, long long start, RGBQUAD* table) {
+void PcxReader::LoadColors(const Header& h, Layout layout, long long start, RGBQUAD* table) {
     uint8_t rgb[768] = {};
     if (layout == Layout::Mono) {
         table[0] = RGBQUAD{0, 0, 0, 0};
@@ -246,12 +243,12 @@ void LoadColors(const Header& h, Layout layout, long long start, RGBQUAD* table)
     if (layout == Layout::Byte) {
         for (int i = 0; i < 256; ++i)
             rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = uint8_t(i);
-        if (h.version >= 5 && rs.in.Seek(-kTrailerBytes, SEEK_END) &&
-            rs.in.Tell() >= start + kHeaderBytes && rs.in.Get() == 12) {
+        if (h.version >= 5 && in.Seek(-kTrailerBytes, SEEK_END) &&
+            in.Tell() >= start + kHeaderBytes && in.Get() == 12) {
             uint8_t trailer[768];
-            if (rs.in.Read(trailer, 768) == 768) std::memcpy(rgb, trailer, 768);
+            if (in.Read(trailer, 768) == 768) std::memcpy(rgb, trailer, 768);
         }
-        if (!rs.in.Seek(start + kHeaderBytes, SEEK_SET)) ReadError("Unexpected EOF in PCX file");
+        if (!in.Seek(start + kHeaderBytes, SEEK_SET)) ReadError("Unexpected EOF in PCX file");
     } else {
         std::memcpy(rgb, h.palette, 48);
     }
@@ -260,11 +257,11 @@ void LoadColors(const Header& h, Layout layout, long long start, RGBQUAD* table)
 }
 
 // Header, colours, image and pixels; unwinds through ReadError on any failure.
-void Decode() {
-    DIBImage& image = *rs.image;
-    long long start = rs.in.Tell();
+void PcxReader::Decode() {
+    DIBImage& image = Picture();
+    long long start = in.Tell();
     uint8_t bytes[kHeaderBytes];
-    if (rs.in.Read(bytes, kHeaderBytes) < size_t(kHeaderBytes))
+    if (in.Read(bytes, kHeaderBytes) < size_t(kHeaderBytes))
         ReadError("Unexpected EOF in PCX file");
     Header h = ParseHeader(bytes);
     if (!HeaderPlausible(h)) ReadError("Invalid or unsupported PCX file");
@@ -286,59 +283,45 @@ void Decode() {
         ReadOutOfMemory();
     int lineBytes = h.planes * h.bytesPerLine;
     // Spare bytes let runs be stored whole and the 1-bit conversion load whole groups.
-    if (!rs.scanline.Alloc(uint64_t(lineBytes) + kScanlineSlack)) ReadOutOfMemory();
-    if (!rs.LockImage()) ReadOutOfMemory();
+    if (!scanline.Alloc(uint64_t(lineBytes) + kScanlineSlack)) ReadOutOfMemory();
+    if (!LockImage()) ReadOutOfMemory();
 
-    rs.StartProgress();
-    uint8_t* line = rs.scanline.Data();
+    StartProgress();
+    uint8_t* line = scanline.Data();
     for (int y = 0; y < height; ++y) {
-        if (!rs.Tick(y, height, kProgressPeriod, true)) AbortRead(image);
+        if (!Tick(y, height, kProgressPeriod, true)) Abort();
         if (h.encoding == 0)
             ReadRaw(line, lineBytes);
         else
             DecodeRun(line, lineBytes);
         ConvertRow(layout, line, h.bytesPerLine, width, image.RowPtr(y));
     }
-    rs.scanline.Free();
+    scanline.Free();
     image.Unlock();
-    rs.locked = false;
+    locked = false;
 
     // A cancel during the reduction leaves the picture unreduced; that is still a load.
-    rs.quantizing = true;
-    int q = image.QuantizeForDisplay(!rs.quiet);
-    rs.quantizing = false;
-    if (q == 0 && !rs.quiet) ReadError("Not enough memory for quantization step");
-}
-
-void BeginRead(DIBImage& image, FILE* file, bool owns, bool quiet) {
-    rs.Start(image, file, owns, quiet);
-    rs.runCount = 0;
-    rs.runValue = 0;
-    rs.quantizing = false;
+    int q = image.QuantizeForDisplay(!quiet);
+    if (q == 0 && !quiet) ReadError("Not enough memory for quantization step");
 }
 
 // --- Write state -----------------------------------------------------------------------
 
-struct WriteState : pptio::WriteRun {
+struct PcxWriter final : pptio::WriteRun {
+    using WriteRun::WriteRun;
     pptio::WorkBlock scanline;
-    pptio::WorkBlock coded; // one run-length coded scanline
+    pptio::WorkBlock codedBlock; // one run-length coded scanline
     long row = 0, rows = 0;
+
+    void Close(bool removeFile) override {
+        scanline.Free();
+        codedBlock.Free();
+        End(removeFile);
+    }
+    [[noreturn]] void WriteError(const char* text) { Fail("%s", text); }
+    void EncodeScanline(const uint8_t* s, int n);
+    void Encode() override;
 };
-WriteState ws;
-
-void CleanupWrite(bool removeFile) {
-    ws.scanline.Free();
-    ws.coded.Free();
-    ws.End(removeFile);
-}
-
-void AbandonWrite() {
-    CleanupWrite(true);
-}
-
-[[noreturn]] void WriteError(const char* text) {
-    pptio::Fail(ws, AbandonWrite, "%s", text);
-}
 
 // A run of 2 to 63 bytes, or a single byte that would read as a count, takes a count
 // byte; every other single byte stands for itself.
@@ -363,12 +346,12 @@ inline uint8_t* PutAnyRun(uint8_t* o, uint8_t v, size_t count) {
 // Runs of photographs are short and irregular, so the coder finds where runs end 64
 // bytes at a time (a byte that differs from its successor ends one) and spends its time
 // per run, without a branch that depends on the data.
-void EncodeScanline(const uint8_t* s, int n) {
-    if (!ws.Tick(ws.row, ws.rows, kProgressPeriod, true)) AbortWrite(*ws.image);
-    ++ws.row;
+void PcxWriter::EncodeScanline(const uint8_t* s, int n) {
+    if (!Tick(row, rows, kProgressPeriod, true)) Abort();
+    ++row;
     // Straight into the output buffer when the worst case fits there.
-    uint8_t* const direct = ws.out.Reserve(2 * size_t(n));
-    uint8_t* const coded = direct ? direct : ws.coded.Data();
+    uint8_t* const direct = out.Reserve(2 * size_t(n));
+    uint8_t* const coded = direct ? direct : codedBlock.Data();
     uint8_t* o = coded;
     size_t start = 0, i = 0, total = size_t(n);
 #ifdef __SSE2__
@@ -392,14 +375,14 @@ void EncodeScanline(const uint8_t* s, int n) {
             start = i + 1;
         }
     if (direct)
-        ws.out.Commit(size_t(o - coded));
+        out.Commit(size_t(o - coded));
     else
-        ws.out.Write(coded, size_t(o - coded));
-    if (ws.out.Failed()) WriteError("File write error");
+        out.Write(coded, size_t(o - coded));
+    if (out.Failed()) WriteError("File write error");
 }
 
-void Encode() {
-    DIBImage& image = *ws.image;
+void PcxWriter::Encode() {
+    DIBImage& image = Picture();
     int width = image.Width(), height = image.Height();
     bool trueColor = image.IsTrueColor();
     int n = image.NumColors();
@@ -425,8 +408,8 @@ void Encode() {
     int bpl = ((width * bits + 15) / 16) * 2;
     // BytesPerLine is a 16-bit field: a wider line cannot be described at all.
     if (bpl > 0xFFFF)
-        pptio::Fail(ws, AbandonWrite, "Picture too wide for a PCX file (%d pixels; at most %d)",
-                    width, (0xFFFF / 2 * 2 * 8) / bits);
+        Fail("Picture too wide for a PCX file (%d pixels; at most %d)", width,
+             (0xFFFF / 2 * 2 * 8) / bits);
 
     uint8_t header[kHeaderBytes] = {};
     header[0] = 10;
@@ -448,15 +431,15 @@ void Encode() {
     PutLE16(header + 68, 1);
     PutLE16(header + 70, 640);
     PutLE16(header + 72, 480);
-    ws.out.Write(header, kHeaderBytes);
-    if (ws.out.Failed()) WriteError("File write error");
+    out.Write(header, kHeaderBytes);
+    if (out.Failed()) WriteError("File write error");
 
     int lineBytes = planes * bpl;
-    if (!ws.scanline.Alloc(uint64_t(lineBytes)) || !ws.coded.Alloc(2 * uint64_t(lineBytes)))
-        pptio::FailOutOfMemory(ws, AbandonWrite);
-    uint8_t* line = ws.scanline.Data();
-    ws.rows = height;
-    ws.row = 0;
+    if (!scanline.Alloc(uint64_t(lineBytes)) || !codedBlock.Alloc(2 * uint64_t(lineBytes)))
+        FailOutOfMemory();
+    uint8_t* line = scanline.Data();
+    rows = height;
+    row = 0;
     for (int y = 0; y < height; ++y) {
         const uint8_t* src = image.RowPtr(y);
         if (trueColor) {
@@ -488,21 +471,19 @@ void Encode() {
             trailer[2 + 3 * i] = colors[i].rgbGreen;
             trailer[3 + 3 * i] = colors[i].rgbBlue;
         }
-        ws.out.Write(trailer, kTrailerBytes);
+        out.Write(trailer, kTrailerBytes);
     }
-    ws.scanline.Free();
-    ws.coded.Free();
-    if (!ws.out.Finish()) WriteError("File write error");
+    scanline.Free();
+    codedBlock.Free();
+    if (!out.Finish()) WriteError("File write error");
 }
-
-constexpr pptio::Reader kReader{BeginRead, Decode, CleanupRead};
 
 } // namespace
 
 // --- Entry points ----------------------------------------------------------------------
 
-int Probe(DIBImage& image) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
+int Probe(CodecRun& run) {
+    FILE* f = std::fopen(run.Path(), "rb");
     if (!f) return kTypeCannotOpen;
     uint8_t bytes[kHeaderBytes];
     size_t got = std::fread(bytes, 1, kHeaderBytes, f);
@@ -510,32 +491,21 @@ int Probe(DIBImage& image) {
     if (got < size_t(kHeaderBytes)) return kTypeUnknown;
     Header h = ParseHeader(bytes);
     if (!HeaderPlausible(h)) return kTypeUnknown;
-    image.SetFileSize(std::max(0, h.xmax - h.xmin + 1), std::max(0, h.ymax - h.ymin + 1));
+    run.Image().SetFileSize(std::max(0, h.xmax - h.xmin + 1), std::max(0, h.ymax - h.ymin + 1));
     return kTypePcx;
 }
 
-bool Read(DIBImage& image) {
-    return pptio::RunRead(image, kReader);
+bool Read(CodecRun& run) {
+    return pptio::Read<PcxReader>(run);
 }
 
 // A failed read keeps the rows read so far: the preview shows them.
-int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
-    return pptio::RunPreview(image, stream, boxWidth, boxHeight, kReader);
+int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
+    return pptio::Preview<PcxReader>(run, boxWidth, boxHeight);
 }
 
-bool Write(DIBImage& image) {
-    return pptio::RunWrite(ws, image, Encode, CleanupWrite);
-}
-
-void AbortRead(DIBImage& image) {
-    // Only a read in progress can be unwound; a cancel during the reduction after the
-    // pixels were read is the quantizer's to report.
-    if (rs.quantizing) return;
-    pptio::AbortRun(rs, image, CleanupRead);
-}
-
-void AbortWrite(DIBImage& image) {
-    pptio::AbortRun(ws, image, AbandonWrite);
+bool Write(CodecRun& run) {
+    return pptio::Write<PcxWriter>(run);
 }
 
 } // namespace PcxCodec

@@ -1,10 +1,10 @@
 #include "codecs/pcx_pnm_tga_io.h"
 
-#include "base/message_boxes.h"
+#include "base/global_blocks.h"
 #include "codecs/codec_common.h"
-#include "platform/busy_host.h"
 #include "platform/kernel.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -18,37 +18,29 @@ namespace pptio {
 
 bool WorkBlock::Alloc(uint64_t bytes) {
     Free();
-    handle = GlobalAlloc(GHND, bytes ? bytes : 1);
-    if (!handle) return false;
-    data = static_cast<uint8_t*>(GlobalLock(handle));
-    if (!data) {
-        GlobalFree(handle);
-        handle = nullptr;
-        return false;
-    }
-    return true;
+    data = static_cast<uint8_t*>(AllocLockedBlock(bytes ? bytes : 1, handle));
+    return data != nullptr;
 }
 
 void WorkBlock::Free() {
-    if (!handle) return;
-    GlobalUnlock(handle);
-    GlobalFree(handle);
-    handle = nullptr;
+    FreeLockedBlock(handle);
     data = nullptr;
 }
 
 // --- InStream --------------------------------------------------------------------------
 
 namespace {
-size_t window = 0; // bytes per refill; 0 = the whole buffer
+// A test setting, not the state of a run: every stream of every run reads it.
+std::atomic<size_t> window{0}; // bytes per refill; 0 = the whole buffer
 
 size_t RefillBytes(size_t capacity) {
-    return window && window < capacity ? window : capacity;
+    const size_t w = window.load(std::memory_order_relaxed);
+    return w && w < capacity ? w : capacity;
 }
 } // namespace
 
 void SetInStreamWindow(size_t bytes) {
-    window = bytes;
+    window.store(bytes, std::memory_order_relaxed);
 }
 
 void InStream::Attach(FILE* f) {
@@ -183,19 +175,9 @@ void OutStream::Abandon() {
 
 // --- RunState --------------------------------------------------------------------------
 
-void RunState::Begin(DIBImage& img, bool isQuiet) {
-    image = &img;
-    active = true;
-    quiet = isQuiet;
-    locked = false;
-    progress = false;
-    file = nullptr;
-    ownsFile = false;
-}
-
 void RunState::StartProgress() {
     if (quiet || progress) return;
-    BeginProgress();
+    run.BeginProgress();
     progress = true;
 }
 
@@ -208,7 +190,7 @@ bool RunState::LockImage() {
 void RunState::Release() {
     if (locked) image->Unlock();
     locked = false;
-    if (progress) EndProgress();
+    if (progress) run.EndProgress();
     progress = false;
     if (file && ownsFile) std::fclose(file);
     file = nullptr;
@@ -217,29 +199,49 @@ void RunState::Release() {
 
 bool RunState::Tick(long row, long rows, int period, bool poll) {
     if (quiet) return true;
-    if (period <= 1 || row % period == 0) return ProgressStep(row, rows);
-    return poll ? PollMessages() : true;
+    if (period <= 1 || row % period == 0) return run.Step(row, rows);
+    return poll ? run.Poll() : true;
 }
 
-void ReadRun::Start(DIBImage& img, FILE* f, bool owns, bool isQuiet) {
-    Begin(img, isQuiet);
+void RunState::Fail(const char* format, ...) {
+    char text[300];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (!quiet) run.WarnText(text);
+    Cleanup();
+    Unwind();
+}
+
+void RunState::FailOutOfMemory() {
+    if (!quiet) run.OutOfMemory();
+    Cleanup();
+    Unwind();
+}
+
+void RunState::Abort() {
+    Cleanup();
+    Unwind();
+}
+
+void ReadRun::Start(FILE* f, bool owns, bool isQuiet) {
+    quiet = isQuiet;
     file = f;
     ownsFile = owns;
     in.Attach(f);
 }
 
 void ReadRun::End() {
-    if (image) image->FreeRowBuffer();
+    run.FreeRowBuffer();
     Release();
     in.Detach();
-    active = false;
 }
 
 void WriteRun::End(bool removeFile) {
     out.Abandon();
     Release();
-    if (removeFile && image) RemoveFile(image->IoPath());
-    active = false;
+    if (removeFile) RemoveFile(run.Path());
 }
 
 // --- Entry frames ----------------------------------------------------------------------
@@ -248,42 +250,27 @@ void Unwind() {
     throw CodecAbort{};
 }
 
-void Fail(const RunState& run, void (*cleanup)(), const char* format, ...) {
-    char text[300];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    if (!run.quiet) ShowWarning("%s", text);
-    cleanup();
-    Unwind();
-}
-
-void FailOutOfMemory(const RunState& run, void (*cleanup)()) {
-    if (!run.quiet) ShowOutOfMemory();
-    cleanup();
-    Unwind();
-}
-
-bool RunRead(DIBImage& image, const Reader& reader) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
+bool RunRead(ReadRun& reader) {
+    FILE* f = std::fopen(reader.run.Path(), "rb");
     if (!f) return false;
-    reader.begin(image, f, true, false);
+    reader.Start(f, true, false);
     try {
-        reader.decode();
-        reader.finish();
+        reader.Decode();
+        reader.Finish();
         return true;
     } catch (const CodecAbort&) {
         return false;
     }
 }
 
-int RunPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight, const Reader& reader) {
+int RunPreview(ReadRun& reader, int boxWidth, int boxHeight) {
+    FILE* stream = reader.run.Stream();
     if (!stream) return 2;
-    reader.begin(image, stream, false, true);
+    DIBImage& image = reader.Picture();
+    reader.Start(stream, false, true);
     try {
-        reader.decode();
-        reader.finish();
+        reader.Decode();
+        reader.Finish();
     } catch (const CodecAbort&) {
         if (!image.HasBlock()) return 2;
         image.ShrinkToFit(boxWidth, boxHeight);
@@ -293,34 +280,25 @@ int RunPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight, const
     return 0;
 }
 
-bool RunWrite(WriteRun& run, DIBImage& image, void (*encode)(), void (*cleanup)(bool removeFile)) {
-    image.CloseFile();
-    run.Begin(image, false);
-    if (!image.HasBlock() || !run.LockImage()) {
-        ShowOutOfMemory();
-        run.active = false;
+bool RunWrite(WriteRun& writer) {
+    CodecRun& run = writer.run;
+    if (!writer.Picture().HasBlock() || !writer.LockImage()) {
+        run.OutOfMemory();
         return false;
     }
-    if (!run.out.Open(image.IoPath())) {
-        ShowWarning("Cannot create:\n\n%s", image.FileName().c_str());
-        cleanup(false);
+    if (!writer.out.Open(run.Path())) {
+        run.Warn("Cannot create:\n\n%s", run.Name().c_str());
+        writer.Close(false);
         return false;
     }
     try {
-        run.StartProgress();
-        encode();
-        cleanup(false);
+        writer.StartProgress();
+        writer.Encode();
+        writer.Close(false);
         return true;
     } catch (const CodecAbort&) {
         return false;
     }
-}
-
-void AbortRun(RunState& run, DIBImage& image, void (*cleanup)()) {
-    if (!run.active || run.image != &image) return;
-    cleanup();
-    image.SetIoMode(0);
-    Unwind();
 }
 
 namespace {

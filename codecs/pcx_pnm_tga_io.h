@@ -6,11 +6,13 @@
 // buffer whose every write, flush and close is checked: a full disk must never pass for
 // a finished file.
 #pragma once
+#include "document/codec_run.h"
 #include "document/dib_image.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 namespace pptio {
 
@@ -116,75 +118,112 @@ private:
 };
 
 // What every run of one of these codecs tracks so that each exit path can undo exactly
-// what was done: the image lock, the progress display and the file.
+// what was done: the image lock, the progress display and the file. A codec derives its
+// read and write state from ReadRun and WriteRun; one object lives for one call.
 struct RunState {
-    DIBImage* image = nullptr;
-    bool active = false;   // inside an entry point: the clean-up may unwind
+    explicit RunState(CodecRun& r) : run(r), image(&r.Image()) {}
+    virtual ~RunState() = default;
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+    CodecRun& run;
+    DIBImage* image;
     bool quiet = false;    // preview: no boxes, no progress, no polling
     bool locked = false;   // we hold one lock on the image
     bool progress = false; // BeginProgress was called
     FILE* file = nullptr;  // input stream
     bool ownsFile = false; // false for a preview stream, which belongs to the caller
 
-    void Begin(DIBImage& img, bool isQuiet);
+    DIBImage& Picture() const { return *image; }
     void StartProgress();
     bool LockImage();
     // Releases the lock, the progress display and (when owned) the file.
     void Release();
-    // Progress rule: ProgressStep on every `period`-th row, PollMessages on the others
-    // when `poll`. False: the user cancelled. Always true in quiet mode.
+    // Progress rule: a progress step on every `period`-th row, a poll on the others when
+    // `poll`. False: the user cancelled. Always true in quiet mode.
     bool Tick(long row, long rows, int period, bool poll);
+
+    // The codec's clean-up of a failed or cancelled run: frees its own blocks and ends
+    // the run.
+    virtual void Cleanup() = 0;
+    // The error exits: the message (none in a quiet run), the clean-up, then the unwind
+    // to the entry point. The message goes through a 300-character buffer.
+    [[noreturn]] void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    [[noreturn]] void FailOutOfMemory();
+    // A cancel: the clean-up and the unwind, without a message.
+    [[noreturn]] void Abort();
 };
 
 // A reader's run: the run state and the input stream over the run's file.
 struct ReadRun : RunState {
+    using RunState::RunState;
     InStream in;
 
-    // Begin, with the stream over `f` (closed at the end when owned).
-    void Start(DIBImage& img, FILE* f, bool owns, bool isQuiet);
+    // With the stream over `f` (closed at the end when owned).
+    void Start(FILE* f, bool owns, bool isQuiet);
     // Releases the row buffer, the lock, the progress display, the file and the stream;
     // the run is over. The codec frees its own work blocks first.
     void End();
+    // Header, colours, image and pixels; unwinds (after Cleanup) on any failure.
+    virtual void Decode() = 0;
+    // Releases the run after a complete decode, keeping the picture.
+    virtual void Finish() { Cleanup(); }
 };
 
 // A writer's run: the run state and the output stream.
 struct WriteRun : RunState {
+    using RunState::RunState;
     OutStream out;
 
     // Closes the output without finishing it, releases the run and, when asked, removes
     // the file; the run is over. The codec frees its own work blocks first.
     void End(bool removeFile);
+    // The codec's end of the run: its blocks, then End(removeFile).
+    virtual void Close(bool removeFile) { End(removeFile); }
+    void Cleanup() override { Close(true); }
+    // The picture (locked for the run) to the output; unwinds on any failure.
+    virtual void Encode() = 0;
+};
+
+// A writer whose only block is one row of the file (PNM, Targa).
+struct RowWriteRun : WriteRun {
+    using WriteRun::WriteRun;
+    WorkBlock rowBlock;
+
+    void Close(bool removeFile) override {
+        rowBlock.Free();
+        End(removeFile);
+    }
+    [[noreturn]] void WriteError(const char* text) { Fail("%s", text); }
 };
 
 // --- The frame of the entry points ----------------------------------------------------
-// Each codec keeps one read run and one write run and hands its own steps to these.
 
 // The error exit to the entry point.
 [[noreturn]] void Unwind();
 
-// The error exits inside a run: the message (none in a quiet run), the codec's clean-up
-// of the run, then the unwind. The message goes through a 300-character buffer.
-[[noreturn]] void Fail(const RunState& run, void (*cleanup)(), const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
-[[noreturn]] void FailOutOfMemory(const RunState& run, void (*cleanup)());
-
-// A reader's steps.
-struct Reader {
-    void (*begin)(DIBImage& image, FILE* file, bool ownsFile, bool quiet);
-    void (*decode)(); // unwinds on any failure, after its clean-up
-    void (*finish)(); // releases the run after a complete decode
-};
-
-// Read: the file image.IoPath(), with messages and progress.
-bool RunRead(DIBImage& image, const Reader& reader);
-// ReadPreview: quiet, from the caller's stream; 1 when the reader failed but left part of
+// Read: the file run.Path(), with messages and progress.
+bool RunRead(ReadRun& reader);
+// ReadPreview: quiet, from the run's stream; 1 when the reader failed but left part of
 // a picture (shrunk like a whole one), 2 when it left none.
-int RunPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight, const Reader& reader);
-// Write: the picture (locked for the run) to image.IoPath() through `encode`, with
-// progress; the codec's `cleanup` ends the run (and on failure removes the file).
-bool RunWrite(WriteRun& run, DIBImage& image, void (*encode)(), void (*cleanup)(bool removeFile));
-// AbortRead / AbortWrite: only the run in progress on `image` is cleaned up and unwound.
-void AbortRun(RunState& run, DIBImage& image, void (*cleanup)());
+int RunPreview(ReadRun& reader, int boxWidth, int boxHeight);
+// Write: the picture (locked for the run) to run.Path() through Encode, with progress.
+bool RunWrite(WriteRun& writer);
+
+// A codec's entry points over its reader and writer classes: one object per call, on
+// the heap (the stream buffers are too large for a worker thread's stack).
+template <class ReaderClass> bool Read(CodecRun& run) {
+    auto reader = std::make_unique<ReaderClass>(run);
+    return RunRead(*reader);
+}
+template <class ReaderClass> int Preview(CodecRun& run, int boxWidth, int boxHeight) {
+    auto reader = std::make_unique<ReaderClass>(run);
+    return RunPreview(*reader, boxWidth, boxHeight);
+}
+template <class WriterClass> bool Write(CodecRun& run) {
+    auto writer = std::make_unique<WriterClass>(run);
+    return RunWrite(*writer);
+}
 
 // Pixels of three bytes with the first and third exchanged (blue, green, red <-> red,
 // green, blue); src and dst may be the same row.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace PnmCodec {
 namespace {
@@ -67,46 +68,45 @@ NumberResult HeaderNumber(pptio::InStream& in, long& value) {
 
 // --- Read state ------------------------------------------------------------------------
 
-struct ReadState : pptio::ReadRun {
-    pptio::WorkBlock raw;
-    bool quantizing = false;
+struct PnmReader final : pptio::ReadRun {
+    using ReadRun::ReadRun;
+    pptio::WorkBlock rawBlock;
     int maxval = 255;
+
+    void Cleanup() override {
+        rawBlock.Free();
+        End();
+    }
+    [[noreturn]] void ReadError(const char* text) { Fail("%s", text); }
+    [[noreturn]] void ReadOutOfMemory() { FailOutOfMemory(); }
+    [[noreturn]] void ShortFile();
+    long NeedHeaderNumber();
+    long ReadNumber();
+    bool ReadPlainBit();
+    size_t ReadRawRow(uint8_t* dst, size_t n);
+    void Decode() override;
 };
-ReadState rs;
 
-void CleanupRead() {
-    rs.raw.Free();
-    rs.End();
-}
-
-[[noreturn]] void ReadError(const char* text) {
-    pptio::Fail(rs, CleanupRead, "%s", text);
-}
-
-[[noreturn]] void ReadOutOfMemory() {
-    pptio::FailOutOfMemory(rs, CleanupRead);
-}
-
-[[noreturn]] void ShortFile() {
+[[noreturn]] void PnmReader::ShortFile() {
     ReadError("Unexpected EOF in PBM file");
 }
 
-long NeedHeaderNumber() {
+long PnmReader::NeedHeaderNumber() {
     long v = 0;
     // A missing number is reported as the end of the file, whatever stands there.
-    if (HeaderNumber(rs.in, v) != NumberResult::Ok) ShortFile();
+    if (HeaderNumber(in, v) != NumberResult::Ok) ShortFile();
     return v;
 }
 
 // Next sample of a plain raster, limited to maxval. Anything but digits separates; a
 // comment may follow a number directly.
-long ReadNumber() {
+long PnmReader::ReadNumber() {
     int c;
     for (;;) {
-        c = rs.in.Get();
+        c = in.Get();
         if (c < 0) ShortFile();
         if (c == '#') {
-            if (!SkipComment(rs.in)) ShortFile();
+            if (!SkipComment(in)) ShortFile();
             continue;
         }
         if (IsDigit(c)) break;
@@ -114,57 +114,56 @@ long ReadNumber() {
     long v = 0;
     while (IsDigit(c)) {
         v = std::min(v * 10 + (c - '0'), kSaturation);
-        c = rs.in.Get();
+        c = in.Get();
     }
-    if (c == '#') SkipComment(rs.in);
-    return std::min<long>(v, rs.maxval);
+    if (c == '#') SkipComment(in);
+    return std::min<long>(v, maxval);
 }
 
 // Next pixel of a plain bitmap: every '0' or '1' is one pixel, with or without
 // separators; true for black.
-bool ReadPlainBit() {
+bool PnmReader::ReadPlainBit() {
     for (;;) {
-        int c = rs.in.Get();
+        int c = in.Get();
         if (c < 0) ShortFile();
         if (c == '1') return true;
         if (c == '0') return false;
-        if (c == '#' && !SkipComment(rs.in)) ShortFile();
+        if (c == '#' && !SkipComment(in)) ShortFile();
     }
 }
 
 // Reads up to n raw bytes; returns how many arrived.
-size_t ReadRawRow(uint8_t* dst, size_t n) {
-    return rs.in.Read(dst, n);
+size_t PnmReader::ReadRawRow(uint8_t* dst, size_t n) {
+    return in.Read(dst, n);
 }
 
-void Decode() {
-    DIBImage& image = *rs.image;
-    int m0 = rs.in.Get(), m1 = rs.in.Get();
+void PnmReader::Decode() {
+    DIBImage& image = Picture();
+    int m0 = in.Get(), m1 = in.Get();
     if (m0 < 0 || m1 < 0) ShortFile();
     if (m0 != 'P' || m1 < '1' || m1 > '6') ReadError("Invalid or unsupported PBM file");
     int kind = m1 - '0';
     long w = NeedHeaderNumber();
     long h = NeedHeaderNumber();
-    rs.maxval = 1;
+    maxval = 1;
     if (kind != 1 && kind != 4) {
         long m = NeedHeaderNumber();
-        if (m <= 0 || m > kMaxMaxval)
-            pptio::Fail(rs, CleanupRead, "Invalid MaxGray value: %d", int(m));
-        rs.maxval = int(m);
+        if (m <= 0 || m > kMaxMaxval) Fail("Invalid MaxGray value: %d", int(m));
+        maxval = int(m);
     }
     // One delimiter before the raster; a comment there counts as that delimiter.
-    int c = rs.in.Get();
+    int c = in.Get();
     if (c == '#')
-        SkipComment(rs.in);
+        SkipComment(in);
     else if (c >= 0 && !IsSpace(c))
-        rs.in.Unget();
+        in.Unget();
 
     // A side no picture can have is a damaged header, not a lack of memory.
     if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide)
         ReadError("Invalid or unsupported PBM file");
     if (!DibSizeAcceptable(int(w), int(h), 24)) ReadOutOfMemory();
     int width = int(w), height = int(h);
-    bool wide = rs.maxval > 255; // raw samples of two bytes, most significant first
+    bool wide = maxval > 255; // raw samples of two bytes, most significant first
 
     image.SetNaturalSize(width, height);
     if (!image.Create(width, height, true)) ReadOutOfMemory();
@@ -172,27 +171,26 @@ void Decode() {
     if (kind == 4) rawBytes = (uint64_t(width) + 7) / 8;
     if (kind == 5) rawBytes = uint64_t(width) * (wide ? 2 : 1);
     if (kind == 6) rawBytes = uint64_t(width) * 3 * (wide ? 2 : 1);
-    if (rawBytes && !rs.raw.Alloc(rawBytes)) ReadOutOfMemory();
-    if (!rs.LockImage()) ReadOutOfMemory();
+    if (rawBytes && !rawBlock.Alloc(rawBytes)) ReadOutOfMemory();
+    if (!LockImage()) ReadOutOfMemory();
 
     // Raw samples are scaled like plain ones: min(v, maxval) * 255 / maxval.
     pptio::WorkBlock scaleBlock;
     uint8_t* scale = nullptr;
-    if ((kind == 5 || kind == 6) && rs.maxval != 255) {
+    if ((kind == 5 || kind == 6) && maxval != 255) {
         int entries = wide ? 65536 : 256;
         if (!scaleBlock.Alloc(uint64_t(entries))) ReadOutOfMemory();
         scale = scaleBlock.Data();
         for (int v = 0; v < entries; ++v) {
-            long s = std::min(v, rs.maxval);
-            scale[v] = uint8_t(s * 255 / rs.maxval);
+            long s = std::min(v, maxval);
+            scale[v] = uint8_t(s * 255 / maxval);
         }
     }
-    const int maxval = rs.maxval;
 
-    rs.StartProgress();
-    uint8_t* raw = rs.raw.Data();
+    StartProgress();
+    uint8_t* raw = rawBlock.Data();
     for (int y = 0; y < height; ++y) {
-        if (!rs.Tick(y, height, kReadPeriod, true)) AbortRead(image);
+        if (!Tick(y, height, kReadPeriod, true)) Abort();
         uint8_t* row = image.RowPtr(y);
         switch (kind) {
         case 1:
@@ -257,44 +255,23 @@ void Decode() {
         }
     }
     scaleBlock.Free();
-    rs.raw.Free();
+    rawBlock.Free();
     image.Unlock();
-    rs.locked = false;
+    locked = false;
 
-    rs.quantizing = true;
-    int q = image.QuantizeForDisplay(!rs.quiet);
-    rs.quantizing = false;
-    if (q == 0 && !rs.quiet) ReadError("Not enough memory for quantization step");
-}
-
-void BeginRead(DIBImage& image, FILE* file, bool owns, bool quiet) {
-    rs.Start(image, file, owns, quiet);
-    rs.quantizing = false;
-    rs.maxval = 255;
+    int q = image.QuantizeForDisplay(!quiet);
+    if (q == 0 && !quiet) ReadError("Not enough memory for quantization step");
 }
 
 // --- Write state -----------------------------------------------------------------------
 
-struct WriteState : pptio::WriteRun {
-    pptio::WorkBlock row;
+struct PnmWriter final : pptio::RowWriteRun {
+    using RowWriteRun::RowWriteRun;
+    void Encode() override;
 };
-WriteState ws;
 
-void CleanupWrite(bool removeFile) {
-    ws.row.Free();
-    ws.End(removeFile);
-}
-
-void AbandonWrite() {
-    CleanupWrite(true);
-}
-
-[[noreturn]] void WriteError(const char* text) {
-    pptio::Fail(ws, AbandonWrite, "%s", text);
-}
-
-void Encode() {
-    DIBImage& image = *ws.image;
+void PnmWriter::Encode() {
+    DIBImage& image = Picture();
     int width = image.Width(), height = image.Height();
     bool trueColor = image.IsTrueColor();
     int n = image.NumColors();
@@ -305,16 +282,16 @@ void Encode() {
             colors[i] = colors[0];
     }
 
-    if (!ws.row.Alloc(uint64_t(width) * 3)) pptio::FailOutOfMemory(ws, AbandonWrite);
+    if (!rowBlock.Alloc(uint64_t(width) * 3)) FailOutOfMemory();
     char header[64];
     int len = std::snprintf(header, sizeof header, "P6 %d %d 255\n", width, height);
-    ws.out.Write(header, size_t(len));
+    out.Write(header, size_t(len));
     for (int y = 0; y < height; ++y) {
-        if (!ws.Tick(y, height, kWritePeriod, true)) AbortWrite(image);
+        if (!Tick(y, height, kWritePeriod, true)) Abort();
         const uint8_t* src = image.RowPtr(y);
         size_t rowBytes = size_t(width) * 3;
         // Rows are converted straight into the output buffer when they fit.
-        uint8_t* const row = ws.out.RowSpace(rowBytes, ws.row.Data());
+        uint8_t* const row = out.RowSpace(rowBytes, rowBlock.Data());
         uint8_t* o = row;
         if (trueColor)
             pptio::SwapRedBlue(src, o, size_t(width));
@@ -325,24 +302,25 @@ void Encode() {
                 o[1] = c.rgbGreen;
                 o[2] = c.rgbBlue;
             }
-        ws.out.PutRow(row, rowBytes);
-        if (ws.out.Failed()) WriteError("Error writing PBM file");
+        out.PutRow(row, rowBytes);
+        if (out.Failed()) WriteError("Error writing PBM file");
     }
-    ws.row.Free();
-    if (!ws.out.Finish()) WriteError("Error writing PBM file");
+    rowBlock.Free();
+    if (!out.Finish()) WriteError("Error writing PBM file");
 }
-
-constexpr pptio::Reader kReader{BeginRead, Decode, CleanupRead};
 
 } // namespace
 
 // --- Entry points ----------------------------------------------------------------------
 
-int Probe(DIBImage& image) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
+int Probe(CodecRun& run) {
+    DIBImage& image = run.Image();
+    FILE* f = std::fopen(run.Path(), "rb");
     if (!f) return kTypeCannotOpen;
-    // The probe needs only the first few header bytes: a small private stream.
-    static pptio::InStream in;
+    // The probe needs only the first few header bytes: a private stream of its own (its
+    // buffer is too large for the stack).
+    auto stream = std::make_unique<pptio::InStream>();
+    pptio::InStream& in = *stream;
     in.Attach(f);
     int result = kTypeUnknown;
     int m0 = in.Get(), m1 = in.Get();
@@ -358,27 +336,17 @@ int Probe(DIBImage& image) {
     return result;
 }
 
-bool Read(DIBImage& image) {
-    return pptio::RunRead(image, kReader);
+bool Read(CodecRun& run) {
+    return pptio::Read<PnmReader>(run);
 }
 
 // A failed read keeps the rows read so far: the preview shows them.
-int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
-    return pptio::RunPreview(image, stream, boxWidth, boxHeight, kReader);
+int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
+    return pptio::Preview<PnmReader>(run, boxWidth, boxHeight);
 }
 
-bool Write(DIBImage& image) {
-    return pptio::RunWrite(ws, image, Encode, CleanupWrite);
-}
-
-void AbortRead(DIBImage& image) {
-    // A cancel during the reduction after the pixels were read is the quantizer's.
-    if (rs.quantizing) return;
-    pptio::AbortRun(rs, image, CleanupRead);
-}
-
-void AbortWrite(DIBImage& image) {
-    pptio::AbortRun(ws, image, AbandonWrite);
+bool Write(CodecRun& run) {
+    return pptio::Write<PnmWriter>(run);
 }
 
 } // namespace PnmCodec

@@ -65,75 +65,79 @@ bool HeaderAcceptable(const Header& h) {
 
 // --- Read state ------------------------------------------------------------------------
 
-struct ReadState : pptio::ReadRun {
-    pptio::WorkBlock raw; // one row of file pixels
+struct TargaReader final : pptio::ReadRun {
+    using ReadRun::ReadRun;
+    pptio::WorkBlock rawBlock; // one row of file pixels
     Header h{};
     int repeat = 0, literal = 0; // run-length packet state, carried across rows
     uint8_t pixel[4] = {};
+
+    void Cleanup() override {
+        rawBlock.Free();
+        End();
+        // A failed or cancelled read leaves no picture behind (so a failed preview has
+        // nothing to show).
+        if (image->HasBlock()) image->Clear();
+    }
+    // Releases everything after a successful read, keeping the picture.
+    void Finish() override {
+        rawBlock.Free();
+        End();
+    }
+    [[noreturn]] void ReadError(const char* text) { Fail("%s", text); }
+    [[noreturn]] void ReadOutOfMemory() { FailOutOfMemory(); }
+    [[noreturn]] void PrematureEof();
+    void Skip(long long bytes);
+    void ReadPixelRow(uint8_t* dst, int width);
+    void ConvertRow(const uint8_t* src, uint8_t* dst, int width, int colors);
+    void Decode() override;
 };
-ReadState rs;
 
-void CleanupRead() {
-    rs.raw.Free();
-    rs.End();
-    // A failed or cancelled read leaves no picture behind (so a failed preview has
-    // nothing to show).
-    if (rs.image && rs.image->HasBlock()) rs.image->Clear();
-}
-
-[[noreturn]] void ReadError(const char* text) {
-    pptio::Fail(rs, CleanupRead, "%s", text);
-}
-
-[[noreturn]] void ReadOutOfMemory() {
-    pptio::FailOutOfMemory(rs, CleanupRead);
-}
-
-[[noreturn]] void PrematureEof() {
+[[noreturn]] void TargaReader::PrematureEof() {
     ReadError("Premature EOF in Targa file");
 }
 
-void Skip(long long bytes) {
+void TargaReader::Skip(long long bytes) {
     uint8_t sink[4096];
     while (bytes > 0) {
         size_t k = size_t(std::min<long long>(bytes, sizeof sink));
-        if (rs.in.Read(sink, k) < k) PrematureEof();
+        if (in.Read(sink, k) < k) PrematureEof();
         bytes -= (long long)k;
     }
 }
 
 // One row of file pixels (width x pixel size bytes) into the raw buffer. Packets may
 // span rows; the end of the file inside pixel data is an error, never white pixels.
-void ReadPixelRow(uint8_t* dst, int width) {
-    const int ps = rs.h.pixelBytes;
-    if (!rs.h.rle) {
+void TargaReader::ReadPixelRow(uint8_t* dst, int width) {
+    const int ps = h.pixelBytes;
+    if (!h.rle) {
         size_t want = size_t(width) * size_t(ps);
-        if (rs.in.Read(dst, want) < want) PrematureEof();
+        if (in.Read(dst, want) < want) PrematureEof();
         return;
     }
     int x = 0;
     while (x < width) {
-        if (rs.repeat > 0) {
-            int k = std::min(rs.repeat, width - x);
+        if (repeat > 0) {
+            int k = std::min(repeat, width - x);
             for (int i = 0; i < k; ++i, dst += ps)
-                std::memcpy(dst, rs.pixel, size_t(ps));
+                std::memcpy(dst, pixel, size_t(ps));
             x += k;
-            rs.repeat -= k;
-        } else if (rs.literal > 0) {
-            int k = std::min(rs.literal, width - x);
+            repeat -= k;
+        } else if (literal > 0) {
+            int k = std::min(literal, width - x);
             size_t want = size_t(k) * size_t(ps);
-            if (rs.in.Read(dst, want) < want) PrematureEof();
+            if (in.Read(dst, want) < want) PrematureEof();
             dst += want;
             x += k;
-            rs.literal -= k;
+            literal -= k;
         } else {
-            int c = rs.in.Get();
+            int c = in.Get();
             if (c < 0) PrematureEof();
             if (c & 0x80) {
-                if (rs.in.Read(rs.pixel, size_t(ps)) < size_t(ps)) PrematureEof();
-                rs.repeat = (c & 0x7F) + 1;
+                if (in.Read(pixel, size_t(ps)) < size_t(ps)) PrematureEof();
+                repeat = (c & 0x7F) + 1;
             } else {
-                rs.literal = c + 1;
+                literal = c + 1;
             }
         }
     }
@@ -141,8 +145,8 @@ void ReadPixelRow(uint8_t* dst, int width) {
 
 // File pixels to the image's form: indices (kept below the colour count) or blue,
 // green, red triples.
-void ConvertRow(const uint8_t* src, uint8_t* dst, int width, int colors) {
-    switch (rs.h.baseType) {
+void TargaReader::ConvertRow(const uint8_t* src, uint8_t* dst, int width, int colors) {
+    switch (h.baseType) {
     case 1:
         for (int x = 0; x < width; ++x)
             dst[x] = src[x] < colors ? src[x] : 0;
@@ -154,7 +158,7 @@ void ConvertRow(const uint8_t* src, uint8_t* dst, int width, int colors) {
     default:
         break;
     }
-    switch (rs.h.pixelBytes) {
+    switch (h.pixelBytes) {
     case 2:
         for (int x = 0; x < width; ++x, src += 2, dst += 3) {
             int v = src[0] | (src[1] << 8);
@@ -182,14 +186,13 @@ void MirrorRow(uint8_t* row, int width, int bytes) {
             std::swap(row[a * bytes + k], row[b * bytes + k]);
 }
 
-void Decode() {
-    DIBImage& image = *rs.image;
+void TargaReader::Decode() {
+    DIBImage& image = Picture();
     uint8_t bytes[kHeaderBytes];
-    if (rs.in.Read(bytes, kHeaderBytes) < size_t(kHeaderBytes)) ReadError("Unexpected end of file");
-    Header& h = rs.h;
+    if (in.Read(bytes, kHeaderBytes) < size_t(kHeaderBytes)) ReadError("Unexpected end of file");
     h = ParseHeader(bytes);
     if (!HeaderAcceptable(h)) ReadError("Invalid or unsupported Targa file");
-    rs.repeat = rs.literal = 0;
+    repeat = literal = 0;
     Skip(h.idLength);
 
     RGBQUAD fileColors[256] = {};
@@ -201,7 +204,7 @@ void Decode() {
             if (h.mapLength > 256 || h.mapFirst != 0) ReadError("Colormap too large");
             if (h.mapEntryBits != 24) ReadError("Unsupported Targa colormap format");
             uint8_t map[768];
-            if (rs.in.Read(map, size_t(h.mapLength) * 3) < size_t(h.mapLength) * 3) PrematureEof();
+            if (in.Read(map, size_t(h.mapLength) * 3) < size_t(h.mapLength) * 3) PrematureEof();
             for (int i = 0; i < h.mapLength; ++i)
                 fileColors[i] = RGBQUAD{map[3 * i], map[3 * i + 1], map[3 * i + 2], 0};
             mapColors = h.mapLength;
@@ -242,9 +245,11 @@ void Decode() {
         trueImage = true;
     }
     if (!DibSizeAcceptable(width, height, trueImage ? 24 : 8)) ReadOutOfMemory();
-    if (!image.AllocRowBuffer(width, !mapped)) ReadOutOfMemory();
-    if (!rs.raw.Alloc(uint64_t(width) * uint64_t(h.pixelBytes))) ReadOutOfMemory();
+    if (!run.AllocRowBuffer(width, !mapped)) ReadOutOfMemory();
+    if (!rawBlock.Alloc(uint64_t(width) * uint64_t(h.pixelBytes))) ReadOutOfMemory();
 
+    std::unique_lock<std::recursive_mutex> quantizer;
+    if (mapRows) quantizer = HoldQuantizer();
     RGBQUAD map16[256] = {};
     if (mapRows && vga16) {
         UseVga16Palette();
@@ -254,20 +259,20 @@ void Decode() {
     }
     image.SetNaturalSize(width, height);
     if (!image.Create(width, height, trueImage, imageTable, imageColors, 0)) ReadOutOfMemory();
-    if (!rs.LockImage()) ReadOutOfMemory();
+    if (!LockImage()) ReadOutOfMemory();
     if (mapRows && dither && !PrepareDither(width)) ReadOutOfMemory();
     if (mapRows && dither && passes == 1) ResetDither();
     if (passes == 2) ClearHistogram();
 
     const bool topFirst = (h.descriptor & 0x20) != 0;
     const bool mirrored = (h.descriptor & 0x10) != 0;
-    const long long dataStart = rs.in.Tell();
-    uint8_t* rowBuffer = image.RowBuffer();
-    uint8_t* raw = rs.raw.Data();
+    const long long dataStart = in.Tell();
+    uint8_t* rowBuffer = run.RowBuffer();
+    uint8_t* raw = rawBlock.Data();
     const int outBytes = mapped ? 1 : 3;
     const long total = long(height) * passes;
 
-    rs.StartProgress();
+    StartProgress();
     for (int pass = 0; pass < passes; ++pass) {
         if (pass == 1) {
             SelectColors(imageColors);
@@ -276,11 +281,11 @@ void Decode() {
             image.SetColorTable(table);
             if (dither) ResetDither();
             // The second pass starts from a clean packet state at the first pixel.
-            if (dataStart < 0 || !rs.in.Seek(dataStart, SEEK_SET)) PrematureEof();
-            rs.repeat = rs.literal = 0;
+            if (dataStart < 0 || !in.Seek(dataStart, SEEK_SET)) PrematureEof();
+            repeat = literal = 0;
         }
         for (int i = 0; i < height; ++i) {
-            if (!rs.Tick(long(pass) * height + i, total, 1, false)) AbortRead(image);
+            if (!Tick(long(pass) * height + i, total, 1, false)) Abort();
             int y = topFirst ? i : height - 1 - i;
             uint8_t* dst = mapRows ? rowBuffer : image.RowPtr(y);
             // 24-bit rows of the common layout are read straight into the picture.
@@ -311,43 +316,19 @@ void Decode() {
             }
         }
     }
-    image.FreeRowBuffer();
-    rs.raw.Free();
-}
-
-void BeginRead(DIBImage& image, FILE* file, bool owns, bool quiet) {
-    rs.Start(image, file, owns, quiet);
-    rs.repeat = rs.literal = 0;
-}
-
-// Releases everything after a successful read, keeping the picture.
-void FinishRead() {
-    rs.raw.Free();
-    rs.End();
+    run.FreeRowBuffer();
+    rawBlock.Free();
 }
 
 // --- Write state -----------------------------------------------------------------------
 
-struct WriteState : pptio::WriteRun {
-    pptio::WorkBlock row;
+struct TargaWriter final : pptio::RowWriteRun {
+    using RowWriteRun::RowWriteRun;
+    void Encode() override;
 };
-WriteState ws;
 
-void CleanupWrite(bool removeFile) {
-    ws.row.Free();
-    ws.End(removeFile);
-}
-
-void AbandonWrite() {
-    CleanupWrite(true);
-}
-
-[[noreturn]] void WriteError(const char* text) {
-    pptio::Fail(ws, AbandonWrite, "%s", text);
-}
-
-void Encode() {
-    DIBImage& image = *ws.image;
+void TargaWriter::Encode() {
+    DIBImage& image = Picture();
     int width = image.Width(), height = image.Height();
     bool trueColor = image.IsTrueColor();
     int n = image.NumColors();
@@ -365,8 +346,8 @@ void Encode() {
     header[17] = 0x20;
     // The header goes to the file at once, so that a file that cannot take even that
     // is reported as such.
-    ws.out.Write(header, kHeaderBytes);
-    if (!ws.out.Flush()) WriteError("Could not write Targa header");
+    out.Write(header, kHeaderBytes);
+    if (!out.Flush()) WriteError("Could not write Targa header");
 
     uint8_t remap[256];
     if (!trueColor) {
@@ -377,39 +358,38 @@ void Encode() {
             map[3 * i + 1] = colors[i].rgbGreen;
             map[3 * i + 2] = colors[i].rgbRed;
         }
-        ws.out.Write(map, size_t(n) * 3);
-        if (ws.out.Failed()) WriteError("Write error.");
+        out.Write(map, size_t(n) * 3);
+        if (out.Failed()) WriteError("Write error.");
         // Indices beyond the map would point outside it in every reader.
         pptio::SafeIndexMap(n, remap);
     }
 
     size_t rowBytes = size_t(width) * (trueColor ? 3 : 1);
-    if (!trueColor && !ws.row.Alloc(rowBytes)) pptio::FailOutOfMemory(ws, AbandonWrite);
+    if (!trueColor && !rowBlock.Alloc(rowBytes)) FailOutOfMemory();
     for (int y = 0; y < height; ++y) {
-        if (!ws.Tick(y, height, 1, false)) AbortWrite(image);
+        if (!Tick(y, height, 1, false)) Abort();
         const uint8_t* src = image.RowPtr(y);
         if (trueColor) {
-            ws.out.Write(src, rowBytes);
+            out.Write(src, rowBytes);
         } else {
-            uint8_t* o = ws.out.RowSpace(rowBytes, ws.row.Data());
+            uint8_t* o = out.RowSpace(rowBytes, rowBlock.Data());
             for (int x = 0; x < width; ++x)
                 o[x] = remap[src[x]];
-            ws.out.PutRow(o, rowBytes);
+            out.PutRow(o, rowBytes);
         }
-        if (ws.out.Failed()) WriteError("Write error.");
+        if (out.Failed()) WriteError("Write error.");
     }
-    ws.row.Free();
-    if (!ws.out.Finish()) WriteError("Write error.");
+    rowBlock.Free();
+    if (!out.Finish()) WriteError("Write error.");
 }
-
-constexpr pptio::Reader kReader{BeginRead, Decode, FinishRead};
 
 } // namespace
 
 // --- Entry points ----------------------------------------------------------------------
 
-int Probe(DIBImage& image) {
-    FILE* f = std::fopen(image.IoPath(), "rb");
+int Probe(CodecRun& run) {
+    DIBImage& image = run.Image();
+    FILE* f = std::fopen(run.Path(), "rb");
     if (!f) return kTypeCannotOpen;
     uint8_t bytes[kHeaderBytes];
     size_t got = std::fread(bytes, 1, kHeaderBytes, f);
@@ -428,25 +408,17 @@ int Probe(DIBImage& image) {
     return result;
 }
 
-bool Read(DIBImage& image) {
-    return pptio::RunRead(image, kReader);
+bool Read(CodecRun& run) {
+    return pptio::Read<TargaReader>(run);
 }
 
 // A failed read leaves no picture, so a failed preview answers 2.
-int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
-    return pptio::RunPreview(image, stream, boxWidth, boxHeight, kReader);
+int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
+    return pptio::Preview<TargaReader>(run, boxWidth, boxHeight);
 }
 
-bool Write(DIBImage& image) {
-    return pptio::RunWrite(ws, image, Encode, CleanupWrite);
-}
-
-void AbortRead(DIBImage& image) {
-    pptio::AbortRun(rs, image, CleanupRead);
-}
-
-void AbortWrite(DIBImage& image) {
-    pptio::AbortRun(ws, image, AbandonWrite);
+bool Write(CodecRun& run) {
+    return pptio::Write<TargaWriter>(run);
 }
 
 } // namespace TargaCodec

@@ -5,9 +5,7 @@
 #include "codecs/tiff_codec.h"
 
 #include "base/global_blocks.h"
-#include "base/message_boxes.h"
 #include "codecs/tiff_internal.h"
-#include "platform/busy_host.h"
 #include "platform/kernel.h"
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace TiffCodec {
 using namespace detail;
@@ -29,7 +28,9 @@ enum class Layout {
     Rgba,      // anything else, through libtiff's RGBA interface
 };
 
+// One read: plain state of its own, so that reads may run at once.
 struct ReadRun {
+    CodecRun* codec = nullptr;
     DIBImage* image = nullptr;
     TIFF* tif = nullptr;
     bool quiet = false;
@@ -49,64 +50,62 @@ struct ReadRun {
     uint64_t stride = 0;
     uint8_t* top = nullptr; // picture row 0
 };
-ReadRun run;
-
-[[noreturn]] void Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void Fail(const char* format, ...) {
+[[noreturn]] void Fail(ReadRun& run, const char* format, ...) __attribute__((format(printf, 2, 3)));
+[[noreturn]] void Fail(ReadRun& run, const char* format, ...) {
     char text[300];
     va_list a;
     va_start(a, format);
     std::vsnprintf(text, sizeof text, format, a);
     va_end(a);
-    if (!run.quiet) ShowWarning("%s", text);
+    if (!run.quiet) run.codec->WarnText(text);
     throw CodecAbort{};
 }
 
 // A library call failed: libtiff's own text, or ours when it gave none.
-[[noreturn]] void FailLibrary(const char* fallback) {
-    Fail("%s", run.messages.have ? run.messages.text : fallback);
+[[noreturn]] void FailLibrary(ReadRun& run, const char* fallback) {
+    Fail(run, "%s", run.messages.have ? run.messages.text : fallback);
 }
 
-[[noreturn]] void FailOutOfMemory() {
-    if (!run.quiet) ShowOutOfMemory();
+[[noreturn]] void FailOutOfMemory(ReadRun& run) {
+    if (!run.quiet) run.codec->OutOfMemory();
     throw CodecAbort{};
 }
 
-[[noreturn]] void Cancel() {
+[[noreturn]] void Cancel(ReadRun& run) {
     run.cancelled = true;
     throw CodecAbort{};
 }
 
 // Progress on a period of 32 rows, polling in between (nothing in quiet mode).
-void RowProgress(uint32_t row) {
+void RowProgress(ReadRun& run, uint32_t row) {
     if (!run.progress) return;
     if (row % 32 == 0) {
-        if (!ProgressStep(long(row), long(run.height))) Cancel();
-    } else if (!PollMessages()) {
-        Cancel();
+        if (!run.codec->Step(long(row), long(run.height))) Cancel(run);
+    } else if (!run.codec->Poll()) {
+        Cancel(run);
     }
 }
 
-uint8_t* WorkBuffer(uint64_t bytes) {
-    if (bytes == 0 || bytes > uint64_t(std::numeric_limits<tmsize_t>::max())) FailOutOfMemory();
+uint8_t* WorkBuffer(ReadRun& run, uint64_t bytes) {
+    if (bytes == 0 || bytes > uint64_t(std::numeric_limits<tmsize_t>::max())) FailOutOfMemory(run);
     FreeLockedBlock(run.block);
     uint8_t* p = static_cast<uint8_t*>(AllocLockedBlock(bytes, run.block));
-    if (!p) FailOutOfMemory();
+    if (!p) FailOutOfMemory(run);
     return p;
 }
 
-uint8_t* PictureRow(uint32_t y) {
+uint8_t* PictureRow(ReadRun& run, uint32_t y) {
     return run.top - uint64_t(y) * run.stride;
 }
 
 // Bytes a row of n pixels needs in the file's layout.
-uint64_t PackedBytes(uint32_t n) {
+uint64_t PackedBytes(ReadRun& run, uint32_t n) {
     if (run.spp >= 3) return uint64_t(n) * run.spp;
     return (uint64_t(n) * run.bps + 7) / 8;
 }
 
 // n pixels of a file row (starting at its first pixel) into the image at dst.
-void ConvertPixels(const uint8_t* src, uint8_t* dst, uint32_t n) {
+void ConvertPixels(ReadRun& run, const uint8_t* src, uint8_t* dst, uint32_t n) {
     if (run.spp >= 3) {
         const unsigned spp = run.spp;
         for (uint32_t x = 0; x < n; ++x, src += spp, dst += 3) {
@@ -133,7 +132,7 @@ void ConvertPixels(const uint8_t* src, uint8_t* dst, uint32_t n) {
 
 // The colour staging table of a one-sample picture; false when its photometric
 // interpretation is not one of ours (the RGBA interface takes it then).
-bool StagingTable(RGBQUAD* table, int& count) {
+bool StagingTable(ReadRun& run, RGBQUAD* table, int& count) {
     count = 1 << run.bps;
     switch (run.photometric) {
     case PHOTOMETRIC_PALETTE: {
@@ -164,28 +163,29 @@ bool StagingTable(RGBQUAD* table, int& count) {
     }
 }
 
-void ReadStrips() {
-    const uint64_t need = PackedBytes(run.width);
-    uint8_t* line = WorkBuffer(std::max<uint64_t>(uint64_t(TIFFScanlineSize64(run.tif)), need));
+void ReadStrips(ReadRun& run) {
+    const uint64_t need = PackedBytes(run, run.width);
+    uint8_t* line =
+        WorkBuffer(run, std::max<uint64_t>(uint64_t(TIFFScanlineSize64(run.tif)), need));
     for (uint32_t y = 0; y < run.height; ++y) {
-        RowProgress(y);
-        if (TIFFReadScanline(run.tif, line, y, 0) < 0) FailLibrary("TIFF: Read error");
-        ConvertPixels(line, PictureRow(y), run.width);
+        RowProgress(run, y);
+        if (TIFFReadScanline(run.tif, line, y, 0) < 0) FailLibrary(run, "TIFF: Read error");
+        ConvertPixels(run, line, PictureRow(run, y), run.width);
     }
 }
 
-void TileSize(uint32_t& tw, uint32_t& th) {
+void TileSize(ReadRun& run, uint32_t& tw, uint32_t& th) {
     tw = th = 0;
     TIFFGetField(run.tif, TIFFTAG_TILEWIDTH, &tw);
     TIFFGetField(run.tif, TIFFTAG_TILELENGTH, &th);
-    if (tw < 1 || th < 1) Fail("TIFF: Invalid tile size %ux%u", tw, th);
+    if (tw < 1 || th < 1) Fail(run, "TIFF: Invalid tile size %ux%u", tw, th);
 }
 
-void ReadTiles() {
+void ReadTiles(ReadRun& run) {
     uint32_t tw, th;
-    TileSize(tw, th);
+    TileSize(run, tw, th);
     const uint64_t rowBytes = uint64_t(TIFFTileRowSize64(run.tif));
-    uint8_t* tile = WorkBuffer(uint64_t(TIFFTileSize64(run.tif)));
+    uint8_t* tile = WorkBuffer(run, uint64_t(TIFFTileSize64(run.tif)));
     const uint64_t across = (uint64_t(run.width) + tw - 1) / tw;
     const uint64_t down = (uint64_t(run.height) + th - 1) / th;
     const uint64_t total = across * down;
@@ -193,26 +193,28 @@ void ReadTiles() {
     for (uint32_t y0 = 0; y0<run.height; y0 = th> run.height - y0 ? run.height : y0 + th) {
         const uint32_t rows = std::min(th, run.height - y0);
         for (uint32_t x0 = 0; x0<run.width; x0 = tw> run.width - x0 ? run.width : x0 + tw) {
-            if (run.progress && !ProgressStep(long(done), long(total))) Cancel();
+            if (run.progress && !run.codec->Step(long(done), long(total))) Cancel(run);
             ++done;
-            if (TIFFReadTile(run.tif, tile, x0, y0, 0, 0) < 0) FailLibrary("TIFF: Read error");
+            if (TIFFReadTile(run.tif, tile, x0, y0, 0, 0) < 0) FailLibrary(run, "TIFF: Read error");
             const uint32_t cols = std::min(tw, run.width - x0);
             const uint64_t dstOffset = uint64_t(x0) * (run.spp >= 3 ? 3 : 1);
             for (uint32_t r = 0; r < rows; ++r)
-                ConvertPixels(tile + r * rowBytes, PictureRow(y0 + r) + dstOffset, cols);
+                ConvertPixels(run, tile + r * rowBytes, PictureRow(run, y0 + r) + dstOffset, cols);
         }
     }
 }
 
-void ConvertChunk(void*, const uint8_t* chunk, uint32_t x0, uint32_t y0, uint32_t cols,
+void ConvertChunk(void* context, const uint8_t* chunk, uint32_t x0, uint32_t y0, uint32_t cols,
                   uint32_t rows) {
+    ReadRun& run = *static_cast<ReadRun*>(context);
     const uint64_t dstOffset = uint64_t(x0) * (run.spp >= 3 ? 3 : 1);
     for (uint32_t r = 0; r < rows; ++r)
-        ConvertPixels(chunk + r * run.chunkRowBytes, PictureRow(y0 + r) + dstOffset, cols);
+        ConvertPixels(run, chunk + r * run.chunkRowBytes, PictureRow(run, y0 + r) + dstOffset,
+                      cols);
 }
 
 // Strips or tiles of a compressed file on several threads, when that pays.
-bool ReadChunksInParallel(const char* path, uint16_t compression) {
+bool ReadChunksInParallel(ReadRun& run, const char* path, uint16_t compression) {
     ChunkJob job;
     job.path = path;
     job.jpegToRgb = run.jpegToRgb;
@@ -220,7 +222,7 @@ bool ReadChunksInParallel(const char* path, uint16_t compression) {
     job.width = run.width;
     job.height = run.height;
     if (job.tiled) {
-        TileSize(job.chunkWidth, job.chunkHeight);
+        TileSize(run, job.chunkWidth, job.chunkHeight);
         job.rowBytes = uint64_t(TIFFTileRowSize64(run.tif));
         job.chunkBytes = uint64_t(TIFFTileSize64(run.tif));
         const uint64_t count = ((uint64_t(run.width) + job.chunkWidth - 1) / job.chunkWidth) *
@@ -242,7 +244,7 @@ bool ReadChunksInParallel(const char* path, uint16_t compression) {
     unsigned threads = ChunkThreads(job.chunks, uint64_t(run.width) * run.height, compression);
     if (threads < 2) return false;
     if (job.chunkBytes == 0 || job.chunkBytes > uint64_t(std::numeric_limits<tmsize_t>::max()))
-        FailOutOfMemory();
+        FailOutOfMemory(run);
     // Each thread holds a whole decoded chunk: together they stay within the picture's
     // memory ceiling beside the picture itself, or the chunks are read one by one.
     const uint64_t ceiling = PictureMemoryCeiling();
@@ -251,29 +253,30 @@ bool ReadChunksInParallel(const char* path, uint16_t compression) {
     if (threads < 2) return false;
     run.chunkRowBytes = job.rowBytes;
     job.convert = ConvertChunk;
+    job.context = &run;
     LibraryMessages failure{};
-    switch (ReadChunks(job, threads, run.progress, failure)) {
+    switch (ReadChunks(job, threads, run.progress ? run.codec : nullptr, failure)) {
     case ChunkResult::Done:
         return true;
     case ChunkResult::Cancelled:
-        Cancel();
+        Cancel(run);
     case ChunkResult::OutOfMemory:
-        FailOutOfMemory();
+        FailOutOfMemory(run);
     case ChunkResult::Failed:
-        Fail("%s", failure.have ? failure.text : "TIFF: Read error");
+        Fail(run, "%s", failure.have ? failure.text : "TIFF: Read error");
     }
     return true;
 }
 
 // Separate planes: the red, green and blue planes of a strip or tile are read, then
 // interleaved.
-void InterleavePlanes(uint8_t* const planes[3], uint64_t planeRowBytes, uint32_t x0, uint32_t cols,
-                      uint32_t y0, uint32_t rows) {
+void InterleavePlanes(ReadRun& run, uint8_t* const planes[3], uint64_t planeRowBytes, uint32_t x0,
+                      uint32_t cols, uint32_t y0, uint32_t rows) {
     for (uint32_t r = 0; r < rows; ++r) {
         const uint8_t* red = planes[0] + r * planeRowBytes;
         const uint8_t* green = planes[1] + r * planeRowBytes;
         const uint8_t* blue = planes[2] + r * planeRowBytes;
-        uint8_t* dst = PictureRow(y0 + r) + uint64_t(x0) * 3;
+        uint8_t* dst = PictureRow(run, y0 + r) + uint64_t(x0) * 3;
         for (uint32_t x = 0; x < cols; ++x, dst += 3) {
             dst[0] = blue[x];
             dst[1] = green[x];
@@ -282,12 +285,12 @@ void InterleavePlanes(uint8_t* const planes[3], uint64_t planeRowBytes, uint32_t
     }
 }
 
-void ReadPlanarStrips() {
+void ReadPlanarStrips(ReadRun& run) {
     uint32_t rps = run.height;
     TIFFGetFieldDefaulted(run.tif, TIFFTAG_ROWSPERSTRIP, &rps);
     rps = std::clamp<uint32_t>(rps, 1, run.height);
     const uint64_t planeBytes = uint64_t(rps) * run.width;
-    uint8_t* base = WorkBuffer(planeBytes * 3);
+    uint8_t* base = WorkBuffer(run, planeBytes * 3);
     uint8_t* planes[3] = {base, base + planeBytes, base + 2 * planeBytes};
     for (uint32_t y0 = 0; y0 < run.height; y0 += std::min(rps, run.height - y0)) {
         const uint32_t rows = std::min(rps, run.height - y0);
@@ -295,20 +298,20 @@ void ReadPlanarStrips() {
             tmsize_t want = tmsize_t(uint64_t(rows) * run.width);
             tmsize_t got =
                 TIFFReadEncodedStrip(run.tif, TIFFComputeStrip(run.tif, y0, s), planes[s], want);
-            if (got < want) FailLibrary("TIFF: Read error");
+            if (got < want) FailLibrary(run, "TIFF: Read error");
         }
         for (uint32_t r = 0; r < rows; ++r)
-            RowProgress(y0 + r);
-        InterleavePlanes(planes, run.width, 0, run.width, y0, rows);
+            RowProgress(run, y0 + r);
+        InterleavePlanes(run, planes, run.width, 0, run.width, y0, rows);
     }
 }
 
-void ReadPlanarTiles() {
+void ReadPlanarTiles(ReadRun& run) {
     uint32_t tw, th;
-    TileSize(tw, th);
+    TileSize(run, tw, th);
     const uint64_t rowBytes = uint64_t(TIFFTileRowSize64(run.tif));
     const uint64_t tileBytes = uint64_t(TIFFTileSize64(run.tif));
-    uint8_t* base = WorkBuffer(tileBytes * 3);
+    uint8_t* base = WorkBuffer(run, tileBytes * 3);
     uint8_t* planes[3] = {base, base + tileBytes, base + 2 * tileBytes};
     const uint64_t total =
         ((uint64_t(run.width) + tw - 1) / tw) * ((uint64_t(run.height) + th - 1) / th);
@@ -316,28 +319,28 @@ void ReadPlanarTiles() {
     for (uint32_t y0 = 0; y0<run.height; y0 = th> run.height - y0 ? run.height : y0 + th) {
         const uint32_t rows = std::min(th, run.height - y0);
         for (uint32_t x0 = 0; x0<run.width; x0 = tw> run.width - x0 ? run.width : x0 + tw) {
-            if (run.progress && !ProgressStep(long(done), long(total))) Cancel();
+            if (run.progress && !run.codec->Step(long(done), long(total))) Cancel(run);
             ++done;
             for (uint16_t s = 0; s < 3; ++s)
                 if (TIFFReadTile(run.tif, planes[s], x0, y0, 0, s) < 0)
-                    FailLibrary("TIFF: Read error");
-            InterleavePlanes(planes, rowBytes, x0, std::min(tw, run.width - x0), y0, rows);
+                    FailLibrary(run, "TIFF: Read error");
+            InterleavePlanes(run, planes, rowBytes, x0, std::min(tw, run.width - x0), y0, rows);
         }
     }
 }
 
 // libtiff's RGBA interface: set up before the image exists, so that a file it cannot
 // convert is refused without leaving a picture behind.
-void BeginRgba() {
+void BeginRgba(ReadRun& run) {
     char why[1024] = "";
     if (!TIFFRGBAImageOK(run.tif, why) || !TIFFRGBAImageBegin(&run.rgba, run.tif, 1, why))
-        Fail("%s", why[0] ? why : "TIFF: Cannot convert this image");
+        Fail(run, "%s", why[0] ? why : "TIFF: Cannot convert this image");
     run.rgbaBegun = true;
     run.rgba.req_orientation = ORIENTATION_TOPLEFT;
 }
 
 // Bands of whole strips or tile rows, top row first.
-void ReadThroughRgba() {
+void ReadThroughRgba(ReadRun& run) {
     uint32_t band = run.height;
     if (TIFFIsTiled(run.tif))
         TIFFGetField(run.tif, TIFFTAG_TILELENGTH, &band);
@@ -347,16 +350,17 @@ void ReadThroughRgba() {
     const uint64_t rowBytes = uint64_t(run.width) * 4;
     const uint64_t maxBand = std::max<uint64_t>(1, (uint64_t(64) << 20) / rowBytes);
     band = uint32_t(std::clamp<uint64_t>(band, 1, std::min<uint64_t>(run.height, maxBand)));
-    uint32_t* raster = reinterpret_cast<uint32_t*>(WorkBuffer(rowBytes * band));
+    uint32_t* raster = reinterpret_cast<uint32_t*>(WorkBuffer(run, rowBytes * band));
     for (uint32_t y0 = 0; y0 < run.height; y0 += std::min(band, run.height - y0)) {
         const uint32_t rows = std::min(band, run.height - y0);
-        if (run.progress && !ProgressStep(long(y0), long(run.height))) Cancel();
+        if (run.progress && !run.codec->Step(long(y0), long(run.height))) Cancel(run);
         run.rgba.row_offset = int(y0);
         run.rgba.col_offset = 0;
-        if (!TIFFRGBAImageGet(&run.rgba, raster, run.width, rows)) FailLibrary("TIFF: Read error");
+        if (!TIFFRGBAImageGet(&run.rgba, raster, run.width, rows))
+            FailLibrary(run, "TIFF: Read error");
         for (uint32_t r = 0; r < rows; ++r) {
             const uint32_t* src = raster + uint64_t(r) * run.width;
-            uint8_t* dst = PictureRow(y0 + r);
+            uint8_t* dst = PictureRow(run, y0 + r);
             for (uint32_t x = 0; x < run.width; ++x, dst += 3) {
                 dst[0] = uint8_t(TIFFGetB(src[x]));
                 dst[1] = uint8_t(TIFFGetG(src[x]));
@@ -366,7 +370,7 @@ void ReadThroughRgba() {
     }
 }
 
-Layout ChooseLayout(uint16_t compression) {
+Layout ChooseLayout(ReadRun& run, uint16_t compression) {
     if (run.spp == 1) {
         if (run.photometric == PHOTOMETRIC_MINISBLACK || run.photometric == PHOTOMETRIC_MINISWHITE)
             return Layout::Indexed;
@@ -390,7 +394,7 @@ Layout ChooseLayout(uint16_t compression) {
 
 // The libtiff sizes must cover what the conversion reads; otherwise the RGBA
 // interface, which knows the layout, takes the file.
-Layout CheckSizes(Layout layout) {
+Layout CheckSizes(ReadRun& run, Layout layout) {
     if (layout == Layout::Rgba) return layout;
     if (layout == Layout::RgbPlanar) {
         const uint64_t line = uint64_t(TIFFScanlineSize64(run.tif));
@@ -409,16 +413,17 @@ Layout CheckSizes(Layout layout) {
         TIFFGetField(run.tif, TIFFTAG_TILEWIDTH, &tw);
         TIFFGetField(run.tif, TIFFTAG_TILELENGTH, &th);
         const uint64_t row = uint64_t(TIFFTileRowSize64(run.tif));
-        return row >= PackedBytes(tw) && uint64_t(TIFFTileSize64(run.tif)) >= row * th
+        return row >= PackedBytes(run, tw) && uint64_t(TIFFTileSize64(run.tif)) >= row * th
                    ? layout
                    : Layout::Rgba;
     }
-    return uint64_t(TIFFScanlineSize64(run.tif)) >= PackedBytes(run.width) ? layout : Layout::Rgba;
+    return uint64_t(TIFFScanlineSize64(run.tif)) >= PackedBytes(run, run.width) ? layout
+                                                                                : Layout::Rgba;
 }
 
 // Releases the library handle, the work buffer and the lock. The image keeps the rows
 // read so far.
-void ReleaseWork() {
+void ReleaseWork(ReadRun& run) {
     if (run.rgbaBegun) TIFFRGBAImageEnd(&run.rgba);
     run.rgbaBegun = false;
     FreeLockedBlock(run.block);
@@ -427,20 +432,20 @@ void ReleaseWork() {
     run.locked = false;
 }
 
-void EndRun() {
-    ReleaseWork();
-    if (run.progress) EndProgress();
+void EndRun(ReadRun& run) {
+    ReleaseWork(run);
+    if (run.progress) run.codec->EndProgress();
     run.progress = false;
     run.active = false;
 }
 
-void ReadBody(DIBImage& image) {
-    run.tif = OpenTiff(image.IoPath(), "r", run.messages);
-    if (!run.tif) FailLibrary("TIFF: Cannot open file");
+void ReadBody(ReadRun& run, DIBImage& image) {
+    run.tif = OpenTiff(run.codec->Path(), "r", run.messages);
+    if (!run.tif) FailLibrary(run, "TIFF: Cannot open file");
     TIFF* tif = run.tif;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &run.width) ||
         !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &run.height))
-        FailLibrary("TIFF: Missing image size");
+        FailLibrary(run, "TIFF: Missing image size");
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &run.spp);
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &run.bps);
@@ -449,33 +454,33 @@ void ReadBody(DIBImage& image) {
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &run.photometric)) run.photometric = 0xFFFF;
 
     if (run.bps != 1 && run.bps != 4 && run.bps != 8)
-        Fail("TIFF: Only 1/4/8/24 bits/pixel of color information are supported");
+        Fail(run, "TIFF: Only 1/4/8/24 bits/pixel of color information are supported");
     if (run.spp >= 3 && run.bps != 8)
-        Fail("TIFF: Samples per pixel must be 8 when multiple samples are present");
-    if (run.spp != 1 && run.spp < 3) Fail("TIFF: Samples per pixel = 2 is not supported");
+        Fail(run, "TIFF: Samples per pixel must be 8 when multiple samples are present");
+    if (run.spp != 1 && run.spp < 3) Fail(run, "TIFF: Samples per pixel = 2 is not supported");
     if (run.width < 1 || run.height < 1)
-        Fail("TIFF: Invalid image size %ux%u", run.width, run.height);
+        Fail(run, "TIFF: Invalid image size %ux%u", run.width, run.height);
 
-    Layout layout = CheckSizes(ChooseLayout(compression));
+    Layout layout = CheckSizes(run, ChooseLayout(run, compression));
     const bool trueColor = layout != Layout::Indexed;
     if (run.width > uint32_t(kMaxImageSide) || run.height > uint32_t(kMaxImageSide) ||
         !DibSizeAcceptable(int(run.width), int(run.height), trueColor ? 24 : 8))
-        FailOutOfMemory();
+        FailOutOfMemory(run);
     image.SetNaturalSize(int(run.width), int(run.height));
-    if (layout == Layout::Rgba) BeginRgba();
+    if (layout == Layout::Rgba) BeginRgba(run);
 
     RGBQUAD table[256]{};
     int count = 0;
-    if (!trueColor) StagingTable(table, count);
+    if (!trueColor) StagingTable(run, table, count);
     if (!image.Create(int(run.width), int(run.height), trueColor, trueColor ? nullptr : table,
                       count, 0))
-        FailOutOfMemory();
-    if (!image.Lock()) FailOutOfMemory();
+        FailOutOfMemory(run);
+    if (!image.Lock()) FailOutOfMemory(run);
     run.locked = true;
     run.stride = image.RowBytes();
     run.top = image.BitsPtr() + uint64_t(run.height - 1) * run.stride;
     if (!run.quiet) {
-        BeginProgress();
+        run.codec->BeginProgress();
         run.progress = true;
     }
 
@@ -483,37 +488,40 @@ void ReadBody(DIBImage& image) {
     switch (layout) {
     case Layout::Indexed:
     case Layout::Rgb:
-        if (!ReadChunksInParallel(image.IoPath(), compression)) tiled ? ReadTiles() : ReadStrips();
+        if (!ReadChunksInParallel(run, run.codec->Path(), compression))
+            tiled ? ReadTiles(run) : ReadStrips(run);
         break;
     case Layout::RgbPlanar:
-        tiled ? ReadPlanarTiles() : ReadPlanarStrips();
+        tiled ? ReadPlanarTiles(run) : ReadPlanarStrips(run);
         break;
     case Layout::Rgba:
-        ReadThroughRgba();
+        ReadThroughRgba(run);
         break;
     }
 
     // QuantizeForDisplay may replace the block, so it runs on an unlocked image.
-    ReleaseWork();
+    ReleaseWork(run);
     int q = image.QuantizeForDisplay(!run.quiet);
-    if (q == 0 && !run.quiet) Fail("Not enough memory for quantization step");
+    if (q == 0 && !run.quiet) Fail(run, "Not enough memory for quantization step");
 }
 
 // 0 read; 1 failed with an image; 2 failed before an image existed.
-int ReadFile(DIBImage& image, bool quiet) {
-    if (run.active) return 2;
-    run = ReadRun{};
+int ReadFile(CodecRun& codec, bool quiet) {
+    DIBImage& image = codec.Image();
+    auto state = std::make_unique<ReadRun>();
+    ReadRun& run = *state;
+    run.codec = &codec;
     run.image = &image;
     run.quiet = quiet;
-    if (!image.OpenForRead(true)) return 2;
+    if (!CanOpenForReading(codec.Path())) return 2;
     run.active = true;
     int result = 0;
     try {
-        ReadBody(image);
+        ReadBody(run, image);
     } catch (const CodecAbort&) {
         result = image.HasBlock() ? 1 : 2;
     }
-    EndRun();
+    EndRun(run);
     return result;
 }
 
@@ -567,26 +575,23 @@ int ProbeStream(FILE* f, DIBImage& image) {
 }
 } // namespace
 
-int Probe(DIBImage& image) {
-    return ProbeFileWith(image, ProbeStream);
+int Probe(CodecRun& run) {
+    return ProbeFileWith(run, ProbeStream);
 }
 
-bool Read(DIBImage& image) {
-    image.SetFileType(kTypeTiff);
-    return ReadFile(image, false) == 0;
+bool Read(CodecRun& run) {
+    run.Image().SetFileType(kTypeTiff);
+    return ReadFile(run, false) == 0;
 }
 
-int ReadPreview(DIBImage& image, FILE*, int boxWidth, int boxHeight) {
-    if (run.active || Probe(image) != kTypeTiff) return 2;
-    int result = ReadFile(image, true);
+int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
+    if (Probe(run) != kTypeTiff) return 2;
+    int result = ReadFile(run, true);
     if (result == 2) return 2;
+    DIBImage& image = run.Image();
     image.SetFileType(kTypeTiff);
     image.ShrinkToFit(boxWidth, boxHeight);
     return result;
-}
-
-void AbortRead(DIBImage& image) {
-    if (run.active && run.image == &image) run.cancelled = true;
 }
 
 } // namespace TiffCodec

@@ -7,13 +7,23 @@
 #include <cstdio>
 
 namespace TiffCodec {
-int Probe(DIBImage& image);
-bool Read(DIBImage& image);
-// Quiet read shrunk into a box. The file is opened by name; the stream is not used.
-int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight);
-bool Write(DIBImage& image);
-// Clean-up of an interrupted read or write. Both only mark the run as cancelled: the
-// codec unwinds itself as soon as the progress call that led here returns false.
-void AbortRead(DIBImage& image);
-void AbortWrite(DIBImage& image);
+int Probe(CodecRun& run);
+bool Read(CodecRun& run);
+// Quiet read shrunk into a box. The file is opened by name; the run has no stream.
+int ReadPreview(CodecRun& run, int boxWidth, int boxHeight);
+bool Write(CodecRun& run);
+
+// The same on a picture: one run over image.FileName() with the program's reporter.
+inline int Probe(DIBImage& image) {
+    return ProbeCodecOn(image, Probe);
+}
+inline bool Read(DIBImage& image) {
+    return RunCodecOn(image, CodecMode::Read, Read);
+}
+inline int ReadPreview(DIBImage& image, FILE* stream, int boxWidth, int boxHeight) {
+    return PreviewCodecOn(image, stream, boxWidth, boxHeight, ReadPreview);
+}
+inline bool Write(DIBImage& image) {
+    return RunCodecOn(image, CodecMode::Write, Write);
+}
 } // namespace TiffCodec

@@ -5,6 +5,7 @@
 // codec checks every library result and ends the operation itself, in its own frames.
 // Warnings are dropped: libtiff warns about many files it then reads correctly.
 #pragma once
+#include "document/codec_run.h"
 #include "platform/win_types.h"
 
 #include <tiffio.h>
@@ -62,8 +63,8 @@ enum class ChunkResult { Done, Failed, Cancelled, OutOfMemory };
 // use, 1 meaning "read on this thread".
 unsigned ChunkThreads(uint32_t chunks, uint64_t pixels, uint16_t compression);
 // On Failed, `failure` holds libtiff's text for the first chunk that failed (or is
-// empty). With progress on, progress is shown and a cancel is honoured.
-ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, bool progress,
+// empty). With a run for progress, progress is shown there and a cancel is honoured.
+ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, CodecRun* progress,
                        LibraryMessages& failure);
 
 } // namespace TiffCodec::detail

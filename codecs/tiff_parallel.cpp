@@ -6,7 +6,7 @@
 #include "codecs/tiff_internal.h"
 
 #include "base/global_blocks.h"
-#include "platform/busy_host.h"
+#include "platform/cpu_count.h"
 
 #include <algorithm>
 #include <atomic>
@@ -77,11 +77,11 @@ void Work(Shared& s, Worker& w) {
 
 unsigned ChunkThreads(uint32_t chunks, uint64_t pixels, uint16_t compression) {
     if (compression == COMPRESSION_NONE || chunks < 4 || pixels < (uint64_t(1) << 16)) return 1;
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = unsigned(UsableCpuCount());
     return std::clamp<unsigned>(std::min<unsigned>(cores, chunks / 2), 1, 8);
 }
 
-ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, bool progress,
+ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, CodecRun* progress,
                        LibraryMessages& failure) {
     failure.text[0] = 0;
     failure.have = false;
@@ -102,7 +102,7 @@ ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, bool progress,
     }
 
     // The first step comes before any work, as on one thread.
-    if (result == ChunkResult::Done && progress && !ProgressStep(0, 1000))
+    if (result == ChunkResult::Done && progress && !progress->Step(0, 1000))
         result = ChunkResult::Cancelled;
     if (result == ChunkResult::Done) {
         Shared s;
@@ -118,7 +118,7 @@ ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, bool progress,
             if (progress && !cancelled) {
                 lock.unlock();
                 // Pixels, not rows: tiles finish in any order.
-                if (!ProgressStep(long(s.rowsDone.load() * 1000 / total), 1000)) {
+                if (!progress->Step(long(s.rowsDone.load() * 1000 / total), 1000)) {
                     cancelled = true;
                     s.stop = true;
                 }

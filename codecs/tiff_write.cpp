@@ -9,9 +9,8 @@
 #include "codecs/tiff_codec.h"
 
 #include "base/global_blocks.h"
-#include "base/message_boxes.h"
 #include "codecs/tiff_internal.h"
-#include "platform/busy_host.h"
+#include "platform/cpu_count.h"
 
 #include <algorithm>
 #include <atomic>
@@ -63,42 +62,41 @@ struct RowFormat {
     }
 };
 
+// One write: plain state of its own, so that writes may run at once.
 struct WriteRun {
-    DIBImage* image = nullptr;
+    CodecRun* codec = nullptr;
     TIFF* tif = nullptr;
-    bool active = false;
     bool cancelled = false;
     HGLOBAL block = nullptr;
     LibraryMessages messages{};
 };
-WriteRun wr;
 
-[[noreturn]] void WriteFail(const char* text) {
-    ShowWarning("%s", text);
+[[noreturn]] void WriteFail(WriteRun& wr, const char* text) {
+    wr.codec->WarnText(text);
     throw CodecAbort{};
 }
 
 // A library call failed: libtiff's own text, or ours when it gave none.
-[[noreturn]] void WriteFailLibrary(const char* fallback) {
-    WriteFail(wr.messages.have ? wr.messages.text : fallback);
+[[noreturn]] void WriteFailLibrary(WriteRun& wr, const char* fallback) {
+    WriteFail(wr, wr.messages.have ? wr.messages.text : fallback);
 }
 
-[[noreturn]] void WriteOutOfMemory() {
-    ShowOutOfMemory();
+[[noreturn]] void WriteOutOfMemory(WriteRun& wr) {
+    wr.codec->OutOfMemory();
     throw CodecAbort{};
 }
 
-[[noreturn]] void CancelWrite() {
+[[noreturn]] void CancelWrite(WriteRun& wr) {
     wr.cancelled = true;
     throw CodecAbort{};
 }
 
 // Progress every 32 rows, polling in between.
-void RowProgress(int y, int height) {
+void RowProgress(WriteRun& wr, int y, int height) {
     if (y % 32 == 0) {
-        if (!ProgressStep(y, height)) CancelWrite();
-    } else if (!PollMessages()) {
-        CancelWrite();
+        if (!wr.codec->Step(y, height)) CancelWrite(wr);
+    } else if (!wr.codec->Poll()) {
+        CancelWrite(wr);
     }
 }
 
@@ -150,17 +148,17 @@ bool SetFields(TIFF* tif, const RowFormat& f, uint16_t compression, const RGBQUA
            TIFFSetField(tif, TIFFTAG_COLORMAP, red, green, blue);
 }
 
-void WriteRowsInOrder(const RowFormat& f, uint16_t compression) {
+void WriteRowsInOrder(WriteRun& wr, const RowFormat& f, uint16_t compression) {
     auto* line = static_cast<uint8_t*>(AllocLockedBlock(f.rowBytes, wr.block));
-    if (!line) WriteOutOfMemory();
+    if (!line) WriteOutOfMemory(wr);
     for (int y = 0; y < f.height; ++y) {
-        RowProgress(y, f.height);
+        RowProgress(wr, y, f.height);
         f.Convert(y, line);
         // An uncompressed one-row strip is the row itself: no need for libtiff's copy.
         tmsize_t done = compression == COMPRESSION_NONE
                             ? TIFFWriteRawStrip(wr.tif, uint32_t(y), line, tmsize_t(f.rowBytes))
                             : TIFFWriteScanline(wr.tif, line, uint32_t(y), 0);
-        if (done < 0) WriteFailLibrary("TIFF: Write error");
+        if (done < 0) WriteFailLibrary(wr, "TIFF: Write error");
     }
 }
 
@@ -265,10 +263,11 @@ unsigned EncoderThreads(const RowFormat& f, uint16_t compression) {
     if (compression != COMPRESSION_LZW || f.height < 64 ||
         uint64_t(f.width) * uint64_t(f.height) < (uint64_t(1) << 16))
         return 1;
-    return std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
+    return std::clamp<unsigned>(unsigned(UsableCpuCount()), 1, 8);
 }
 
-void WriteRowsInParallel(const RowFormat& f, const RGBQUAD* colors, unsigned threads) {
+void WriteRowsInParallel(WriteRun& wr, const RowFormat& f, const RGBQUAD* colors,
+                         unsigned threads) {
     EncodeShared s;
     s.format = &f;
     s.slots = std::vector<RowSlot>(size_t(f.height));
@@ -307,8 +306,8 @@ void WriteRowsInParallel(const RowFormat& f, const RGBQUAD* colors, unsigned thr
     if (outOfMemory || !encoders.back()->tif || encoders.size() < threads) {
         LibraryMessages m = encoders.back()->messages;
         cleanup();
-        if (outOfMemory) WriteOutOfMemory();
-        WriteFail(m.have ? m.text : "TIFF: Cannot set a field");
+        if (outOfMemory) WriteOutOfMemory(wr);
+        WriteFail(wr, m.have ? m.text : "TIFF: Cannot set a field");
     }
     for (auto& e : encoders)
         e->thread = std::thread(Encode, std::ref(s), std::ref(*e));
@@ -316,7 +315,7 @@ void WriteRowsInParallel(const RowFormat& f, const RGBQUAD* colors, unsigned thr
     int y = 0;
     try {
         for (; y < f.height; ++y) {
-            RowProgress(y, f.height);
+            RowProgress(wr, y, f.height);
             RowSlot& slot = s.slots[size_t(y)];
             {
                 std::unique_lock<std::mutex> lock(s.mutex);
@@ -329,7 +328,7 @@ void WriteRowsInParallel(const RowFormat& f, const RGBQUAD* colors, unsigned thr
             if (encoderFailed) break;
             if (TIFFWriteRawStrip(wr.tif, uint32_t(y), slot.data.data(),
                                   tmsize_t(slot.data.size())) < 0)
-                WriteFailLibrary("TIFF: Write error");
+                WriteFailLibrary(wr, "TIFF: Write error");
             std::vector<uint8_t>().swap(slot.data);
             {
                 std::lock_guard<std::mutex> lock(s.mutex);
@@ -350,18 +349,18 @@ void WriteRowsInParallel(const RowFormat& f, const RGBQUAD* colors, unsigned thr
             if (e->capture.failed) outOfMemory = true;
         }
     cleanup();
-    if (outOfMemory) WriteOutOfMemory();
-    if (failed || y < f.height) WriteFail(failure.have ? failure.text : "TIFF: Write error");
+    if (outOfMemory) WriteOutOfMemory(wr);
+    if (failed || y < f.height) WriteFail(wr, failure.have ? failure.text : "TIFF: Write error");
 }
 
-void WriteBody(DIBImage& image, TiffOutputFile& out) {
-    if (!out.Open(image.IoPath())) {
-        if (out.Error() == ENOMEM) WriteOutOfMemory();
-        WriteFail(("Cannot create:\n\n" + image.FileName()).c_str());
+void WriteBody(WriteRun& wr, DIBImage& image, TiffOutputFile& out) {
+    if (!out.Open(wr.codec->Path())) {
+        if (out.Error() == ENOMEM) WriteOutOfMemory(wr);
+        WriteFail(wr, ("Cannot create:\n\n" + wr.codec->Name()).c_str());
     }
-    wr.tif = OpenTiffClient(image.IoPath(), "w", out.Io(), wr.messages);
-    if (!wr.tif) WriteFailLibrary("TIFF: Cannot create file");
-    BeginProgress();
+    wr.tif = OpenTiffClient(wr.codec->Path(), "w", out.Io(), wr.messages);
+    if (!wr.tif) WriteFailLibrary(wr, "TIFF: Cannot create file");
+    wr.codec->BeginProgress();
 
     RowFormat f;
     f.image = &image;
@@ -377,55 +376,50 @@ void WriteBody(DIBImage& image, TiffOutputFile& out) {
         f.rowBytes = (uint64_t(f.width) * uint64_t(f.bits) + 7) / 8;
     }
     const uint16_t compression = image.FileType() == kTypeTiff ? COMPRESSION_NONE : COMPRESSION_LZW;
-    if (!SetFields(wr.tif, f, compression, colors)) WriteFailLibrary("TIFF: Cannot set a field");
+    if (!SetFields(wr.tif, f, compression, colors))
+        WriteFailLibrary(wr, "TIFF: Cannot set a field");
 
     const unsigned threads = EncoderThreads(f, compression);
     if (threads > 1)
-        WriteRowsInParallel(f, colors, threads);
+        WriteRowsInParallel(wr, f, colors, threads);
     else
-        WriteRowsInOrder(f, compression);
+        WriteRowsInOrder(wr, f, compression);
     // The directory goes out here, and the buffer with it: a full disk shows up now.
-    if (!TIFFFlush(wr.tif)) WriteFailLibrary("TIFF: Write error");
+    if (!TIFFFlush(wr.tif)) WriteFailLibrary(wr, "TIFF: Write error");
     CloseTiff(wr.tif);
     if (!out.Finish()) {
         char text[300];
         std::snprintf(text, sizeof text, "TIFF: Write error (%s)", std::strerror(out.Error()));
-        WriteFail(text);
+        WriteFail(wr, text);
     }
 }
 } // namespace
 
-bool Write(DIBImage& image) {
-    if (wr.active) return false;
-    image.CloseFile();
+bool Write(CodecRun& run) {
+    DIBImage& image = run.Image();
     if (!image.Lock()) {
-        ShowOutOfMemory();
-        std::remove(image.IoPath());
+        run.OutOfMemory();
+        std::remove(run.Path());
         return false;
     }
-    wr = WriteRun{};
-    wr.image = &image;
-    wr.active = true;
+    auto state = std::make_unique<WriteRun>();
+    WriteRun& wr = *state;
+    wr.codec = &run;
     bool ok = true;
     {
         TiffOutputFile out;
         try {
-            WriteBody(image, out);
+            WriteBody(wr, image, out);
         } catch (const CodecAbort&) {
             ok = false;
         }
         CloseTiff(wr.tif);
     }
     FreeLockedBlock(wr.block);
-    EndProgress();
+    run.EndProgress();
     image.Unlock();
-    if (!ok) std::remove(image.IoPath());
-    wr.active = false;
+    if (!ok) std::remove(run.Path());
     return ok;
-}
-
-void AbortWrite(DIBImage& image) {
-    if (wr.active && wr.image == &image) wr.cancelled = true;
 }
 
 } // namespace TiffCodec

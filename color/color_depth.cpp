@@ -190,6 +190,7 @@ int SwapInOnSuccess(DIBImage& image, DIBImage& result, int outcome) {
 // --- The conversions used after loading (with progress and cancel) ------------------------
 
 int DIBImage::QuantizeToVga16(bool progress) {
+    auto quantizer = HoldQuantizer();
     if (!IsTrueColor24(*this)) return kFailed;
     DIBImage result;
     int outcome = BuildPaletteVersion(*this, result, Palette::Vga16, 16, nullptr,
@@ -198,6 +199,7 @@ int DIBImage::QuantizeToVga16(bool progress) {
 }
 
 int DIBImage::QuantizeTrueColor(int n, bool progress) {
+    auto quantizer = HoldQuantizer();
     if (!IsTrueColor24(*this)) return kFailed;
     DIBImage result;
     int outcome = BuildPaletteVersion(*this, result, Palette::Build, n, nullptr,
@@ -206,6 +208,7 @@ int DIBImage::QuantizeTrueColor(int n, bool progress) {
 }
 
 int DIBImage::RequantizeToVga16(bool progress) {
+    auto quantizer = HoldQuantizer();
     if (!IsPaletteImage8(*this)) return kFailed;
     DIBImage result;
     int outcome = BuildPaletteVersion(*this, result, Palette::Vga16, 16, nullptr,
@@ -214,6 +217,7 @@ int DIBImage::RequantizeToVga16(bool progress) {
 }
 
 int DIBImage::RequantizePalette(int n, bool progress) {
+    auto quantizer = HoldQuantizer();
     if (!IsPaletteImage8(*this)) return kFailed;
     DIBImage result;
     int outcome = BuildPaletteVersion(*this, result, Palette::Build, n, nullptr,
@@ -276,6 +280,7 @@ bool SetColorCount(DIBImage& image, int n) {
 } // namespace
 
 bool DIBImage::ChangeColorDepth(int n, bool dither, bool vga16) {
+    auto quantizer = HoldQuantizer();
     if (!hDib || n < 0) return false;
     WaitGuard wait;
     if (vga16) n = 16;
@@ -304,6 +309,7 @@ bool DIBImage::ChangeColorDepth(int n, bool dither, bool vga16) {
 }
 
 bool DIBImage::QuantizeFrom(const DIBImage& source, int n, bool dither, bool vga16) {
+    auto quantizer = HoldQuantizer();
     if (!IsTrueColor24(source) || n <= 0) return false;
     WaitGuard wait;
     DIBImage result;
@@ -313,6 +319,7 @@ bool DIBImage::QuantizeFrom(const DIBImage& source, int n, bool dither, bool vga
 }
 
 bool DIBImage::MapToColorTable(int n, bool dither, const RGBQUAD* colors) {
+    auto quantizer = HoldQuantizer();
     if (!hDib) return false;
     if (n == 0) return ChangeColorDepth(0, false, false);
     if (n < 0 || !colors) return false;

@@ -1,13 +1,13 @@
 // Bands of rows on std::thread workers; the calling thread takes the first band.
 #include "color/parallel_bands.h"
+#include "platform/cpu_count.h"
 
 #include <algorithm>
 #include <thread>
 #include <vector>
 
 int BandThreads() {
-    unsigned n = std::thread::hardware_concurrency();
-    return int(std::clamp(n, 1u, 8u));
+    return std::clamp(UsableCpuCount(), 1, 8);
 }
 
 void ForEachBand(int count, uint64_t bytesPerItem, const std::function<void(int, int)>& body) {

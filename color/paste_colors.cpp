@@ -33,6 +33,7 @@ void MapIndexRowsInPlace(uint8_t* bits, uint64_t stride, int width, int height, 
 bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, int srcTop,
                          int srcRight, int srcBottom) {
     DIBImage& source = const_cast<DIBImage&>(src); // only read; the lock count is restored
+    auto quantizer = HoldQuantizer();
     BeginWait();
     if (!Lock()) {
         EndWait();

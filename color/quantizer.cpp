@@ -6,6 +6,11 @@
 #include <cstring>
 #include <iterator>
 
+std::unique_lock<std::recursive_mutex> HoldQuantizer() {
+    static std::recursive_mutex one;
+    return std::unique_lock<std::recursive_mutex>(one);
+}
+
 namespace quantizer_detail {
 
 State& Q() {

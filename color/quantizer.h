@@ -5,6 +5,12 @@
 #pragma once
 #include "platform/win_types.h"
 #include <cstdint>
+#include <mutex>
+
+// The quantizer's tables are one set for the process. A conversion holds this from its
+// first quantizer call to its last, so that a run on another thread (a batch worker's
+// read) waits instead of mixing its colours in; the same thread may take it again.
+std::unique_lock<std::recursive_mutex> HoldQuantizer();
 
 bool InitQuantizer();
 void FreeQuantizer();

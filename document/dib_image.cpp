@@ -1,6 +1,7 @@
 // The picture container: packed-DIB layout, locking, ownership, colour table, palette,
 // creation and filling.
 #include "document/dib_image.h"
+#include "document/codec_run.h"
 
 #include "platform/gdi_objects.h"
 #include "platform/kernel.h"
@@ -57,12 +58,10 @@ uint64_t DibBlockBytes(int width, int height, int bitCount) {
 DIBImage::DIBImage() { backgroundRgb = DefaultBackgroundRgb(); }
 
 DIBImage::~DIBImage() {
-    FreeRowBuffer();
     ForceUnlock();
     if (hDib) GlobalFree(hDib);
     if (hUndoDib) GlobalFree(hUndoDib);
     if (hPalette) DeleteObject(hPalette);
-    CloseFile();
 }
 
 // --- Locking ---------------------------------------------------------------------
@@ -489,25 +488,7 @@ void DIBImage::SetBackgroundRgb(uint32_t rgb) {
 
 // --- Codec support -------------------------------------------------------------------
 
-bool DIBImage::AllocRowBuffer(int width, bool trueColor) {
-    FreeRowBuffer();
-    uint64_t bytes = DibStride(width, trueColor ? 24 : 8);
-    if (!bytes || width > kMaxImageSide) return false;
-    hRowBuffer = GlobalAlloc(GHND, bytes + kSpareBytesPerRow);
-    if (!hRowBuffer) return false;
-    lpRowBuffer = static_cast<uint8_t*>(GlobalLock(hRowBuffer));
-    if (!lpRowBuffer) {
-        GlobalFree(hRowBuffer);
-        hRowBuffer = nullptr;
-        return false;
-    }
-    return true;
-}
-
-void DIBImage::FreeRowBuffer() {
-    if (!hRowBuffer) return;
-    GlobalUnlock(hRowBuffer);
-    GlobalFree(hRowBuffer);
-    hRowBuffer = nullptr;
-    lpRowBuffer = nullptr;
+int DIBImage::IoMode() const {
+    if (!run) return 0;
+    return run->Mode() == CodecMode::Write ? 2 : 1;
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 struct TextStyle;
+class CodecRun;
 
 class DIBImage {
 public:
@@ -51,8 +52,8 @@ public:
     uint64_t SavePackedBytes(bool fourBytes) const;
     bool GetBounds(RECT* r) const;
     bool ClipToBounds(RECT* r) const;
-    bool HasImage() const { return hDib != nullptr && ioMode != 1 && !composing; }
-    bool IsIdle() const { return ioMode == 0; }
+    bool HasImage() const { return hDib != nullptr && IoMode() != 1 && !composing; }
+    bool IsIdle() const { return run == nullptr; }
     bool HasBlock() const { return hDib != nullptr; }
 
     // --- Handles and ownership ---
@@ -93,11 +94,12 @@ public:
     int BackgroundIndex() const { return backgroundIndex; }
 
     // --- Codec support ---
-    bool AllocRowBuffer(int width, bool trueColor);
-    void FreeRowBuffer();
-    uint8_t* RowBuffer() const { return lpRowBuffer; }
-    void SetIoMode(int m) { ioMode = m; }
-    int IoMode() const { return ioMode; }
+    // The load or save working on the picture (Load and Save attach their run, so that
+    // the picture is not shown half read and AbortIo can cancel it): 1 reading, 2
+    // writing, 0 idle.
+    void SetRun(CodecRun* r) { run = r; }
+    CodecRun* Run() const { return run; }
+    int IoMode() const;
     void SetFileType(int t) { fileType = t; }
     int FileType() const { return fileType; }
     void GetFileSize(int& w, int& h) const {
@@ -141,13 +143,7 @@ public:
     // Off: the undo data is discarded now and after every operation that records some.
     void EnableUndo(bool enabled);
 
-    // --- Files (document/dib_file.cpp) ---
-    // `fileName` is the name the user gave (shown in messages); `ioPath` is the file the
-    // codec actually opens: the same for reads, a temporary file beside the target while
-    // a save runs, so that only a complete write replaces the target.
-    bool OpenForRead(bool closeAfter);
-    bool OpenForWrite(bool closeAfter);
-    void CloseFile();
+    // --- Files ---
     // Whether the picture was read from a GIF without a transparent colour, so that
     // saving it as a GIF keeps it opaque. Set by the GIF reader; Load and LoadFitted
     // clear it for every new picture.
@@ -161,15 +157,13 @@ public:
     bool Load(const char* name);
     bool Save(const char* name);
     int LoadFitted(const char* name, int maxWidth, int maxHeight);
+    // Cancels the load or save in progress; its codec stops at its next row.
     void AbortIo();
-    void SetFileName(const std::string& name) {
-        fileName = name;
-        ioPath = name;
-    }
+    // The name the user gave, shown in messages and the title. The codec of a run opens
+    // the run's path: the same for reads, a temporary file beside the target while a
+    // save runs, so that only a complete write replaces the target.
+    void SetFileName(const std::string& name) { fileName = name; }
     const std::string& FileName() const { return fileName; }
-    const char* IoPath() const { return ioPath.c_str(); }
-    void SetIoPath(const std::string& path) { ioPath = path; }
-    int FileHandle() const { return hFile; }
 
     // --- Geometry (document/geometry_*.cpp; the paste family, which reconciles colours
     // through the quantizer, in color/paste_colors.cpp) ---
@@ -229,13 +223,9 @@ private:
     uint32_t backgroundRgb = 0xFFFFFF;
     int backgroundIndex = 0;
     int fileType = 0;
-    int hFile = -1;
     int fileWidth = 0, fileHeight = 0;
-    int ioMode = 0;
+    CodecRun* run = nullptr;
     std::string fileName;
-    std::string ioPath;
-    HGLOBAL hRowBuffer = nullptr;
-    uint8_t* lpRowBuffer = nullptr;
     bool exactColorTable = false;
     bool undoEnabled = true;
     bool composing = false;

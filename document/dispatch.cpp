@@ -2,8 +2,9 @@
 // resize-on-load policy, and the save that only replaces a file by a complete one.
 #include "base/box_fit.h"
 #include "base/interface_lock.h"
-#include "base/message_boxes.h"
 #include "codecs/codec_table.h"
+#include "document/codec_run.h"
+#include "document/dispatch.h"
 #include "document/dib_image.h"
 #include "document/file_replace.h"
 #include "document/screen_box.h"
@@ -22,12 +23,12 @@ namespace {
 // Runs the probes in table order; the first non-zero answer (11 included) ends the search.
 // Only a regular file is probed: a FIFO would wait for a writer for ever and a device
 // could be read without end.
-int RunProbes(DIBImage& image, bool withSize) {
-    if (!IsRegularFile(image.IoPath())) return kTypeCannotOpen;
+int RunProbes(CodecRun& run, bool withSize) {
+    if (!IsRegularFile(run.Path())) return kTypeCannotOpen;
     for (const CodecEntry* c = CodecsBegin(); c != CodecsEnd(); ++c) {
-        image.SetFileSize(0, 0);
-        int (*probe)(DIBImage&) = withSize && c->probeWithSize ? c->probeWithSize : c->probe;
-        int type = probe(image);
+        run.Image().SetFileSize(0, 0);
+        int (*probe)(CodecRun&) = withSize && c->probeWithSize ? c->probeWithSize : c->probe;
+        int type = probe(run);
         if (type != kTypeUnknown) return type;
     }
     return kTypeUnknown;
@@ -47,17 +48,79 @@ bool ResizeWanted(int policy, int w, int h, int boxW, int boxH) {
     }
 }
 
+// The codec that reads run.Path(), or null after the message.
+const CodecEntry* ReaderFor(CodecRun& run, int& type) {
+    const char* path = run.Path();
+    // Only a regular file is a picture: a FIFO would block the first probe forever, a
+    // device never ends, a folder holds no picture.
+    if (!IsRegularFile(path)) {
+        run.Warn("Cannot open:\n\n%s", path);
+        return nullptr;
+    }
+    type = RunProbes(run, false);
+    if (type == kTypeUnknown) {
+        run.Warn("File type is not supported:\n\n%s", path);
+        return nullptr;
+    }
+    if (type == kTypeCannotOpen) {
+        run.Warn("Cannot open:\n\n%s", path);
+        return nullptr;
+    }
+    const CodecEntry* codec = FindCodec(type);
+    if (!codec || !codec->read) {
+        run.Warn("File type is not supported:\n\n%s", path);
+        return nullptr;
+    }
+    return codec;
+}
+
+// A new picture of the type: no GIF transparency remembered.
+void PrepareForRead(DIBImage& image, int type) {
+    image.SetFileType(type);
+    image.Clear();
+    image.SetFromOpaqueGif(false);
+}
+
+// The run works on the picture for one scope: the picture is not shown half read, and
+// AbortIo reaches the run.
+struct RunOnPicture {
+    DIBImage& image;
+    RunOnPicture(DIBImage& image, CodecRun& run) : image(image) { image.SetRun(&run); }
+    ~RunOnPicture() { image.SetRun(nullptr); }
+};
+
 } // namespace
 
+bool ReadPictureFile(CodecRun& run) {
+    int type = kTypeUnknown;
+    const CodecEntry* codec = ReaderFor(run, type);
+    if (!codec) return false;
+    DIBImage& image = run.Image();
+    PrepareForRead(image, type);
+    bool ok = codec->read(run);
+    return ok && image.HasBlock(); // a reader that built nothing has not read anything
+}
+
+bool WritePictureFile(CodecRun& run, int type) {
+    const CodecEntry* codec = FindCodec(type);
+    if (!codec || !codec->write) {
+        run.Warn("File type is not supported:\n\n%s", run.Name().c_str());
+        return false;
+    }
+    return codec->write(run);
+}
+
 int DIBImage::DetectType() {
-    return RunProbes(*this, false);
+    CodecRun run(*this, CodecMode::Probe, fileName, fileName, ProgramReporter());
+    return RunProbes(run, false);
 }
 
 int DIBImage::ProbeFile(const char* name, int& width, int& height) {
     SetFileName(name ? name : "");
     width = height = 0;
-    if (!IsRegularFile(ioPath.c_str())) return kTypeCannotOpen;
-    int type = RunProbes(*this, true);
+    if (!IsRegularFile(fileName.c_str())) return kTypeCannotOpen;
+    CodecRun run(*this, CodecMode::Probe, fileName, fileName, ProgramReporter());
+    int type = RunProbes(run, true);
     width = fileWidth;
     height = fileHeight;
     return type;
@@ -67,35 +130,18 @@ bool DIBImage::Load(const char* name) {
     // The name is used exactly as given; only what is shown may be lower-cased.
     const std::string path = name ? name : "";
     SetFileName(path);
-    // Only a regular file is a picture: a FIFO would block the first probe forever, a
-    // device never ends, a folder holds no picture.
-    if (!IsRegularFile(path.c_str())) {
-        ShowWarning("Cannot open:\n\n%s", path.c_str());
-        return false;
+    CodecRun run(*this, CodecMode::Read, path, path, ProgramReporter());
+    int type = kTypeUnknown;
+    const CodecEntry* codec = ReaderFor(run, type);
+    if (!codec) return false;
+    PrepareForRead(*this, type);
+    bool ok;
+    {
+        RunOnPicture working(*this, run);
+        LockInterface();
+        ok = codec->read(run);
+        UnlockInterface();
     }
-    const int type = DetectType();
-    if (type == kTypeUnknown) {
-        ShowWarning("File type is not supported:\n\n%s", path.c_str());
-        return false;
-    }
-    if (type == kTypeCannotOpen) {
-        ShowWarning("Cannot open:\n\n%s", path.c_str());
-        return false;
-    }
-    const CodecEntry* codec = FindCodec(type);
-    if (!codec || !codec->read) {
-        ShowWarning("File type is not supported:\n\n%s", path.c_str());
-        return false;
-    }
-    fileType = type;
-    Clear();
-    fromOpaqueGif = false; // a new picture: no GIF transparency remembered
-    ioMode = 1;
-    LockInterface();
-    bool ok = codec->read(*this);
-    UnlockInterface();
-    ioMode = 0;
-    CloseFile();
     if (ok && !hDib) ok = false; // a reader that built nothing has not read anything
 
     if (ok) {
@@ -105,7 +151,7 @@ bool DIBImage::Load(const char* name) {
         if (ResizeWanted(settings.ResizeOnLoad, w, h, boxW, boxH)) {
             FitToBox(w, h, boxW, boxH);
             if (!Resize(w, h)) {
-                ShowOutOfMemory();
+                run.OutOfMemory();
                 ok = false;
             }
         }
@@ -117,10 +163,11 @@ bool DIBImage::Load(const char* name) {
 bool DIBImage::Save(const char* name) {
     const std::string path = name ? name : "";
     SetFileName(path);
+    CodecRun check(*this, CodecMode::Write, path, path, ProgramReporter());
     // An unknown type is refused before anything is created.
     const CodecEntry* codec = FindCodec(fileType);
     if (!codec || !codec->write) {
-        ShowWarning("File type is not supported:\n\n%s", path.c_str());
+        check.Warn("File type is not supported:\n\n%s", path.c_str());
         return false;
     }
     // The writer fills a temporary file beside the target; only a complete file replaces
@@ -128,25 +175,23 @@ bool DIBImage::Save(const char* name) {
     FileReplacement replacement;
     const int fd = BeginReplacement(path, replacement);
     if (fd < 0) {
-        ShowWarning("Cannot create:\n\n%s", path.c_str());
+        check.Warn("Cannot create:\n\n%s", path.c_str());
         return false;
     }
-    CloseFile();
-    hFile = fd;
-    ioPath = replacement.temporary;
-    ioMode = 2;
-    LockInterface();
-    bool ok = codec->write(*this);
-    UnlockInterface();
-    ioMode = 0;
-    CloseFile();
-
+    close(fd); // the writer opens the temporary file by its name
+    CodecRun run(*this, CodecMode::Write, replacement.temporary, path, ProgramReporter());
+    bool ok;
+    {
+        RunOnPicture working(*this, run);
+        LockInterface();
+        ok = codec->write(run);
+        UnlockInterface();
+    }
     if (ok && !FinishReplacement(replacement)) {
-        ShowWarning("Cannot create:\n\n%s", path.c_str());
+        run.Warn("Cannot create:\n\n%s", path.c_str());
         ok = false;
     }
     if (!ok) AbandonReplacement(replacement);
-    ioPath = fileName;
     return ok;
 }
 
@@ -156,7 +201,7 @@ int DIBImage::LoadFitted(const char* name, int maxWidth, int maxHeight) {
     fromOpaqueGif = false;
     SetFileName(name ? name : "");
     int result = 2;
-    const int fd = OpenRegularFileForReading(ioPath.c_str());
+    const int fd = OpenRegularFileForReading(fileName.c_str());
     FILE* stream = fd < 0 ? nullptr : fdopen(fd, "rb");
     if (fd >= 0 && !stream) close(fd);
     if (stream) {
@@ -170,7 +215,9 @@ int DIBImage::LoadFitted(const char* name, int maxWidth, int maxHeight) {
         for (const CodecEntry* c : order) {
             const bool shared = c->previewInput == PreviewInput::SharedStream;
             if (shared) std::rewind(stream);
-            result = c->readPreview(*this, shared ? stream : nullptr, maxWidth, maxHeight);
+            CodecRun run(*this, CodecMode::Preview, fileName, fileName, ProgramReporter());
+            run.SetStream(shared ? stream : nullptr);
+            result = c->readPreview(run, maxWidth, maxHeight);
             if (result != 2) break;
         }
         std::fclose(stream);
@@ -180,16 +227,8 @@ int DIBImage::LoadFitted(const char* name, int maxWidth, int maxHeight) {
     return result;
 }
 
-// Cleans up the read or write in progress through its codec, which unwinds it; the
-// codecs do the same themselves when a step of the busy host answers "stop".
+// The codec of the run stops at its next row, cleans up and unwinds in its own frame;
+// the codecs do the same themselves when a step of the reporter answers "stop".
 void DIBImage::AbortIo() {
-    const CodecEntry* codec = FindCodec(fileType);
-    void (*abort)(DIBImage&) = !codec ? nullptr
-                               : ioMode == 1 ? codec->abortRead
-                               : ioMode == 2 ? codec->abortWrite
-                                             : nullptr;
-    if (abort)
-        abort(*this);
-    else if (ioMode != 0 && !codec)
-        ioMode = 0;
+    if (run) run->Cancel();
 }

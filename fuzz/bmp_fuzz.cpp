@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     image.SetFileName(path);
     BmpCodec::Probe(image);
     bool read = BmpCodec::Read(image);
-    if (image.LockCount() != 0 || image.RowBuffer()) std::abort();
+    if (image.LockCount() != 0) std::abort();
 
     DIBImage preview;
     preview.SetFileName(path);

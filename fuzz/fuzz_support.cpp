@@ -82,9 +82,7 @@ bool SamePixels(DIBImage& a, DIBImage& b) {
 bool ProbeAndRead(const Codec& codec, DIBImage& image, const std::string& path) {
     image.SetFileName(path);
     codec.probe(image);
-    image.SetIoMode(1);
     bool read = codec.read(image);
-    image.SetIoMode(0);
     return read;
 }
 
@@ -94,16 +92,12 @@ void CheckRoundTrip(const Codec& codec, DIBImage& image) {
     const std::string out = ScratchPath(codec.outTag);
     image.SetFileName(out);
     image.SetFileType(codec.writeType);
-    image.SetIoMode(2);
     bool written = codec.write(image);
-    image.SetIoMode(0);
     if (!written) __builtin_trap();
     settings.NeedQuantizeRead = settings.UseSysPalette = 0;
     DIBImage again;
     again.SetFileName(out);
-    again.SetIoMode(1);
     if (!codec.read(again)) __builtin_trap();
-    again.SetIoMode(0);
     if (codec.keepsDepth && image.IsTrueColor() != again.IsTrueColor()) __builtin_trap();
     if (!SamePixels(image, again)) __builtin_trap();
     std::remove(out.c_str());

@@ -48,9 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         set.denom = 1;
         StoreJpegDecodeSet(kJpegSetNormal, set);
     }
-    image.SetIoMode(1);
     bool read = JpegCodec::Read(image);
-    image.SetIoMode(0);
     steering::ClearMessageBoxAnswers();
 
     int w = 0, h = 0;
@@ -58,15 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static const std::string out = "/tmp/tamso-fuzz-" + std::to_string(getpid()) + "-out.jpg";
         image.SetFileName(out);
         image.SetFileType(kTypeJpeg);
-        image.SetIoMode(2);
         bool written = JpegCodec::Write(image);
-        image.SetIoMode(0);
         if (!written) __builtin_trap();
         settings.NeedQuantizeRead = 0;
         StoreJpegDecodeSet(kJpegSetNormal, JpegDecodeSet{});
         DIBImage again;
         again.SetFileName(out);
-        again.SetIoMode(1);
         if (!JpegCodec::Read(again) || again.Width() != w || again.Height() != h) __builtin_trap();
         std::remove(out.c_str());
     }

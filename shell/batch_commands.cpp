@@ -44,9 +44,7 @@ std::vector<std::string> DroppedNames(HDROP drop) {
 
 void CompressDestination() {
     CompressOptions options;
-    // The document becomes the last file written (none: it stays empty).
-    currentImage.Clear();
-    options.document = &currentImage;
+    options.keepLastIn = &currentImage;
     std::vector<CompressOutcome> outcomes;
     CompressFiles(BatchFileNames(), options, &outcomes);
     // The document is the last file written, under its own name, so that a later Save

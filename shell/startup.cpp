@@ -4,7 +4,6 @@
 
 #include "batch/print_dlg.h"
 #include "shell/print_commands.h"
-#include "codecs/jpeg_codec.h"
 #include "codecs/jpeg_options_dlg.h"
 #include "color/color_depth_dlg.h"
 #include "document/screen_box.h"
@@ -27,6 +26,7 @@
 #include "shell/busy.h"
 #include "shell/busy_desktop.h"
 #include "shell/clipboard_commands.h"
+#include "shell/codec_reporter.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
 #include "shell/edit_commands.h"
@@ -46,8 +46,6 @@
 #include <climits>
 #include <new>
 #include <unistd.h>
-
-static void InstallJpegCaption();
 
 DIBImage currentImage;
 HINSTANCE hInstance = nullptr;
@@ -277,14 +275,10 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     // 18. The dialogs' background brush.
     faceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     SetDialogFaceBrush(faceBrush);
-    InstallJpegCaption();
+    // The codecs' messages in the message box; the JPEG library's stages in the title.
+    InstallDesktopCodecReporter();
     InstallBatchCommands();
     return true;
-}
-
-// The JPEG library's stages show in the title while it starts and finishes.
-static void InstallJpegCaption() {
-    JpegCodec::captionHook = [](const char* text) { SetWindowText(hMainWnd, text); };
 }
 
 void IdleWork() {
@@ -340,7 +334,7 @@ bool ConfirmExit() {
     if (SequenceRunning()) SetSequenceCancelled(true);
     if (hMainWnd) PostMessage(hMainWnd, WM_USER, kCmdExit, 0);
     // The running reader or writer is not unwound from here: its next pump returns false
-    // now that quitting is requested, and it cleans up (AbortIo) in its own frame.
+    // now that quitting is requested, and it cleans up in its own frame.
     return false;
 }
 
@@ -410,10 +404,11 @@ void ReleaseShellState() {
     // The document and what the view and the text drawing keep.
     ResetDocumentState();
     currentImage.Clear();
-    currentImage.SetIoMode(0);
+    currentImage.SetRun(nullptr);
     selectionImage.Clear();
     InstallTextRasterizer(nullptr);
     ResetView();
+    RemoveDesktopCodecReporter();
     commandLineWords.clear();
     startingUp = false;
 }

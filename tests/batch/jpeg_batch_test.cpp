@@ -2,15 +2,16 @@
 // every source as it was.
 #include "platform/busy_host.h"
 #include "batch/jpeg_batch.h"
-#include "batch/jpeg_worker.h"
 #include "batch/safe_replace.h"
 #include "codecs/codec_common.h"
 #include "document/dib_image.h"
 #include "settings/settings.h"
 #include "batch_test_support.h"
+#include "codecs/gif_test_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -180,6 +181,52 @@ TEST_F(JpegBatch, MessagesComeInListOrder) {
     EXPECT_EQ(Bytes("2.jpg").size(), 12u); // the damaged source is untouched
 }
 
+// A GIF whose image data holds a corrupt code in its eighth row: the reader asks
+// whether to go on.
+std::vector<uint8_t> GifWithCorruptCode() {
+    giftest::GifSpec s;
+    s.width = 1;
+    s.height = 16;
+    std::vector<int> codes;
+    for (int i = 0; i < 16; ++i) {
+        if (i % 2 == 0) codes.push_back(4); // keep the codes at 3 bits
+        codes.push_back(i == 7 ? 7 : (i % 3) + 1);
+    }
+    codes.push_back(5);
+    s.data = giftest::SubBlocks(giftest::PackCodes(codes, 2));
+    return giftest::BuildGif(s);
+}
+
+TEST_F(JpegBatch, AQuestionOfAReaderIsAskedInItsTurnAndItsAnswerCounts) {
+    // The GIF is read on a worker; its question, and the answer's effect, are those of
+    // the codec read on its own, and they come between the files before and after it.
+    Make(dir + "/1.bmp", "-size 40x30 xc:red");
+    testsupport::WriteFile(dir + "/2.gif", GifWithCorruptCode());
+    testsupport::WriteFile(dir + "/3.bmp", std::string("BM broken bitmap"));
+    Make(dir + "/4.bmp", "-size 40x30 xc:blue");
+    std::vector<std::string> names;
+    for (const char* n : {"1.bmp", "2.gif", "3.bmp", "4.bmp"}) names.push_back(dir + "/" + n);
+    const std::string question = "Corrupt data in GIF file\n\nDo you want to continue ?";
+    for (int answer : {IDOK, IDCANCEL}) {
+        steering::ClearShownMessageBoxes();
+        for (const char* n : {"1.jpg", "2.jpg", "4.jpg"}) std::remove((dir + "/" + n).c_str());
+        steering::QueueMessageBoxAnswer(answer);
+        std::vector<CompressOutcome> out;
+        CompressOptions o;
+        o.workers = 4;
+        EXPECT_FALSE(CompressFiles(names, o, &out)); // 3.bmp is damaged
+        ASSERT_EQ(out.size(), 4u);
+        EXPECT_TRUE(out[0].written);
+        EXPECT_EQ(out[1].written, answer == IDOK) << answer;
+        EXPECT_FALSE(out[2].written);
+        EXPECT_TRUE(out[3].written);
+        const std::vector<std::string> m = Messages();
+        ASSERT_EQ(m.size(), 2u) << answer;
+        EXPECT_EQ(m[0], question);
+        EXPECT_NE(m[1].find("3.bmp"), std::string::npos) << m[1];
+    }
+}
+
 TEST_F(JpegBatch, CancelWritesNothingMore) {
     Make(dir + "/a.bmp", "-size 50x50 xc:red");
     Make(dir + "/b.bmp", "-size 50x50 xc:red");
@@ -248,22 +295,3 @@ TEST_F(JpegBatch, ReadOnlyAndDamagedFilesAreReportedAndTheRunGoesOn) {
 }
 } // namespace
 
-namespace {
-TEST(WorkerDecoders, PixmapsTheWorkersTakeAndLeave) {
-    const std::string dir = testsupport::TempDir("workerppm");
-    Make(dir + "/8.ppm", "-size 7x5 xc:#102030 -depth 8");
-    Make(dir + "/16.ppm", "-size 7x5 xc:#102030 -depth 16");
-    testsupport::WriteFile(dir + "/short.ppm", std::string("P6\n# made by hand\n7 5\n255\n\x10\x20\x30", 20));
-    std::atomic<bool> stop{false};
-    BgrPicture p;
-    ASSERT_TRUE(DecodePpmPicture(dir + "/8.ppm", p, stop));
-    EXPECT_EQ(p.width, 7);
-    EXPECT_EQ(p.height, 5);
-    EXPECT_EQ(p.bytes[0], 0x30); // blue first
-    EXPECT_EQ(p.bytes[2], 0x10);
-    EXPECT_FALSE(DecodePpmPicture(dir + "/16.ppm", p, stop));
-    EXPECT_FALSE(DecodePpmPicture(dir + "/short.ppm", p, stop));
-    EXPECT_EQ(WorkerDecoderFor(dir + "/16.ppm"), WorkerDecoderFor(dir + "/8.ppm"));
-    EXPECT_EQ(WorkerDecoderFor("/nonexistent"), -1);
-}
-} // namespace

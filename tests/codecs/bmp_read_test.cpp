@@ -541,14 +541,11 @@ TEST_F(BmpRead, CancelFreesTheImageWithoutAMessage) {
     for (DIBImage* image : {&testPicture, static_cast<DIBImage*>(nullptr)}) {
         DIBImage local;
         DIBImage& target = image ? *image : local;
-        target.SetIoMode(1);
         target.SetFileType(kTypeWindowsBmp);
         SimulateInterrupt();
         EXPECT_FALSE(ReadInto(target, path));
         EXPECT_FALSE(target.HasBlock());
         EXPECT_EQ(target.IoMode(), 0);
-        EXPECT_EQ(target.RowBuffer(), nullptr);
-        target.SetIoMode(0);
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
     testPicture.Clear();

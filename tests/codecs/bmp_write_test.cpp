@@ -138,7 +138,6 @@ TEST_F(BmpWrite, CancelRemovesThePartialFileQuietly) {
         DIBImage& target = image ? *image : local;
         MakePicture(target, 2);
         std::string path = dir + "/cancel.bmp";
-        target.SetIoMode(2);
         SimulateInterrupt();
         EXPECT_FALSE(WriteTo(target, path, kTypeWindowsBmp));
         struct stat st {};

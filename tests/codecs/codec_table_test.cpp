@@ -13,9 +13,7 @@ TEST(CodecTable, EveryTypeHasOneCompleteRowInRecognitionOrder) {
     std::vector<int> firstTypes;
     for (const CodecEntry* c = CodecsBegin(); c != CodecsEnd(); ++c) {
         firstTypes.push_back(c->types[0]);
-        EXPECT_TRUE(c->probe && c->read && c->readPreview && c->write && c->abortRead &&
-                    c->abortWrite)
-            << c->names[0];
+        EXPECT_TRUE(c->probe && c->read && c->readPreview && c->write) << c->names[0];
     }
     EXPECT_EQ(firstTypes, (std::vector<int>{kTypeJpeg, kTypeGif87, kTypeWindowsBmp, kTypePcx,
                                             kTypePnm, kTypeTiff, kTypeTarga}));

@@ -92,9 +92,7 @@ inline void MakePicture(DIBImage& image, int width, int height, int n,
 // A read or write as the dispatch makes it (I/O mode set around the codec call).
 inline bool ReadWith(bool (*read)(DIBImage&), const std::string& path, DIBImage& image) {
     image.SetFileName(path);
-    image.SetIoMode(1);
     bool ok = read(image);
-    image.SetIoMode(0);
     return ok;
 }
 
@@ -102,9 +100,7 @@ inline bool WriteWith(bool (*write)(DIBImage&), int fileType, DIBImage& image,
                       const std::string& path) {
     image.SetFileName(path);
     image.SetFileType(fileType);
-    image.SetIoMode(2);
     bool ok = write(image);
-    image.SetIoMode(0);
     return ok;
 }
 

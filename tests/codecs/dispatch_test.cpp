@@ -3,6 +3,7 @@
 #include "bmp_test_support.h"
 #include "test_picture.h"
 #include "codecs/codec_common.h"
+#include "document/codec_run.h"
 #include "document/dib_image.h"
 #include "document/screen_box.h"
 
@@ -257,7 +258,7 @@ TEST_F(Dispatch, SaveReplacesTheFileAndKeepsItsMode) {
     EXPECT_EQ(back.Width(), 40);
     EXPECT_EQ(back.NumColors(), 2);
     EXPECT_EQ(Listing(), std::vector<std::string>{"keep.bmp"});
-    EXPECT_STREQ(image.IoPath(), path.c_str());
+    EXPECT_EQ(image.FileName(), path);
 
     // A new file gets the usual mode.
     std::string fresh = dir + "/fresh.bmp";
@@ -361,6 +362,43 @@ TEST_F(Dispatch, Os2BitmapKeepsItsLayoutThroughLoadAndSave) {
     std::vector<uint8_t> f = ReadFile(again);
     EXPECT_EQ(bmptest::Get32(f, 14), 12u);
     EXPECT_EQ(bmptest::Get32(f, 10), 14u + 12u + 16u * 3u);
+}
+
+// A caller that stops a load or a save from outside (here from inside a progress step,
+// as a cancel from the message queue would): the codec stops, cleans up and unwinds; a
+// cancel has no message, and a cancelled save leaves no file.
+TEST_F(Dispatch, AbortIoCancelsTheLoadOrSaveInProgress) {
+    struct Aborting final : BoxReporter {
+        DIBImage* image = nullptr;
+        int steps = 0;
+        bool Progress(long long, long long) override {
+            if (++steps == 3 && image) image->AbortIo();
+            return true;
+        }
+    } reporter;
+    InstallCodecReporter(&reporter);
+    DIBImage source;
+    ASSERT_TRUE(source.Create(64, 300, true));
+    source.SetFileType(kTypeTarga);
+    const std::string path = dir + "/abort.tga";
+    reporter.image = &source;
+    EXPECT_FALSE(source.Save(path.c_str()));
+    struct stat st {};
+    EXPECT_NE(stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(source.IsIdle());
+    EXPECT_EQ(source.LockCount(), 0);
+
+    reporter.steps = 0;
+    reporter.image = nullptr;
+    ASSERT_TRUE(source.Save(path.c_str()));
+    DIBImage target;
+    reporter.steps = 0;
+    reporter.image = &target;
+    EXPECT_FALSE(target.Load(path.c_str()));
+    EXPECT_FALSE(target.HasBlock());
+    EXPECT_TRUE(target.IsIdle());
+    InstallCodecReporter(nullptr);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
 }
 
 TEST_F(Dispatch, AbortIoWhileIdleDoesNothing) {

@@ -39,7 +39,6 @@ class GifHostile : public ::testing::Test {
         ASSERT_EQ(steering::ShownMessageBoxes().size(), 1u) << message;
         EXPECT_EQ(LastBox(), message);
         EXPECT_FALSE(image.IsLocked());
-        EXPECT_EQ(image.RowBuffer(), nullptr);
 
         steering::ClearShownMessageBoxes();
         FILE* f = std::fopen(path.c_str(), "rb");

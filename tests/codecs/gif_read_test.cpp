@@ -407,7 +407,6 @@ TEST_F(GifRead, CancelLeavesTheRowsReadSoFar) {
     for (int y = 42; y < 64; ++y)
         EXPECT_EQ(PixelIndex(image, 0, y), 0) << y;
     EXPECT_FALSE(image.IsLocked());
-    EXPECT_EQ(image.RowBuffer(), nullptr);
 
     // Cancelled before the first row: no message, an empty picture of the right size.
     SimulateInterrupt();

@@ -23,18 +23,14 @@ inline std::string Q(const std::string& s) {
 // Reads `path` with GifCodec::Read as the dispatch would.
 inline bool ReadGif(DIBImage& image, const std::string& path) {
     image.SetFileName(path);
-    image.SetIoMode(1);
     bool ok = GifCodec::Read(image);
-    image.SetIoMode(0);
     return ok;
 }
 
 inline bool WriteGif(DIBImage& image, const std::string& path, int type) {
     image.SetFileName(path);
     image.SetFileType(type);
-    image.SetIoMode(2);
     bool ok = GifCodec::Write(image);
-    image.SetIoMode(0);
     return ok;
 }
 

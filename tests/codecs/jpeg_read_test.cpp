@@ -238,19 +238,21 @@ TEST_F(JpegRead, BuiltPaletteHasAtMostTheAskedColours) {
 }
 
 TEST_F(JpegRead, CaptionsFollowTheDecompression) {
-    static std::vector<std::string> captions;
-    captions.clear();
-    JpegCodec::captionHook = [](const char* text) { captions.push_back(text); };
+    struct Captions final : BoxReporter {
+        std::vector<std::string> shown;
+        void Caption(const std::string& text) override { shown.push_back(text); }
+    } captions;
+    InstallCodecReporter(&captions);
     std::string path = Make("captions", "");
     ASSERT_TRUE(Read(path));
-    EXPECT_EQ(captions, (std::vector<std::string>{"starting decompression...",
-                                                  "finishing decompression..."}));
-    captions.clear();
+    EXPECT_EQ(captions.shown, (std::vector<std::string>{"starting decompression...",
+                                                        "finishing decompression..."}));
+    captions.shown.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
     EXPECT_EQ(JpegCodec::ReadPreview(image, f, 100, 100), 0);
     std::fclose(f);
-    EXPECT_TRUE(captions.empty()) << "the quiet read shows nothing";
-    JpegCodec::captionHook = nullptr;
+    EXPECT_TRUE(captions.shown.empty()) << "the quiet read shows nothing";
+    InstallCodecReporter(nullptr);
 }
 
 class JpegTruncated : public JpegRead {

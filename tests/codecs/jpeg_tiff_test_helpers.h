@@ -126,23 +126,18 @@ inline std::vector<std::string> ShownTexts() {
     return t;
 }
 
-// A reader run as the open dispatch runs it: name set, reading mode around the call.
-template <typename ReadFn> bool ReadAs(ReadFn read, DIBImage& image, const std::string& path) {
+// A reader run on a picture: name set, one run of the reader.
+inline bool ReadAs(bool (*read)(DIBImage&), DIBImage& image, const std::string& path) {
     image.Clear();
     image.SetFileName(path);
-    image.SetIoMode(1);
     bool ok = read(image);
-    image.SetIoMode(0);
     return ok;
 }
 
-template <typename WriteFn>
-bool WriteAs(WriteFn write, DIBImage& image, const std::string& path, int type) {
+inline bool WriteAs(bool (*write)(DIBImage&), DIBImage& image, const std::string& path, int type) {
     image.SetFileName(path);
     image.SetFileType(type);
-    image.SetIoMode(2);
     bool ok = write(image);
-    image.SetIoMode(0);
     return ok;
 }
 

@@ -108,13 +108,15 @@ TEST_F(JpegWrite, PaletteImagesGoThroughTheirColourTable) {
 }
 
 TEST_F(JpegWrite, CaptionsFollowTheCompression) {
-    static std::vector<std::string> captions;
-    captions.clear();
-    JpegCodec::captionHook = [](const char* text) { captions.push_back(text); };
+    struct Captions final : BoxReporter {
+        std::vector<std::string> shown;
+        void Caption(const std::string& text) override { shown.push_back(text); }
+    } captions;
     LoadSource(source);
+    InstallCodecReporter(&captions);
     ASSERT_TRUE(Write(dir + "/captions.jpg"));
-    JpegCodec::captionHook = nullptr;
-    EXPECT_EQ(captions,
+    InstallCodecReporter(nullptr);
+    EXPECT_EQ(captions.shown,
               (std::vector<std::string>{"starting compression...", "finishing compression..."}));
 }
 

@@ -76,7 +76,6 @@ TEST_F(PcxWrite, EveryLayoutReadsBackInImageMagick) {
 
         DIBImage back;
         back.SetFileName(path);
-        back.SetIoMode(1);
         ASSERT_TRUE(PcxCodec::Read(back)) << c.name;
         EXPECT_EQ(PixelsAsWritten(back), PixelsAsWritten(image)) << c.name;
     }
@@ -110,7 +109,6 @@ TEST_F(PcxWrite, RunBytesAndLineLengths) {
         EXPECT_EQ(file[66] | file[67] << 8, bpl) << width;
         DIBImage back;
         back.SetFileName(path);
-        back.SetIoMode(1);
         ASSERT_TRUE(PcxCodec::Read(back));
         EXPECT_EQ(PixelsAsWritten(back), PixelsAsWritten(wide));
     }
@@ -141,7 +139,6 @@ TEST_F(PcxWrite, LinesBeyondSixteenBitsAreRefused) {
         EXPECT_EQ(file[66] | file[67] << 8, bpl) << width;
         DIBImage back;
         back.SetFileName(path);
-        back.SetIoMode(1);
         ASSERT_TRUE(PcxCodec::Read(back)) << LastBox();
         EXPECT_EQ(PixelsAsWritten(back), PixelsAsWritten(image));
     }

@@ -42,7 +42,6 @@ TEST_F(PnmWrite, RawPixmapReadBackByImageMagick) {
 
         DIBImage back;
         back.SetFileName(path);
-        back.SetIoMode(1);
         ASSERT_TRUE(PnmCodec::Read(back));
         EXPECT_EQ(PixelsAsWritten(back), PixelsAsWritten(image));
     }

@@ -233,7 +233,6 @@ TEST_F(TargaRead, BadFilesAreRefusedAndLeaveNoImage) {
         EXPECT_EQ(LastBox(), c.message) << c.name;
         EXPECT_EQ(steering::ShownMessageBoxes().size(), 1u) << c.name;
         EXPECT_FALSE(image.HasBlock()) << c.name;
-        EXPECT_EQ(image.RowBuffer(), nullptr);
 
         // The preview says nothing and reports 2.
         steering::ClearShownMessageBoxes();

@@ -55,7 +55,6 @@ TEST_F(TargaWrite, PaletteAndTrueColourReadBack) {
 
         DIBImage back;
         back.SetFileName(path);
-        back.SetIoMode(1);
         ASSERT_TRUE(TargaCodec::Read(back));
         EXPECT_EQ(back.NumColors(), n);
         EXPECT_EQ(PixelsAsWritten(back), PixelsAsWritten(image)) << n;

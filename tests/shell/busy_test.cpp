@@ -4,6 +4,7 @@
 #include "shell/busy_desktop.h"
 #include "shell/commands.h"
 #include "shell_fixture.h"
+#include "document/codec_run.h"
 
 using Busy = ShellTest;
 
@@ -149,14 +150,15 @@ TEST_F(Busy, APumpThatMeetsQuitPutsItBack) {
 
 TEST_F(Busy, AcceleratorsWorkInsideAPumpButOnlyTheAllowedCommandsRun) {
     ASSERT_TRUE(currentImage.Create(8, 8, true));
-    currentImage.SetIoMode(2); // a save runs
+    CodecRun saving(currentImage, CodecMode::Write, "", "", ProgramReporter());
+    currentImage.SetRun(&saving); // a save runs
     int mode = settings.PosMode;
     steering::PressKey(hMainWnd, 'C', false, true);       // Ctrl+C: position mode
     steering::PressKey(hMainWnd, VK_DELETE, false, true); // Ctrl+Del: Delete
     EXPECT_TRUE(PollMessages());
     EXPECT_EQ(settings.PosMode, mode);
     EXPECT_TRUE(currentImage.HasBlock());
-    currentImage.SetIoMode(0);
+    currentImage.SetRun(nullptr);
 }
 
 TEST_F(Busy, SequenceStateLocksAndReleasesTheInterface) {

@@ -10,6 +10,7 @@
 #include "shell/startup.h"
 #include "shell/document_state.h"
 #include "shell_fixture.h"
+#include "document/codec_run.h"
 
 #include <set>
 
@@ -64,9 +65,10 @@ TEST_F(CommandDispatch, OnlyTheListedCommandsRunWhileTheInterfaceIsHeld) {
     ASSERT_TRUE(currentImage.Create(5, 5, true));
     const std::set<int> allowed = {600, 131, 133, 134, 135, 136, 137, 138, 205,
                                    144, 127, 998, 143, 158, 197, 800, 802};
+    CodecRun saving(currentImage, CodecMode::Write, "", "", ProgramReporter());
     for (int holder = 0; holder < 3; ++holder) {
         if (holder == 0) LockInterface();
-        if (holder == 1) currentImage.SetIoMode(2);
+        if (holder == 1) currentImage.SetRun(&saving);
         if (holder == 2) EnterSequence();
         ASSERT_TRUE(InterfaceBusy());
         for (const CommandInfo& c : CommandTable()) {
@@ -83,7 +85,7 @@ TEST_F(CommandDispatch, OnlyTheListedCommandsRunWhileTheInterfaceIsHeld) {
             EXPECT_NE(LastCommandRoute(), CommandRoute::Refused) << holder << ": " << id;
         }
         if (holder == 0) UnlockInterface();
-        if (holder == 1) currentImage.SetIoMode(0);
+        if (holder == 1) currentImage.SetRun(nullptr);
         if (holder == 2) LeaveSequence();
     }
     EXPECT_FALSE(InterfaceBusy());

@@ -5,6 +5,7 @@
 #include "shell/document_state.h"
 #include "shell/menu_rules.h"
 #include "shell_fixture.h"
+#include "document/codec_run.h"
 
 #include <algorithm>
 #include <set>
@@ -149,10 +150,11 @@ TEST_F(MenuUpdate, NothingChangesWhileAReaderRunsOrTheInterfaceIsLocked) {
     UpdateMenus();
     ASSERT_TRUE(Grayed(kCmdSave));
     ASSERT_TRUE(currentImage.Create(8, 4, true));
-    currentImage.SetIoMode(2); // a writer runs: HasImage stays true, yet no update
+    CodecRun saving(currentImage, CodecMode::Write, "", "", ProgramReporter());
+    currentImage.SetRun(&saving); // a writer runs: HasImage stays true, yet no update
     UpdateMenus();
     EXPECT_TRUE(Grayed(kCmdSave));
-    currentImage.SetIoMode(0);
+    currentImage.SetRun(nullptr);
     LockInterface();
     UpdateMenus();
     EXPECT_TRUE(Grayed(kCmdSave));

@@ -10,6 +10,7 @@
 #include "shell/file_commands.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "document/codec_run.h"
 
 #include <fstream>
 #include <sstream>
@@ -223,7 +224,8 @@ TEST_F(Exit, UnsavedChangesAreAskedAbout) {
 TEST_F(Exit, WhileALoadRunsItAsksToCancelAndThenEndsWithoutMoreQuestions) {
     ASSERT_TRUE(currentImage.Create(4, 4, true));
     SetDocumentModified(true);
-    currentImage.SetIoMode(1); // a reader is at work
+    CodecRun reading(currentImage, CodecMode::Read, "", "", ProgramReporter());
+    currentImage.SetRun(&reading); // a reader is at work
     steering::QueueMessageBoxAnswer(IDNO);
     EXPECT_FALSE(ConfirmExit());
     EXPECT_EQ(LastBoxText(), "Cancel current operation and exit?");
@@ -236,7 +238,7 @@ TEST_F(Exit, WhileALoadRunsItAsksToCancelAndThenEndsWithoutMoreQuestions) {
     EXPECT_TRUE(QuitRequested());
     EXPECT_FALSE(DocumentModified());
     EXPECT_NE(hMainWnd, nullptr); // nothing is torn down under the reader
-    currentImage.SetIoMode(0);    // the reader has unwound
+    currentImage.SetRun(nullptr); // the reader has unwound
     size_t boxes = steering::ShownMessageBoxes().size();
     Pump(); // the posted Exit runs in the main loop
     EXPECT_EQ(hMainWnd, nullptr);

@@ -1,0 +1,6 @@
+// How many processors this process may run on: the CPU affinity mask, which a container,
+// taskset or a batch system may narrow below what the machine has.
+#pragma once
+
+// At least 1.
+int UsableCpuCount();
