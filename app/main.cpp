@@ -117,7 +117,7 @@ bool AnswerInfoOption(int argc, char** argv, int* status) {
             return true;
         }
         if (!std::strcmp(argv[i], "--version")) {
-            std::printf("tamso %s\n", kProductCaption + std::strlen("Tamso "));
+            std::printf("tamso %s\n", TAMSO_VERSION);
             *status = 0;
             return true;
         }

@@ -7,6 +7,7 @@
 #include "platform/kernel.h"
 #include "settings/settings_store.h"
 
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ void PrintUsage(FILE* out) {
                "                        unit, 512M, 2G (default: a quarter of the memory,\n"
                "                        at most 2G)\n"
                "  --help                this text; tamso-cli COMMAND --help for one command\n"
+               "  --version             the program's version\n"
                "\n"
                "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
                "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
@@ -80,6 +82,10 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         PrintUsage(stdout);
+        return kExitOk;
+    }
+    if (command == "--version") {
+        std::printf("tamso-cli %s\n", TAMSO_VERSION);
         return kExitOk;
     }
     const CliCommand* entry = FindCliCommand(command);

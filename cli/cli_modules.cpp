@@ -1,6 +1,6 @@
 // Modules of tamso-cli: the commands that need Qt's GUI module (fonts for contact-sheet
-// labels, the PDF printer) live in shared objects beside the tool, or in its library
-// folder once installed, so that the other commands never map Qt.
+// labels, the PDF printer) live in shared objects beside the tool in the build, or in
+// its private folder once installed, so that the other commands never map Qt.
 #include "cli/cli.h"
 
 #include <climits>
@@ -12,7 +12,7 @@ void* LoadCliModuleSymbol(const char* module, const char* symbol) {
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string();
     dir = dir.substr(0, dir.rfind('/') + 1);
-    for (const std::string& path : {dir + module, dir + "../lib/tamso/" + module}) {
+    for (const std::string& path : {dir + module, dir + TAMSO_MODULE_DIR_FROM_BIN + module}) {
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) continue;
         if (void* entry = dlsym(handle, symbol)) return entry; // stays loaded until exit
