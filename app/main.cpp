@@ -1,6 +1,6 @@
 // The desktop program's entry: answers --help and --version, starts the window layer
 // (Qt takes its own options out of the arguments), then hands every remaining argument
-// to WinMain as one file name.
+// to WinMain as one file name; any other option is a usage error.
 #include "base/message_boxes.h"
 #include "platform/win.h"
 #include "shell/shell_state.h"
@@ -94,13 +94,15 @@ void WatchSignals() {
 }
 
 void PrintHelp() {
-    std::printf("Usage: tamso [OPTION]... [FILE]\n"
+    std::printf("Usage: tamso [OPTION]... [FILE]...\n"
                 "Shows the picture FILE (JPEG, BMP, GIF, Targa, PCX, TIFF, PPM/PGM/PBM) in a\n"
-                "window, to look at, retouch and save it.\n"
+                "window, to look at, retouch and save it. Several files are shown one after\n"
+                "another as a slideshow (Options > Slideshow sets it up).\n"
                 "\n"
                 "  --help            show this text and exit\n"
                 "  --version         show the version and exit\n"
                 "  -display NAME     the X display to use (default: $DISPLAY)\n"
+                "  --                ends the options: a file may be called \"--help\"\n"
                 "\n"
                 "Settings are kept in $XDG_CONFIG_HOME/tamso/tamso.ini (~/.config/tamso).\n"
                 "For work without windows, see tamso-cli --help.\n");
@@ -148,9 +150,20 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(qtHandler);
     WatchSignals();
 
+    // What Qt left are our words: files, and options Qt does not know, which are
+    // refused (a file called so is named after "--").
     std::vector<std::string> words;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--") && words.empty()) continue;
+        if (!optionsEnded && !std::strcmp(argv[i], "--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "tamso: unknown option '%s'\nTry 'tamso --help' for more information.\n",
+                         argv[i]);
+            return 2;
+        }
         words.emplace_back(argv[i]);
     }
     return WinMain(GetAppInstance(), nullptr, words, SW_SHOWNORMAL);

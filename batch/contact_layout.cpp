@@ -16,7 +16,7 @@ void ContactSheetSize(int contaDim, int& width, int& height) {
 
 std::string ContactLabelText(const std::string& path) {
     size_t slash = path.rfind('/');
-    return LowerCaseName(slash == std::string::npos ? path : path.substr(slash + 1));
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 const char* ContactFormatName(int type) {

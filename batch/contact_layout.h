@@ -25,7 +25,7 @@ constexpr int kContactGap = 5;
 
 // ContaDim: 0 640 x 480, 1 800 x 600, 2 1024 x 768, 3 1280 x 1024; anything else 800 x 600.
 void ContactSheetSize(int contaDim, int& width, int& height);
-// The label of a file: name and extension without the folder, in lower case.
+// The label of a file: name and extension without the folder, as on disk.
 std::string ContactLabelText(const std::string& path);
 // The preview's format names: "BMP", "GIF", "JPEG", "Targa", "PCX", "PPM", "TIFF", else "".
 const char* ContactFormatName(int type);

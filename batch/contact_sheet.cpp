@@ -56,11 +56,11 @@ bool ProbeContactFiles(const std::vector<std::string>& names, std::vector<Contac
                        ? probe.ProbeFile(names[i].c_str(), w, h)
                        : kTypeCannotOpen;
         if (type == kTypeUnknown) {
-            ShowWarning("File format is not supported: %s", LowerCaseName(names[i]).c_str());
+            ShowWarning("File format is not supported: %s", names[i].c_str());
             return false;
         }
         if (type == kTypeCannotOpen) {
-            ShowWarning("Cannot open file: %s", LowerCaseName(names[i]).c_str());
+            ShowWarning("Cannot open file: %s", names[i].c_str());
             return false;
         }
         c.imageWidth = w;

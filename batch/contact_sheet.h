@@ -13,7 +13,7 @@ class DIBImage;
 
 // The probe of every file: sizes and formats into `cells` (resized to the list). A file
 // that is not a picture ends it with "File format is not supported: %s", one that
-// cannot be read with "Cannot open file: %s" (the lower-cased full name); false then.
+// cannot be read with "Cannot open file: %s" (the full name); false then.
 bool ProbeContactFiles(const std::vector<std::string>& names, std::vector<ContactCell>& cells,
                        DIBImage& probe);
 

@@ -280,7 +280,7 @@ struct FullFidelity {
 
 std::string ShownName(const std::string& path) {
     size_t slash = path.rfind('/');
-    return LowerCaseName(slash == std::string::npos ? path : path.substr(slash + 1));
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Workers of the run. Each holds a whole picture and libjpeg's buffers, so the default

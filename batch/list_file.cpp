@@ -42,8 +42,16 @@ bool Match(const char* n, const char* p) {
 } // namespace
 
 bool MatchesPattern(const std::string& name, const std::string& pattern) {
-    if (pattern == "*.*") return true;
-    return Match(name.c_str(), pattern.c_str());
+    // One pattern or several joined by ';' ("*.jpg;*.jpeg").
+    size_t start = 0;
+    while (start <= pattern.size()) {
+        size_t end = pattern.find(';', start);
+        if (end == std::string::npos) end = pattern.size();
+        std::string one = pattern.substr(start, end - start);
+        if (one == "*.*" || (!one.empty() && Match(name.c_str(), one.c_str()))) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 bool SaveNamesToFile(const std::string& path, const std::vector<std::string>& names) {

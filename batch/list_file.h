@@ -31,5 +31,5 @@ bool ListFolder(const std::string& folder, const std::string& pattern,
                 std::vector<FolderEntry>& entries);
 
 // The case-insensitive wildcard match ListFolder uses; "*.*" also matches names
-// without a dot.
+// without a dot, and patterns joined by ';' match a name any of them matches.
 bool MatchesPattern(const std::string& name, const std::string& pattern);

@@ -48,9 +48,9 @@ struct ListType {
     const char* pattern;
 };
 constexpr ListType kListTypes[] = {
-    {"JPEG (*.jpg)", "*.jpg"},         {"Windows (*.bmp)", "*.bmp"}, {"OS/2 (*.bmp)", "*.bmp"},
+    {"JPEG (*.jpg)", "*.jpg;*.jpeg"},         {"Windows (*.bmp)", "*.bmp"}, {"OS/2 (*.bmp)", "*.bmp"},
     {"GIF 87a/89a (*.gif)", "*.gif"}, {"TARGA (*.tga)", "*.tga"},   {"PCX (*.pcx)", "*.pcx"},
-    {"PBM (*.ppm)", "*.ppm"},         {"TIFF (*.tif)", "*.tif"},    {"All files (*.*)", "*.*"},
+    {"PBM (*.ppm)", "*.ppm"},         {"TIFF (*.tif)", "*.tif;*.tiff"}, {"All files (*.*)", "*.*"},
 };
 constexpr int kListTypeCount = int(sizeof kListTypes / sizeof kListTypes[0]);
 
@@ -68,12 +68,6 @@ struct MultipleOpenRun {
 
 MultipleOpenRun* RunOf(HWND dlg) {
     return reinterpret_cast<MultipleOpenRun*>(GetWindowLongPtr(dlg, DWL_USER));
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 LRESULT Send(HWND dlg, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -115,7 +109,7 @@ void FillFolderList(HWND dlg) {
         LRESULT at = Send(dlg, kFolderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
         if (at >= 0) Send(dlg, kFolderList, LB_SETITEMDATA, WPARAM(at), e.isFolder ? kFolderItem : 0);
     }
-    std::string shown = Lower(run->folder);
+    std::string shown = run->folder;
     if (shown.empty() || shown.back() != '/') shown += '/';
     SetDlgItemText(dlg, kPathText, shown.c_str());
 }

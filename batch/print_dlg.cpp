@@ -9,7 +9,9 @@
 #include "batch/print_page.h"
 #include "document/dib_image.h"
 #include "platform/print.h"
+#include "platform/text.h"
 #include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "ui/gui/dialog_utils.h"
 
 namespace {
@@ -141,6 +143,33 @@ INT_PTR PRINTDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+namespace {
+bool PdfPrinter(const PrinterNames& names) {
+    return text::EqualsNoCase(names.driver, "PDF");
+}
+
+// The PDF file chosen in the setup of an earlier run is the PDF printer's file again.
+void UseRememberedPdfFile() {
+    PrinterNames names;
+    if (settings.PrintPdfFile.empty() || !ReadSelection(names, nullptr) || !PdfPrinter(names))
+        return;
+    HGLOBAL block = MakeDevNamesBlock(names.driver, names.device, settings.PrintPdfFile,
+                                      names.isDefault);
+    if (!block) return;
+    GlobalFree(selection.devNames);
+    selection.devNames = block;
+}
+
+void RememberPdfFile() {
+    PrinterNames names;
+    if (!ReadSelection(names, nullptr) || !PdfPrinter(names) || names.output.empty() ||
+        names.output == settings.PrintPdfFile)
+        return;
+    settings.PrintPdfFile = names.output;
+    SavePrintPdfFile();
+}
+} // namespace
+
 void LoadDefaultPrinter() {
     PRINTDLG pd{};
     pd.lStructSize = sizeof pd;
@@ -153,6 +182,7 @@ void LoadDefaultPrinter() {
     selection.devMode = pd.hDevMode;
     selection.devNames = pd.hDevNames;
     selection.dc = pd.hDC;
+    UseRememberedPdfFile();
 }
 
 bool RunPrinterSetup(HWND owner) {
@@ -171,6 +201,7 @@ bool RunPrinterSetup(HWND owner) {
     selection.devMode = pd.hDevMode;
     selection.devNames = pd.hDevNames;
     selection.dc = pd.hDC;
+    RememberPdfFile();
     return true;
 }
 

@@ -13,7 +13,7 @@ int RunInfo(const CliOptions& o) {
     int status = kExitOk;
     DIBImage image;
     for (const std::string& file : o.files) {
-        SetBusyName(LowerCaseName(file.substr(file.rfind('/') + 1)));
+        SetBusyName(file.substr(file.rfind('/') + 1));
         int before = CliMessageCount();
         if (!image.Load(file.c_str())) {
             if (SequenceCancelled()) {

@@ -101,7 +101,7 @@ bool Parse(const std::vector<std::string>& args, PrintCommand& c) {
 
 std::string DisplayName(const std::string& path) {
     size_t slash = path.rfind('/');
-    return LowerCaseName(slash == std::string::npos ? path : path.substr(slash + 1));
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 int PrintAll(const PrintCommand& c) {

@@ -99,7 +99,7 @@ bool Split(const std::vector<std::string>& args, const std::vector<OwnOption>& o
 
 std::string DisplayName(const std::string& path) {
     size_t slash = path.rfind('/');
-    return LowerCaseName(slash == std::string::npos ? path : path.substr(slash + 1));
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace

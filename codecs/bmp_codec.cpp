@@ -132,7 +132,7 @@ class Reader {
     void OutOfMemory() {
         if (!quiet) run.OutOfMemory();
     }
-    std::string name() const { return LowerCaseName(run.Name()); }
+    std::string name() const { return run.Name(); }
     // Progress before a row; false when the user cancelled (the image is then gone).
     bool Step(long done, long total) {
         if (quiet) return true;
@@ -542,7 +542,7 @@ int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
 bool Write(CodecRun& run) {
     DIBImage& image = run.Image();
     Session session;
-    const std::string name = LowerCaseName(run.Name());
+    const std::string name = run.Name();
     // 1- and 4-bit rows are packed through the row buffer.
     const bool packed = image.SaveBitCount() < 8;
     if (!image.Lock() || (packed && !run.AllocRowBuffer(image.Width(), false))) {

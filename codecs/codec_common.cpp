@@ -25,13 +25,6 @@ bool CanOpenForReading(const char* path) {
     return true;
 }
 
-std::string LowerCaseName(const std::string& name) {
-    std::string s = name;
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
 bool CodecFile::OpenRead(const char* path) {
     Discard();
     file = std::fopen(path, "rb");

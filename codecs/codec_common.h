@@ -50,10 +50,6 @@ const char* FileTypeName(int type);
 struct CodecAbort {};
 
 // --- Helpers shared by the codecs (codecs/codec_common.cpp) ---
-// The copy of a file name that messages show where they give it "in lower case" (ASCII
-// letters only). The file itself is always opened by its exact name.
-std::string LowerCaseName(const std::string& name);
-
 // A probe of an open stream run on the file run.Path(); kTypeCannotOpen when the file
 // cannot be opened.
 int ProbeFileWith(CodecRun& run, int (*probeStream)(FILE* file, DIBImage& image));

@@ -136,7 +136,7 @@ bool Write(CodecRun& run) {
     DIBImage& image = run.Image();
     FILE* f = std::fopen(run.Path(), "wb");
     if (!f) {
-        run.Warn("Cannot create:\n\n%s", LowerCaseName(run.Name()).c_str());
+        run.Warn("Cannot create:\n\n%s", run.Name().c_str());
         return false;
     }
     if (!image.Lock()) {

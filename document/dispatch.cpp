@@ -127,7 +127,7 @@ int DIBImage::ProbeFile(const char* name, int& width, int& height) {
 }
 
 bool DIBImage::Load(const char* name) {
-    // The name is used exactly as given; only what is shown may be lower-cased.
+    // The name is used, and shown, exactly as given.
     const std::string path = name ? name : "";
     SetFileName(path);
     CodecRun run(*this, CodecMode::Read, path, path, ProgramReporter());

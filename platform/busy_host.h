@@ -22,7 +22,7 @@ struct BusyHost {
     bool (*progress)(int percent) = nullptr;
     // Let the user act (cancel, quit) between steps; false to stop.
     bool (*poll)() = nullptr;
-    // The name shown with the progress (file name and extension, lower case).
+    // The name shown with the progress (file name and extension as on disk).
     void (*setBusyName)(const std::string& name) = nullptr;
     // A file sequence (a batch run over a list) is entered and left around the run; its
     // cancel flag is set by a confirmed cancel (or by the run itself) and read between

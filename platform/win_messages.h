@@ -91,6 +91,13 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MOUSEFIRST = 0x0200;
 constexpr UINT WM_MOUSELAST = 0x0209;
+// The wheels: wParam = MAKEWPARAM(MK_ flags, signed delta in WHEEL_DELTA units a notch),
+// lParam = the pointer in screen coordinates. WM_MOUSEHWHEEL's positive delta is to the right.
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_MOUSEHWHEEL = 0x020E;
+constexpr int WHEEL_DELTA = 120;
+inline constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM wp) { return int(int16_t((wp >> 16) & 0xFFFF)); }
+inline constexpr WPARAM GET_KEYSTATE_WPARAM(WPARAM wp) { return wp & 0xFFFF; }
 constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
 constexpr UINT WM_PALETTEISCHANGING = 0x0310;

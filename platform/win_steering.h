@@ -38,6 +38,8 @@ struct DisplayProfile {
 const DisplayProfile& CurrentDisplayProfile();
 void SetDisplayProfile(const DisplayProfile& profile);
 void ResetDisplayProfile(); // back to the real screen
+// The desktop's palette as a dark theme gives it (true), or Qt's own light one.
+void UseDarkDesktopPalette(bool dark);
 // Common test profiles.
 DisplayProfile Profile640x480Palette();  // 640 x 480, 8-bit palette device
 DisplayProfile Profile640x480x16();      // 640 x 480, 4 bits, 16 colours
@@ -83,7 +85,9 @@ void TypeText(HWND target, const std::string& text);
 void MouseDown(HWND target, int x, int y, bool right = false); // client coordinates
 void MouseUp(HWND target, int x, int y, bool right = false);
 void MouseMove(HWND target, int x, int y);
-void MouseWheel(HWND target, int notches); // positive: away from the user
+// A wheel turned by `notches` (positive: away from the user), or the horizontal wheel
+// tilted (positive: to the right), with Shift held or not.
+void MouseWheel(HWND target, int notches, bool horizontal = false, bool shift = false);
 void SetFocusLost(HWND target); // the system took the focus away (another program)
 void SelectListItem(HWND control, int index, bool doubleClick = false); // list or combo
 // Drags data of the MIME type "text/uri-list" (as file managers send it: one URI a line,

@@ -259,6 +259,8 @@ int GetSystemMetrics(int index);
 COLORREF GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 UINT GetDoubleClickTime();
+// Lines a wheel notch scrolls (the desktop's setting; 3 where it has none).
+UINT GetWheelScrollLines();
 BOOL MessageBeep(UINT type);
 
 // --- Menus ---------------------------------------------------------------------------------------------

@@ -32,6 +32,14 @@ void RegisterTamsoAccelerators() {
         {BYTE(V | FCONTROL), VK_END, 107},
         {BYTE(V | FCONTROL), VK_PRIOR, 108},
         {BYTE(V | FCONTROL), VK_NEXT, 109},
+        // The keys every desktop program has, on the commands of their menu items.
+        {0, 15, 152}, // Ctrl+O: Open
+        {0, 26, 159}, // Ctrl+Z: Undo
+        {0, 22, 162}, // Ctrl+V: Paste
+        {0, 24, 160}, // Ctrl+X: Cut
+        {0, 14, 151}, // Ctrl+N: New
+        {0, 16, 156}, // Ctrl+P: Print
+        {0, 17, 158}, // Ctrl+Q: Exit
     };
     RegisterAcceleratorResource(kMainAccelName, std::move(table));
 }

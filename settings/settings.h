@@ -9,6 +9,7 @@
 
 constexpr int kTmpPathBytes = 255;    // TmpPath
 constexpr int kLibraryNameBytes = 49; // CTL3D32, CTL3DV2
+constexpr int kPdfFileBytes = 1024;   // PrintPdfFile
 
 struct Settings {
     // Written at every exit (the first seventeen keys of [Options]).
@@ -61,6 +62,9 @@ struct Settings {
     int MaxImageMemory = 0;
     std::string CTL3D32 = "CTL3D32.DLL";
     std::string CTL3DV2 = "CTL3DV2.DLL";
+    // The PDF file last chosen in the printer setup ("" none yet: the key is then not
+    // written, so a file of defaults stays as it was).
+    std::string PrintPdfFile;
 
     // [Functions]: the definitions y = f(x) and the function chosen per component.
     FunctionList functions = DefaultFunctionList();

@@ -43,6 +43,7 @@ enum class Kind {
     TmpPath,  // through SetTmpPath
     Style,    // the text style whose prefix is the key
     Library,  // a library file name, default = the key plus ".DLL"
+    PdfFile,  // PrintPdfFile, written only when set
 };
 
 struct OptionKey {
@@ -143,6 +144,7 @@ const OptionKey kOptionKeys[] = {
     RANGE(MaxImageMemory, 0, 0, 32767, 0),
     {"CTL3D32", Kind::Library},
     {"CTL3DV2", Kind::Library},
+    {"PrintPdfFile", Kind::PdfFile},
 };
 constexpr int kExitKeyCount = 17;
 constexpr int kOptionKeyCount = int(sizeof kOptionKeys / sizeof kOptionKeys[0]);
@@ -216,6 +218,9 @@ void ReadOption(const OptionKey& k, const std::string& file) {
     case Kind::Library:
         LibraryName(k) = ReadString(kOptions, k.key, LibraryDefault(k), kLibraryNameBytes, file);
         break;
+    case Kind::PdfFile:
+        s.PrintPdfFile = ReadString(kOptions, k.key, "", kPdfFileBytes, file);
+        break;
     }
 }
 
@@ -228,6 +233,8 @@ bool WriteOption(const OptionKey& k, SettingsOutput& out) {
                                 : WriteTextStyle(contactStyle, "Contact", false, out);
     case Kind::Library:
         return out.Put(kOptions, k.key, LibraryName(k));
+    case Kind::PdfFile:
+        return settings.PrintPdfFile.empty() || out.Put(kOptions, k.key, settings.PrintPdfFile);
     default:
         return out.PutInt(kOptions, k.key, settings.*k.field);
     }
@@ -445,6 +452,13 @@ bool SaveInterfaceSettings() {
     std::string file = LocateSettingsFile();
     SettingsOutput out = OutputTo(file.c_str());
     return WriteHeaderAndExitKeys(out);
+}
+
+bool SavePrintPdfFile() {
+    WaitScope wait;
+    std::string file = LocateSettingsFile();
+    SettingsOutput out = OutputTo(file.c_str());
+    return WriteOption(kOptionKeys[kOptionKeyCount - 1], out);
 }
 
 // --- Dialog offsets -------------------------------------------------------------------

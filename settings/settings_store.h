@@ -41,6 +41,8 @@ void ApplyMemorySettings();
 bool SaveAllSettings(bool replace = false);
 // The header and the first seventeen [Options] keys, written into the existing file.
 bool SaveInterfaceSettings();
+// PrintPdfFile alone, written into the existing file when it is chosen.
+bool SavePrintPdfFile();
 
 // "&Default!" (full = false) keeps the dialog offsets, the toolbar state and the
 // lists; Load all uses full = true. OpenType, SaveType and the library names are kept.

@@ -5,7 +5,9 @@
 
 namespace {
 std::string documentPath = kUntitled;
-std::string displayName = text::ToLowerAscii(kUntitled);
+// A document without a file is shown as "untitled"; a file by its name as on disk.
+const char* const kUntitledShown = "untitled";
+std::string displayName = kUntitledShown;
 std::string reopenPath;
 bool modified = false;
 std::string fileDirectory;
@@ -16,7 +18,7 @@ const std::string& DocumentPath() {
 }
 void SetDocumentPath(const std::string& path) {
     documentPath = path;
-    displayName = ShownFileName(path);
+    displayName = DocumentUntitled() ? kUntitledShown : ShownFileName(path);
 }
 void SetDocumentUntitled() {
     SetDocumentPath(kUntitled);
@@ -78,7 +80,7 @@ int OpenFilterIndexForType(int fileType) {
 
 std::string ShownFileName(const std::string& path) {
     size_t slash = path.find_last_of('/');
-    return text::ToLowerAscii(slash == std::string::npos ? path : path.substr(slash + 1));
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string DirectoryOf(const std::string& path) {

@@ -2,8 +2,8 @@
 // it has none), the name shown in the title, the path Reopen uses, the modified flag
 // and the directory the file dialogs start in.
 //
-// Paths keep their case (the file system is case-sensitive); only the shown name is
-// lower-cased. Every path that enters the program is made absolute at once, so that a
+// Paths keep their case (the file system is case-sensitive), and so does the shown
+// name: two files that differ only in case are shown apart. Every path that enters the program is made absolute at once, so that a
 // later change of the current directory never makes it name another file.
 #pragma once
 #include <string>
@@ -29,7 +29,7 @@ void SetFileDirectoryFrom(const std::string& path); // the directory part of a p
 // Open filter index (1 ... 9, setting OpenType) for a file type code just loaded.
 int OpenFilterIndexForType(int fileType);
 
-// Name and extension of a path, lower-cased (ASCII), for titles and progress.
+// Name and extension of a path as on disk, for titles and progress.
 std::string ShownFileName(const std::string& path);
 // The directory part of a path, without the trailing '/' ("/" stays "/"); "" for a bare
 // name.

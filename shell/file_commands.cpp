@@ -188,8 +188,7 @@ void OpenCommand() {
     BeginWait();
     RepaintNow();
 
-    // The name goes to the reader with its own case (the file system tells cases apart);
-    // only the names shown are lower-cased.
+    // The name goes to the reader, and is shown, with its own case.
     bool ok = currentImage.Load(path.c_str());
     if (ok) {
         SetOpenType(OpenFilterIndexForType(currentImage.FileType()));

@@ -145,6 +145,10 @@ void LeaveFullScreen() {
     if (!SequenceRunning()) {
         RestoreMainMenu();
         FitWindow();
+    } else if (currentImage.HasImage() && currentImage.IsIdle()) {
+        // A box during a slideshow (a file that cannot be opened) shows over the slide
+        // still loaded, in the window fitted to it, not over an empty window.
+        FitWindow();
     }
     if (hMainWnd) SetActiveWindow(hMainWnd);
     leaving = false;

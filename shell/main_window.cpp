@@ -167,6 +167,10 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         ScrollView(message == WM_HSCROLL ? SB_HORZ : SB_VERT, GET_WM_SCROLL_CODE(wParam, lParam),
                    GET_WM_SCROLL_POS(wParam, lParam));
         return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        WheelView(message, wParam);
+        return 0;
     case WM_DROPFILES:
         OnDropFiles(wParam);
         return 0;

@@ -80,6 +80,9 @@ POINT CollapsedButtonOrigin(const ToolbarFrame& f) {
     int n = f.threeCaptionButtons ? 3 : 2;
     int x = f.main.right - n * f.captionButtonWidth - f.frameWidth - kButtonWidth;
     int y = f.main.top + f.frameHeight - (kButtonWidth - f.captionHeight) / 2;
+    // Whole on the desktop: a window at the top edge would put it a little above.
+    x = std::max(0, std::min(f.desktopRight - kButtonWidth, x));
+    y = std::max(0, std::min(f.desktopBottom - kButtonHeight, y));
     return {x, y};
 }
 

@@ -43,7 +43,7 @@ struct ToolbarFrame {
 };
 // Top-left of the full toolbar, kept on the desktop.
 POINT FullToolbarOrigin(const ToolbarFrame& f, bool leftSide);
-// Top-left of the collapsed button over the main window's caption.
+// Top-left of the collapsed button over the main window's caption, kept on the desktop.
 POINT CollapsedButtonOrigin(const ToolbarFrame& f);
 
 // Screen rectangle of a legend of text size (tw, th) for a button whose screen

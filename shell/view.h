@@ -32,6 +32,7 @@ struct ViewScroller {
     int posX = 0, posY = 0;   // picture pixels hidden at the left and at the top
     int maxX = 0, maxY = 0;   // range maxima (0: no scrolling)
     bool barsVisible = true;  // the window's own bars hold range and position
+    int wheelRestX = 0, wheelRestY = 0; // wheel travel not yet a whole pixel (high-resolution wheels)
 };
 const ViewScroller& ViewScroll();
 // WM_HSCROLL / WM_VSCROLL: bar SB_HORZ or SB_VERT, the platform's scroll codes 0 ... 7.
@@ -39,6 +40,9 @@ void ScrollView(int bar, int code, int position);
 // The keyboard commands 131, 205 (page up, down), 133, 134 (page left, right) and
 // 135 ... 138 (line up, down, left, right).
 void ScrollCommand(int command);
+// WM_MOUSEWHEEL / WM_MOUSEHWHEEL: a notch moves the desktop's wheel lines of a few dozen
+// pixels; Shift, the horizontal wheel, or a picture that only scrolls sideways: sideways.
+void WheelView(UINT message, WPARAM wParam);
 // Back to (0, 0) with the given ranges and page steps (FitWindow).
 void ResetScroll(int maxX, int maxY, int pageX, int pageY);
 // Whether the window's scroll bars are used (ShowSBars), applied to the window.

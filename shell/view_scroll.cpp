@@ -87,3 +87,26 @@ void ScrollCommand(int command) {
     ScrollView(bar, code, 0);
     ShowAreaFrame(true);
 }
+
+namespace {
+// One wheel line in picture pixels: three lines a notch cross a photo in a few dozen notches.
+constexpr int kWheelLinePixels = 24;
+} // namespace
+
+void WheelView(UINT message, WPARAM wParam) {
+    if (!hMainWnd || FullScreenUp()) return;
+    bool horizontal = message == WM_MOUSEHWHEEL || (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) ||
+                      (scroller.maxY == 0 && scroller.maxX > 0);
+    // Away from the user (positive) scrolls up; a tilt to the right (positive) scrolls right.
+    int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+    if (message == WM_MOUSEWHEEL) delta = -delta;
+    int& rest = horizontal ? scroller.wheelRestX : scroller.wheelRestY;
+    int travel = rest + delta * int(GetWheelScrollLines()) * kWheelLinePixels;
+    rest = travel % WHEEL_DELTA;
+    int pixels = travel / WHEEL_DELTA;
+    if (pixels == 0) return;
+    int pos = horizontal ? scroller.posX : scroller.posY;
+    ShowAreaFrame(false);
+    ScrollView(horizontal ? SB_HORZ : SB_VERT, SB_THUMBPOSITION, pos + pixels);
+    ShowAreaFrame(true);
+}

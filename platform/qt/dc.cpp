@@ -2,7 +2,9 @@
 // capabilities, system metrics and colours.
 #include "platform/qt/gdi_internal.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include "platform/print.h"
 #include "platform/text.h"
 
@@ -574,16 +576,83 @@ int GetSystemMetrics(int index) {
     }
 }
 
-COLORREF GetSysColor(int index) {
-    static const COLORREF colors[COLOR_COUNT] = {
-        RGB(192, 192, 192), RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(255, 255, 255),
-        RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
-        RGB(0, 0, 0),       RGB(255, 255, 255), RGB(192, 192, 192), RGB(192, 192, 192),
-        RGB(255, 255, 255), RGB(0, 0, 128),     RGB(255, 255, 255), RGB(192, 192, 192),
-        RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(0, 0, 0),
-        RGB(255, 255, 255)};
-    return (index >= 0 && index < COLOR_COUNT) ? colors[index] : 0;
+namespace {
+// The classic scheme: the colours with Qt's own light palette, and wherever the
+// desktop's palette is light.
+const COLORREF kClassicColors[COLOR_COUNT] = {
+    RGB(192, 192, 192), RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(255, 255, 255),
+    RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
+    RGB(0, 0, 0),       RGB(255, 255, 255), RGB(192, 192, 192), RGB(192, 192, 192),
+    RGB(255, 255, 255), RGB(0, 0, 128),     RGB(255, 255, 255), RGB(192, 192, 192),
+    RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(0, 0, 0),
+    RGB(255, 255, 255)};
+
+COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+// Under a dark desktop palette (the theme's window colour is dark) the system colours
+// are the palette's, so dialogs, menus and boxes read alike; false otherwise.
+bool DesktopColor(int index, COLORREF& out) {
+    if (!qApp) return false;
+    const QPalette pal = QGuiApplication::palette();
+    if (pal.color(QPalette::Active, QPalette::Window).lightness() >= 128) return false;
+    using R = QPalette::ColorRole;
+    auto role = [&](R r) { return FromQColor(pal.color(QPalette::Active, r)); };
+    auto grayed = [&](R r) { return FromQColor(pal.color(QPalette::Disabled, r)); };
+    switch (index) {
+    case COLOR_BACKGROUND: return false;
+    case COLOR_ACTIVECAPTION:
+    case COLOR_HIGHLIGHT: out = role(R::Highlight); break;
+    case COLOR_CAPTIONTEXT:
+    case COLOR_HIGHLIGHTTEXT: out = role(R::HighlightedText); break;
+    case COLOR_WINDOW: out = role(R::Base); break;
+    case COLOR_WINDOWFRAME:
+    case COLOR_MENUTEXT:
+    case COLOR_WINDOWTEXT: out = role(R::WindowText); break;
+    case COLOR_ACTIVEBORDER:
+    case COLOR_INACTIVEBORDER:
+    case COLOR_BTNFACE: out = role(R::Button); break;
+    case COLOR_BTNSHADOW: out = role(R::Dark); break;
+    case COLOR_GRAYTEXT:
+    case COLOR_INACTIVECAPTIONTEXT: out = grayed(R::WindowText); break;
+    case COLOR_BTNTEXT: out = role(R::ButtonText); break;
+    case COLOR_BTNHIGHLIGHT: out = role(R::Light); break;
+    default: out = role(R::Window); break; // scroll bar, inactive caption, menu, workspace
+    }
+    return true;
 }
+} // namespace
+
+COLORREF GetSysColor(int index) {
+    if (index < 0 || index >= COLOR_COUNT) return 0;
+    COLORREF desktop = 0;
+    return DesktopColor(index, desktop) ? desktop : kClassicColors[index];
+}
+
+namespace steering {
+void UseDarkDesktopPalette(bool dark) {
+    layer::EnsureApp();
+    if (!dark) {
+        QGuiApplication::setPalette(QPalette());
+        return;
+    }
+    QPalette p;
+    const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230), gray(128, 128, 128);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        bool off = g == QPalette::Disabled;
+        p.setColor(g, QPalette::Window, window);
+        p.setColor(g, QPalette::Button, window);
+        p.setColor(g, QPalette::Base, base);
+        p.setColor(g, QPalette::WindowText, off ? gray : text);
+        p.setColor(g, QPalette::ButtonText, off ? gray : text);
+        p.setColor(g, QPalette::Text, off ? gray : text);
+        p.setColor(g, QPalette::Light, QColor(80, 80, 80));
+        p.setColor(g, QPalette::Dark, QColor(25, 25, 25));
+        p.setColor(g, QPalette::Highlight, QColor(42, 130, 218));
+        p.setColor(g, QPalette::HighlightedText, Qt::white);
+    }
+    QGuiApplication::setPalette(p);
+}
+} // namespace steering
 
 HBRUSH GetSysColorBrush(int index) {
     static auto& brushes = *new std::map<int, HBRUSH>; // kept past static destruction
@@ -593,6 +662,8 @@ HBRUSH GetSysColorBrush(int index) {
         b = CreateSolidBrush(GetSysColor(index));
         b->stock = true;
     }
+    // The brush follows its colour when the desktop's palette changes.
+    if (BrushObject* o = AsBrush(b)) o->color = GetSysColor(index);
     return b;
 }
 

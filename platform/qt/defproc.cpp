@@ -5,6 +5,9 @@
 #include "platform/qt/widgets.h"
 #include "platform/text.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace layer;
 
 static HBRUSH ClassBrush(HWND h) {
@@ -12,6 +15,23 @@ static HBRUSH ClassBrush(HWND h) {
     HBRUSH b = h->cls->wc.hbrBackground;
     if (uintptr_t(b) > 0 && uintptr_t(b) <= COLOR_COUNT) return GetSysColorBrush(int(uintptr_t(b)) - 1);
     return b;
+}
+
+// A window that does not handle the wheel scrolls its bars by the desktop's lines a notch
+// (Shift, or a window with no vertical bar: sideways).
+static void WheelByLines(HWND hwnd, UINT message, WPARAM wParam) {
+    int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+    bool horizontal = message == WM_MOUSEHWHEEL || (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) ||
+                      !hwnd->vbar.Visible();
+    const ScrollState& s = horizontal ? hwnd->hbar : hwnd->vbar;
+    if (!s.Visible() || delta == 0) return;
+    // Away from the user scrolls up; a tilt to the right scrolls right.
+    bool back = message == WM_MOUSEHWHEEL ? delta < 0 : delta > 0;
+    int lines = std::max(1, std::abs(delta) * int(GetWheelScrollLines()) / WHEEL_DELTA);
+    UINT msg = horizontal ? WM_HSCROLL : WM_VSCROLL;
+    for (int i = 0; i < lines && Alive(hwnd); ++i)
+        SendMessage(hwnd, msg, MAKE_SCROLL_WPARAM(back ? SB_LINEUP : SB_LINEDOWN, s.pos), 0);
+    if (Alive(hwnd)) SendMessage(hwnd, msg, MAKE_SCROLL_WPARAM(SB_ENDSCROLL, s.pos), 0);
 }
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -45,6 +65,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         return FALSE;
     }
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        WheelByLines(hwnd, message, wParam);
+        return 0;
     case WM_MOUSEACTIVATE:
         if (hwnd->parent) {
             LRESULT r = SendMessage(hwnd->parent, WM_MOUSEACTIVATE, wParam, lParam);

@@ -2,6 +2,7 @@
 // the hook called outside Qt's event handlers on a hidden dialog of ours that mirrors
 // the file-name box and the type list. Tests play the user through scripts instead.
 #include "platform/qt/layer.h"
+#include "platform/qt/owner_placement.h"
 #include "platform/steering.h"
 #include "platform/text.h"
 #include "platform/win_commdlg_steering.h"
@@ -13,7 +14,10 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -310,6 +314,35 @@ BOOL RunQtDialog(OPENFILENAME* ofn, bool save, HookHost& host,
         }
     }
 
+    // Qt grays Open while the typed name is one its type filter hides (".../garden.gif"
+    // under JPEG), though Enter opens it: an existing file typed enables it, and the
+    // checks on OK decide as for any name.
+    QPushButton* openButton = nullptr;
+    if (auto* box = dialog.findChild<QDialogButtonBox*>("buttonBox"))
+        openButton = box->button(QDialogButtonBox::Open);
+    auto enableForTypedFile = [&dialog, edit, openButton, save] {
+        if (save || !edit || !openButton) return;
+        std::string name = edit->text().toStdString();
+        if (name.empty()) return;
+        std::string path = name[0] == '/' ? name : dialog.directory().absolutePath().toStdString() + "/" + name;
+        if (IsRegularFile(path.c_str())) openButton->setEnabled(true);
+    };
+    if (edit) QObject::connect(edit, &QLineEdit::textChanged, &dialog, enableForTypedFile);
+    // After Qt's own update of the button, which these run too.
+    auto later = [&dialog, enableForTypedFile] { QTimer::singleShot(0, &dialog, enableForTypedFile); };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, later);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, later);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, later);
+    // The detail view's Size, Type and Date columns as wide as what they show ("61.2
+    // KiB", not "61....KiB"); the name takes the rest.
+    if (auto* tree = dialog.findChild<QTreeView*>("treeView")) {
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+
     // The hook's first look: the name box as it opens.
     host.SetName(initialName);
     host.SetType(typeIndex);
@@ -330,6 +363,7 @@ BOOL RunQtDialog(OPENFILENAME* ofn, bool save, HookHost& host,
         SendMessage(wasActive, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, wasActive->iconic ? 1 : 0), 0);
     }
     dialog.setModal(false);
+    OwnerPlacement placement(dialog, owner && owner->top ? owner->top.data() : nullptr);
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

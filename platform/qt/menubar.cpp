@@ -57,7 +57,9 @@ int MenuBarLinesFor(HMENU m, int width) {
 
 void PaintMenuBar(QPainter& p, HWND h, const QRect& area, int highlight) {
     if (!ValidMenu(h->menu)) return;
-    p.fillRect(area, QColor(255, 255, 255));
+    // The system colours: the classic ones, or the desktop's under a dark palette.
+    auto sys = [](int index) { return ToQColor(GetSysColor(index)); };
+    p.fillRect(area, sys(COLOR_MENU));
     p.setFont(MenuFont());
     QFontMetrics fm(MenuFont());
     int lines = 0;
@@ -68,10 +70,10 @@ void PaintMenuBar(QPainter& p, HWND h, const QRect& area, int highlight) {
         QRect r = items[i].translated(area.topLeft());
         bool gray = it.flags & (MF_GRAYED | MF_DISABLED);
         if (int(i) == highlight) {
-            p.fillRect(r, QColor(0, 0, 128));
-            p.setPen(QColor(255, 255, 255));
+            p.fillRect(r, sys(COLOR_HIGHLIGHT));
+            p.setPen(sys(COLOR_HIGHLIGHTTEXT));
         } else {
-            p.setPen(gray ? QColor(128, 128, 128) : QColor(0, 0, 0));
+            p.setPen(sys(gray ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
         }
         int mn = 0;
         QString t = QString::fromUtf8(StripMnemonic(it.text, &mn).c_str());
@@ -90,7 +92,7 @@ void PaintMenuBar(QPainter& p, HWND h, const QRect& area, int highlight) {
             p.drawLine(ux, uy, ux + uw - 1, uy);
         }
     }
-    p.setPen(QColor(0, 0, 0));
+    p.setPen(sys(COLOR_WINDOWFRAME));
     p.drawLine(area.left(), area.bottom(), area.right(), area.bottom());
 }
 

@@ -358,13 +358,15 @@ void MouseMove(HWND target, int x, int y) {
     SendMouse(target, QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton);
 }
 
-void MouseWheel(HWND target, int notches) {
+void MouseWheel(HWND target, int notches, bool horizontal, bool shift) {
     if (!Alive(target)) return;
     QWidget* w = target->surface ? target->surface.data() : target->control.data();
     if (!w) return;
     QPointF local(1, 1);
-    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Qt's horizontal delta is positive towards the left.
+    QPoint delta = horizontal ? QPoint(-notches * 120, 0) : QPoint(0, notches * 120);
+    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), delta, Qt::NoButton,
+                  shift ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w, &e);
 }
 

@@ -1,6 +1,7 @@
 // Message boxes on screen: a QMessageBox run in our modal loop, its owner disabled and
 // deactivated meanwhile (so the toolbar hides, as the main window hears WM_ACTIVATE).
 #include "platform/qt/layer.h"
+#include "platform/qt/owner_placement.h"
 
 #include <QAbstractButton>
 #include <QLayout>
@@ -64,6 +65,7 @@ static int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     if (QLayout* l = box.layout()) l->setSizeConstraint(QLayout::SetFixedSize);
     box.setModal(false);
+    OwnerPlacement placement(box, top && top->top ? top->top.data() : nullptr);
     // Qt hides the box inside its own event handling: wake the loop that waits for it.
     QObject::connect(&box, &QDialog::finished, [] { WakeModalLoop(); });
     box.show();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 namespace printdev {
 namespace {
@@ -393,6 +394,21 @@ int PrintDeviceAbortDoc(PrintDevice* d) {
     return 1;
 }
 
+// Whether a picture looks like a photograph: true colour, not tiny, and hundreds of
+// different colours among a grid of samples (drawings and screenshots have few).
+static bool Photographic(const QImage& img) {
+    if (img.depth() < 24 || qint64(img.width()) * img.height() < 64 * 64) return false;
+    const int steps = 64;
+    std::unordered_set<QRgb> seen;
+    for (int j = 0; j < steps; ++j)
+        for (int i = 0; i < steps; ++i) {
+            seen.insert(img.pixel(int(qint64(i) * img.width() / steps),
+                                  int(qint64(j) * img.height() / steps)));
+            if (seen.size() > 512) return true;
+        }
+    return false;
+}
+
 int PrintDeviceStretchDIB(PrintDevice* d, int destX, int destY, int destWidth, int destHeight,
                           int srcX, int srcY, int srcWidth, int srcHeight, const void* bits,
                           const BITMAPINFO* info) {
@@ -423,10 +439,12 @@ int PrintDeviceStretchDIB(PrintDevice* d, int destX, int destY, int destWidth, i
     int w = std::abs(destWidth), h = std::abs(destHeight);
     QPainter& p = *d->painter;
     p.save();
-    // Nearest pixels, as COLORONCOLOR stretching gives them, and the picture's own
-    // pixels in a PDF (not recompressed as JPEG, which would blur edges and colours).
+    // Nearest pixels, as COLORONCOLOR stretching gives them. In a PDF a photograph goes
+    // in as JPEG at Qt's high quality (a tenth of its Flate size or less); other pictures
+    // keep their own pixels (Flate), which JPEG would blur at sharp edges and in flat
+    // colours.
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.setRenderHint(QPainter::LosslessImageRendering, true);
+    p.setRenderHint(QPainter::LosslessImageRendering, !Photographic(img));
     // Device y units are 1/yDpi inch; the paint device counts in 1/xDpi.
     if (d->yDpi != d->xDpi) p.scale(1.0, double(d->xDpi) / double(d->yDpi));
     // Mirroring by the drawing, so the picture is never copied for it.

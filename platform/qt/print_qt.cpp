@@ -2,11 +2,14 @@
 // service through Qt's print support), printer DCs and their job calls, and PrintDlg
 // (the default printer, and the system's printer setup dialog run in our modal loop).
 #include "platform/qt/gdi_internal.h"
+#include "platform/qt/owner_placement.h"
 #include "platform/qt/print_internal.h"
 #include "platform/steering.h"
 
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -204,6 +207,9 @@ bool RunSetupDialog(HWND owner, Choice& c) {
     QPrintDialog dialog(&printer, top && top->top ? top->top.data() : nullptr);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    // A setup chooses the printer; it prints nothing, so its confirm button says OK.
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
     // Ours goes inactive while the Qt dialog has the keyboard, and gets it back after.
     HWND wasActive = ActiveWindow();
     bool disabled = false;
@@ -216,6 +222,7 @@ bool RunSetupDialog(HWND owner, Choice& c) {
         SendMessage(wasActive, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, wasActive->iconic ? 1 : 0), 0);
     }
     dialog.setModal(false);
+    OwnerPlacement placement(dialog, top && top->top ? top->top.data() : nullptr);
     // The modal loop waits for a message of ours: the end of the dialog posts one.
     QObject::connect(&dialog, &QDialog::finished, [] { PostMessage(nullptr, WM_NULL, 0, 0); });
     dialog.show();

@@ -3,6 +3,7 @@
 // repeat, drag and release becomes WM_HSCROLL/WM_VSCROLL with the classic codes, and
 // the thumb only moves when the program sets the position.
 #include "platform/qt/layer.h"
+#include "platform/qt/widgets.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace layer {
 
@@ -110,6 +112,11 @@ protected:
         update();
     }
     void wheelEvent(QWheelEvent* e) override {
+        // Over a window's own bar the wheel is the window's, as over its client area.
+        if (!control_) {
+            if (Alive(owner_)) PostWheel(owner_, e);
+            return;
+        }
         int d = e->angleDelta().y();
         if (!d) return;
         // Input like any other: refused while the window is disabled.

@@ -4,12 +4,15 @@
 //   from the owner, the owner would hide its tool windows, and so on. Those reports
 //   are dropped for windows that do not accept the focus.
 // - When a window of ours loses the pointer (Qt's leave event), the layer's cursor
-//   position is taken from the screen.
+//   position is taken from the screen; when one gets it (an enter event, also when the
+//   window that covered it goes, as a closed dialog), from the event. So the position
+//   is never the one last seen before a dialog took the pointer.
 #include "platform/qt/layer.h"
 #include "platform/tool_window.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QEvent>
 
 namespace {
@@ -27,6 +30,9 @@ class ToolWindowFilter : public QObject {
             return true;
         if (e->type() == QEvent::Leave) {
             QPoint p = QCursor::pos();
+            SetCursorPos(p.x(), p.y());
+        } else if (e->type() == QEvent::Enter) {
+            QPoint p = static_cast<QEnterEvent*>(e)->globalPosition().toPoint();
             SetCursorPos(p.x(), p.y());
         }
         return false;

@@ -8,12 +8,29 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
+#include <QWheelEvent>
 #include <QWindow>
 
 namespace layer {
 
 namespace {
 bool altAlone = false; // Alt pressed with no other key: its release opens the menu bar
+}
+
+void PostWheel(HWND h, QWheelEvent* e) {
+    WPARAM mk = 0;
+    if (e->modifiers() & Qt::ShiftModifier) mk |= MK_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier) mk |= MK_CONTROL;
+    if (e->buttons() & Qt::LeftButton) mk |= MK_LBUTTON;
+    if (e->buttons() & Qt::RightButton) mk |= MK_RBUTTON;
+    QPoint at = e->globalPosition().toPoint();
+    LPARAM lp = MAKELPARAM(at.x(), at.y());
+    // Qt's horizontal delta is positive towards the left; ours towards the right.
+    QPoint d = e->angleDelta();
+    // Input like any other: refused while the window is disabled (under a modal dialog).
+    if (d.y()) PostInput(h, WM_MOUSEWHEEL, MAKEWPARAM(unsigned(mk), unsigned(d.y())), lp);
+    if (d.x()) PostInput(h, WM_MOUSEHWHEEL, MAKEWPARAM(unsigned(mk), unsigned(-d.x())), lp);
 }
 
 int VirtualKeyOf(int k) {
@@ -160,18 +177,10 @@ void SurfaceWidget::mouseMoveEvent(QMouseEvent* e) {
     QueueMouse(hwnd, WM_MOUSEMOVE, e->position().toPoint(), e->buttons(), e->modifiers());
 }
 void SurfaceWidget::wheelEvent(QWheelEvent* e) {
-    // The wheel scrolls like the scroll-bar arrows.
+    // The wheels become WM_MOUSEWHEEL and WM_MOUSEHWHEEL for the window procedure, which
+    // decides how far a notch scrolls (DefWindowProc scrolls by lines).
     if (!Alive(hwnd)) return;
-    int dy = e->angleDelta().y();
-    if (dy == 0) return;
-    bool horizontal = (e->modifiers() & Qt::ShiftModifier) || !hwnd->vbar.Visible();
-    const ScrollState& s = horizontal ? hwnd->hbar : hwnd->vbar;
-    if (!s.Visible()) return;
-    UINT msg = horizontal ? WM_HSCROLL : WM_VSCROLL;
-    int code = dy > 0 ? SB_LINEUP : SB_LINEDOWN;
-    // Input like any other: refused while the window is disabled (under a modal dialog).
-    for (int i = 0; i < 3; ++i) PostInput(hwnd, msg, MAKE_SCROLL_WPARAM(code, s.pos), 0);
-    PostInput(hwnd, msg, MAKE_SCROLL_WPARAM(SB_ENDSCROLL, s.pos), 0);
+    PostWheel(hwnd, e);
 }
 void SurfaceWidget::keyPressEvent(QKeyEvent* e) { QueueKey(hwnd, e, true); }
 void SurfaceWidget::keyReleaseEvent(QKeyEvent* e) { QueueKey(hwnd, e, false); }
@@ -218,9 +227,9 @@ void TopWidget::paintEvent(QPaintEvent*) {
     NonClient nc = NonClientOf(hwnd);
     bool captioned = (hwnd->style & WS_CAPTION) == WS_CAPTION;
     int bx = captioned ? 0 : nc.frameX, by = captioned ? 0 : nc.frameY;
-    p.fillRect(rect(), QColor(192, 192, 192));
+    p.fillRect(rect(), ToQColor(GetSysColor(COLOR_ACTIVEBORDER)));
     if (!captioned && (nc.frameX > 0 || nc.frameY > 0)) {
-        p.setPen(Qt::black);
+        p.setPen(ToQColor(GetSysColor(COLOR_WINDOWFRAME)));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     if (nc.menu > 0 && hwnd->menu) {
@@ -375,3 +384,8 @@ void DestroyQtSide(HWND h) {
 }
 
 } // namespace layer
+
+UINT GetWheelScrollLines() {
+    int lines = QGuiApplication::styleHints() ? QGuiApplication::styleHints()->wheelScrollLines() : 3;
+    return lines > 0 ? UINT(lines) : 3;
+}

@@ -49,6 +49,8 @@ void CreateQtSide(HWND h);
 void DestroyQtSide(HWND h);
 // Queues the key message of a Qt key event for window h.
 void QueueKey(HWND h, QKeyEvent* e, bool down);
+// Posts a Qt wheel event as WM_MOUSEWHEEL / WM_MOUSEHWHEEL input for window h.
+void PostWheel(HWND h, QWheelEvent* e);
 int VirtualKeyOf(int qtKey);
 int QtKeyOf(int vk);
 // lParam layout of key messages: the Qt text's character and the modifiers travel in

@@ -135,5 +135,11 @@ TEST(ListFolder, PatternsIgnoreCase) {
     EXPECT_TRUE(MatchesPattern("a.tar.gz", "*.gz"));
     EXPECT_FALSE(MatchesPattern("a.jpeg", "*.jpg"));
     EXPECT_TRUE(MatchesPattern("x1.bmp", "x?.BMP"));
+    // The lists of Multiple open take the long spellings too.
+    EXPECT_TRUE(MatchesPattern("Photo.JPEG", "*.jpg;*.jpeg"));
+    EXPECT_TRUE(MatchesPattern("a.jpg", "*.jpg;*.jpeg"));
+    EXPECT_TRUE(MatchesPattern("scan.tiff", "*.tif;*.tiff"));
+    EXPECT_FALSE(MatchesPattern("scan.tif.txt", "*.tif;*.tiff"));
+    EXPECT_FALSE(MatchesPattern("a.jpg", "*.gif;"));
 }
 } // namespace

@@ -142,7 +142,7 @@ TEST(ContactLayout, LabelBoxes) {
 }
 
 TEST(ContactLayout, LabelsAndFormatNames) {
-    EXPECT_EQ(ContactLabelText("/Photos/2019/IMG_0001.JPG"), "img_0001.jpg");
+    EXPECT_EQ(ContactLabelText("/Photos/2019/IMG_0001.JPG"), "IMG_0001.JPG");
     EXPECT_EQ(ContactLabelText("plain.bmp"), "plain.bmp");
     EXPECT_STREQ(ContactFormatName(4), "GIF");
     EXPECT_STREQ(ContactFormatName(8), "PPM");

@@ -128,8 +128,8 @@ TEST_F(ContactSheet, ProbeFailuresEndTheBuildBeforeAnythingChanges) {
     std::vector<std::string> missing = {dir + "/gone.bmp"};
     EXPECT_EQ(BuildContactSheetInto(missing, sheet, loader), ContactResult::Failed);
     const std::vector<std::string> expected = {
-        "File format is not supported: " + LowerCaseName(dir) + "/notes.txt",
-        "Cannot open file: " + LowerCaseName(dir) + "/gone.bmp"};
+        "File format is not supported: " + dir + "/Notes.TXT",
+        "Cannot open file: " + dir + "/gone.bmp"};
     EXPECT_EQ(Messages(), expected);
 }
 

@@ -7,6 +7,7 @@
 #include "document/dib_image.h"
 #include "platform/print.h"
 #include "print_pdf_reader.h"
+#include "settings/settings_store.h"
 #include "test_support.h"
 
 #include <sys/stat.h>
@@ -156,6 +157,35 @@ TEST_F(PrintFlow, SetupThatChoosesAnotherPrinterRebuildsTheText) {
     EXPECT_EQ(PrintPicture(testPicture), PrintOutcome::Printed);
     EXPECT_TRUE(Exists(other));
     EXPECT_FALSE(Exists(out));
+}
+
+TEST_F(PrintFlow, ThePdfFileChosenInTheSetupIsTheNextRunsToo) {
+    const std::string ini = dir + "/tamso.ini";
+    SetSettingsFile(ini);
+    ASSERT_TRUE(SaveAllSettings());
+    auto text = [&] {
+        std::vector<uint8_t> bytes = testsupport::ReadFile(ini);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(text().find("PrintPdfFile"), std::string::npos) << "a file of defaults stays as it was";
+    DefaultPdfPrinter(300);
+    const std::string chosen = dir + "/Chosen Prints.pdf";
+    steering::PrintDlgAnswer a;
+    a.output = chosen;
+    steering::QueuePrintDlgAnswer(a);
+    ASSERT_TRUE(RunPrinterSetup(nullptr));
+    EXPECT_NE(text().find("PrintPdfFile=" + chosen), std::string::npos);
+    // The next run: the settings read back from the file, the default printer again.
+    FreePrinter();
+    settings = Settings{};
+    ASSERT_TRUE(LoadSettingsFrom(ini));
+    EXPECT_EQ(settings.PrintPdfFile, chosen);
+    DefaultPdfPrinter(300);
+    auto* names = static_cast<const DEVNAMES*>(GlobalLock(CurrentPrinter().devNames));
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(ReadDevNames(names).output, chosen);
+    GlobalUnlock(CurrentPrinter().devNames);
+    SetSettingsFile("");
 }
 
 TEST_F(PrintFlow, WithoutAPrinterTheDcCannotBeMade) {

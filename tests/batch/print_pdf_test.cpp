@@ -165,6 +165,41 @@ TEST_F(PdfPrinting, APalettePictureKeepsItsColours) {
     pal.Clear();
 }
 
+TEST_F(PdfPrinting, APhotographIsStoredAsJpegAndADrawingLosslessly) {
+    // A photograph-like picture (ImageMagick's plasma) and a drawing of flat colours,
+    // both true colour and of one size.
+    std::string photo = dir + "/photo.ppm";
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " -size 800x600 plasma:fractal -seed 7 '" +
+                               photo + "'"),
+              0);
+    struct Case {
+        const char* what;
+        std::string source, filter;
+    };
+    const Case cases[] = {{"photograph", photo, "/DCTDecode"}, {"drawing", picture, "/FlateDecode"}};
+    // (ThePictureIsWhereThePlacementPutsIt reads the drawing's colours back.)
+    for (const Case& c : cases) {
+        DIBImage pic;
+        ASSERT_TRUE(pic.Load(c.source.c_str())) << c.what;
+        std::string pdf = dir + "/" + c.what + ".pdf";
+        DEVMODE mode = PageMode(100, 100);
+        PrintDevice* d = OpenPrintDevice("PDF", "PDF file", pdf.c_str(), &mode);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(PrintPictureOnDevice(d, pic, {false, false, 100, 100}, c.what, ""),
+                  PrintOutcome::Printed);
+        ClosePrintDevice(d);
+        std::vector<uint8_t> file = testsupport::ReadFile(pdf);
+        std::string bytes(file.begin(), file.end());
+        size_t image = bytes.find("/Subtype /Image");
+        ASSERT_NE(image, std::string::npos) << c.what;
+        size_t end = bytes.find("stream", image);
+        EXPECT_NE(bytes.substr(image, end - image).find(c.filter), std::string::npos) << c.what;
+        // Far below the 1.4 MB of the raw pixels.
+        EXPECT_LT(bytes.size(), 400u * 1024u) << c.what;
+        pic.Clear();
+    }
+}
+
 TEST_F(PdfPrinting, AFailedJobLeavesTheOldFileAndNoPart) {
     std::string pdf = dir + "/keep.pdf";
     ASSERT_TRUE(testsupport::WriteFile(pdf, std::string("an older file")));

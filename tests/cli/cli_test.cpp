@@ -346,7 +346,7 @@ TEST_F(Cli, FailuresLeaveTheOldOutput) {
     ASSERT_TRUE(WriteFile(broken, f));
     Result r = Run("convert " + broken + " " + out);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tamso-cli: Short file: " + LowerCaseName(broken) + "\n");
+    EXPECT_EQ(r.err, "tamso-cli: Short file: " + broken + "\n");
     EXPECT_EQ(ReadFile(out), old);
 
     r = Run("convert " + dir + "/nothing.bmp " + out);

@@ -212,7 +212,7 @@ TEST_F(BmpRead, RefusalsAndTruncations) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        const char* message; // %s is the lower-cased name
+        const char* message; // %s is the name as given
     };
     std::vector<Case> cases;
     {
@@ -326,8 +326,7 @@ TEST_F(BmpRead, RefusalsAndTruncations) {
     }
     for (const Case& c : cases) {
         steering::ClearShownMessageBoxes();
-        // Capitals in the name: the file opens by its exact name, messages show it in
-        // lower case.
+        // Capitals in the name: the file opens, and messages show it, by its exact name.
         std::string path = Write("Refused.BMP", c.bytes);
         DIBImage image;
         EXPECT_FALSE(ReadInto(image, path)) << c.what;
@@ -336,7 +335,7 @@ TEST_F(BmpRead, RefusalsAndTruncations) {
         ASSERT_EQ(shown.size(), 1u) << c.what;
         char expected[512];
         std::snprintf(expected, sizeof expected, c.message,
-                      LowerCaseName(dir + "/Refused.BMP").c_str());
+                      (dir + "/Refused.BMP").c_str());
         EXPECT_EQ(shown[0], expected) << c.what;
     }
 }

@@ -131,11 +131,11 @@ TEST_F(JpegWrite, WriteErrorIsReportedAndTheFileRemoved) {
     EXPECT_EQ(access("/dev/full", F_OK), 0);
 }
 
-TEST_F(JpegWrite, CannotCreateNamesTheFileInLowerCase) {
+TEST_F(JpegWrite, CannotCreateNamesTheFileAsGiven) {
     LoadSource(source);
     EXPECT_FALSE(Write(dir + "/No/Such/Dir/X.JPG"));
-    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot create:\n\n" + LowerCaseName(dir) +
-                                                     "/no/such/dir/x.jpg"});
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot create:\n\n" + dir +
+                                                     "/No/Such/Dir/X.JPG"});
 }
 
 TEST_F(JpegWrite, CancelRemovesThePartialFile) {

@@ -322,6 +322,32 @@ bool Differ(const steering::Snapshot& a, const steering::Snapshot& b) {
 }
 } // namespace
 
+TEST_F(DialogTest, SystemColoursAreClassicUnderALightPaletteAndTheDesktopsUnderADarkOne) {
+    const struct {
+        int index;
+        COLORREF classic;
+    } colours[] = {{COLOR_BTNFACE, RGB(192, 192, 192)}, {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+                   {COLOR_WINDOW, RGB(255, 255, 255)},  {COLOR_MENU, RGB(255, 255, 255)},
+                   {COLOR_HIGHLIGHT, RGB(0, 0, 128)},   {COLOR_GRAYTEXT, RGB(128, 128, 128)}};
+    for (const auto& c : colours) EXPECT_EQ(GetSysColor(c.index), c.classic) << c.index;
+    auto light = [](COLORREF c) { return (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3 >= 128; };
+    steering::UseDarkDesktopPalette(true);
+    EXPECT_FALSE(light(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_FALSE(light(GetSysColor(COLOR_WINDOW)));
+    EXPECT_FALSE(light(GetSysColor(COLOR_MENU)));
+    EXPECT_TRUE(light(GetSysColor(COLOR_WINDOWTEXT)));
+    EXPECT_TRUE(light(GetSysColor(COLOR_BTNTEXT)));
+    EXPECT_TRUE(light(GetSysColor(COLOR_MENUTEXT)));
+    // The brushes follow.
+    LOGBRUSH lb{};
+    GetObject(GetSysColorBrush(COLOR_BTNFACE), sizeof lb, &lb);
+    EXPECT_EQ(lb.lbColor, GetSysColor(COLOR_BTNFACE));
+    steering::UseDarkDesktopPalette(false);
+    for (const auto& c : colours) EXPECT_EQ(GetSysColor(c.index), c.classic) << c.index;
+    GetObject(GetSysColorBrush(COLOR_BTNFACE), sizeof lb, &lb);
+    EXPECT_EQ(lb.lbColor, RGB(192, 192, 192));
+}
+
 TEST_F(DialogTest, GrayedAndMnemonicControlsShowIt) {
     colorControls = true; // the control colours of the dialog must not hide the gray
     Run([](HWND d) {

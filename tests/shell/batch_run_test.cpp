@@ -385,6 +385,32 @@ TEST_F(BatchRun, TheDialogsDestinationHoldsOnlyForItsRun) {
     EXPECT_EQ(settings.DropTo, 113);
 }
 
+// The JPEG and TIFF lists take the long spellings, as File > Open's do.
+TEST_F(BatchRun, TheJpegAndTiffListsShowTheLongSpellings) {
+    for (const char* name : {"a.jpg", "b.JPEG", "c.tif", "d.tiff", "e.gif"})
+        Picture(name, 10);
+    settings.OpenType = 1; // JPEG
+    SetFileDirectory(dir);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::vector<std::string> jpeg, tiff;
+    steering::QueueDialogScript(58, [&](HWND dlg) {
+        jpeg = ListTexts(dlg, 103);
+        steering::SelectListItem(GetDlgItem(dlg, 102), 7); // TIFF
+        DialogPump(dlg);
+        tiff = ListTexts(dlg, 103);
+        steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
+        DialogPump(dlg);
+    });
+    DispatchCommand(190, 0);
+    auto files = [](std::vector<std::string> v) {
+        v.erase(std::remove_if(v.begin(), v.end(), [](const std::string& t) { return t[0] == '['; }),
+                v.end());
+        return v;
+    };
+    EXPECT_EQ(files(jpeg), (std::vector<std::string>{"a.jpg", "b.JPEG"}));
+    EXPECT_EQ(files(tiff), (std::vector<std::string>{"c.tif", "d.tiff"}));
+}
+
 TEST_F(BatchRun, RemoveAllDisablesOkAgainAndCancelLeavesNoList) {
     Picture("a.bmp", 30);
     settings.OpenType = 9;

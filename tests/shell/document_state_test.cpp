@@ -1,18 +1,18 @@
-// Names and directories of the document: shown names are lower-cased, paths keep their
-// case and are made absolute when they enter.
+// Names and directories of the document: shown names and paths keep their case, paths
+// are made absolute when they enter.
 #include "base/directories.h"
 #include "shell/document_state.h"
 #include "shell/title.h"
 
 #include <gtest/gtest.h>
 
-TEST(DocumentState, ShownNamesAreLowerCasedButPathsKeepTheirCase) {
+TEST(DocumentState, ShownNamesAndPathsKeepTheirCase) {
     ResetDocumentState();
     EXPECT_TRUE(DocumentUntitled());
     EXPECT_EQ(DisplayName(), "untitled");
     SetDocumentPath("/Photos/Summer 2023/IMG 1.JPG");
     EXPECT_EQ(DocumentPath(), "/Photos/Summer 2023/IMG 1.JPG");
-    EXPECT_EQ(DisplayName(), "img 1.jpg");
+    EXPECT_EQ(DisplayName(), "IMG 1.JPG");
     EXPECT_FALSE(DocumentUntitled());
     SetDocumentPath("untitled");
     EXPECT_TRUE(DocumentUntitled()); // compared without regard to case

@@ -23,14 +23,14 @@ TEST_F(FileCommands, OpenByNameLoadsAndNamesTheDocument) {
     ASSERT_TRUE(OpenByName(path));
     EXPECT_TRUE(currentImage.HasImage());
     EXPECT_EQ(DocumentPath(), path); // the case of the name is kept
-    EXPECT_EQ(DisplayName(), "holiday.bmp");
+    EXPECT_EQ(DisplayName(), "Holiday.BMP");
     EXPECT_EQ(ReopenPath(), path);
     EXPECT_EQ(FileDirectory(), DirectoryOf(path));
     EXPECT_EQ(settings.OpenType, 2); // Windows BMP
     EXPECT_FALSE(DocumentModified());
     EXPECT_EQ(WaitDepth(), 0);
     EXPECT_EQ(GetMenu(hMainWnd), hMainMenu);
-    EXPECT_EQ(Title(), "holiday.bmp (240x160x16.7 million) - Tamso 1.A/16");
+    EXPECT_EQ(Title(), "Holiday.BMP (240x160x16.7 million) - Tamso 1.A/16");
 }
 
 TEST_F(FileCommands, AFileThatCannotBeReadLeavesTheDocumentUntitled) {

@@ -120,6 +120,18 @@ TEST_F(MenuUpdate, TheKeyOfAGrayedItemSendsNothing) {
     EXPECT_EQ(settings.PosMode, 105);
 }
 
+TEST_F(MenuUpdate, CtrlNOpensTheNewImageDialogAsTheMenuItemDoes) {
+    Pump();
+    bool shown = false;
+    steering::QueueDialogScript(36, [&](HWND d) {
+        shown = true;
+        PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    steering::PressKey(hMainWnd, 'N', false, true);
+    Pump();
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(MenuUpdate, BuiltCommandsFollowTheirRules) {
     UpdateMenus();
     for (int id : {153, 141, 163, 195})

@@ -90,7 +90,7 @@ TEST_F(Flows, OpenLoadsTheFileChosenAndRemembersItsFolder) {
 
     EXPECT_TRUE(currentImage.HasImage());
     EXPECT_EQ(DocumentPath(), jpg); // the case of the name is kept
-    EXPECT_EQ(Title(), "photo.jpg (120x90x16.7 million) - Tamso 1.A/16");
+    EXPECT_EQ(Title(), "Photo.JPG (120x90x16.7 million) - Tamso 1.A/16");
     EXPECT_EQ(ReopenPath(), jpg);
     EXPECT_EQ(settings.OpenType, 1); // JPEG
     EXPECT_EQ(FileDirectory(), dir);
@@ -132,7 +132,7 @@ TEST_F(Flows, TheOpenDialogRefusesAMissingFileAndSeesTypesInAnyCase) {
         EXPECT_TRUE(user.PressOk());
     });
     DispatchCommand(kCmdOpen, 0);
-    EXPECT_EQ(DisplayName(), "img_0001.bmp");
+    EXPECT_EQ(DisplayName(), "IMG_0001.BMP");
     EXPECT_EQ(settings.OpenType, 2);
 }
 
@@ -389,14 +389,15 @@ TEST_F(Flows, DeleteAsksAndKeepsThePicture) {
     ASSERT_TRUE(OpenByName(path));
     steering::QueueMessageBoxAnswer(IDNO);
     DispatchCommand(kCmdDeleteFile, 0);
-    // The question shows the path in lower case; the file deleted keeps its case.
-    std::string lower = dir + "/del.bmp";
-    for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(LastBoxText(), "DELETE FILE:\n\n" + lower);
+    // The question names the very file deleted, with its own case; a file whose name
+    // differs only in case stays.
+    std::string twin = CopyOfSample("del.bmp");
+    EXPECT_EQ(LastBoxText(), "DELETE FILE:\n\n" + dir + "/Del.BMP");
     EXPECT_TRUE(Exists(path));
     steering::QueueMessageBoxAnswer(IDYES);
     DispatchCommand(kCmdDeleteFile, 0);
     EXPECT_FALSE(Exists(path));
+    EXPECT_TRUE(Exists(twin));
     EXPECT_TRUE(currentImage.HasImage());
     EXPECT_EQ(DocumentPath(), path);
     // Again: the file is gone.

@@ -71,11 +71,13 @@ TEST(Resources, BusyMenusAreOneCancelItemEach) {
     EXPECT_EQ(titles, (std::vector<std::string>{"&F", "&E", "&R", "&O", "&H"}));
 }
 
-TEST(Resources, AcceleratorTableMapsTheTwentyFourKeys) {
+// The program's twenty-four keys, then the seven every desktop program has (Ctrl+O, Z,
+// V, X, N, P, Q on Open, Undo, Paste, Cut, New, Print, Exit); each key has one row.
+TEST(Resources, AcceleratorTableMapsItsKeysAndTheCommonOnes) {
     RegisterTamsoResources();
     const auto* table = FindAcceleratorResource("TamsoMainAccel");
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->size(), 24u);
+    ASSERT_EQ(table->size(), 31u);
     struct Key {
         BYTE flags;
         WORD key;
@@ -89,15 +91,17 @@ TEST(Resources, AcceleratorTableMapsTheTwentyFourKeys) {
         {S, VK_INSERT, 162}, {S, VK_DELETE, 160}, {0, 18, 164},        {0, 6, 144},
         {0, 3, 110},         {0, 19, 105},        {0, 13, 200},        {0, 11, 201},
         {C, VK_HOME, 106},   {C, VK_END, 107},    {C, VK_PRIOR, 108},  {C, VK_NEXT, 109},
+        {0, 15, 152},        {0, 26, 159},        {0, 22, 162},        {0, 24, 160},
+        {0, 14, 151},        {0, 16, 156},        {0, 17, 158},
     };
     for (const Key& k : expected) {
-        bool found = false;
+        int rows = 0;
         for (const AccelEntry& e : *table)
             if (e.flags == k.flags && e.key == k.key) {
                 EXPECT_EQ(e.command, k.command) << "key " << k.key;
-                found = true;
+                ++rows;
             }
-        EXPECT_TRUE(found) << "key " << k.key << " flags " << int(k.flags);
+        EXPECT_EQ(rows, 1) << "key " << k.key << " flags " << int(k.flags);
     }
     // Every command an accelerator sends is a command of the table.
     for (const AccelEntry& e : *table)

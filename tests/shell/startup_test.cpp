@@ -131,7 +131,7 @@ TEST_F(Startup, ANameWithSpacesIsOneName) {
     Pump();
     EXPECT_FALSE(fileList.active); // not a slideshow of two names
     EXPECT_TRUE(currentImage.HasImage());
-    EXPECT_EQ(DisplayName(), "img 1.bmp");
+    EXPECT_EQ(DisplayName(), "IMG 1.bmp");
 }
 
 TEST_F(Startup, SeveralNamesMakeASlideshowList) {

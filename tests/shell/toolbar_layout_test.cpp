@@ -65,6 +65,15 @@ TEST(ToolbarLayout, CollapsedButtonSitsBesideTheCaptionButtons) {
     EXPECT_EQ(three.y, 10 + 4 - (24 - 20) / 2);
     f.threeCaptionButtons = false; // before 3.95: minimise and maximise only
     EXPECT_EQ(CollapsedButtonOrigin(f).x, 330 - 2 * 18 - 4 - 24);
+    // A window at the desktop's top edge (or beyond its corners) keeps the button whole
+    // on the desktop.
+    f = Frame({0, 0, 320, 400});
+    f.frameHeight = 1;
+    f.captionHeight = 18; // this layer's metrics: the button's top would be at -2
+    EXPECT_EQ(CollapsedButtonOrigin(f).y, 0);
+    f = Frame({-300, -50, 20, 350});
+    EXPECT_EQ(CollapsedButtonOrigin(f).x, 0);
+    EXPECT_EQ(CollapsedButtonOrigin(f).y, 0);
 }
 
 TEST(ToolbarLayout, LegendsGoBesideTheirButtonAndFlipAtTheScreenEdges) {

@@ -67,6 +67,44 @@ TEST_F(ViewScrolling, ScrollBarMessagesMoveThePictureAndTheThumb) {
     EXPECT_EQ(GetScrollPos(hMainWnd, SB_VERT), 0);
 }
 
+TEST_F(ViewScrolling, AWheelNotchMovesTheDesktopsLinesOfPixels) {
+    StartOn(Screen640());
+    const int notch = int(GetWheelScrollLines()) * 24;
+    struct Case {
+        const char* what;
+        bool barsShown;
+        int notches;
+        bool horizontal, shift;
+        int x, y; // the position afterwards, from (100, 100)
+    };
+    const Case cases[] = {
+        {"towards the user: down", true, -1, false, false, 100, 100 + notch},
+        {"away from the user: up", true, 1, false, false, 100, 100 - notch},
+        {"Shift: sideways", true, -1, false, true, 100 + notch, 100},
+        {"tilted right", true, 1, true, false, 100 + notch, 100},
+        {"tilted left", true, -1, true, false, 100 - notch, 100},
+        {"hidden bars scroll too", false, -1, false, false, 100, 100 + notch},
+        {"never beyond the range", true, -50, false, false, 100, -1}, // -1: the end
+    };
+    for (const Case& c : cases) {
+        settings.ShowSBars = c.barsShown ? 1 : 0;
+        MakePicture(1000, 800);
+        SendMessage(hMainWnd, WM_VSCROLL, MAKE_SCROLL_WPARAM(SB_THUMBPOSITION, 100), 0);
+        SendMessage(hMainWnd, WM_HSCROLL, MAKE_SCROLL_WPARAM(SB_THUMBPOSITION, 100), 0);
+        steering::MouseWheel(hMainWnd, c.notches, c.horizontal, c.shift);
+        Pump();
+        EXPECT_EQ(ViewScroll().posX, c.x) << c.what;
+        EXPECT_EQ(ViewScroll().posY, c.y < 0 ? ViewScroll().maxY : c.y) << c.what;
+    }
+    // A high-resolution wheel's small steps add up to the same travel.
+    settings.ShowSBars = 1;
+    MakePicture(1000, 800);
+    for (int i = 0; i < 8; ++i)
+        SendMessage(hMainWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, unsigned(-WHEEL_DELTA / 8)), 0);
+    EXPECT_EQ(ViewScroll().posY, notch);
+    EXPECT_EQ(GetScrollPos(hMainWnd, SB_VERT), notch);
+}
+
 TEST_F(ViewScrolling, AKeyboardScrollHidesTheSelectionFrameMeanwhile) {
     StartOn(Screen640());
     MakePicture(1000, 800);

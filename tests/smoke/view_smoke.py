@@ -163,7 +163,7 @@ def run(opts, work):
             time.sleep(0.5)
             xdo(env, "type", "--delay", "30", "Wide.PPM")
             keys(env, "Return")
-        wide_title = "wide.ppm (2000x1000x16.7 million) - Tamso 1.A/16"
+        wide_title = "Wide.PPM (2000x1000x16.7 million) - Tamso 1.A/16"
         win = ds.wait_for("second picture", 20, lambda: window_by_title(env, wide_title))
         check(win is not None, f"the typed name is opened: {wide_title!r}")
 

@@ -121,10 +121,9 @@ int FileDialogHelpTopic() {
 }
 
 void DeleteFileCommand(const std::string& path) {
-    // The question shows the path in lower case as it always did; the file removed is
-    // the one named with its own case (the file system tells the cases apart).
-    std::string shown = text::ToLowerAscii(path);
-    if (AskYesNo("DELETE FILE:\n\n%s", shown.c_str()) != IDYES) return;
+    // The question names the file removed exactly, with its own case (the file system
+    // tells CAMERA.JPG and camera.jpg apart).
+    if (AskYesNo("DELETE FILE:\n\n%s", path.c_str()) != IDYES) return;
     if (unlink(path.c_str()) == 0) return;
     switch (errno) {
     case ENOENT:
