@@ -65,6 +65,12 @@ bool Draw(const LabelPixels& p, const char* text, const TextStyle& style) {
         SetBkMode(dc, style.opaque ? OPAQUE : TRANSPARENT);
         UINT align = style.alignment == 1 ? DT_LEFT : style.alignment == 2 ? DT_RIGHT : DT_CENTER;
         RECT r{0, 0, w, h};
+        // An opaque label is its whole rectangle, not only the text's cells.
+        if (style.opaque) {
+            HBRUSH back = CreateSolidBrush(ToColorRef(style.background));
+            FillRect(dc, &r, back);
+            DeleteObject(back);
+        }
         DrawText(dc, text, -1, &r, align | DT_WORDBREAK | DT_NOPREFIX);
         SelectObject(dc, oldFont);
         SelectObject(dc, oldBitmap);

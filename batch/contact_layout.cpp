@@ -77,7 +77,7 @@ int ContactJpegDenominator(const ContactCell& c) {
 
 LabelBox ContactLabelBox(const ContactCell& c, int alignment) {
     const int w = c.right - c.left + 1;
-    LabelBox b{c.left, c.bottom, c.right - 1, c.bottom + c.textHeight};
+    LabelBox b{c.left, c.bottom + 1, c.right + 1, c.bottom + 1 + c.textHeight};
     if (c.textWidth > w) {
         if (alignment == 1) b.left = c.left;
         else if (alignment == 2) b.left = c.right - c.textWidth + 1;
@@ -90,7 +90,7 @@ LabelBox ContactLabelBox(const ContactCell& c, int alignment) {
 bool ClipLabelBox(LabelBox& b, int sheetWidth, int sheetHeight) {
     b.left = std::max(b.left, 0);
     b.top = std::max(b.top, 0);
-    b.right = std::min(b.right, sheetWidth - 1);
-    b.bottom = std::min(b.bottom, sheetHeight - 1);
+    b.right = std::min(b.right, sheetWidth);
+    b.bottom = std::min(b.bottom, sheetHeight);
     return b.right > b.left && b.bottom > b.top;
 }

@@ -46,9 +46,9 @@ void LayoutContactSheet(std::vector<ContactCell>& cells, const std::vector<std::
 int ContactJpegDenominator(const ContactCell& cell);
 
 // Where the label of a cell goes (inclusive-exclusive drawing rectangle, before
-// clipping): from the thumbnail's bottom row, textHeight high; as wide as the
-// thumbnail less its last column, or textWidth wide placed by the alignment (0 centre, 1 left, 2 right)
-// when the text is wider than the thumbnail.
+// clipping): the textHeight rows the layout keeps under the thumbnail, as wide as the
+// thumbnail, or textWidth wide placed by the alignment (0 centre, 1 left, 2 right) when
+// the text is wider than the thumbnail. An opaque label fills all of it.
 struct LabelBox {
     int left, top, right, bottom;
 };

@@ -98,7 +98,7 @@ bool DrawContactCell(DIBImage& sheet, DIBImage& loaded, const ContactCell& cell,
 
 ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBImage& sheet,
                                     DIBImage& loader, const ContactPreviewFn& preview,
-                                    int forcedColumns) {
+                                    int forcedColumns, std::vector<std::string>* unloaded) {
     std::vector<ContactCell> cells;
     std::vector<std::string> labels;
     try {
@@ -171,7 +171,10 @@ ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBIm
                 result = ContactResult::Stopped;
                 break;
             }
-            if (!loader.HasImage()) continue;
+            if (!loader.HasImage()) {
+                if (unloaded) unloaded->push_back(names[i]);
+                continue;
+            }
             if (!DrawContactCell(sheet, loader, cells[i], labels[i], contactStyle)) {
                 SetSequenceCancelled(true);
                 result = ContactResult::Stopped;

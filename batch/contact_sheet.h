@@ -37,6 +37,9 @@ enum class ContactResult {
 // The whole build into `sheet` (cleared first), loading each file into `loader`. The
 // sheet size is ContaDim's, its colour ContaBack's, the labels the "Contact" style's.
 // With NeedQuantizeRead the finished sheet is reduced to NColorsCreatePal colours.
+// A file that passed the probe but then did not load (damaged further on, too large for
+// the memory bound) leaves its cell empty; `unloaded`, when given, receives its name.
 ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBImage& sheet,
                                     DIBImage& loader, const ContactPreviewFn& preview = nullptr,
-                                    int forcedColumns = 0);
+                                    int forcedColumns = 0,
+                                    std::vector<std::string>* unloaded = nullptr);

@@ -72,7 +72,7 @@ bool SaveNamesToFile(const std::string& path, const std::vector<std::string>& na
     }
 }
 
-bool LoadNamesFromFile(const std::string& path, std::vector<std::string>& names) {
+bool LoadNamesFromFile(const std::string& path, std::vector<std::string>& names, size_t room) {
     struct stat st {};
     FILE* f = nullptr;
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f = std::fopen(path.c_str(), "rb");
@@ -83,13 +83,21 @@ bool LoadNamesFromFile(const std::string& path, std::vector<std::string>& names)
     const std::string base = MakeAbsoluteName(FolderOf(path).empty() ? "." : FolderOf(path));
     std::string line;
     bool pending = false;
+    size_t loaded = 0, bytes = 0;
     auto finish = [&]() {
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
         names.push_back(MakeAbsoluteName(line, base));
         line.clear();
         pending = false;
+        ++loaded;
     };
+    // A line cut by the byte limit is left out with the rest.
+    bool cut = false;
     for (int c; (c = std::fgetc(f)) != EOF;) {
+        if (loaded >= room || ++bytes > kListFileByteLimit) {
+            cut = true;
+            break;
+        }
         if (c == '\n') {
             finish();
         } else {
@@ -97,8 +105,11 @@ bool LoadNamesFromFile(const std::string& path, std::vector<std::string>& names)
             pending = true;
         }
     }
-    if (pending) finish();
+    if (pending && !cut) finish();
     std::fclose(f);
+    if (cut)
+        ShowWarning("Only the first %zu names of %s were loaded: the rest was left out.", loaded,
+                    path.c_str());
     return true;
 }
 

@@ -1,6 +1,7 @@
 // List files (plain text, one name per line) and the directory listing of the Multiple
 // File Open dialog, without windows.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,19 @@
 // writing: %s !" when a write or the close fails.
 bool SaveNamesToFile(const std::string& path, const std::vector<std::string>& names);
 
-// Appends every line of the file to `names`: the line break removed (LF, CR LF or a
+// What a list box holds, and the most of a list file read at once: a list of names
+// can be a file of any size, and neither the names nor the box may take the memory.
+constexpr size_t kListBoxCapacity = 32767;
+constexpr size_t kListFileByteLimit = size_t(32) << 20;
+
+// Appends the lines of the file to `names`: the line break removed (LF, CR LF or a
 // lone CR at the end), a relative name made absolute against the list file's own
 // folder, an empty line kept empty. "Error opening: %s !" when the file cannot be read.
-bool LoadNamesFromFile(const std::string& path, std::vector<std::string>& names);
+// Reading stops after `room` names or kListFileByteLimit bytes, whichever comes first;
+// then "Only the first %zu names of %s were loaded: the rest was left out." says so
+// (and the call still succeeds).
+bool LoadNamesFromFile(const std::string& path, std::vector<std::string>& names,
+                       size_t room = kListBoxCapacity);
 
 // One entry of the file list of a folder: its text and whether it is a folder (shown
 // as "[name]"); the kind travels with the text, so files whose names begin with "["

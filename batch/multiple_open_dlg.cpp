@@ -293,8 +293,11 @@ void LoadList(HWND dlg) {
     if (!OpenFileDialog(dlg, path, "Read filenames from", TextFileTypes(), index, "", run->folder))
         return;
     run->listName = path;
+    // The box stops at its capacity: the file is read only as far as it has room.
+    const LRESULT held = Send(dlg, kChosenList, LB_GETCOUNT);
+    const size_t room = held < 0 ? 0 : kListBoxCapacity - std::min(size_t(held), kListBoxCapacity);
     std::vector<std::string> names;
-    if (LoadNamesFromFile(path, names))
+    if (LoadNamesFromFile(path, names, room))
         for (const std::string& n : names)
             if (!AppendChosen(dlg, n)) break;
     UpdateOk(dlg);

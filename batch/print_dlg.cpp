@@ -53,11 +53,6 @@ void WriteMode(const DEVMODE& mode) {
     }
 }
 
-std::string BaseName(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // --- Dialog 35 ------------------------------------------------------------------------------
 struct PrintDialogRun {
     QualityList list;
@@ -213,7 +208,8 @@ bool RunPrintDialog(HWND owner) {
     return answer == TRUE;
 }
 
-PrintOutcome PrintPicture(DIBImage& picture, const std::string& output) {
+PrintOutcome PrintPicture(DIBImage& picture, const std::string& docName,
+                          const std::string& output) {
     if (!selection.dc) {
         // Made from the device names with the device mode, so the chosen quality, paper
         // and orientation apply.
@@ -229,7 +225,6 @@ PrintOutcome PrintPicture(DIBImage& picture, const std::string& output) {
         }
     }
     PrintDevice* device = PrinterDeviceOf(selection.dc);
-    std::string docName = BaseName(picture.FileName());
     return PrintPictureOnDevice(device, picture, PrintOptionsFromSettings(), docName, output);
 }
 

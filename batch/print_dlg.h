@@ -23,10 +23,12 @@ PrinterSelection& CurrentPrinter();
 void LoadDefaultPrinter();     // start-up: the default printer, without showing anything
 bool RunPrinterSetup(HWND owner); // the system's printer setup; true for OK
 bool RunPrintDialog(HWND owner);  // dialog 35; true for OK
-// Prints `picture` on the selected printer as one job named after its file; `output`
-// names the file of a PDF printer's job (empty: the printer's own). The messages are
-// shown here.
-PrintOutcome PrintPicture(DIBImage& picture, const std::string& output = std::string());
+// Prints `picture` on the selected printer as one job named `docName` (the desktop
+// names it as the title does: a contact sheet is "untitled", whatever file was read
+// last); `output` names the file of a PDF printer's job (empty: the printer's own). The
+// messages are shown here.
+PrintOutcome PrintPicture(DIBImage& picture, const std::string& docName,
+                          const std::string& output = std::string());
 // The PDF printer is selected: its output file. False for any other printer.
 bool SelectedPdfOutput(std::string& file);
 void RunPrinterOptions(); // Options > Printer... (dialog 56)

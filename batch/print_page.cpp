@@ -51,7 +51,13 @@ PrintOutcome PrintPictureOnDevice(PrintDevice* device, DIBImage& image, const Pr
         ok = RunPrintJob(device, image, placement, docName, output);
     }
     if (!ok) {
-        ShowWarning("Error printing image!");
+        // A PDF that could not be made says so as a save does; the old file is untouched.
+        const std::string file = PrintDeviceJobFile(device);
+        switch (PrintDeviceFileError(device)) {
+        case PrintFileError::CannotCreate: ShowWarning("Cannot create:\n\n%s", file.c_str()); break;
+        case PrintFileError::WriteFailed: ShowWarning("Error writing:\n\n%s", file.c_str()); break;
+        case PrintFileError::None: ShowWarning("Error printing image!"); break;
+        }
         return PrintOutcome::Failed;
     }
     return PrintOutcome::Printed;

@@ -12,7 +12,8 @@ enum class PrintOutcome {
     Printed,
     Skipped,   // the user chose to skip it (empty or overflowing size)
     NoStretch, // "Printer driver does not support StretchDIBits" was shown
-    Failed,    // "Error printing image!" was shown
+    Failed,    // "Error printing image!" was shown (for a PDF file that could not be
+               // made or written, "Cannot create" or "Error writing" with its name)
 };
 
 // The page of a device (its size and pixel aspect).

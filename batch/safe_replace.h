@@ -1,11 +1,11 @@
 // Writing a file from bytes in memory so that only a complete new file ever replaces the
-// old one (the replacement itself: document/file_replace.h).
+// old one (the replacement itself: platform/file_replace.h).
 //
 // The two halves may run on different threads: the write on a worker, the commit (the
 // rename, which decides which file wins when two sources write one target) on the
 // thread that keeps the list order.
 #pragma once
-#include "document/file_replace.h"
+#include "platform/file_replace.h"
 
 #include <cstddef>
 #include <string>

@@ -41,6 +41,10 @@ int TypeFromExtension(const std::string& path);
 
 // The largest --max-memory, as the MaxImageMemory setting can hold it.
 constexpr int kMaxMemoryMiB = 32767;
+// A --max-memory size in MiB: a number, optionally followed by M (MiB) or G (GiB).
+bool ParseMemorySize(const std::string& text, int& mib);
+// The message of a --max-memory value that is no size.
+void ReportBadMemorySize(const std::string& text);
 
 // Settings the tool starts from (after the settings file is read): no resize on load,
 // no palette reduction on load, and what the options ask for.

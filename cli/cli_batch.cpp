@@ -77,7 +77,8 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
     EnterSequence();
     // The sheet, and the picture each cell is read into.
     DIBImage sheet, cell;
-    ContactResult r = BuildContactSheetInto(names, sheet, cell, nullptr, b.columns);
+    std::vector<std::string> unloaded;
+    ContactResult r = BuildContactSheetInto(names, sheet, cell, nullptr, b.columns, &unloaded);
     const bool cancelled = SequenceCancelled();
     LeaveSequence();
     if (r == ContactResult::Failed) return kExitFailed;
@@ -91,7 +92,9 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
         if (CliMessageCount() == before) CliError("cannot write %s", b.output.c_str());
         return kExitFailed;
     }
-    return r == ContactResult::Built ? kExitOk : kExitFailed;
+    // The sheet is written with the others; a file that did not load fails the run.
+    for (const std::string& name : unloaded) CliError("%s left out of the sheet", name.c_str());
+    return r == ContactResult::Built && unloaded.empty() ? kExitOk : kExitFailed;
 }
 
 int RunJpegBatch(const CliOptions& o, const BatchCliOptions& b) {

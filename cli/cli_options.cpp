@@ -4,6 +4,7 @@
 #include "codecs/codec_common.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "platform/kernel.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,7 +17,13 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// A memory size in MiB: a number, optionally followed by M (MiB) or G (GiB).
+} // namespace
+
+void ReportBadMemorySize(const std::string& text) {
+    CliError("--max-memory takes a size from 1M to %dG (a number is MiB), not '%s'",
+             kMaxMemoryMiB / 1024, text.c_str());
+}
+
 bool ParseMemorySize(const std::string& text, int& mib) {
     std::string digits = text;
     int scale = 1;
@@ -32,7 +39,6 @@ bool ParseMemorySize(const std::string& text, int& mib) {
     mib = n * scale;
     return true;
 }
-} // namespace
 
 int TypeFromName(const std::string& name) {
     static const struct {
@@ -130,8 +136,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
         } else if (arg == "--max-memory") {
             if (!takeValue()) return false;
             if (!ParseMemorySize(value, o.maxMemoryMiB)) {
-                CliError("--max-memory takes a size from 1M to %dG (a number is MiB), not '%s'",
-                         kMaxMemoryMiB / 1024, value.c_str());
+                ReportBadMemorySize(value);
                 return false;
             }
         } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
@@ -178,6 +183,8 @@ void ApplyOptionsToSettings(const CliOptions& o) {
     if (o.interlace >= 0) settings.SaveGifInterlaced = o.interlace;
     if (o.maxMemoryMiB > 0) settings.MaxImageMemory = o.maxMemoryMiB;
     ApplyMemorySettings();
+    // A limit given here bounds the whole command, every picture it holds at once.
+    if (o.maxMemoryMiB > 0) SetHeldMemoryCeiling(uint64_t(o.maxMemoryMiB) << 20);
 }
 
 // The same settings as the desktop program, read only: the tool never writes them. A

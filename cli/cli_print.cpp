@@ -19,6 +19,7 @@ struct PrintCommand {
     std::vector<std::string> files;
     std::string pdf;
     std::string iniPath;
+    int maxMemoryMiB = 0;           // 0: the setting
     int fit = -1, center = -1;      // -1: the setting
     int cols = 0, rows = 0;         // 0: the setting
     int dpi = 300;
@@ -61,6 +62,12 @@ bool Parse(const std::vector<std::string>& args, PrintCommand& c) {
             if (!value(c.pdf)) return false;
         } else if (a == "--ini") {
             if (!value(c.iniPath)) return false;
+        } else if (a == "--max-memory") {
+            if (!value(v)) return false;
+            if (!ParseMemorySize(v, c.maxMemoryMiB)) {
+                ReportBadMemorySize(v);
+                return false;
+            }
         } else if (a == "--fit" || a == "--no-fit") {
             c.fit = a == "--fit";
         } else if (a == "--center" || a == "--no-center") {
@@ -179,6 +186,7 @@ int RunPrintCommand(const std::vector<std::string>& args) {
                    "  --paper NAME           a4, a5, letter or legal (default a4)\n"
                    "  --landscape            the page on its side\n"
                    "  --ini FILE             use FILE as the settings file\n"
+                   "  --max-memory SIZE      the most memory the run may take (as for convert)\n"
                    "Without --fit or --center, the printing settings of the settings file decide.\n"
                    "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
                    stdout);
@@ -189,7 +197,9 @@ int RunPrintCommand(const std::vector<std::string>& args) {
         return kExitUsage;
     }
     if (!LoadCliSettings(c.iniPath)) return kExitUsage;
-    ApplyOptionsToSettings(CliOptions{});
+    CliOptions shared;
+    shared.maxMemoryMiB = c.maxMemoryMiB;
+    ApplyOptionsToSettings(shared);
     if (!InitQuantizer()) {
         CliError("Not enough memory !");
         return kExitFailed;

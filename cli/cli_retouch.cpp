@@ -42,7 +42,7 @@ struct Parsed {
 // The shared options the colour commands accept: how the result is written and which
 // settings file is read.
 bool SharedTakesValue(const std::string& arg) {
-    return arg == "--ini" || arg == "--type" || arg == "--quality";
+    return arg == "--ini" || arg == "--type" || arg == "--quality" || arg == "--max-memory";
 }
 bool SharedFlag(const std::string& arg) {
     return arg == "--help" || arg == "-h" || arg == "--gray" || arg == "--optimize" ||
@@ -189,7 +189,8 @@ void PrintHelp(const CliCommand& c, const char* usage, const std::vector<OwnOpti
     }
     if (more) std::printf("%s", more);
     std::printf("\nShared options: --type NAME, --quality N, --gray, --[no-]optimize,\n"
-                "  --[no-]interlace (how OUT is written), --ini FILE (the settings file).\n"
+                "  --[no-]interlace (how OUT is written), --ini FILE (the settings file),\n"
+                "  --max-memory SIZE (the most memory the command may take).\n"
                 "Exit status: 0 success, 1 a file failed, 2 usage error or bad value.\n");
     (void)c;
 }

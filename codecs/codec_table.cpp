@@ -18,19 +18,20 @@ using PI = PreviewInput;
 // included) ends the search, so a format whose signature is weak comes late.
 const CodecEntry kCodecs[] = {
     {{kTypeJpeg, kTypeJpeg}, {"JPEG", "JPEG"}, JpegCodec::Probe, JpegCodec::ProbeWithSize,
-     JpegCodec::Read, JpegCodec::ReadPreview, PI::SharedStream, 1, JpegCodec::Write},
+     JpegCodec::Read, JpegCodec::ReadPreview, PI::SharedStream, 1, JpegCodec::Write, nullptr},
     {{kTypeGif87, kTypeGif89}, {"GIF87a", "GIF89a"}, GifCodec::Probe, nullptr, GifCodec::Read,
-     GifCodec::ReadPreview, PI::SharedStream, 2, GifCodec::Write},
+     GifCodec::ReadPreview, PI::SharedStream, 2, GifCodec::Write, nullptr},
     {{kTypeWindowsBmp, kTypeOs2Bmp}, {"Windows BMP", "OS/2 BMP"}, BmpCodec::Probe, nullptr,
-     BmpCodec::Read, BmpCodec::ReadPreview, PI::OwnFile, 7, BmpCodec::Write},
+     BmpCodec::Read, BmpCodec::ReadPreview, PI::OwnFile, 7, BmpCodec::Write, nullptr},
     {{kTypePcx, kTypePcx}, {"PCX", "PCX"}, PcxCodec::Probe, nullptr, PcxCodec::Read,
-     PcxCodec::ReadPreview, PI::SharedStream, 3, PcxCodec::Write},
+     PcxCodec::ReadPreview, PI::SharedStream, 3, PcxCodec::Write, nullptr},
     {{kTypePnm, kTypePnm}, {"PBM", "PBM"}, PnmCodec::Probe, nullptr, PnmCodec::Read,
-     PnmCodec::ReadPreview, PI::SharedStream, 4, PnmCodec::Write},
+     PnmCodec::ReadPreview, PI::SharedStream, 4, PnmCodec::Write, nullptr},
     {{kTypeTiff, kTypeTiffCompressed}, {"TIFF", "TIFF compressed"}, TiffCodec::Probe, nullptr,
-     TiffCodec::Read, TiffCodec::ReadPreview, PI::OwnFile, 5, TiffCodec::Write},
+     TiffCodec::Read, TiffCodec::ReadPreview, PI::OwnFile, 5, TiffCodec::Write, nullptr},
     {{kTypeTarga, kTypeTarga}, {"TGA", "TGA"}, TargaCodec::Probe, nullptr, TargaCodec::Read,
-     TargaCodec::ReadPreview, PI::SharedStream, 6, TargaCodec::Write},
+     TargaCodec::ReadPreview, PI::SharedStream, 6, TargaCodec::Write,
+     TargaCodec::Describe},
 };
 } // namespace
 

@@ -25,6 +25,9 @@ struct CodecEntry {
     // Previews are tried in this rank, lowest first (formats without a signature last).
     int previewRank;
     bool (*write)(CodecRun&);
+    // The colours of the picture from the header alone, after a probe (0: true colour);
+    // null, or false, where only a read can tell.
+    bool (*describe)(CodecRun&, int& colors);
 
     bool Handles(int type) const { return type != kTypeUnknown && (type == types[0] || type == types[1]); }
 };

@@ -17,7 +17,8 @@ namespace JpegCodec {
 
 namespace detail {
 long LibraryMemoryLimit() {
-    uint64_t ceiling = PictureMemoryCeiling();
+    // The pictures already held count against a bound on the whole operation.
+    uint64_t ceiling = std::min(PictureMemoryCeiling(), std::max<uint64_t>(HeldMemoryLeft(), 1));
     return long(std::min<uint64_t>(ceiling, uint64_t(LONG_MAX)));
 }
 } // namespace detail

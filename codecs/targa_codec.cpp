@@ -387,6 +387,28 @@ void TargaWriter::Encode() {
 
 // --- Entry points ----------------------------------------------------------------------
 
+bool Describe(CodecRun& run, int& colors) {
+    // What Read would make without quantizing: the file's own map, or true colour.
+    if (settings.NeedQuantizeRead) return false;
+    FILE* f = std::fopen(run.Path(), "rb");
+    if (!f) return false;
+    uint8_t bytes[kHeaderBytes];
+    const bool whole = std::fread(bytes, 1, kHeaderBytes, f) == size_t(kHeaderBytes);
+    std::fclose(f);
+    if (!whole) return false;
+    const Header h = ParseHeader(bytes);
+    if (!HeaderAcceptable(h) || h.width < 1 || h.height < 1) return false;
+    if (h.baseType != 1) {
+        colors = 0;
+        return true;
+    }
+    if (h.mapType != 1 || h.mapLength < 1 || h.mapLength > 256 || h.mapFirst != 0 ||
+        h.mapEntryBits != 24)
+        return false; // the reader refuses it; let it say why
+    colors = h.mapLength;
+    return true;
+}
+
 int Probe(CodecRun& run) {
     DIBImage& image = run.Image();
     FILE* f = std::fopen(run.Path(), "rb");

@@ -499,10 +499,12 @@ void ReadBody(ReadRun& run, DIBImage& image) {
         break;
     }
 
-    // QuantizeForDisplay may replace the block, so it runs on an unlocked image.
+    // QuantizeForDisplay may replace the block, so it runs on an unlocked image. A
+    // preview is quantized only after it is shrunk to its box (ReadPreview): a few
+    // thousand pixels, not the whole picture.
     ReleaseWork(run);
-    int q = image.QuantizeForDisplay(!run.quiet);
-    if (q == 0 && !run.quiet) Fail(run, "Not enough memory for quantization step");
+    if (run.quiet) return;
+    if (image.QuantizeForDisplay(true) == 0) Fail(run, "Not enough memory for quantization step");
 }
 
 // 0 read; 1 failed with an image; 2 failed before an image existed.
@@ -591,6 +593,7 @@ int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
     DIBImage& image = run.Image();
     image.SetFileType(kTypeTiff);
     image.ShrinkToFit(boxWidth, boxHeight);
+    if (image.HasBlock()) image.QuantizeForDisplay(false);
     return result;
 }
 

@@ -250,6 +250,7 @@ struct Translator {
     Lexer lex;
     int size = 0;
     int status = kEvalNoErrors;
+    int depth = 0; // Unary calls in progress
 
     bool Ok() const { return status == kEvalNoErrors; }
     void Fail(int code) {
@@ -347,8 +348,16 @@ struct Translator {
             Emit(kOpPow);
         }
     }
+    // Every nesting (a parenthesis, a prefix sign, a function's argument, an assignment)
+    // passes through here.
     void Unary() {
         if (!Ok()) return;
+        if (depth >= kNestingLimit) return Fail(kEvalExpressionTooLong);
+        ++depth;
+        UnaryBody();
+        --depth;
+    }
+    void UnaryBody() {
         switch (lex.tok) {
         case Tok::Not:
             Advance();
@@ -469,7 +478,6 @@ void SetVariable(Evaluator& e, int index, double value) {
 int CompileExpression(Evaluator& e, const char* text, CompiledExpression& program, bool autoCreate) {
     program.code[0] = kOpEnd;
     if (!text) text = "";
-    if (std::strlen(text) > size_t(kExpressionTextLimit)) return e.status = kEvalExpressionTooLong;
     Translator t{e, program, autoCreate, Lexer{}, 0, kEvalNoErrors};
     for (const char* p = text; *p; ++p)
         if (!IsBlank(static_cast<unsigned char>(*p))) t.lex.text += *p;

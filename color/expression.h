@@ -33,7 +33,10 @@ enum EvalStatus {
 constexpr int kProgramBytes = 590;
 constexpr int kOperandStackSize = 20;
 constexpr int kIdentifierLimit = 32;      // identifiers of this many characters are refused
-constexpr int kExpressionTextLimit = 254; // longer texts are "Expression too Long"
+// A formula's length is bounded by its program (kProgramBytes); parentheses and prefix
+// signs nested deeper than this, which add little or no code, are "Expression too Long"
+// too, so that the translator's recursion stays shallow.
+constexpr int kNestingLimit = 255;
 
 struct EvalVariable {
     std::string name; // at most 32 characters, trailing blanks removed

@@ -6,7 +6,7 @@
 #include "document/codec_run.h"
 #include "document/dispatch.h"
 #include "document/dib_image.h"
-#include "document/file_replace.h"
+#include "platform/file_replace.h"
 #include "document/screen_box.h"
 #include "platform/busy_host.h"
 #include "platform/kernel.h"

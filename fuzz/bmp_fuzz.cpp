@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result == 0 && !preview.HasImage()) std::abort();
 
     if (read && image.HasImage()) {
-        static const std::string out = "/tmp/tamso-fuzz-bmp-out-" + std::to_string(getpid());
+        static const std::string out = fuzzsupport::ScratchPath("-out.bmp");
         for (int type : {kTypeWindowsBmp, kTypeOs2Bmp}) {
             image.SetFileType(type);
             image.SetFileName(out);

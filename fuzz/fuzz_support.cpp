@@ -9,40 +9,66 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace fuzzsupport {
+
+namespace {
+// This process's scratch folder, in memory where the machine allows it (a disk-backed
+// /tmp costs more than the decoding). A plain buffer, so that the exit handler can still
+// read it after the statics are gone.
+char scratchDir[64];
+
+// Removes the scratch folder and what is in it: a run leaves nothing behind.
+void RemoveScratch() {
+    if (DIR* d = opendir(scratchDir)) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") unlink((std::string(scratchDir) + "/" + name).c_str());
+        }
+        closedir(d);
+    }
+    rmdir(scratchDir);
+}
+
+const char* ScratchDir() {
+    if (!scratchDir[0]) {
+        for (const char* base : {"/dev/shm", "/tmp"}) {
+            std::snprintf(scratchDir, sizeof scratchDir, "%s/tamso-fuzz-XXXXXX", base);
+            if (access(base, W_OK) == 0 && mkdtemp(scratchDir)) break;
+            scratchDir[0] = 0;
+        }
+        if (!scratchDir[0]) std::abort();
+        std::atexit(RemoveScratch);
+    }
+    return scratchDir;
+}
+} // namespace
 
 void Init() {
     static bool done = false;
     if (done) return;
     done = true;
     steering::SetMessageBoxesHeadless(true);
-    SetWindowsDirectoryOverride("/tmp/tamso-fuzz-config");
+    SetWindowsDirectoryOverride(ScratchDir());
     // Keep hostile sizes from taking the machine's memory: 256 MiB a block is plenty
     // for what the fuzzers reach, and the ceiling is what the codecs must respect.
     SetAllocationCeiling(uint64_t(256) << 20);
 }
 
 std::string ScratchPath(const std::string& tag) {
-    static const std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return dir + "/tamso-fuzz-" + std::to_string(getpid()) + tag;
+    return std::string(ScratchDir()) + "/scratch" + tag;
 }
 
 const std::string& WriteInput(const uint8_t* data, size_t size) {
-    static const std::string memoryPath = ScratchPath(".in");
-    static const std::string diskPath = "/tmp/tamso-fuzz-" + std::to_string(getpid()) + ".bin";
-    const std::string* path = &memoryPath;
-    FILE* f = std::fopen(path->c_str(), "wb");
-    if (!f) {
-        path = &diskPath;
-        f = std::fopen(path->c_str(), "wb");
-    }
+    static const std::string path = ScratchPath(".in");
+    FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
         if (size) std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    return *path;
+    return path;
 }
 
 namespace {

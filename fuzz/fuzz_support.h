@@ -11,8 +11,8 @@
 
 namespace fuzzsupport {
 void Init();
-// A scratch file name of this process ending in `tag`, in memory where the machine
-// allows it: a disk-backed /tmp costs more than the decoding.
+// A scratch file name of this process ending in `tag`, in a folder of its own (in memory
+// where the machine allows it) that is removed when the process exits.
 std::string ScratchPath(const std::string& tag);
 // Writes the input to this process's scratch file and returns its path.
 const std::string& WriteInput(const uint8_t* data, size_t size);

@@ -39,13 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JpegCodec::Probe(image);
     JpegCodec::ProbeWithSize(image);
     // A few hundred bytes can announce a frame of gigapixels. Decoding one scaled down
-    // is legitimate and merely slow (seconds, with progress and cancel), so the fuzzer
-    // reads such frames only at full size, where the size check refuses them at once.
+    // is legitimate and merely slow (seconds, with progress and cancel): above 64 MP the
+    // fuzzer reads a frame of up to 256 MP at 1/8, so the scaled path is explored at a
+    // bounded cost, and a larger one at full size, where the size check refuses it at once.
     int fw = 0, fh = 0;
     image.GetFileSize(fw, fh);
-    const bool hugeFrame = uint64_t(fw) * uint64_t(fh) > (uint64_t(1) << 26);
+    const uint64_t framePixels = uint64_t(fw) * uint64_t(fh);
+    const bool hugeFrame = framePixels > (uint64_t(1) << 26);
     if (hugeFrame) {
-        set.denom = 1;
+        set.denom = framePixels <= (uint64_t(1) << 28) ? 8 : 1;
         StoreJpegDecodeSet(kJpegSetNormal, set);
     }
     bool read = JpegCodec::Read(image);
@@ -53,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     int w = 0, h = 0;
     if (read && image.GetSize(w, h) && uint64_t(w) * uint64_t(h) <= (1u << 18)) {
-        static const std::string out = "/tmp/tamso-fuzz-" + std::to_string(getpid()) + "-out.jpg";
+        static const std::string out = fuzzsupport::ScratchPath("-out.jpg");
         image.SetFileName(out);
         image.SetFileType(kTypeJpeg);
         bool written = JpegCodec::Write(image);

@@ -4,6 +4,7 @@
 #include "codecs/tiff_codec.h"
 #include "color/quantizer.h"
 #include "fuzz_support.h"
+#include "platform/kernel.h"
 #include "platform/steering.h"
 #include "settings/settings.h"
 
@@ -11,6 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = false;
     if (!ready) {
         fuzzsupport::Init();
+        // As for the other decoders: pictures of a few megabytes reach every path, larger
+        // headers meet the ceiling instead of filling hundreds of megabytes each run.
+        SetAllocationCeiling(uint64_t(16) << 20);
         InitQuantizer();
         ready = true;
     }

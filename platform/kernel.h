@@ -32,6 +32,14 @@ uint64_t PictureMemoryCeiling();
 uint64_t DefaultPictureMemoryCeiling();
 void SetPictureMemoryCeiling(uint64_t bytes); // 0 restores the default
 
+// The most that all live blocks together may take, so that a whole operation stays
+// within a bound: a rotation or a resize holds the old picture and the new one at once.
+// 0, the default, sets no such bound (tamso-cli sets it for --max-memory).
+void SetHeldMemoryCeiling(uint64_t bytes);
+// What is left under that bound for work outside the blocks (a library's own buffers);
+// UINT64_MAX without a bound.
+uint64_t HeldMemoryLeft();
+
 // --- Private profile (settings files) -------------------------------------------------
 // Semantics of the old platform: sections and keys are compared without regard to case,
 // a missing file reads as empty, values are trimmed of surrounding blanks, integers are

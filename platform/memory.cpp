@@ -3,6 +3,7 @@
 #include "platform/steering.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -22,6 +23,10 @@ uint64_t ceilingOverride = 0;
 uint64_t pictureOverride = 0;
 int failNext = 0;
 uint64_t failFrom = 0;
+// The bytes of every live block, and the most they may come to (0: no bound). Blocks
+// may be made and freed on worker threads.
+std::atomic<uint64_t> heldBytes{0};
+uint64_t heldCeiling = 0;
 
 uint64_t PhysicalMemory() {
     long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
@@ -37,12 +42,14 @@ uint64_t DefaultCeiling() {
     return ceiling < cap ? ceiling : cap;
 }
 
-bool Refused(uint64_t bytes) {
+// `replaced`: the bytes of a block that the new size replaces.
+bool Refused(uint64_t bytes, uint64_t replaced = 0) {
     if (failNext > 0) {
         --failNext;
         return true;
     }
     if (failFrom && bytes >= failFrom) return true;
+    if (heldCeiling && heldBytes.load() - replaced + bytes > heldCeiling) return true;
     return bytes > AllocationCeiling();
 }
 
@@ -87,6 +94,14 @@ uint64_t PictureMemoryCeiling() {
 }
 void SetPictureMemoryCeiling(uint64_t bytes) { pictureOverride = bytes; }
 
+void SetHeldMemoryCeiling(uint64_t bytes) { heldCeiling = bytes; }
+
+uint64_t HeldMemoryLeft() {
+    if (!heldCeiling) return UINT64_MAX;
+    const uint64_t held = heldBytes.load();
+    return held < heldCeiling ? heldCeiling - held : 0;
+}
+
 HGLOBAL GlobalAlloc(UINT flags, uint64_t bytes) {
     if (Refused(bytes)) return nullptr;
     size_t n = bytes ? size_t(bytes) : 1;
@@ -95,15 +110,18 @@ HGLOBAL GlobalAlloc(UINT flags, uint64_t bytes) {
     PreferLargePages(p, n);
     auto* h = new (std::nothrow) HGLOBAL__{kMagic, bytes, 0, p};
     if (!h) std::free(p);
+    else heldBytes += bytes;
     return h;
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL block, uint64_t bytes, UINT flags) {
     HGLOBAL__* h = Valid(block);
-    if (!h || Refused(bytes)) return nullptr;
+    if (!h || Refused(bytes, h->size)) return nullptr;
     size_t n = bytes ? size_t(bytes) : 1;
     void* p = std::realloc(h->bytes, n);
     if (!p) return nullptr;
+    heldBytes += bytes;
+    heldBytes -= h->size;
     if ((flags & GMEM_ZEROINIT) && bytes > h->size)
         std::memset(static_cast<char*>(p) + h->size, 0, size_t(bytes - h->size));
     h->bytes = p;
@@ -129,6 +147,7 @@ HGLOBAL GlobalFree(HGLOBAL block) {
     HGLOBAL__* h = Valid(block);
     if (!h) return block;
     h->magic = 0;
+    heldBytes -= h->size;
     std::free(h->bytes);
     delete h;
     return nullptr;

@@ -143,6 +143,14 @@ int PrintDeviceStartPage(PrintDevice* device);
 int PrintDeviceEndPage(PrintDevice* device);
 int PrintDeviceEndDoc(PrintDevice* device);
 int PrintDeviceAbortDoc(PrintDevice* device);
+// Why the last job of a PDF printer failed on its file: CannotCreate when StartDoc found
+// no replacement of it possible (not a writable regular file, or no file can be made
+// beside it), WriteFailed when EndDoc could not complete it (a full disk, an I/O error).
+// The old file is as it was either way.
+enum class PrintFileError { None, CannotCreate, WriteFailed };
+PrintFileError PrintDeviceFileError(const PrintDevice* device);
+// The file the device's current or last PDF job writes ("" for other printers).
+std::string PrintDeviceJobFile(const PrintDevice* device);
 // A DIB (1, 4, 8 or 24 bits, BI_RGB, DIB_RGB_COLORS) stretched onto the page in the
 // COLORONCOLOR manner; the arguments are StretchDIBits's. Starts the page when the job
 // has none open. Returns the destination height, 0 on failure.

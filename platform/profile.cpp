@@ -23,12 +23,22 @@ struct Line {
     std::string text; // as in the file, without the line end
 };
 
+// Where a section lies and its values by key (names folded to lower case; the first of
+// duplicate sections and keys), built once for a file's lines, so that reading every
+// key of a large file is not a scan of the file per key.
+struct SectionIndex {
+    int header = -1, end = -1; // the header line and the end of the body
+    std::map<std::string, std::string> values;
+};
+
 struct ProfileFile {
     std::vector<std::string> lines;
     bool exists = false;
     bool writable = false; // read whole, or missing: a write may replace it
     timespec mtime{};
     off_t size = 0;
+    bool indexed = false; // `sections` matches `lines`
+    std::map<std::string, SectionIndex> sections;
 };
 
 std::map<std::string, ProfileFile> cache;
@@ -133,6 +143,7 @@ std::string WriteTarget(const std::string& path) {
 }
 
 bool Store(const std::string& path, ProfileFile& pf) {
+    pf.indexed = false; // the lines changed
     // Write to a temporary file beside the target and rename it over, so that a
     // failed write never leaves a half-written settings file.
     if (!pf.writable) {
@@ -177,20 +188,36 @@ std::string OneLine(const char* s) {
     return out;
 }
 
-// Index range [begin, end) of the lines of a section's body; begin = -1 when missing.
-void FindSection(const ProfileFile& pf, const char* section, int& header, int& end) {
-    header = -1;
-    end = -1;
-    std::string name;
+// One pass over the lines: every section's place and its values.
+void BuildIndex(ProfileFile& pf) {
+    pf.sections.clear();
+    SectionIndex* current = nullptr;
+    std::string name, k, v;
     for (int i = 0; i < int(pf.lines.size()); ++i) {
-        if (!SectionOf(pf.lines[i], name)) continue;
-        if (header >= 0) {
-            end = i;
-            return;
+        if (SectionOf(pf.lines[i], name)) {
+            if (current) current->end = i;
+            auto [it, fresh] = pf.sections.try_emplace(text::ToLowerAscii(name));
+            current = fresh ? &it->second : nullptr; // a later duplicate is not read
+            if (current) current->header = i;
+        } else if (current && EntryOf(pf.lines[i], k, v)) {
+            current->values.try_emplace(text::ToLowerAscii(k), v);
         }
-        if (SameName(name, section)) header = i;
     }
-    if (header >= 0) end = int(pf.lines.size());
+    if (current) current->end = int(pf.lines.size());
+    pf.indexed = true;
+}
+
+const SectionIndex* FindIndexed(ProfileFile& pf, const char* section) {
+    if (!pf.indexed) BuildIndex(pf);
+    auto it = pf.sections.find(text::ToLowerAscii(section));
+    return it == pf.sections.end() ? nullptr : &it->second;
+}
+
+// Index range [begin, end) of the lines of a section's body; begin = -1 when missing.
+void FindSection(ProfileFile& pf, const char* section, int& header, int& end) {
+    const SectionIndex* found = FindIndexed(pf, section);
+    header = found ? found->header : -1;
+    end = found ? found->end : -1;
 }
 
 int CopyOut(const std::string& value, char* buffer, int size) {
@@ -220,18 +247,13 @@ int CopyList(const std::vector<std::string>& names, char* buffer, int size) {
     return pos > 0 ? pos - 0 : 0;
 }
 
-bool Lookup(const ProfileFile& pf, const char* section, const char* key, std::string& value) {
-    int header, end;
-    FindSection(pf, section, header, end);
-    if (header < 0) return false;
-    std::string k, v;
-    for (int i = header + 1; i < end; ++i) {
-        if (EntryOf(pf.lines[i], k, v) && SameName(k, key)) {
-            value = v;
-            return true;
-        }
-    }
-    return false;
+bool Lookup(ProfileFile& pf, const char* section, const char* key, std::string& value) {
+    const SectionIndex* found = FindIndexed(pf, section);
+    if (!found) return false;
+    auto it = found->values.find(text::ToLowerAscii(key));
+    if (it == found->values.end()) return false;
+    value = it->second;
+    return true;
 }
 
 } // namespace

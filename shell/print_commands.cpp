@@ -4,12 +4,18 @@
 #include "batch/print_layout.h"
 #include "document/dib_image.h"
 #include "platform/busy_host.h"
+#include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 
+bool PrintDocument(const std::string& output) {
+    PrintOutcome r = PrintPicture(currentImage, DisplayName(), output);
+    return r == PrintOutcome::Printed || r == PrintOutcome::Skipped;
+}
+
 void PrintCommand() {
-    if (RunPrintDialog(nullptr)) PrintPicture(currentImage);
+    if (RunPrintDialog(nullptr)) PrintDocument();
 }
 
 void PrinterSetupCommand() {
@@ -29,7 +35,7 @@ void PrintBatch(const std::vector<std::string>& names) {
         ShowBusyMenu(kBusyMenuPrinting);
         // Each job of a PDF printer gets a file of its own.
         std::string output = toPdf ? PdfJobFile(pdfFile, job + 1) : std::string();
-        PrintOutcome r = PrintPicture(currentImage, output);
+        PrintOutcome r = PrintPicture(currentImage, DisplayName(), output);
         if (r == PrintOutcome::Printed) ++job;
         if (r == PrintOutcome::Failed || r == PrintOutcome::NoStretch) {
             SetSequenceCancelled(true);

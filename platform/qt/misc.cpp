@@ -66,6 +66,18 @@ QImage PictureImage(const PictureResource* r) {
     return img;
 }
 
+// Only local files, as the exact bytes of their percent-decoded paths (a name need not be
+// UTF-8). Left out: other URIs, a path that is not absolute ("file:name" would be taken
+// against whatever folder the program is in) and one with a NUL byte ("%00" would cut
+// the name short, so another file would open).
+bool LocalDropPath(const QUrl& u, std::string& path) {
+    if (!u.isLocalFile() || !(u.host().isEmpty() || u.host() == "localhost")) return false;
+    const QByteArray bytes = QByteArray::fromPercentEncoding(u.path(QUrl::FullyEncoded).toLatin1());
+    if (bytes.isEmpty() || bytes[0] != '/' || bytes.contains('\0')) return false;
+    path = bytes.toStdString();
+    return true;
+}
+
 class DropFilter : public QObject {
 public:
     explicit DropFilter(HWND h) : hwnd(h) {}
@@ -82,14 +94,10 @@ public:
             // and the drop's names would be lost on the way).
             if (!IsWindowEnabled(hwnd)) return true;
             auto* drop = new HDROP__;
-            // Only local files, as the exact bytes of their percent-decoded paths (a name
-            // need not be UTF-8); other URIs are left out.
-            for (const QUrl& u : d->mimeData()->urls())
-                if (u.isLocalFile() && (u.host().isEmpty() || u.host() == "localhost")) {
-                    QByteArray path = QByteArray::fromPercentEncoding(
-                        u.path(QUrl::FullyEncoded).toLatin1());
-                    if (!path.isEmpty()) drop->files.push_back(path.toStdString());
-                }
+            for (const QUrl& u : d->mimeData()->urls()) {
+                std::string path;
+                if (LocalDropPath(u, path)) drop->files.push_back(path);
+            }
             QPoint p = d->position().toPoint();
             drop->pt = {p.x(), p.y()};
             if (drop->files.empty()) {

@@ -6,7 +6,6 @@
 #include "platform/kernel.h"
 #include "platform/text.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -175,15 +174,16 @@ QImage SourceImage(const BITMAPINFO* info, const void* bits, int srcX, int srcY,
     return img;
 }
 
-void RemoveTemp(PrintDevice& d) {
-    if (!d.jobTemp.empty()) QFile::remove(QString::fromStdString(d.jobTemp));
-    d.jobTemp.clear();
-}
-
 void EndPainting(PrintDevice& d) {
     if (d.painter && d.painter->isActive()) d.painter->end();
     d.painter.reset();
     d.pdf.reset();
+}
+
+// Ends the job's painting and removes the file it grew in.
+void DropJob(PrintDevice& d) {
+    EndPainting(d);
+    d.pdfFile.reset();
 }
 
 QPagedPaintDevice* Target(PrintDevice& d) {
@@ -313,13 +313,19 @@ int PrintDeviceStartDoc(PrintDevice* d, const DOCINFO* info) {
     d->docName = info && info->lpszDocName ? info->lpszDocName : "";
     d->pages = 0;
     d->inPage = false;
+    d->fileError = PrintFileError::None;
     QPagedPaintDevice* target = nullptr;
     if (IsPdfDriver(d->driver.c_str())) {
         d->jobFile = info && info->lpszOutput && *info->lpszOutput ? info->lpszOutput : d->output;
         if (d->jobFile.empty()) return -1;
         // The job grows in a file beside the target and replaces it only when complete.
-        d->jobTemp = d->jobFile + ".part";
-        d->pdf = std::make_unique<QPdfWriter>(QString::fromStdString(d->jobTemp));
+        d->pdfFile = std::make_unique<PdfOutput>();
+        if (!d->pdfFile->Begin(d->jobFile)) {
+            d->pdfFile.reset();
+            d->fileError = PrintFileError::CannotCreate;
+            return -1;
+        }
+        d->pdf = std::make_unique<QPdfWriter>(d->pdfFile.get());
         d->pdf->setResolution(d->xDpi);
         d->pdf->setPageLayout(LayoutOf(d->mode));
         d->pdf->setTitle(QString::fromStdString(d->docName));
@@ -333,8 +339,7 @@ int PrintDeviceStartDoc(PrintDevice* d, const DOCINFO* info) {
     if (!target) return -1;
     d->painter = std::make_unique<QPainter>();
     if (!d->painter->begin(target)) {
-        EndPainting(*d);
-        RemoveTemp(*d);
+        DropJob(*d);
         return -1;
     }
     d->inDoc = true;
@@ -368,15 +373,13 @@ int PrintDeviceEndDoc(PrintDevice* d) {
     bool ok = d->painter->end();
     EndPainting(*d);
     d->inDoc = false;
-    if (!d->jobTemp.empty()) {
-        QString temp = QString::fromStdString(d->jobTemp);
-        QString file = QString::fromStdString(d->jobFile);
-        if (ok) {
-            QFile::remove(file);
-            ok = QFile::rename(temp, file);
+    if (d->pdfFile) {
+        // Every write of the job was checked: only a complete file replaces the target.
+        if (ok && !d->pdfFile->Finish()) {
+            ok = false;
+            d->fileError = PrintFileError::WriteFailed;
         }
-        if (!ok) QFile::remove(temp);
-        d->jobTemp.clear();
+        d->pdfFile.reset();
     }
     if (!ok) return -1;
     steering::RecordPrintedJob({d->docName, d->jobFile, d->pages});
@@ -387,11 +390,18 @@ int PrintDeviceAbortDoc(PrintDevice* d) {
     if (!d || !d->inDoc) return -1;
     // A system job is cancelled before its painter ends, so the spooler gets nothing.
     if (d->system && systemPrinters.abort) systemPrinters.abort(*d);
-    EndPainting(*d);
-    RemoveTemp(*d);
+    DropJob(*d);
     d->inDoc = false;
     d->inPage = false;
     return 1;
+}
+
+PrintFileError PrintDeviceFileError(const PrintDevice* d) {
+    return d ? d->fileError : PrintFileError::None;
+}
+
+std::string PrintDeviceJobFile(const PrintDevice* d) {
+    return d ? d->jobFile : std::string();
 }
 
 // Whether a picture looks like a photograph: true colour, not tiny, and hundreds of

@@ -3,6 +3,7 @@
 // support module, which the device library itself does without).
 #pragma once
 #include "platform/print.h"
+#include "platform/qt/pdf_output.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -24,10 +25,12 @@ struct PrintDevice {
     // make their own writer.
     std::unique_ptr<QPagedPaintDevice> system;
     std::unique_ptr<QPdfWriter> pdf;
+    std::unique_ptr<PdfOutput> pdfFile; // the file a PDF job grows in
     std::unique_ptr<QPainter> painter;
     bool inDoc = false, inPage = false;
     int pages = 0;
-    std::string docName, jobFile, jobTemp; // the PDF written, and the file it grows in
+    std::string docName, jobFile; // the PDF written
+    PrintFileError fileError = PrintFileError::None; // why the last PDF job failed on its file
 };
 
 namespace printdev {

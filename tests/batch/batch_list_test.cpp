@@ -79,6 +79,44 @@ TEST(ListFile, CrLfLinesAndRelativeNamesBecomeAbsolute) {
     EXPECT_EQ(names, expected);
 }
 
+TEST(ListFile, ReadingStopsWhereTheListBoxIsFullOrTheFileTooLarge) {
+    const std::string dir = testsupport::TempDir("listbound");
+    const std::string list = dir + "/five.txt";
+    ASSERT_TRUE(WriteFile(list, std::string("/a\n/b\n/c\n/d\n/e\n")));
+    struct Case {
+        size_t room;
+        std::vector<std::string> names;
+        bool cut;
+    } cases[] = {
+        {3, {"/a", "/b", "/c"}, true},
+        {5, {"/a", "/b", "/c", "/d", "/e"}, false},
+        {0, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        steering::ClearShownMessageBoxes();
+        std::vector<std::string> names;
+        ASSERT_TRUE(LoadNamesFromFile(list, names, c.room));
+        EXPECT_EQ(names, c.names);
+        std::vector<std::string> said;
+        if (c.cut)
+            said = {"Only the first " + std::to_string(c.names.size()) + " names of " + list +
+                    " were loaded: the rest was left out."};
+        EXPECT_EQ(batchtest::Messages(), said);
+    }
+    // One endless line: the read stops at the byte limit and keeps nothing of it.
+    const std::string huge = dir + "/huge.txt";
+    FILE* f = std::fopen(huge.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), off_t(kListFileByteLimit) + 4096), 0);
+    std::fclose(f);
+    steering::ClearShownMessageBoxes();
+    std::vector<std::string> names;
+    ASSERT_TRUE(LoadNamesFromFile(huge, names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(batchtest::Messages().size(), 1u);
+}
+
 TEST(ListFile, MissingFileIsReported) {
     steering::ClearShownMessageBoxes();
     std::vector<std::string> names;

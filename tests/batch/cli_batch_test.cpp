@@ -80,6 +80,64 @@ TEST_F(CliBatch, ContactSheetWithLabels) {
     EXPECT_GT(white, 20);
 }
 
+// An opaque label fills its whole rectangle: the thumbnail's width, from the row under it.
+TEST_F(CliBatch, AnOpaqueLabelFillsItsRectangle) {
+    Make(dir + "/red.ppm", "-size 300x200 xc:red");
+    std::string err;
+    ASSERT_EQ(Run("contact-sheet '" + dir + "/red.ppm' -o '" + dir +
+                      "/sheet.bmp' --size 0 --background 00FF00 --label-color FFFFFF "
+                      "--label-background 0000FF --points 10",
+                  &err),
+              0)
+        << err;
+    if (err.find("no fonts") != std::string::npos) return; // a build without the window layer
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(testsupport::ImPixels(dir + "/sheet.bmp", w, h, rgb));
+    auto at = [&](int x, int y) { return &rgb[size_t(y * w + x) * 3]; };
+    int left = w, right = -1, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (at(x, y)[0] > 240 && at(x, y)[1] < 15 && at(x, y)[2] < 15) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left);
+    ASSERT_LT(bottom + 1, h);
+    for (int x : {left, right}) {
+        const uint8_t* p = at(x, bottom + 1);
+        EXPECT_TRUE(p[0] < 15 && p[1] < 15 && p[2] > 240)
+            << x << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    }
+}
+
+// A file that passes the probe but does not load (cut short, or beyond --max-memory)
+// fails the run by name; the sheet still holds the others.
+TEST_F(CliBatch, ContactSheetNamesTheFilesThatDidNotLoad) {
+    Make(dir + "/red.ppm", "-size 300x200 xc:red");
+    Make(dir + "/whole.bmp", "-size 300x200 xc:blue");
+    std::vector<uint8_t> bmp = testsupport::ReadFile(dir + "/whole.bmp");
+    bmp.resize(bmp.size() / 2);
+    ASSERT_TRUE(testsupport::WriteFile(dir + "/cut.bmp", std::string(bmp.begin(), bmp.end())));
+    Make(dir + "/large.ppm", "-size 3000x3000 xc:white");
+    struct Case {
+        std::string files, options, named;
+    } cases[] = {
+        {"'" + dir + "/red.ppm' '" + dir + "/cut.bmp'", "", "cut.bmp"},
+        {"'" + dir + "/red.ppm' '" + dir + "/large.ppm'", "--max-memory 16M", "large.ppm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::string err;
+        EXPECT_EQ(Run("contact-sheet " + c.files + " -o '" + dir + "/sheet.bmp' --size 0 " + c.options,
+                      &err),
+                  1);
+        EXPECT_NE(err.find(c.named + " left out of the sheet"), std::string::npos) << err;
+        EXPECT_TRUE(Exists("sheet.bmp"));
+    }
+}
+
 TEST_F(CliBatch, JpegBatchReportsDamagedFilesAndGoesOn) {
     Make(dir + "/a.bmp", "-size 64x48 xc:red");
     testsupport::WriteFile(dir + "/b.bmp", std::string("BM damaged"));

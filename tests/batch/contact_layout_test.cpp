@@ -113,13 +113,13 @@ TEST(ContactLayout, LabelBoxes) {
     c.right = 149; // 50 wide
     c.bottom = 200;
     c.textHeight = 16;
-    // Narrower than the thumbnail: from left to right - 1.
+    // Narrower than the thumbnail: the thumbnail's width, the text's height under it.
     c.textWidth = 30;
     LabelBox b = ContactLabelBox(c, 0);
     EXPECT_EQ(b.left, 100);
-    EXPECT_EQ(b.right, 148);
-    EXPECT_EQ(b.top, 200);
-    EXPECT_EQ(b.bottom, 216);
+    EXPECT_EQ(b.right, 150);
+    EXPECT_EQ(b.top, 201);
+    EXPECT_EQ(b.bottom, 217);
     // Wider: the text's own width, placed by the alignment.
     c.textWidth = 80;
     const struct {
@@ -136,6 +136,14 @@ TEST(ContactLayout, LabelBoxes) {
     b = ContactLabelBox(c, 0);
     ASSERT_TRUE(ClipLabelBox(b, 640, 480));
     EXPECT_EQ(b.left, 0);
+    // To the sheet's last column and row, inclusive.
+    c.left = 600;
+    c.right = 639;
+    c.bottom = 470;
+    b = ContactLabelBox(c, 0);
+    ASSERT_TRUE(ClipLabelBox(b, 640, 480));
+    EXPECT_EQ(b.right, 640);
+    EXPECT_EQ(b.bottom, 480);
     c.bottom = 500;
     b = ContactLabelBox(c, 0);
     EXPECT_FALSE(ClipLabelBox(b, 640, 480));

@@ -259,7 +259,8 @@ TEST_F(JpegBatch, ReadOnlyAndDamagedFilesAreReportedAndTheRunGoesOn) {
     }
     std::vector<std::string> names;
     for (const char* n : {"a.bmp", "locked.jpg", "broken.gif", "z.gif"}) names.push_back(folder + "/" + n);
-    const std::string report = folder + "/../" + std::string(tmpl + 5) + ".report";
+    // Beside the folder, named without it: the folder is gone when the report is removed.
+    const std::string report = "/tmp/" + std::string(tmpl + 5) + ".report";
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

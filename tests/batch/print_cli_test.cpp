@@ -43,10 +43,11 @@ class CliPrint : public ::testing::Test {
         // on).
         env = "XDG_CONFIG_HOME='" + dir + "' HOME='" + dir + "' ";
     }
-    int Run(const std::string& args, std::string* err = nullptr) {
+    // `shell` comes before the command (limits of the shell that runs it).
+    int Run(const std::string& args, std::string* err = nullptr, const std::string& shell = "") {
         std::string errFile = dir + "/stderr.txt";
         std::string stdoutText;
-        int status = testsupport::Run(env + cli + " print " + args + " 2>'" + errFile +
+        int status = testsupport::Run(shell + env + cli + " print " + args + " 2>'" + errFile +
                                           "' </dev/null",
                                       &stdoutText);
         if (err) {
@@ -103,6 +104,73 @@ TEST_F(CliPrint, FitAndCentreOptionsOverTheSettings) {
     EXPECT_EQ(Run("'" + a + "' --pdf '" + out + "' --rows 1000", &err), 2);
     EXPECT_NE(err.find("--rows"), std::string::npos);
     EXPECT_EQ(Run("'" + a + "'", &err), 2);
+}
+
+std::string Text(const std::string& path) {
+    auto bytes = testsupport::ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Each PDF that cannot be made whole leaves the file it would replace as it was, and the
+// run fails saying why; a link is written through, as an image save does.
+TEST_F(CliPrint, APdfIsWrittenWholeOrNotAtAll) {
+    std::string a = dir + "/a.ppm";
+    ASSERT_EQ(testsupport::Run(im + " -size 300x200 plasma:fractal '" + a + "'"), 0);
+    std::string err;
+    {
+        SCOPED_TRACE("a full disk: a file size limit, its signal ignored");
+        std::string old = dir + "/old.pdf";
+        ASSERT_TRUE(testsupport::WriteFile(old, std::string("an older file")));
+        EXPECT_EQ(Run("'" + a + "' --pdf '" + old + "'", &err, "ulimit -f 16; trap '' XFSZ; "), 1);
+        EXPECT_NE(err.find("Error writing"), std::string::npos) << err;
+        EXPECT_NE(err.find("old.pdf"), std::string::npos) << err;
+        EXPECT_EQ(Text(old), "an older file");
+    }
+    {
+        SCOPED_TRACE("a read-only file");
+        std::string ro = dir + "/ro.pdf";
+        ASSERT_TRUE(testsupport::WriteFile(ro, std::string("read-only")));
+        ASSERT_EQ(chmod(ro.c_str(), 0444), 0);
+        EXPECT_EQ(Run("'" + a + "' --pdf '" + ro + "'", &err), 1);
+        EXPECT_NE(err.find("Cannot create"), std::string::npos) << err;
+        EXPECT_EQ(Text(ro), "read-only");
+        struct stat st {};
+        ASSERT_EQ(stat(ro.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0444u);
+    }
+    {
+        SCOPED_TRACE("a link planted where a temporary file could go");
+        std::string victim = dir + "/victim.txt", out = dir + "/out.pdf";
+        ASSERT_TRUE(testsupport::WriteFile(victim, std::string("victim")));
+        ASSERT_EQ(symlink("victim.txt", (out + ".part").c_str()), 0);
+        EXPECT_EQ(Run("'" + a + "' --pdf '" + out + "'", &err), 0) << err;
+        EXPECT_EQ(Text(victim), "victim");
+        struct stat st {};
+        ASSERT_EQ(lstat(out.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(PdfPages(out), 1);
+    }
+    {
+        SCOPED_TRACE("a link as the target");
+        std::string real = dir + "/real.pdf", link = dir + "/link.pdf";
+        ASSERT_TRUE(testsupport::WriteFile(real, std::string("old")));
+        ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+        ASSERT_EQ(symlink("real.pdf", link.c_str()), 0);
+        EXPECT_EQ(Run("'" + a + "' --pdf '" + link + "'", &err), 0) << err;
+        struct stat st {};
+        ASSERT_EQ(lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        ASSERT_EQ(stat(real.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(PdfPages(real), 1);
+    }
+    // The memory bound of every command.
+    EXPECT_EQ(Run("'" + a + "' --pdf '" + dir + "/out.pdf' --max-memory 64M", &err), 0) << err;
+    EXPECT_EQ(Run("'" + a + "' --pdf '" + dir + "/out.pdf' --max-memory lots", &err), 2) << err;
+    // Nothing else was left in the folder.
+    std::string listing;
+    testsupport::Run("ls -A '" + dir + "'", &listing);
+    EXPECT_EQ(listing, "a.ppm\nlink.pdf\nold.pdf\nout.pdf\nout.pdf.part\nreal.pdf\nro.pdf\nstderr.txt\nvictim.txt\n");
 }
 
 TEST_F(CliPrint, CtrlCStopsTheRunAndLeavesNoPartialFile) {

@@ -127,7 +127,7 @@ TEST_F(PrintFlow, ResolutionsAreListedAndPrintingWorksAfterACancelledSetup) {
     EXPECT_EQ(Mode().dmYResolution, 150);
     // The DC is made again from the device names, with the chosen resolution.
     ASSERT_TRUE(testPicture.Load(picture.c_str()));
-    EXPECT_EQ(PrintPicture(testPicture), PrintOutcome::Printed);
+    EXPECT_EQ(PrintPicture(testPicture, "pic.ppm"), PrintOutcome::Printed);
     ASSERT_NE(CurrentPrinter().dc, nullptr);
     EXPECT_EQ(GetDeviceCaps(CurrentPrinter().dc, LOGPIXELSX), 150);
     ASSERT_EQ(steering::PrintedJobs().size(), 1u);
@@ -154,7 +154,7 @@ TEST_F(PrintFlow, SetupThatChoosesAnotherPrinterRebuildsTheText) {
     });
     ASSERT_TRUE(RunPrintDialog(nullptr));
     ASSERT_TRUE(testPicture.Load(picture.c_str()));
-    EXPECT_EQ(PrintPicture(testPicture), PrintOutcome::Printed);
+    EXPECT_EQ(PrintPicture(testPicture, "pic.ppm"), PrintOutcome::Printed);
     EXPECT_TRUE(Exists(other));
     EXPECT_FALSE(Exists(out));
 }
@@ -190,7 +190,7 @@ TEST_F(PrintFlow, ThePdfFileChosenInTheSetupIsTheNextRunsToo) {
 
 TEST_F(PrintFlow, WithoutAPrinterTheDcCannotBeMade) {
     ASSERT_TRUE(testPicture.Load(picture.c_str()));
-    EXPECT_EQ(PrintPicture(testPicture), PrintOutcome::Failed);
+    EXPECT_EQ(PrintPicture(testPicture, "pic.ppm"), PrintOutcome::Failed);
     EXPECT_EQ(LastBoxText(), "Error creating printer device context");
 }
 

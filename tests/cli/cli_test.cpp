@@ -99,8 +99,39 @@ class Cli : public ::testing::Test {
         }
         return names;
     }
+    // Whether process `pid` has a file of the folder open for writing other than `except`
+    // (the temporary file of a save, with or without a name).
+    bool WritesIntoFolder(pid_t pid, const std::string& except) {
+        const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+        bool found = false;
+        if (DIR* d = opendir(fds.c_str())) {
+            while (dirent* e = readdir(d)) {
+                char link[PATH_MAX];
+                ssize_t n = readlink((fds + "/" + e->d_name).c_str(), link, sizeof link - 1);
+                if (n <= 0) continue;
+                std::string target(link, size_t(n));
+                if (target.rfind(dir + "/", 0) == 0 && target != except) found = true;
+            }
+            closedir(d);
+        }
+        return found;
+    }
     std::string cli, dir;
 };
+
+// A run-length Targa file of a few bytes can unpack to gigabytes: info describes it from
+// its header, so no memory bound stands in its way.
+TEST_F(Cli, InfoReadsATargaHeaderWithoutDecodingThePicture) {
+    const uint8_t header[18] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 24, 0};
+    std::string bomb(reinterpret_cast<const char*>(header), 18);
+    for (int i = 0; i < 4096; ++i) bomb += std::string("\xFF\x10\x20\x30", 4); // 128-pixel runs
+    ASSERT_TRUE(WriteFile(dir + "/bomb.tga", bomb));
+    Result r = Run("info --max-memory 1M " + dir + "/bomb.tga");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("TGA, 65535 x 65535, true colour"), std::string::npos) << r.out;
+    // The picture itself is still refused by the bound.
+    EXPECT_EQ(Run("convert --max-memory 1M " + dir + "/bomb.tga " + dir + "/b.bmp").status, 1);
+}
 
 TEST_F(Cli, InfoDescribesEachFile) {
     std::string tc = Picture("photo.bmp", 30, 20);
@@ -192,6 +223,32 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
                   std::string::npos)
             << r.err;
     }
+}
+
+// --max-memory bounds the whole command: a quarter turn holds the picture twice, an
+// optimised JPEG write the picture and the coder's whole-image buffers. Every command
+// takes the option.
+TEST_F(Cli, MaxMemoryBoundsTheWholeCommand) {
+    std::string in = Picture("in.bmp", 2000, 2000); // 11.4 MiB as a picture
+    struct Case {
+        std::string args;
+        int status;
+    } cases[] = {
+        {"rotate " + in + " " + dir + "/r.bmp right --max-memory 20M", 1},
+        {"rotate " + in + " " + dir + "/r.bmp right --max-memory 24M", 0},
+        {"convert " + in + " " + dir + "/o.jpg --optimize --max-memory 16M", 1},
+        {"convert " + in + " " + dir + "/o.jpg --no-optimize --max-memory 16M", 0},
+        {"resize " + in + " " + dir + "/s.bmp 2000 1000 --max-memory 18M", 0},
+        {"resize " + in + " " + dir + "/s.bmp 2000 1000 --max-memory 16M", 1},
+        {"negative " + in + " " + dir + "/n.bmp --max-memory 64M", 0},
+        {"filter 0 " + in + " " + dir + "/f.bmp --max-memory 64M", 0},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err.empty(), c.status == 0) << c.args << "\n" << r.err;
+    }
+    EXPECT_EQ(access((dir + "/r.bmp").c_str(), F_OK), 0);
 }
 
 // --ini FILE is the settings file the tool reads; one that cannot be read is a usage
@@ -307,7 +364,7 @@ TEST_F(Cli, TerminationDuringASaveLeavesNoTemporaryFile) {
             ppm[i] = char((i * 2654435761u) >> 13);
         ASSERT_TRUE(WriteFile(in, ppm));
     }
-    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
         SCOPED_TRACE(sig);
         std::string out = dir + "/out.tga";
         pid_t pid = fork();
@@ -321,15 +378,20 @@ TEST_F(Cli, TerminationDuringASaveLeavesNoTemporaryFile) {
         // Wait for the temporary file, then stop the tool.
         bool seen = false;
         for (int i = 0; i < 20000 && !seen; ++i) {
-            seen = !Hidden().empty();
+            seen = !Hidden().empty() || WritesIntoFolder(pid, in);
             if (!seen) usleep(500);
         }
         EXPECT_TRUE(seen) << "the save never began";
         kill(pid, sig);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal";
-        EXPECT_EQ(WEXITSTATUS(status), 130);
+        if (sig == SIGKILL) {
+            // Nothing can clean up after SIGKILL: the temporary file must have no name.
+            ASSERT_TRUE(WIFSIGNALED(status));
+        } else {
+            ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal";
+            EXPECT_EQ(WEXITSTATUS(status), 130);
+        }
         EXPECT_TRUE(Hidden().empty());
         EXPECT_NE(access(out.c_str(), F_OK), 0);
     }

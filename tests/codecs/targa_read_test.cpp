@@ -108,6 +108,13 @@ TEST_F(TargaRead, EveryKindFromOtherTools) {
         EXPECT_EQ(ph, 23);
         ASSERT_TRUE(ReadTga(out, image)) << c.name << ": " << LastBox();
         EXPECT_EQ(image.IsTrueColor(), c.type % 8 != 1) << c.name;
+        // The header alone tells the colours of the picture the read made.
+        DIBImage header;
+        header.SetFileName(out);
+        int colors = -1;
+        EXPECT_TRUE(TargaCodec::Describe(header, colors)) << c.name;
+        EXPECT_EQ(colors, image.NumColors()) << c.name;
+        EXPECT_FALSE(header.HasBlock()) << c.name;
 
         // ImageMagick keeps the stored row order and records the orientation; only
         // -auto-orient applies it. (Its own writer stores rows top first under a

@@ -202,6 +202,13 @@ TEST(Expression, VariableTable) {
 }
 
 // Texts and values meant to break the evaluator end in the status codes.
+// "x + x + ... + x" of `terms` terms: four characters a term, three bytes of program.
+std::string LongSum(int terms) {
+    std::string text = "x";
+    for (int i = 1; i < terms; ++i) text += " + x";
+    return text;
+}
+
 TEST(Expression, HostileFormulas) {
     struct Case {
         std::string text;
@@ -238,7 +245,9 @@ TEST(Expression, HostileFormulas) {
         {std::string(254, '('), 0, kEvalSyntaxError},
         {std::string(255, '('), 0, kEvalExpressionTooLong},
         {std::string(100000, '(') + "x", 0, kEvalExpressionTooLong},
-        {std::string(1000, ' ') + "x", 0, kEvalExpressionTooLong},
+        {std::string(1000, ' ') + "x", 0, kEvalNoErrors}, // blanks take no program
+        {LongSum(100), 0, kEvalNoErrors}, // 400 characters, a program of 299 bytes
+        {std::string(255, '+') + "x", 0, kEvalExpressionTooLong},
         {"x/0+ln(0)", 0, kEvalDivisionByZero},
         {"ln(0)+x/0", 0, kEvalDivisionByZero},
         {"x?x:x?x:x?x:x?x:x?x:x?x:x?x:x?x:x?x:x?x:x", 1, kEvalNoErrors},

@@ -50,7 +50,10 @@ def check_lintian(deb):
     if not shutil.which("lintian"):
         print("SKIP: lintian is not installed (scripts/setup installs it)")
         return
-    result = run(["lintian", "--pedantic", "--display-info", "--display-experimental", "--show-overrides", deb])
+    # lintian leaves a scratch folder (mldbm-elf-*) in its temporary folder: one of ours.
+    with tempfile.TemporaryDirectory(prefix="tamso-lintian-") as scratch:
+        result = run(["lintian", "--pedantic", "--display-info", "--display-experimental",
+                      "--show-overrides", deb], env=dict(os.environ, TMPDIR=scratch))
     print("lintian --pedantic:\n" + result.stdout + result.stderr)
     tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
     check(not tags, "lintian reports no error or warning: %r" % tags)

@@ -53,6 +53,22 @@ TEST_F(DropTest, AFileManagersUriListBecomesLocalPaths) {
                                                       "/tmp/100%.jpg"}));
 }
 
+// A name cut short by a NUL byte would open another file; a relative name would be
+// taken against the program's current folder.
+TEST_F(DropTest, NamesWithANulByteOrWithoutAFolderAreLeftOut) {
+    HWND h = MakeWindow();
+    DragAcceptFiles(h, TRUE);
+    Drain();
+    const std::string list = "file:///d/a.bmp%00.evil\r\n"
+                             "file:relative.bmp\r\n"
+                             "file:///d/%00\r\n"
+                             "file:///d/kept.bmp\r\n";
+    ASSERT_TRUE(steering::DropUriList(h, list, 30, 40));
+    EXPECT_EQ(TakeDrop(h), (std::vector<std::string>{"/d/kept.bmp"}));
+    EXPECT_FALSE(steering::DropUriList(h, "file:///d/a.bmp%00.evil\r\nfile:b.bmp\r\n", 30, 40));
+    EXPECT_TRUE(TakeDrop(h).empty());
+}
+
 TEST_F(DropTest, NothingArrivesWithoutLocalFilesOrWhileDropsAreRefused) {
     HWND h = MakeWindow();
     DragAcceptFiles(h, TRUE);

@@ -2,6 +2,9 @@
 // questions, the command-line and dialog lists, the slideshow with its pauses and its
 // cancel, and the list files of the Multiple File Open dialog.
 #include "batch/batch_list.h"
+#include "shell/print_commands.h"
+#include "batch/print_dlg.h"
+#include "platform/print.h"
 #include "platform/win_commdlg_steering.h"
 #include "settings/text_style.h"
 #include "shell/batch_commands.h"
@@ -354,6 +357,37 @@ TEST_F(BatchRun, AListFileWithCrLfLinesAndRelativeNamesRunsThroughTheDialog) {
     EXPECT_FALSE(fileList.active);
 }
 
+// A list longer than the box holds is read only as far as the box has room, and a
+// message says the rest was left out.
+TEST_F(BatchRun, AListLongerThanTheBoxStopsAtItsCapacity) {
+    std::string text;
+    for (int i = 0; i < 33000; ++i) text += "/p/" + std::to_string(i) + ".bmp\n";
+    std::string listPath = dir + "/long.txt";
+    ASSERT_TRUE(testsupport::WriteFile(listPath, std::vector<uint8_t>(text.begin(), text.end())));
+    steering::QueueFileDialogScript([listPath](steering::FileDialogUser& u) {
+        u.TypeName(listPath);
+        EXPECT_TRUE(u.PressOk());
+    });
+    LRESULT count = 0;
+    std::string last;
+    steering::QueueDialogScript(58, [&](HWND dlg) {
+        steering::ClickButton(GetDlgItem(dlg, 116));
+        DialogPump(dlg);
+        count = SendDlgItemMessage(dlg, 110, LB_GETCOUNT, 0, 0);
+        char buf[256] = {};
+        SendDlgItemMessage(dlg, 110, LB_GETTEXT, WPARAM(count - 1), reinterpret_cast<LPARAM>(buf));
+        last = buf;
+        steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
+        DialogPump(dlg);
+    });
+    DispatchCommand(190, 0);
+    EXPECT_EQ(count, 32767);
+    EXPECT_EQ(last, "/p/32766.bmp");
+    EXPECT_EQ(BoxesWith("Only the first 32767 names of " + listPath +
+                        " were loaded: the rest was left out."),
+              1);
+}
+
 // After a run from the dialog DropTo is the Interface Options' value again; a name added
 // twice is processed twice.
 TEST_F(BatchRun, TheDialogsDestinationHoldsOnlyForItsRun) {
@@ -542,6 +576,36 @@ TEST_F(BatchRun, AThumbnailDraggedInThePreviewIsDrawnWhereItWasDropped) {
     EXPECT_EQ(oldPixel[0] + oldPixel[1] + oldPixel[2], 0); // the black sheet
     EXPECT_GT(newPixel[2], 150);                           // the red end of the gradient
     currentImage.Unlock();
+}
+
+// A contact sheet is an untitled document: printed, its job is called so, not after the
+// last file it read.
+TEST_F(BatchRun, APrintedContactSheetIsTitledUntitled) {
+    std::string a = Picture("a.bmp", 30), b = Picture("b.bmp", 40);
+    ASSERT_TRUE(currentImage.Load(a.c_str()));
+    settings.ContaDim = 0;
+    ASSERT_TRUE(FileListBegin(2, 114));
+    ASSERT_TRUE(FileListAdd(a));
+    ASSERT_TRUE(FileListAdd(b));
+    steering::QueueDialogScript(60, [&](HWND dlg) {
+        steering::ClickButton(GetDlgItem(dlg, IDOK));
+        DialogPump(dlg);
+    });
+    DispatchCommand(kMsgRunFileList, 0);
+    ASSERT_TRUE(currentImage.HasImage());
+    ASSERT_TRUE(DocumentUntitled());
+    steering::PrintDlgAnswer pdf;
+    pdf.output = Picture("unused.bmp", 2) + ".pdf";
+    pdf.isDefault = true;
+    ASSERT_TRUE(DefaultDevMode("PDF", "PDF file", &pdf.mode));
+    pdf.hasMode = true;
+    steering::QueuePrintDlgAnswer(pdf);
+    LoadDefaultPrinter();
+    steering::ClearPrintedJobs();
+    ASSERT_TRUE(PrintDocument());
+    ASSERT_EQ(steering::PrintedJobs().size(), 1u);
+    EXPECT_EQ(steering::PrintedJobs()[0].docName, "untitled");
+    FreePrinter();
 }
 
 // "Setup" opens the options of the destination chosen; the preview shows the entry under

@@ -578,6 +578,20 @@ def appears(env, title, timeout):
     return wait_for(title, timeout, lambda: window_ids(env, title))
 
 
+def focused_window(env):
+    out = xdotool(env, "getwindowfocus", "-f")
+    try:
+        return int(out.stdout.split()[0])
+    except (IndexError, ValueError):
+        return None
+
+
+def focus_returns(env, window_id, timeout=10):
+    """Waits until `window_id` has the keyboard focus again (a key sent before then would
+    reach the window that is closing, or none)."""
+    return wait_for("focus", timeout, lambda: focused_window(env) == window_id)
+
+
 def run_modal(opts, work):
     xvfb = shutil.which("Xvfb")
     if not xvfb:
@@ -672,7 +686,9 @@ def run_modal(opts, work):
         # program ends, as with our own dialogs.
         prog = Program(opts.tamso, [picture], env, work, "filedlg")
         try:
-            if check(bool(appears(env, "picture.bmp", 30)), f"{where}: the window is up"):
+            up = appears(env, "picture.bmp", 30)
+            if check(bool(up), f"{where}: the window is up"):
+                main_id = up[0]
                 time.sleep(1.0)
                 # The pointer away from the window: without a window manager the keys
                 # then reach only the window that was given the focus.
@@ -683,34 +699,35 @@ def run_modal(opts, work):
                     xdotool(env, "key", "Escape")
                     check(wait_for("closed", 5, lambda: not window_ids(env, "Save Image as")),
                           f"{where}: Esc closes the file dialog")
-                    time.sleep(0.5)
+                    check(focus_returns(env, main_id), f"{where}: the focus returns after the file dialog")
                     xdotool(env, "key", "ctrl+r")
                     check(bool(appears(env, "Resize Image", 5)), f"{where}: the main window "
                           "has the keyboard again after the file dialog (Ctrl+R opens Resize)")
                     xdotool(env, "key", "Escape")
-                    time.sleep(0.5)
+                    focus_returns(env, main_id)
                     # The system's printer setup takes the keyboard as well.
                     xdotool(env, "key", "--delay", "150", "alt+f", "r")
-                    if check(bool(appears(env, "Print Setup", 10)),
-                             f"{where}: File > Printer setup opens its dialog"):
-                        time.sleep(0.5)
+                    setup = appears(env, "Print Setup", 10)
+                    if check(bool(setup), f"{where}: File > Printer setup opens its dialog"):
+                        focus_returns(env, setup[0], 5)
                         xdotool(env, "key", "Escape")
                         check(wait_for("closed", 5, lambda: not window_ids(env, "Print Setup")),
                               f"{where}: the printer setup has the keyboard (Esc closes it)")
-                    time.sleep(0.5)
+                    focus_returns(env, main_id)
                     # The help window closed with Esc gives the keyboard back too.
                     xdotool(env, "key", "F1")
-                    if check(bool(appears(env, "Tamso Help", 10)), f"{where}: F1 opens help"):
-                        time.sleep(0.5)
+                    help_window = appears(env, "Tamso Help", 10)
+                    if check(bool(help_window), f"{where}: F1 opens help"):
+                        focus_returns(env, help_window[0], 5)
                         xdotool(env, "key", "Escape")
                         check(wait_for("closed", 5, lambda: not window_ids(env, "Tamso Help")),
                               f"{where}: Esc closes the help window")
-                        time.sleep(0.5)
+                        check(focus_returns(env, main_id), f"{where}: the focus returns after help")
                         xdotool(env, "key", "ctrl+r")
                         check(bool(appears(env, "Resize Image", 5)), f"{where}: the main "
                               "window has the keyboard again after help (Ctrl+R opens Resize)")
                         xdotool(env, "key", "Escape")
-                        time.sleep(0.5)
+                        focus_returns(env, main_id)
                     xdotool(env, "key", "--delay", "150", "alt+f", "a")
                     check(bool(appears(env, "Save Image as", 10)), f"{where}: Save as again")
                     prog.end_by(signal.SIGTERM, f"{where}: SIGTERM while the file dialog is up")

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Twenty pictures given to the real desktop program as a user gives them.
+"""Eight pictures given to the real desktop program as a user gives them.
 
   drop_smoke.py drop [--wm openbox] --tamso BIN
       Dropped from a file manager over the X drag-and-drop protocol (file:// URIs,
       percent-encoded, CR LF) onto the main window: a full-screen slideshow shows them in
       order and the last one stays, named in the main window's title.
   drop_smoke.py args [--wm openbox] --tamso BIN
-      The same twenty names on the command line.
+      The same eight names on the command line.
 
 Exit status 77 means skipped (no X server program on this machine).
 """
@@ -24,16 +24,17 @@ import desktop_smoke as ds  # noqa: E402
 
 XDND = os.path.join(os.path.dirname(os.path.abspath(__file__)), "xdnd_drop.py")
 SYSTEM_PYTHON = "/usr/bin/python3"  # python3-xlib is a Debian package
-COUNT = 20
+# A slide a second: eight show the order as well as twenty, in a third of the time.
+COUNT = 8
 
 
 def make_pictures(folder):
-    """Twenty JPEGs of distinct colours in a folder whose name has a space."""
+    """COUNT JPEGs of distinct colours in a folder whose name has a space."""
     os.makedirs(folder)
     paths = []
     for i in range(1, COUNT + 1):
         path = os.path.join(folder, f"photo {i:02d}.jpg")
-        hue = (i * 18) % 360
+        hue = (i - COUNT) * 360 // COUNT % 360  # distinct hues, the last one red
         subprocess.run([ds.CONVERT, "-size", "320x240", f"xc:hsl({hue},90%,50%)", "-quality", "90",
                         path], check=True)
         paths.append(path)
@@ -92,7 +93,7 @@ def run(opts, work):
             time.sleep(0.5)
             rc = subprocess.run([SYSTEM_PYTHON, XDND, "--title", "Tamso 1.A/16"] + pictures,
                                 env=env, timeout=60).returncode
-            ds.check(rc == 0, "the window takes the drop of twenty file URIs")
+            ds.check(rc == 0, f"the window takes the drop of {COUNT} file URIs")
         colours = []
 
         def last_shown():
@@ -105,15 +106,19 @@ def run(opts, work):
         ds.check(window is not None, f"the last slide, photo {COUNT:02d}.jpg, is the document")
         time.sleep(1)
         last_shown()
-        ds.check(len(colours) >= 8, f"the screen showed one slide after the other "
+        ds.check(len(colours) >= COUNT - 2, f"the screen showed one slide after the other "
                                     f"({len(colours)} different pictures seen)")
         final = colours[-1] if colours else None
         ds.check(final is not None and final[0] > 200 and final[1] < 60,
                  f"the last slide stays on the screen full screen (centre {final})")
         subprocess.run(["xdotool", "key", "Escape"], env=env, timeout=30)
-        time.sleep(1)
-        window = ds.main_window(env, f"photo {COUNT:02d}.jpg")
-        ds.check(window is not None and ds.viewable(env, window[0]),
+
+        def main_window_back():
+            w = ds.main_window(env, f"photo {COUNT:02d}.jpg")
+            return w if w is not None and ds.viewable(env, w[0]) else None
+
+        window = ds.wait_for("main window", 10, main_window_back)
+        ds.check(window is not None,
                  "Escape ends full screen and the main window shows the last picture")
         program.end_by(15, "SIGTERM at the end")
         text = program.output()

@@ -82,6 +82,12 @@ def full_screen_window(env, width, height):
     return False
 
 
+def typing_reaches(env, window):
+    """Waits until `window` (as window_by_title gives it) has the keyboard focus, so that
+    the keys typed next reach it."""
+    ds.focus_returns(env, int(window[0], 16), 5)
+
+
 def file_menu(env, win, letter, done, timeout=8):
     """File > (letter) by the keyboard until `done()` answers (the menu may open late on a
     busy machine, and a letter typed before it opens is lost): up to three tries."""
@@ -160,7 +166,7 @@ def run(opts, work):
         # File > Open by the keyboard, typing the second file's name into the dialog.
         dialog = file_menu(env, state["win"], "o", lambda: window_by_title(env, "Open Image File"))
         if check(dialog is not None, "File > Open shows the \"Open Image File\" dialog"):
-            time.sleep(0.5)
+            typing_reaches(env, dialog)
             xdo(env, "type", "--delay", "30", "Wide.PPM")
             keys(env, "Return")
         wide_title = "Wide.PPM (2000x1000x16.7 million) - Tamso 1.A/16"
@@ -172,7 +178,7 @@ def run(opts, work):
         if win:
             dialog = file_menu(env, win, "a", lambda: window_by_title(env, "Save Image as"))
             if check(dialog is not None, "File > Save as shows the \"Save Image as\" dialog"):
-                time.sleep(0.5)
+                typing_reaches(env, dialog)
                 keys(env, "ctrl+a")
                 xdo(env, "type", "--delay", "30", "saved.bmp")
                 keys(env, "Return")
@@ -220,8 +226,9 @@ def run(opts, work):
             subprocess.run(["cp", first, small], check=True)
             win = window_by_title(env, "saved.bmp")
             if win:
-                if file_menu(env, win, "o", lambda: window_by_title(env, "Open Image File")):
-                    time.sleep(0.5)
+                dialog = file_menu(env, win, "o", lambda: window_by_title(env, "Open Image File"))
+                if dialog:
+                    typing_reaches(env, dialog)
                     xdo(env, "type", "--delay", "30", "small.jpg")
                     keys(env, "Return")
                 win = ds.wait_for("small", 20, lambda: window_by_title(env, "small.jpg (320x240"))

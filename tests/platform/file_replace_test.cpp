@@ -1,10 +1,13 @@
 // The complete-or-nothing replacement that the save and the batch writers share.
-#include "document/file_replace.h"
+#include "platform/file_replace.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -96,7 +99,8 @@ TEST_F(FileReplace, AnAbandonedReplacementLeavesTheOldFile) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, "ne", 2), 2);
     close(fd);
-    EXPECT_EQ(Entries(), 2);
+    // An unnamed temporary file is no entry of the folder.
+    EXPECT_EQ(Entries(), r.unnamed ? 1 : 2);
     AbandonReplacement(r);
     EXPECT_EQ(Get(Path("f")), "old");
     EXPECT_EQ(Entries(), 1);
@@ -107,6 +111,66 @@ TEST_F(FileReplace, AFolderIsNotAFileToReplace) {
     EXPECT_FALSE(CanReplace(Path("sub")));
     FileReplacement r;
     EXPECT_EQ(BeginReplacement(Path("sub"), r), -1);
+}
+
+TEST_F(FileReplace, AFileMarkedReadOnlyIsKept) {
+    // Also for a privileged process, which could write it.
+    Put(Path("ro"), "old");
+    chmod(Path("ro").c_str(), 0444);
+    EXPECT_FALSE(CanReplace(Path("ro")));
+    FileReplacement r;
+    EXPECT_EQ(BeginReplacement(Path("ro"), r), -1);
+    EXPECT_EQ(Get(Path("ro")), "old");
+    EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(FileReplace, ANewFileAppearsOnlyWhenComplete) {
+    FileReplacement r;
+    int fd = BeginReplacement(Path("new"), r);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "whole", 5), 5);
+    ASSERT_EQ(close(fd), 0);
+    EXPECT_EQ(Entries(), r.unnamed ? 0 : 1);
+    // The writer may open the temporary file again by the name it is given.
+    const int again = open(r.temporary.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(again, 0);
+    ASSERT_EQ(write(again, "!", 1), 1);
+    ASSERT_EQ(close(again), 0);
+    ASSERT_TRUE(FinishReplacement(r));
+    EXPECT_EQ(Get(Path("new")), "whole!");
+    EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(FileReplace, AProcessKilledInTheMiddleLeavesOnlyTheOldFile) {
+    Put(Path("f"), "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileReplacement r;
+        int fd = BeginReplacement(Path("f"), r);
+        if (fd >= 0 && write(fd, "half", 4) == 4) raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Get(Path("f")), "old");
+    EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(FileReplace, APlantedLinkBesideTheTargetIsNeverFollowed) {
+    // Whatever name the temporary file gets, an existing entry is never written through.
+    Put(Path("victim"), "victim");
+    Put(Path("f"), "old");
+    for (const char* name : {"f.part", ".f.tamso-XXXXXX", ".f.tamso-000000"})
+        ASSERT_EQ(symlink("victim", Path(name).c_str()), 0);
+    ASSERT_TRUE(Replace(Path("f"), "new"));
+    EXPECT_EQ(Get(Path("f")), "new");
+    EXPECT_EQ(Get(Path("victim")), "victim");
+    struct stat st {};
+    ASSERT_EQ(lstat(Path("f").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(Entries(), 5);
 }
 
 } // namespace
