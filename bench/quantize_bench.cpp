@@ -5,8 +5,8 @@
 //   quantize_bench --reduce IN.ppm OUT.ppm [--colors N] [--dither|--no-dither] [--refine]
 //       reads a binary PPM, reduces it like the Color Depth command (with the palette
 //       refinement when asked), writes the result as a PPM and prints
-//       "reduce_ms=... colors=... distinct=... mse=..." (distinct palette entries, mse
-//       against IN);
+//       "reduce_ms=... colors=... distinct=... used=... mse=..." (distinct palette
+//       entries, entries used by some pixel, mse against IN);
 //   quantize_bench --mse A.ppm B.ppm
 //       prints the mean squared error per component (0..255 scale) of B against A.
 #include "color/quantizer.h"
@@ -283,16 +283,21 @@ int Reduce(int argc, char** argv) {
         return 1;
     }
     std::set<uint32_t> distinct;
+    bool used[256] = {};
     if (image.Lock()) {
         for (int i = 0; i < image.NumColors(); ++i) {
             const RGBQUAD& c = image.ColorsPtr()[i];
             distinct.insert(uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue);
         }
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x)
+                used[image.RowPtr(y)[x]] = true;
         image.Unlock();
     }
-    std::printf("reduce_ms=%.1f colors=%d distinct=%zu mse=%.3f\n",
+    std::printf("reduce_ms=%.1f colors=%d distinct=%zu used=%d mse=%.3f\n",
                 std::chrono::duration<double, std::milli>(end - start).count(), image.NumColors(),
-                distinct.size(), MeanSquaredError(source, result));
+                distinct.size(), int(std::count(used, used + 256, true)),
+                MeanSquaredError(source, result));
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // and of palette pictures through their colour table.
 #include "color/expression_curve.h"
 #include "color/image_filter.h"
-#include "color/parallel_bands.h"
+#include "document/parallel_bands.h"
 #include "color/retouch_image.h"
 #include "color/retouch_transforms.h"
 #include "document/dib_image.h"

@@ -162,6 +162,26 @@ int BuildPaletteVersion(const DIBImage& source, DIBImage& out, Palette kind, int
     // A given table is taken byte for byte, so that a later comparison with it holds.
     std::memcpy(out.ColorsPtr(), kind == Palette::Given ? colors : ColorMap(), size_t(n) * 4);
 
+    if (fromTrueColor && MapsRowsAtOnce()) {
+        // Chunks of about 8 MB between polls (a multiple of the polls' 32 rows and of the
+        // dithering's bands), each worked on several cores.
+        const int unit = std::max(32, DitherBandRows());
+        const int chunk =
+            unit * int(std::clamp<uint64_t>((8u << 20) / (uint64_t(width) * 3 * unit + 1), 1, 64));
+        for (int y = 0; y < height; y += chunk) {
+            if (!poll.Poll(pass, y)) return cancel();
+            const int rows = std::min(chunk, height - y);
+            if (!dither) {
+                MapRgbRows(in[y], in.stride, dst[y], dst.stride, rows, width);
+            } else if (!DitherRgbRows(in.bits, in.stride, dst.bits, dst.stride, y, rows, height,
+                                      width)) {
+                outLock.Release();
+                out.Clear();
+                return kFailed;
+            }
+        }
+        return kDone;
+    }
     for (int y = 0; y < height; ++y) {
         if (!poll.Poll(pass, y)) return cancel();
         if (fromTrueColor) {

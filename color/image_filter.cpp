@@ -7,7 +7,7 @@
 // for sums below 2^21 and divisors below 2^10.
 #include "color/image_filter.h"
 
-#include "color/parallel_bands.h"
+#include "document/parallel_bands.h"
 #include "platform/busy_host.h"
 #include "platform/kernel.h"
 

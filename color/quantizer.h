@@ -30,8 +30,10 @@ void AddIndexRow(const uint8_t* indexRow, int width);
 // when they fit beside the fixed ones, otherwise alone, in order of value, with black
 // after them), and every pixel of them maps to its own colour, dithered or not.
 // With the RefinePalette setting on when counting starts, a median-cut palette is
-// refined by k-means over the counted colours (all entries move and stay distinct), and
-// is looked up through finer cells.
+// refined by k-means over the counted colours (all entries move and stay distinct); every
+// colour then maps to its nearest entry exactly, and with more than 16 colours dithered
+// rows pass on three quarters of each error. Dithered rows of a refined map run in bands
+// of their own (DitherRgbRows). The result does not depend on the number of cores.
 void SelectColors(int n);
 int UseVga16Palette();
 void InstallColorMap(const RGBQUAD* colors, int n);
@@ -47,6 +49,18 @@ bool PrepareDither(int width);
 int DitherErrorLimit(int error);
 void MapRgbRow(const uint8_t* bgrRow, uint8_t* indexRow, int width);
 void DitherRgbRow(const uint8_t* bgrRow, uint8_t* indexRow, int width);
+// `count` rows as MapRgbRow, rows `stride` bytes apart; on several cores when
+// MapsRowsAtOnce (a refined map, whose lookups then only read).
+bool MapsRowsAtOnce();
+void MapRgbRows(const uint8_t* bgrRows, uint64_t srcStride, uint8_t* indexRows, uint64_t dstStride,
+                int count, int width);
+// Dithered rows first ... first + count - 1 of a true-colour picture of `rows` rows
+// (storage rows, `stride` bytes apart from `bits`) when MapsRowsAtOnce: in bands of
+// DitherBandRows rows (first a multiple of it), each with errors of its own, on several
+// cores. False when memory is short.
+bool DitherRgbRows(const uint8_t* bits, uint64_t stride, uint8_t* dstBits, uint64_t dstStride,
+                   int first, int count, int rows, int width);
+int DitherBandRows();
 void MapIndexRow(const uint8_t* src, uint8_t* dst, int width);
 void DitherIndexRow(const uint8_t* src, uint8_t* dst, int width);
 void SetRemapTable(const uint8_t* table256);

@@ -1,6 +1,7 @@
 // The inverse colour map (filled lazily, 4x4x4 cells at a time) and the mapping of rows
 // to colour-map indices, directly or with serpentine Floyd-Steinberg error diffusion.
 #include "color/quantizer_state.h"
+#include "document/parallel_bands.h"
 
 #include <algorithm>
 #include <climits>
@@ -124,8 +125,12 @@ inline int IndexOf(int red, int green, int blue) {
 void MapRgbRowByColour(const uint8_t* src, uint8_t* dst, int width) {
     if (Q().lookup == Lookup::Fine) {
         const FineMap* fine = Q().fineMap;
-        for (int x = 0; x < width; ++x, src += 3)
-            dst[x] = uint8_t(FineIndex(fine, src[2], src[1], src[0]));
+        if (FineMapComplete())
+            for (int x = 0; x < width; ++x, src += 3)
+                dst[x] = uint8_t(FilledFineIndex(fine, src[2], src[1], src[0]));
+        else
+            for (int x = 0; x < width; ++x, src += 3)
+                dst[x] = uint8_t(FineIndex(fine, src[2], src[1], src[0]));
         return;
     }
     const ExactIndex& exact = Q().exact;
@@ -153,6 +158,26 @@ void MapRgbRow(const uint8_t* src, uint8_t* dst, int width) {
         if (!v) v = FillInverseBlock(cell);
         dst[x] = uint8_t(v - 1);
     }
+}
+
+bool MapsRowsAtOnce() {
+    return FineMapComplete();
+}
+
+void MapRgbRows(const uint8_t* src, uint64_t srcStride, uint8_t* dst, uint64_t dstStride,
+                int count, int width) {
+    if (!src || !dst || width <= 0 || count <= 0) return;
+    UseStoreAsCache();
+    if (!FineMapComplete()) {
+        for (int y = 0; y < count; ++y)
+            MapRgbRow(src + uint64_t(y) * srcStride, dst + uint64_t(y) * dstStride, width);
+        return;
+    }
+    // A complete refined map is only read: bands of rows map at once.
+    ForEachBand(count, uint64_t(width) * 3, [=](int first, int last) {
+        for (int y = first; y < last; ++y)
+            MapRgbRowByColour(src + uint64_t(y) * srcStride, dst + uint64_t(y) * dstStride, width);
+    });
 }
 
 namespace {
@@ -217,13 +242,15 @@ bool PrepareDither(int width) {
 namespace {
 
 // One dithered row in one direction (kStep +1: left to right from slot 0; -1: right to
-// left from slot width + 1). `Pixel` gives the red, green and blue of pixel x; each pixel
+// left from slot width + 1). With kDamped, three quarters of each pixel's error are
+// passed on. `Pixel` gives the red, green and blue of pixel x; each pixel
 // is read before its index is written, so source and destination may be the same row.
-template <bool kLimit, int kStep, class Nearest, class Pixel>
-void DitherRun(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
+// `errors` holds width + 2 slots.
+template <bool kLimit, bool kDamped, int kStep, class Nearest, class Pixel>
+void DitherRun(int16_t* errors, uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     State& q = Q();
     int x = kStep > 0 ? 0 : width - 1;
-    int16_t* slot = q.errors + 3 * (kStep > 0 ? 0 : width + 1);
+    int16_t* slot = errors + 3 * (kStep > 0 ? 0 : width + 1);
     const RGBQUAD* map = q.map;
     const int16_t* limit = errorLimit.values + 255;
     const uint8_t* clamp = ClampTable();
@@ -247,6 +274,11 @@ void DitherRun(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
         const RGBQUAD& m = map[index];
         dst[x] = uint8_t(index);
         int eR = vR - m.rgbRed, eG = vG - m.rgbGreen, eB = vB - m.rgbBlue;
+        if constexpr (kDamped) {
+            eR = eR * 3 / 4;
+            eG = eG * 3 / 4;
+            eB = eB * 3 / 4;
+        }
         slot[0] = int16_t(prevR + 3 * eR);
         slot[1] = int16_t(prevG + 3 * eG);
         slot[2] = int16_t(prevB + 3 * eB);
@@ -266,37 +298,45 @@ void DitherRun(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
 }
 
 // Rows alternate direction, starting left to right after ResetDither.
-template <bool kLimit, class Nearest, class Pixel>
+template <bool kLimit, bool kDamped, class Nearest, class Pixel>
 void DitherRow(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     State& q = Q();
     bool rightToLeft = q.rightToLeft;
     q.rightToLeft = !rightToLeft;
     if (rightToLeft)
-        DitherRun<kLimit, -1>(dst, width, nearest, pixel);
+        DitherRun<kLimit, kDamped, -1>(q.errors, dst, width, nearest, pixel);
     else
-        DitherRun<kLimit, 1>(dst, width, nearest, pixel);
+        DitherRun<kLimit, kDamped, 1>(q.errors, dst, width, nearest, pixel);
 }
 
-template <class Nearest, class Pixel>
+template <bool kDamped, class Nearest, class Pixel>
 void DitherWith(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     if (Q().count > 16)
-        DitherRow<true>(dst, width, nearest, pixel);
-    else
-        DitherRow<false>(dst, width, nearest, pixel);
+        DitherRow<true, kDamped>(dst, width, nearest, pixel);
+    else // few colours need all of the error, or flat bands show between dithered ones
+        DitherRow<false, false>(dst, width, nearest, pixel);
 }
 
 // Dithering through the map's own lookup: the 5-bit cells, or the finer cells of a
-// refined map. (An exact map has no error to spread: its rows are mapped directly.)
+// refined map. (An exact map has no error to spread: its rows are mapped directly.) A
+// refined map of more than 16 colours lies close to the picture's colours, where
+// full-strength diffusion mostly adds grain: its rows pass on three quarters of the
+// error, which keeps the result nearer the picture.
 template <class Pixel> void Dither(uint8_t* dst, int width, Pixel pixel) {
     State& q = Q();
     if (q.lookup == Lookup::Fine) {
         const FineMap* fine = q.fineMap;
-        DitherWith(
-            dst, width, [fine](int r, int g, int b) { return FineIndex(fine, r, g, b); }, pixel);
+        if (FineMapComplete())
+            DitherWith<true>(
+                dst, width, [fine](int r, int g, int b) { return FilledFineIndex(fine, r, g, b); },
+                pixel);
+        else
+            DitherWith<true>(
+                dst, width, [fine](int r, int g, int b) { return FineIndex(fine, r, g, b); }, pixel);
         return;
     }
     const uint16_t* cells = q.cells;
-    DitherWith(
+    DitherWith<false>(
         dst, width,
         [cells](int r, int g, int b) {
             int cell = CellOf(r, g, b);
@@ -329,6 +369,71 @@ void DitherRgbRow(const uint8_t* src, uint8_t* dst, int width) {
         g = s[1];
         r = s[2];
     });
+}
+
+namespace {
+
+// Rows of a complete refined map are dithered in bands of kDitherBand storage rows, each
+// on an error buffer of its own, so that bands run at once. A band first dithers the
+// kWarmRows rows above it (their indices dropped), so that errors reach its first row
+// much as they would from above; every row runs in the direction its number gives. The
+// result depends only on the picture, not on the number of cores.
+constexpr int kDitherBand = 64, kWarmRows = 8;
+
+template <bool kLimit>
+void DitherBand(const uint8_t* bits, uint64_t stride, uint8_t* dstBits, uint64_t dstStride,
+                int band, int rows, int width, int16_t* errors, uint8_t* scratch) {
+    const FineMap* fine = Q().fineMap;
+    auto nearest = [fine](int r, int g, int b) { return FilledFineIndex(fine, r, g, b); };
+    std::memset(errors, 0, size_t(width + 2) * 3 * sizeof(int16_t));
+    const int first = band * kDitherBand, end = std::min(first + kDitherBand, rows);
+    for (int y = std::max(0, first - kWarmRows); y < end; ++y) {
+        const uint8_t* src = bits + uint64_t(y) * stride;
+        uint8_t* dst = y < first ? scratch : dstBits + uint64_t(y) * dstStride;
+        auto pixel = [src](int x, int& r, int& g, int& b) {
+            const uint8_t* p = src + 3 * x;
+            b = p[0];
+            g = p[1];
+            r = p[2];
+        };
+        if (y & 1)
+            DitherRun<kLimit, kLimit, -1>(errors, dst, width, nearest, pixel);
+        else
+            DitherRun<kLimit, kLimit, 1>(errors, dst, width, nearest, pixel);
+    }
+}
+
+} // namespace
+
+bool DitherRgbRows(const uint8_t* bits, uint64_t stride, uint8_t* dstBits, uint64_t dstStride,
+                   int first, int count, int rows, int width) {
+    if (!bits || !dstBits || width <= 0 || count <= 0 || first % kDitherBand) return false;
+    const int firstBand = first / kDitherBand,
+              bands = (std::min(first + count, rows) - first + kDitherBand - 1) / kDitherBand;
+    const size_t slots = size_t(width + 2) * 3;
+    auto* errors = static_cast<int16_t*>(std::malloc(slots * sizeof(int16_t) * size_t(bands)));
+    auto* scratch = static_cast<uint8_t*>(std::malloc(size_t(width) * size_t(bands)));
+    const bool ok = errors && scratch;
+    if (ok) {
+        const bool limit = Q().count > 16;
+        ForEachBand(bands, uint64_t(kDitherBand) * uint64_t(width) * 3, [=](int b0, int b1) {
+            for (int b = b0; b < b1; ++b) {
+                int16_t* e = errors + slots * size_t(b);
+                uint8_t* s = scratch + size_t(width) * size_t(b);
+                if (limit)
+                    DitherBand<true>(bits, stride, dstBits, dstStride, firstBand + b, rows, width, e, s);
+                else
+                    DitherBand<false>(bits, stride, dstBits, dstStride, firstBand + b, rows, width, e, s);
+            }
+        });
+    }
+    std::free(errors);
+    std::free(scratch);
+    return ok;
+}
+
+int DitherBandRows() {
+    return kDitherBand;
 }
 
 void DitherIndexRow(const uint8_t* src, uint8_t* dst, int width) {

@@ -4,6 +4,7 @@
 #include "color/quantizer.h"
 
 #include <cstdint>
+#include <cstddef>
 
 namespace quantizer_detail {
 
@@ -72,27 +73,71 @@ inline int ExactIndexIn(const ExactIndex& e, uint32_t key) {
     }
 }
 
-// The finer histogram gathered for a refined palette: 64x64x64 cells with the pixel
-// count and the sums of the pixels' components, so that each cell's mean is known.
-constexpr int kFineCells = 64 * 64 * 64;
+// The finer histogram gathered for a refined palette: 128x128x128 cells (7 bits a
+// component) with the pixel count and the sums of the pixels' components, so that each
+// cell's mean is known.
+constexpr int kFineSide = 128;
+constexpr int kFineCells = kFineSide * kFineSide * kFineSide;
 struct FineCell {
     uint32_t count, red, green, blue;
 };
 inline int FineCellOf(int red, int green, int blue) {
-    return ((red & 0xFC) << 10) | ((green & 0xFC) << 4) | (blue >> 2);
+    return ((red & 0xFE) << 13) | ((green & 0xFE) << 6) | (blue >> 1);
 }
-// The inverse map of a refined colour map over the 6-bit cells, filled lazily by blocks
-// of 4x4x4 cells. A block's 64 cells are one cache line, as dithered values mostly stay
-// near each other.
+// The inverse map of a refined colour map, exact for every colour: over cells of 4x4x4
+// values, filled lazily by blocks of 4x4x4 cells (a block's cells are adjacent, as
+// dithered values mostly stay near each other). A cell where only one entry can be
+// nearest to any of its colours holds that entry's index; the others (marked in their
+// block's `shared` bits) hold their candidates in increasing order in `listAt`: two or
+// three of them there (kInlineList, the count in bits 24-25, the indices in the bytes
+// below), more as the place in `lists` of a count and the indices. The arrays read for
+// most colours stay small.
+constexpr int kLookupCells = 64 * 64 * 64;
+constexpr uint32_t kInlineList = 0x80000000u;
 struct FineMap {
-    uint8_t index[kFineCells]; // block * 64 + cell within the block
-    uint8_t filled[4096];      // per block
+    uint8_t index[kLookupCells];   // block * 64 + cell within the block
+    uint64_t shared[4096];         // per block, a bit per cell with candidates
+    uint32_t listAt[kLookupCells]; // of cells with candidates
+    uint8_t filled[4096];          // per block
+    bool complete;                 // every block filled
+    int red[256], green[256], blue[256];
+    uint8_t* lists = nullptr; // malloc'd
+    size_t listBytes = 0, listCapacity = 0;
 };
 inline int FineBlockOf(int red, int green, int blue) {
     return ((red >> 4) << 8) | ((green >> 4) << 4) | (blue >> 4);
 }
 inline int FineSlotOf(int block, int red, int green, int blue) {
     return (block << 6) | (((red >> 2) & 3) << 4) | (((green >> 2) & 3) << 2) | ((blue >> 2) & 3);
+}
+// The nearest of a cell's candidates (the earlier entry keeps a tie). Branch-free: which
+// candidate wins is hard to predict.
+inline int NearestOfList(const FineMap* map, uint32_t at, int red, int green, int blue) {
+    auto distance = [=](int i) {
+        int dr = red - map->red[i], dg = green - map->green[i], db = blue - map->blue[i];
+        return dr * dr + dg * dg + db * db;
+    };
+    if (at & kInlineList) {
+        int best = int(at & 255), bestDist = distance(best);
+        int i = int((at >> 8) & 255), d = distance(i);
+        best = d < bestDist ? i : best;
+        bestDist = d < bestDist ? d : bestDist;
+        if (((at >> 24) & 3) == 3) {
+            i = int((at >> 16) & 255);
+            d = distance(i);
+            best = d < bestDist ? i : best;
+        }
+        return best;
+    }
+    const uint8_t* list = map->lists + at;
+    int best = 0, bestDist = INT32_MAX;
+    for (int j = 1; j <= list[0]; ++j) {
+        int i = list[j], d = distance(i);
+        bool closer = d < bestDist;
+        best = closer ? i : best;
+        bestDist = closer ? d : bestDist;
+    }
+    return best;
 }
 
 struct State {
@@ -120,8 +165,8 @@ struct State {
     ExactIndex exact;
 
     // Refinement (the RefinePalette setting, read when counting starts): the finer
-    // histogram, the pixels counted per source entry not yet added to it, and the finer
-    // inverse map of a refined colour map (index + 1, 0 = not computed).
+    // histogram, the pixels counted per source entry not yet added to it, and the exact
+    // inverse map of a refined colour map.
     bool refine = false;
     FineCell* fine = nullptr;
     bool fineUsed = false;
@@ -168,14 +213,26 @@ void FlushSourceCounts();
 void ForgetFineCounts();
 bool RefineColorMap();
 void FreeRefinement();
+// True when every block of the refined map is filled: lookups then only read it, and can
+// run on several threads at once.
+bool FineMapComplete();
 // Fills a block of the finer map; returns the index of the given colour.
 int FillFineBlock(int red, int green, int blue);
+// The index in a map whose block of the colour is filled.
+inline int FilledFineIndex(const FineMap* map, int red, int green, int blue) {
+    int block = FineBlockOf(red, green, blue);
+    int slot = FineSlotOf(block, red, green, blue);
+    if (!((map->shared[block] >> (slot & 63)) & 1)) return map->index[slot];
+    return NearestOfList(map, map->listAt[slot], red, green, blue);
+}
 inline int FineIndex(const FineMap* map, int red, int green, int blue) {
     int block = FineBlockOf(red, green, blue);
-    return map->filled[block] ? map->index[FineSlotOf(block, red, green, blue)]
-                              : FillFineBlock(red, green, blue);
+    if (!map->filled[block]) return FillFineBlock(red, green, blue);
+    int slot = FineSlotOf(block, red, green, blue);
+    if (!((map->shared[block] >> (slot & 63)) & 1)) return map->index[slot];
+    return NearestOfList(map, map->listAt[slot], red, green, blue);
 }
-// Index of the nearest entry of a refined map, through the finer cells.
+// Index of the nearest entry of a refined map.
 inline int FineLookup(int red, int green, int blue) {
     return FineIndex(Q().fineMap, red, green, blue);
 }

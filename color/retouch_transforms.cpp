@@ -2,7 +2,7 @@
 // over colour tables.
 #include "color/retouch_transforms.h"
 
-#include "color/parallel_bands.h"
+#include "document/parallel_bands.h"
 #include "color/retouch_color.h"
 #include "platform/busy_host.h"
 

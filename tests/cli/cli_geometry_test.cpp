@@ -103,6 +103,18 @@ TEST_F(CliGeometry, PaletteGivesImageMagicksPixels) {
         ExpectSame(dir + "/pal.bmp", c.command, c.args, c.imOperation);
 }
 
+// Pictures of several megabytes are turned and flipped in bands on several cores and in
+// tiles; odd sides leave partial tiles and bands at every edge.
+TEST_F(CliGeometry, LargePicturesGiveImageMagicksPixels) {
+    const std::string big = dir + "/big.ppm", bigPal = dir + "/bigpal.bmp";
+    ASSERT_EQ(Shell(im + " -seed 9 -size 1237x941 plasma:fractal -depth 8 " + big), 0);
+    ASSERT_EQ(Shell(im + " " + big + " -colors 200 -type palette -compress none bmp3:" + bigPal), 0);
+    for (const std::string& in : {big, bigPal})
+        for (const Case& c : kCases)
+            if (std::string(c.command) == "rotate" || std::string(c.command) == "flip")
+                ExpectSame(in, c.command, c.args, c.imOperation);
+}
+
 TEST_F(CliGeometry, TwoTurnsRightAreTwoFlips) {
     const std::string in = dir + "/photo.ppm";
     ASSERT_EQ(Cli("rotate " + in + " " + dir + "/r1.ppm right"), 0);

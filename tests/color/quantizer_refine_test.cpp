@@ -1,6 +1,7 @@
 // The refined palette (RefinePalette): closer to the picture than the median cut, every
-// entry distinct, looked up to the nearest entry, for every palette build; pictures that
-// fit their palette stay exact.
+// entry distinct and used, every colour mapped to its nearest entry, the same whatever
+// the number of cores, for every palette build; pictures that fit their palette stay
+// exact.
 #include "color/quantizer.h"
 #include "document/dib_image.h"
 #include "settings/settings.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <sched.h>
 #include <set>
 #include <vector>
 
@@ -136,7 +138,7 @@ TEST_F(RefinedPalette, EveryPaletteBuildIsRefined) {
     EXPECT_EQ(DistinctEntries(fewer), 24u);
 }
 
-TEST_F(RefinedPalette, ColoursMapToTheNearestEntryOfTheirFineCell) {
+TEST_F(RefinedPalette, ColoursMapToTheirNearestEntry) {
     settings.RefinePalette = 1;
     DIBImage refined;
     Reduce(refined, 256, false, true);
@@ -145,18 +147,78 @@ TEST_F(RefinedPalette, ColoursMapToTheNearestEntryOfTheirFineCell) {
     const RGBQUAD* map = ColorMap();
     for (int t = 0; t < 20000; ++t) {
         int r = int(random() % 256), g = int(random() % 256), b = int(random() % 256);
-        // The centre of the colour's 6-bit cell, in half-units.
-        int cr = (r >> 2) * 8 + 3, cg = (g >> 2) * 8 + 3, cb = (b >> 2) * 8 + 3;
+        // Near the picture's colours most of the time, where entries crowd.
+        if (t % 2) {
+            r = 100 + int(random() % 64);
+            g = 100 + int(random() % 64);
+            b = 80 + int(random() % 64);
+        }
         auto distance = [&](const RGBQUAD& e) {
-            int dr = cr - 2 * e.rgbRed, dg = cg - 2 * e.rgbGreen, db = cb - 2 * e.rgbBlue;
+            int dr = r - e.rgbRed, dg = g - e.rgbGreen, db = b - e.rgbBlue;
             return dr * dr + dg * dg + db * db;
         };
-        int best = INT_MAX;
+        int best = INT_MAX, first = -1;
         for (int i = 0; i < ColorCount(); ++i)
-            best = std::min(best, distance(map[i]));
-        int index = MapColor(r, g, b);
-        ASSERT_LT(index, ColorCount());
-        ASSERT_EQ(distance(map[index]), best) << r << "," << g << "," << b;
+            if (distance(map[i]) < best) {
+                best = distance(map[i]);
+                first = i;
+            }
+        ASSERT_EQ(MapColor(r, g, b), first) << r << "," << g << "," << b;
+    }
+}
+
+// A picture of many colours: large enough for the passes, the map and the mapping to run
+// on several cores.
+void MakeNoisyField(DIBImage& image, int w, int h) {
+    ASSERT_TRUE(image.Create(w, h, true));
+    ASSERT_TRUE(image.Lock());
+    std::mt19937 random(11);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = image.RowPtr(y) + 3 * x;
+            p[0] = uint8_t(std::clamp(int(x * 255 / w) + int(random() % 33) - 16, 0, 255));
+            p[1] = uint8_t(std::clamp(int(y * 255 / h) + int(random() % 33) - 16, 0, 255));
+            p[2] = uint8_t(std::clamp(int((x + y) * 255 / (w + h)) + int(random() % 33) - 16, 0, 255));
+        }
+    image.Unlock();
+}
+
+std::vector<uint8_t> BytesOf(DIBImage& image) {
+    EXPECT_TRUE(image.Lock());
+    const uint8_t* table = reinterpret_cast<const uint8_t*>(image.ColorsPtr());
+    std::vector<uint8_t> v(table, table + 4 * image.NumColors());
+    for (int y = 0; y < image.Height(); ++y)
+        v.insert(v.end(), image.RowPtr(y), image.RowPtr(y) + image.Width());
+    image.Unlock();
+    return v;
+}
+
+TEST_F(RefinedPalette, TheSameOnOneCoreAsOnManyAndEveryEntryUsed) {
+    settings.RefinePalette = 1;
+    DIBImage field;
+    MakeNoisyField(field, 900, 700);
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    for (bool dither : {false, true}) {
+        DIBImage many, single;
+        many.CopyFrom(field);
+        ASSERT_TRUE(many.ChangeColorDepth(256, dither, false));
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        single.CopyFrom(field);
+        bool ok = single.ChangeColorDepth(256, dither, false);
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(BytesOf(many) == BytesOf(single)) << (dither ? "dithered" : "plain");
+        EXPECT_EQ(DistinctEntries(many), 256u);
+        std::vector<uint8_t> pixels = BytesOf(many);
+        std::set<uint8_t> used(pixels.begin() + 1024, pixels.end());
+        EXPECT_EQ(used.size(), 256u) << (dither ? "dithered" : "plain");
     }
 }
 

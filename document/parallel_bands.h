@@ -8,5 +8,6 @@
 // about a megabyte) run in one call on the calling thread; so does everything when no
 // thread can be started.
 void ForEachBand(int count, uint64_t bytesPerItem, const std::function<void(int, int)>& body);
-// The number of threads ForEachBand uses at most.
+// The number of threads ForEachBand uses at most: the cores of the process's CPU
+// affinity, up to 8.
 int BandThreads();

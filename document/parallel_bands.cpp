@@ -1,5 +1,5 @@
 // Bands of rows on std::thread workers; the calling thread takes the first band.
-#include "color/parallel_bands.h"
+#include "document/parallel_bands.h"
 #include "platform/cpu_count.h"
 
 #include <algorithm>
