@@ -2,12 +2,13 @@
 #include "batch/contact_sheet.h"
 
 #include "base/message_boxes.h"
-#include "platform/busy_host.h"
+#include "base/message_subject.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
 #include "codecs/codec_common.h"
 #include "codecs/jpeg_options.h"
 #include "document/dib_image.h"
+#include "platform/busy_host.h"
 #include "settings/settings.h"
 
 #include <new>
@@ -166,7 +167,10 @@ ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBIm
             SetJpegDenominator(ContactJpegDenominator(cells[i]));
             // A file that fails to load must not leave the previous picture behind.
             loader.Clear();
-            loader.Load(names[i].c_str());
+            {
+                MessageSubject subject(names[i]);
+                loader.Load(names[i].c_str());
+            }
             if (SequenceCancelled()) {
                 result = ContactResult::Stopped;
                 break;

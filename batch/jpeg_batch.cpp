@@ -8,6 +8,7 @@
 #include "batch/jpeg_batch.h"
 
 #include "base/message_boxes.h"
+#include "base/message_subject.h"
 #include "batch/batch_list.h"
 #include "batch/safe_replace.h"
 #include "codecs/codec_common.h"
@@ -338,6 +339,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                 Job& job = *jobs[size_t(settled)];
                 batchIndex = settled;
                 SetBusyName(ShownName(job.source));
+                MessageSubject subject(job.source);
                 bool ok = false;
                 if (!pool.Serve(&job, ok)) {
                     reading = true;
@@ -361,6 +363,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
             // Commit, in list order.
             while (committed < settled) {
                 Job& job = *jobs[size_t(committed)];
+                MessageSubject subject(job.source);
                 bool readOk;
                 pool.Serve(&job, readOk); // a question of the writer
                 if (pool.Busy(&job)) break;

@@ -1,8 +1,11 @@
 // The geometric operations alone on a 24-megapixel picture in memory: quarter turns,
-// flips and nearest-neighbour resampling, true colour and palette; and the quarter turn
-// and the horizontal flip of true-colour pictures of 12, 24 (odd and even sides) and 48
-// megapixels, to see the time grow with the picture.
+// The geometric operations alone on a 24-megapixel picture in memory: quarter turns,
+// flips, nearest-neighbour resampling and the filtered resampling to a web size, true
+// colour and palette; and the quarter turn and the horizontal flip of true-colour
+// pictures of 12, 24 (odd and even sides) and 48 megapixels, to see the time grow with
+// the picture.
 #include "document/dib_image.h"
+#include "document/resample.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +61,20 @@ void BM_ResizeHalf(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.Resize(kWidth / 2, kHeight / 2));
     }
 }
+// Into 1600 x 1067 through each kernel, true colour: the work of convert --resize.
+void BM_ResampleToWebSize(benchmark::State& state) {
+    static const char* const kFilters[] = {"box", "triangle", "lanczos"};
+    const ResampleFilter& filter = *FindResampleFilter(kFilters[state.range(0)]);
+    state.SetLabel(filter.name);
+    for (auto _ : state) {
+        state.PauseTiming();
+        DIBImage copy;
+        copy.EnableUndo(false);
+        copy.CopyFrom(Picture(true));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ResampleImage(copy, 1600, 1067, filter));
+    }
+}
 // True-colour pictures of a given size, one at a time (48 megapixels take 144 MB).
 DIBImage& SizedPicture(int width, int height) {
     static DIBImage p;
@@ -106,4 +123,6 @@ BENCHMARK(BM_RotateLeft)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlipVertical)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlipHorizontal)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeHalf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// Argument: the kernel, 0 box, 1 triangle, 2 lanczos.
+BENCHMARK(BM_ResampleToWebSize)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

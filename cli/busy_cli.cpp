@@ -5,21 +5,29 @@
 #include "cli/cli.h"
 #include "platform/busy_host.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+// Runs into a folder poll from their worker threads: the flags are atomic (and lock-free,
+// so the signal handler may set them), and only the thread that installed the host
+// draws the progress line.
 int lastPercent = -1;
-volatile std::sig_atomic_t interrupted = 0;
-bool cancelled = false;
+std::atomic<bool> interrupted{false};
+std::atomic<bool> cancelled{false};
 bool showProgress = false;
+std::thread::id mainThread;
 
-void OnInterrupt(int) { interrupted = 1; }
+void OnInterrupt(int) {
+    interrupted = true;
+}
 
+// The interrupt is answered "stop" once, by the next step or poll of any thread.
 bool CliPoll() {
-    if (interrupted) {
-        interrupted = 0;
+    if (interrupted.exchange(false)) {
         cancelled = true;
         return false;
     }
@@ -27,6 +35,7 @@ bool CliPoll() {
 }
 
 bool CliProgress(int percent) {
+    if (std::this_thread::get_id() != mainThread) return CliPoll();
     if (percent != lastPercent) {
         lastPercent = percent;
         if (showProgress)
@@ -35,8 +44,11 @@ bool CliProgress(int percent) {
     return CliPoll();
 }
 
-void CliBeginProgress() { lastPercent = -1; }
+void CliBeginProgress() {
+    if (std::this_thread::get_id() == mainThread) lastPercent = -1;
+}
 void CliEndProgress() {
+    if (std::this_thread::get_id() != mainThread) return;
     if (showProgress && lastPercent >= 0) std::fprintf(stderr, "\r%*s\r", 40, "");
     lastPercent = -1;
 }
@@ -48,6 +60,7 @@ void InstallCliBusyHost(bool progressToStderr) {
     for (int s : {SIGINT, SIGTERM, SIGHUP})
         std::signal(s, OnInterrupt);
     showProgress = progressToStderr && isatty(2);
+    mainThread = std::this_thread::get_id();
     BusyHost host;
     host.beginProgress = CliBeginProgress;
     host.endProgress = CliEndProgress;
@@ -55,7 +68,12 @@ void InstallCliBusyHost(bool progressToStderr) {
     host.poll = CliPoll;
     // A run over a list stops on the same Ctrl+C.
     host.enterSequence = [] { cancelled = false; };
-    host.sequenceCancelled = [] { return cancelled; };
+    host.sequenceCancelled = [] { return cancelled.load(); };
     host.setSequenceCancelled = [](bool c) { cancelled = c; };
     InstallBusyHost(host);
+}
+
+bool CliStopRequested() {
+    if (interrupted.exchange(false)) cancelled = true;
+    return cancelled || QuitRequested();
 }

@@ -26,6 +26,20 @@ struct CliOptions {
     std::string iniPath;  // --ini FILE
     int maxMemoryMiB = 0; // --max-memory SIZE; 0 = the setting
     bool help = false;
+    bool json = false;    // --json (info)
+    bool quiet = false;   // --quiet: no messages on stderr
+    std::string outputDir; // -o DIR, --output-dir DIR: every input into DIR
+    bool noClobber = false; // --no-clobber: an existing target is kept
+    int resizeWidth = 0, resizeHeight = 0; // --resize WxH (fit inside); 0 = none
+    std::string filterName;                // --filter NAME (with --resize; else lanczos)
+    int accepts = 0; // the option groups of the command (CliOptionGroup), set before parsing
+};
+
+// Options only some commands have; the others refuse them as unknown.
+enum CliOptionGroup {
+    kCliJsonOption = 1,      // --json: info
+    kCliOutputDirOption = 2, // -o DIR, --output-dir DIR, --no-clobber: commands that write pictures
+    kCliResizeOption = 4,    // --resize WxH, --filter NAME: convert
 };
 
 // A whole number in `base` from `low` to `high`: the text is the number and nothing else.
@@ -37,6 +51,8 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& options);
 
 // File type code for a --type name, or for the extension of a file name; 0 when unknown.
 int TypeFromName(const std::string& name);
+// The extension a file written as --type `name` gets (".jpg"), or "" when unknown.
+std::string ExtensionOfTypeName(const std::string& name);
 int TypeFromExtension(const std::string& path);
 
 // The largest --max-memory, as the MaxImageMemory setting can hold it.
@@ -60,6 +76,17 @@ int RunPrintEntry(const CliCommand& command, const std::vector<std::string>& arg
 // The entry `symbol` of the module beside the tool (or in its library folder), or null.
 void* LoadCliModuleSymbol(const char* module, const char* symbol);
 void PrintUsage(FILE* out);
+// The formats, extensions and exit statuses, the end of every command's help.
+void PrintFormatNotes(FILE* out);
+// The help lines of the options that say how a picture is written (JPEG and GIF).
+extern const char kWriteOptions[];
+// The usage line of `usage` (a command's "NAME IN OUT ...") for many files: "NAME IN... -o
+// DIR ...".
+std::string FolderUsage(const std::string& usage);
+// The end of the help of a command that writes pictures: --type, the JPEG and GIF
+// options, -o DIR and --no-clobber when `folder`, --ini, and the format notes.
+void PrintOutputOptions(bool folder = true);
+extern const char kFolderOptions[];
 // Reads the settings file named by --ini, else the user's; false (with the message) when
 // the named one cannot be read.
 bool LoadCliSettings(const std::string& iniPath);
@@ -88,12 +115,23 @@ int BeginCliSession(const CliOptions& options);
 void EndCliSession();
 
 class DIBImage;
-// Reads IN into the document image, runs `change` on it and writes OUT in the format of
-// its extension or of --type. `prepare` runs once the settings are read (names of
-// filters and sets are looked up there). Returns the exit status.
-int ChangePicture(const CliOptions& options, const std::string& in, const std::string& out,
-                  const std::function<int()>& prepare,
-                  const std::function<int(DIBImage&)>& change);
+// Reads each input, runs `change` on it and writes it: with -o DIR into DIR (the names
+// kept, the extension from --type), else the one input into OUT in the format of its
+// extension or of --type. `prepare` runs once the settings are read (names of filters
+// and sets are looked up there). Returns the exit status (cli_jobs.cpp).
+int ChangePictures(const CliOptions& options, const std::vector<std::string>& inputs,
+                   const std::string& out, const std::function<int()>& prepare,
+                   const std::function<int(DIBImage&)>& change);
+
+// Reads IN into `image` / writes `image` to OUT as `type` (cli_picture_io.cpp): kExitOk,
+// kExitFailed after a message that names the file, or kExitCancelled.
+// `message`, when given, receives the first message about IN; `bytes` the size of what
+// standard input brought (IN "-").
+int ReadPicture(DIBImage& image, const std::string& in, std::string* message = nullptr,
+                long long* bytes = nullptr);
+int WritePicture(DIBImage& image, const std::string& out, int type);
+// The type OUT is written as: --type, else OUT's extension; 0 after the usage message.
+int OutputType(const CliOptions& options, const std::string& out);
 
 // Runners (cli_main.cpp: info and convert; cli_retouch.cpp: the colour commands).
 int RunFileCommand(const CliCommand& command, const std::vector<std::string>& args);
@@ -111,10 +149,36 @@ enum CliGeometryKind { kCliNew, kCliResize, kCliRedimension, kCliCrop, kCliFlip,
 void InstallCliMessages();
 int CliMessageCount();
 void CliError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// While it lives, the messages of the calling thread are about the file `shown` (read or
+// written through `path`, when that is another): a message that does not name it starts
+// with "shown: ", and `path` in a message becomes `shown`.
+class CliFileScope {
+  public:
+    explicit CliFileScope(const std::string& shown, const std::string& path = std::string());
+    ~CliFileScope();
+    CliFileScope(const CliFileScope&) = delete;
+    CliFileScope& operator=(const CliFileScope&) = delete;
+    const std::string shown, path;
+    // The first message about the file, as printed but without the "shown: " in front,
+    // and how many there were.
+    std::string firstMessage;
+    int messages = 0;
+
+  private:
+    CliFileScope* previous;
+};
 // `text` with its control characters escaped (\n, \t, \r, \xNN), for everything the
 // tool prints: a file name may hold any byte but '/' and NUL.
 std::string Printable(const std::string& text);
 
+// `text` as a JSON string: quoted, escaped, and a byte that is no UTF-8 as U+FFFD.
+std::string JsonString(const std::string& text);
+// --quiet: no messages on stderr (the exit status still tells).
+void SetCliQuiet(bool quiet);
+
 // The command-line busy host (cli/busy_cli.cpp): stderr progress, Ctrl+C as a cancel,
 // which SequenceCancelled (platform/busy_host.h) reports from then on.
 void InstallCliBusyHost(bool progressToStderr);
+// Whether the work should stop (Ctrl+C, SIGTERM, SIGHUP, once seen or still pending):
+// from any thread, and for as long as the run lasts, unlike the busy host's single "stop".
+bool CliStopRequested();

@@ -49,12 +49,8 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
         CliError("contact-sheet needs files and -o OUT (try --help)");
         return kExitUsage;
     }
-    int type = o.typeName.empty() ? TypeFromExtension(b.output) : TypeFromName(o.typeName);
-    if (!type) {
-        CliError("cannot tell the format of '%s' from its extension; name one with --type",
-                 b.output.c_str());
-        return kExitUsage;
-    }
+    const int type = OutputType(o, b.output);
+    if (!type) return kExitUsage;
     if (b.size >= 0) settings.ContaDim = b.size;
     if (b.background >= 0) {
         settings.ContaBackR = int((b.background >> 16) & 255);
@@ -86,12 +82,8 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
         CliError("cancelled");
         return kExitCancelled;
     }
-    sheet.SetFileType(type);
-    int before = CliMessageCount();
-    if (!sheet.Save(b.output.c_str())) {
-        if (CliMessageCount() == before) CliError("cannot write %s", b.output.c_str());
-        return kExitFailed;
-    }
+    const int written = WritePicture(sheet, b.output, type);
+    if (written != kExitOk) return written;
     // The sheet is written with the others; a file that did not load fails the run.
     for (const std::string& name : unloaded) CliError("%s left out of the sheet", name.c_str());
     return r == ContactResult::Built && unloaded.empty() ? kExitOk : kExitFailed;
@@ -118,8 +110,62 @@ int RunJpegBatch(const CliOptions& o, const BatchCliOptions& b) {
 }
 } // namespace
 
-bool TakeBatchOptions(const std::string& command, std::vector<std::string>& args,
-                      BatchCliOptions& b) {
+namespace {
+// The options of the batch commands that take a value, and which command has each.
+struct BatchOption {
+    const char* name;
+    int command; // kCliContactSheet or kCliJpegBatch
+};
+const BatchOption kBatchOptions[] = {
+    {"-o", kCliContactSheet},           {"--size", kCliContactSheet},
+    {"--columns", kCliContactSheet},    {"--background", kCliContactSheet},
+    {"--label-color", kCliContactSheet}, {"--label-background", kCliContactSheet},
+    {"--font", kCliContactSheet},       {"--points", kCliContactSheet},
+    {"--align", kCliContactSheet},      {"--workers", kCliJpegBatch},
+};
+
+bool TakesValue(int command, const std::string& arg) {
+    for (const BatchOption& o : kBatchOptions)
+        if (o.command == command && arg == o.name) return true;
+    return false;
+}
+
+void PrintBatchHelp(int command) {
+    if (command == kCliContactSheet)
+        std::printf("Usage: tamso-cli contact-sheet [options] FILE... -o OUT\n"
+                    "\n"
+                    "Draws a sheet of thumbnails of the pictures, each with its file name, and\n"
+                    "writes it to OUT in the format of its extension or of --type.\n"
+                    "\n"
+                    "Options:\n"
+                    "  -o OUT                the sheet's file\n"
+                    "  --size 0..3           640x480, 800x600, 1024x768, 1280x1024 (ContaDim)\n"
+                    "  --columns N           this many columns instead of the square-ish layout\n"
+                    "  --background RRGGBB   the sheet's colour\n"
+                    "  --label-color RRGGBB  the labels' colour\n"
+                    "  --label-background RRGGBB  opaque labels on this colour\n"
+                    "  --font NAME, --points N (4 ... 127), --bold   the labels' font\n"
+                    "  --align left|center|right  the labels' alignment\n"
+                    "  --type NAME           the sheet's format\n"
+                    "%s",
+                    kWriteOptions);
+    else
+        std::printf("Usage: tamso-cli jpeg-batch [options] FILE...\n"
+                    "\n"
+                    "Writes each file again as a JPEG file beside it (NAME.jpg; .jpg sources are\n"
+                    "recompressed in place).\n"
+                    "\n"
+                    "Options:\n"
+                    "  --workers N           files compressed at once (1 ... 256)\n"
+                    "%s",
+                    kWriteOptions);
+    std::printf("  --ini FILE            use FILE as the settings file\n"
+                "  --max-memory SIZE     the most memory one picture may take (512M, 2G)\n\n");
+    PrintFormatNotes(stdout);
+}
+} // namespace
+
+bool TakeBatchOptions(int command, std::vector<std::string>& args, BatchCliOptions& b) {
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i], value;
@@ -133,16 +179,11 @@ bool TakeBatchOptions(const std::string& command, std::vector<std::string>& args
             value = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
         }
-        static const char* const kWithValue[] = {"-o", "--size", "--columns", "--background",
-                                                 "--label-color", "--label-background", "--font",
-                                                 "--points", "--align", "--workers"};
-        bool known = false;
-        for (const char* k : kWithValue) known = known || arg == k;
-        if (arg == "--bold") {
+        if (arg == "--bold" && command == kCliContactSheet && !inlineValue) {
             b.bold = 1;
             continue;
         }
-        if (!known) {
+        if (!TakesValue(command, arg)) {
             rest.push_back(args[i]);
             continue;
         }
@@ -173,7 +214,6 @@ bool TakeBatchOptions(const std::string& command, std::vector<std::string>& args
             return false;
         }
     }
-    (void)command;
     args = rest;
     return true;
 }
@@ -182,11 +222,11 @@ bool TakeBatchOptions(const std::string& command, std::vector<std::string>& args
 int RunBatchEntry(const CliCommand& command, const std::vector<std::string>& arguments) {
     std::vector<std::string> args = arguments;
     BatchCliOptions batch;
-    if (!TakeBatchOptions(command.name, args, batch)) return kExitUsage;
+    if (!TakeBatchOptions(command.kind, args, batch)) return kExitUsage;
     CliOptions options;
     if (!ParseOptions(args, options)) return kExitUsage;
     if (options.help) {
-        PrintUsage(stdout);
+        PrintBatchHelp(command.kind);
         return kExitOk;
     }
     int status = BeginCliSession(options);

@@ -20,6 +20,6 @@ struct BatchCliOptions {
 };
 
 // Takes the options of the batch commands out of args (the rest is parsed as usual).
-bool TakeBatchOptions(const std::string& command, std::vector<std::string>& args,
-                      BatchCliOptions& batch);
+// `command` is kCliContactSheet or kCliJpegBatch: each takes only its own.
+bool TakeBatchOptions(int command, std::vector<std::string>& args, BatchCliOptions& batch);
 int RunBatchEntry(const CliCommand& command, const std::vector<std::string>& args);

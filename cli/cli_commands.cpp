@@ -10,7 +10,8 @@ const CliCommand kCommands[] = {
     {"info", "info FILE...          type, size and colours of each picture", RunFileCommand, kCliInfo},
     {"convert",
      "convert IN OUT        read IN (any readable format) and write OUT in the format\n"
-     "                        of OUT's extension or of --type",
+     "                        of OUT's extension or of --type; IN... -o DIR for many,\n"
+     "                        --resize WxH to fit them into a size",
      RunFileCommand, kCliConvert},
     {"gamma", "gamma IN OUT          gamma correction (--red, --green, --blue or --all)",
      RunSliderCommand, kRetouchGamma},

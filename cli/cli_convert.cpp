@@ -1,65 +1,63 @@
-// tamso-cli convert IN OUT: read through the dispatch, reduce colours if asked, write.
+// tamso-cli convert IN OUT, or IN... -o DIR: read through the dispatch, fit into a size
+// and reduce colours if asked, write.
 #include "cli/cli.h"
-
-#include "codecs/codec_common.h"
-#include "document/dib_image.h"
 #include "platform/busy_host.h"
 
+#include "document/dib_image.h"
+#include "document/resample.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
-std::string DisplayName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// The largest size inside the box with the picture's ratio: the side that limits fills
+// the box, the other is rounded to the nearest pixel.
+void FitInside(int& w, int& h, int boxW, int boxH) {
+    const double scale = std::min(double(boxW) / w, double(boxH) / h);
+    w = std::clamp(int(std::lround(w * scale)), 1, boxW);
+    h = std::clamp(int(std::lround(h * scale)), 1, boxH);
+}
+
+int Stopped() {
+    if (SequenceCancelled()) {
+        CliError("cancelled");
+        return kExitCancelled;
+    }
+    CliError("Not enough memory !");
+    return kExitFailed;
 }
 } // namespace
 
 int RunConvert(const CliOptions& o) {
-    if (o.files.size() != 2) {
+    const bool folder = !o.outputDir.empty();
+    if (folder && o.files.empty()) {
+        CliError("convert needs input files to write into %s (try --help)", o.outputDir.c_str());
+        return kExitUsage;
+    }
+    if (!folder && o.files.size() != 2) {
         CliError("convert needs an input and an output file (try --help)");
         return kExitUsage;
     }
-    const std::string& in = o.files[0];
-    const std::string& out = o.files[1];
-    int type = o.typeName.empty() ? TypeFromExtension(out) : TypeFromName(o.typeName);
-    if (!type) {
-        CliError("cannot tell the format of '%s' from its extension; name one with --type",
-                 out.c_str());
+    if (!o.filterName.empty() && o.resizeWidth == 0) {
+        CliError("--filter goes with --resize WxH");
         return kExitUsage;
     }
-
-    // The picture, loaded as the desktop loads a document.
-    DIBImage image;
-    SetBusyName(DisplayName(in));
-    int before = CliMessageCount();
-    if (!image.Load(in.c_str())) {
-        if (SequenceCancelled()) {
-            CliError("cancelled");
-            return kExitCancelled;
-        }
-        if (CliMessageCount() == before) CliError("cannot read %s", in.c_str());
-        return kExitFailed;
-    }
-    if (o.vga16 || o.colors) {
-        bool reduced = o.vga16 ? image.ChangeColorDepth(16, o.dither, true)
-                               : image.ChangeColorDepth(o.colors, o.dither, false);
-        if (!reduced) {
-            if (SequenceCancelled()) {
-                CliError("cancelled");
-                return kExitCancelled;
+    const ResampleFilter* filter =
+        FindResampleFilter(o.filterName.empty() ? "lanczos" : o.filterName);
+    const std::vector<std::string> inputs(o.files.begin(),
+                                          folder ? o.files.end() : o.files.begin() + 1);
+    return ChangePictures(
+        o, inputs, folder ? std::string() : o.files[1], nullptr, [&](DIBImage& image) {
+            if (o.resizeWidth > 0) {
+                int w = image.Width(), h = image.Height();
+                FitInside(w, h, o.resizeWidth, o.resizeHeight);
+                if ((w != image.Width() || h != image.Height()) &&
+                    !ResampleImage(image, w, h, *filter))
+                    return Stopped();
             }
-            CliError("Not enough memory !");
-            return kExitFailed;
-        }
-    }
-    image.SetFileType(type);
-    SetBusyName(DisplayName(out));
-    before = CliMessageCount();
-    if (!image.Save(out.c_str())) {
-        if (SequenceCancelled()) {
-            CliError("cancelled");
-            return kExitCancelled;
-        }
-        if (CliMessageCount() == before) CliError("cannot write %s", out.c_str());
-        return kExitFailed;
-    }
-    return kExitOk;
+            if (!o.vga16 && !o.colors) return kExitOk;
+            const bool reduced = o.vga16 ? image.ChangeColorDepth(16, o.dither, true)
+                                         : image.ChangeColorDepth(o.colors, o.dither, false);
+            return reduced ? kExitOk : Stopped();
+        });
 }

@@ -55,10 +55,10 @@ int OutOfMemory() {
 }
 
 void PrintGeometryHelp(const GeometryUsage& u) {
-    std::printf("Usage: tamso-cli %s\n\n%s", u.usage, u.what);
-    std::printf("\nShared options: --type NAME, --quality N, --gray, --[no-]optimize,\n"
-                "  --[no-]interlace (how OUT is written), --ini FILE (the settings file).\n"
-                "Exit status: 0 success, 1 a file failed, 2 usage error or bad value.\n");
+    std::printf("Usage: tamso-cli %s\n", u.usage);
+    if (u.kind != kCliNew) std::printf("       tamso-cli %s\n", FolderUsage(u.usage).c_str());
+    std::printf("\n%s", u.what);
+    PrintOutputOptions(u.kind != kCliNew);
 }
 
 // The geometric change itself, on the picture just read.
@@ -90,12 +90,8 @@ int Change(int kind, DIBImage& image, const int* n, const std::string& word) {
 }
 
 int RunNew(const CliOptions& o, const std::string& out, int width, int height) {
-    int type = o.typeName.empty() ? TypeFromExtension(out) : TypeFromName(o.typeName);
-    if (!type) {
-        CliError("cannot tell the format of '%s' from its extension; name one with --type",
-                 out.c_str());
-        return kExitUsage;
-    }
+    const int type = OutputType(o, out);
+    if (!type) return kExitUsage;
     int status = BeginCliSession(o);
     if (status != kExitOk) return status;
     DIBImage image;
@@ -106,12 +102,9 @@ int RunNew(const CliOptions& o, const std::string& out, int width, int height) {
         EndCliSession();
         return OutOfMemory();
     }
-    image.SetFileType(type);
-    int before = CliMessageCount();
-    bool saved = image.Save(out.c_str());
-    if (!saved && CliMessageCount() == before) CliError("cannot write %s", out.c_str());
+    status = WritePicture(image, out, type);
     EndCliSession();
-    return saved ? kExitOk : kExitFailed;
+    return status;
 }
 
 } // namespace
@@ -120,6 +113,7 @@ int RunGeometryCommand(const CliCommand& c, const std::vector<std::string>& args
     const GeometryUsage* u = UsageOf(c.kind);
     if (!u) return kExitUsage;
     CliOptions o;
+    o.accepts = c.kind == kCliNew ? 0 : kCliOutputDirOption;
     if (!ParseOptions(args, o)) return kExitUsage;
     if (o.help) {
         PrintGeometryHelp(*u);
@@ -129,15 +123,19 @@ int RunGeometryCommand(const CliCommand& c, const std::vector<std::string>& args
         CliError("%s takes no --colors, --vga16 or --refine (convert reduces colours)", c.name);
         return kExitUsage;
     }
+    // The numbers and the word come last; before them OUT (or NEW's name), before that the
+    // input, or with -o DIR the inputs.
+    const size_t tail = size_t(u->numbers) + (u->word ? 1 : 0);
     const size_t files = c.kind == kCliNew ? 1 : 2;
-    const size_t wanted = files + size_t(u->numbers) + (u->word ? 1 : 0);
-    if (o.files.size() != wanted) {
+    const bool folder = !o.outputDir.empty();
+    if (folder ? o.files.size() < 1 + tail : o.files.size() != files + tail) {
         CliError("usage: tamso-cli %s (try tamso-cli %s --help)", u->usage, c.name);
         return kExitUsage;
     }
+    const size_t first = o.files.size() - tail;
     int n[4] = {0, 0, 0, 0};
     for (int i = 0; i < u->numbers; ++i) {
-        const std::string& text = o.files[files + size_t(i)];
+        const std::string& text = o.files[first + size_t(i)];
         // Sizes are at least 1; the corner of a crop may be 0.
         const bool corner = c.kind == kCliCrop && i < 2;
         if (!ParseInteger(text, corner ? 0 : 1, kMaxImageSide, n[i])) {
@@ -158,8 +156,7 @@ int RunGeometryCommand(const CliCommand& c, const std::vector<std::string>& args
     }
     if (c.kind == kCliNew) return RunNew(o, o.files[0], n[0], n[1]);
     const int kind = c.kind;
-    return ChangePicture(o, o.files[0], o.files[1], nullptr, [&](DIBImage& image) {
-        image.EnableUndo(false); // nothing is undone here: no earlier copy is kept
-        return Change(kind, image, n, word);
-    });
+    const std::vector<std::string> inputs(o.files.begin(), o.files.begin() + long(folder ? first : 1));
+    return ChangePictures(o, inputs, folder ? std::string() : o.files[1], nullptr,
+                          [&](DIBImage& image) { return Change(kind, image, n, word); });
 }

@@ -1,19 +1,74 @@
-// tamso-cli info FILE...: the type, size and colours of each picture.
+// tamso-cli info FILE...: the type, size and colours of each picture, as lines or as a
+// JSON array with one object per file (failed files included).
 #include "cli/cli.h"
 
 #include "codecs/codec_common.h"
 #include "codecs/codec_table.h"
+#include "document/codec_run.h"
 #include "document/dib_image.h"
-#include "platform/busy_host.h"
+
+#include <sys/stat.h>
 
 namespace {
-void Describe(const std::string& file, int type, int w, int h, int colors) {
-    if (colors)
-        std::printf("%s: %s, %d x %d, %d colours\n", Printable(file).c_str(), FileTypeName(type), w,
-                    h, colors);
+// What info tells of one file; a failed read leaves the picture's fields unknown, but
+// for the type and size its header tells.
+struct FileFacts {
+    bool read = false;
+    std::string type;
+    int width = 0, height = 0, colors = 0, bits = 0;
+    long long fileSize = -1; // -1: no size (no such file)
+    std::string error;
+};
+
+std::string JsonNumber(long long n, bool known) {
+    return known ? std::to_string(n) : "null";
+}
+
+void PrintJson(const std::string& name, const FileFacts& f, bool first) {
+    const bool r = f.read;
+    const bool sized = f.width > 0;
+    std::printf("%s\n  {\"name\": %s, \"type\": %s, \"width\": %s, \"height\": %s, "
+                "\"colours\": %s, \"bits\": %s, \"pages\": null, \"orientation\": null, "
+                "\"file_size\": %s, \"error\": %s}",
+                first ? "[" : ",", JsonString(name).c_str(),
+                f.type.empty() ? "null" : JsonString(f.type).c_str(),
+                JsonNumber(f.width, sized).c_str(), JsonNumber(f.height, sized).c_str(),
+                JsonNumber(f.colors, r && f.colors).c_str(),
+                JsonNumber(f.bits, r).c_str(), JsonNumber(f.fileSize, f.fileSize >= 0).c_str(),
+                r ? "null" : JsonString(f.error).c_str());
+}
+
+void PrintLine(const std::string& name, const FileFacts& f) {
+    if (f.colors)
+        std::printf("%s: %s, %d x %d, %d colours\n", Printable(name).c_str(), f.type.c_str(),
+                    f.width, f.height, f.colors);
     else
-        std::printf("%s: %s, %d x %d, true colour\n", Printable(file).c_str(), FileTypeName(type),
-                    w, h);
+        std::printf("%s: %s, %d x %d, true colour\n", Printable(name).c_str(), f.type.c_str(),
+                    f.width, f.height);
+}
+void Print(const CliOptions& o, const std::string& name, const FileFacts& f, bool first) {
+    if (o.json)
+        PrintJson(name, f, first);
+    else if (f.read)
+        PrintLine(name, f);
+}
+
+// Where the header tells all, the picture is not decoded to be described.
+bool DescribeFromHeader(DIBImage& image, const std::string& file, FileFacts& f) {
+    CliFileScope scope(file);
+    int w = 0, h = 0, colors = 0;
+    const int type = image.ProbeFile(file.c_str(), w, h);
+    const CodecEntry* codec = FindCodec(type);
+    CodecRun header(image, CodecMode::Probe, file, file, ProgramReporter());
+    if (!codec || !codec->describe || !codec->describe(header, colors)) return false;
+    f.read = true;
+    f.type = FileTypeName(type);
+    f.width = w;
+    f.height = h;
+    f.colors = colors;
+    // The depth its colours need, as a file holds it.
+    f.bits = colors == 0 ? 24 : colors <= 2 ? 1 : colors <= 16 ? 4 : 8;
+    return true;
 }
 } // namespace
 
@@ -24,31 +79,43 @@ int RunInfo(const CliOptions& o) {
     }
     int status = kExitOk;
     DIBImage image;
+    bool first = true;
     for (const std::string& file : o.files) {
-        SetBusyName(file.substr(file.rfind('/') + 1));
-        // Where the header tells all, the picture is not decoded to be described.
-        int w = 0, h = 0, colors = 0;
-        const int type = image.ProbeFile(file.c_str(), w, h);
-        const CodecEntry* codec = FindCodec(type);
-        CodecRun header(image, CodecMode::Probe, file, file, ProgramReporter());
-        if (codec && codec->describe && codec->describe(header, colors)) {
-            Describe(file, type, w, h, colors);
+        FileFacts f;
+        struct stat st {};
+        if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f.fileSize = st.st_size;
+        if (file != "-" && DescribeFromHeader(image, file, f)) {
+            Print(o, file, f, first);
+            first = false;
             continue;
         }
-        int before = CliMessageCount();
-        if (!image.Load(file.c_str())) {
-            if (SequenceCancelled()) {
-                CliError("cancelled");
-                return kExitCancelled;
-            }
-            if (CliMessageCount() == before) CliError("cannot read %s", file.c_str());
+        const int read = ReadPicture(image, file, &f.error, &f.fileSize);
+        if (read == kExitCancelled) {
+            status = read;
+            break;
+        }
+        if (read == kExitOk) {
+            f.read = true;
+            f.type = FileTypeName(image.FileType());
+            image.GetSize(f.width, f.height);
+            f.colors = image.NumColors();
+            f.bits = image.SaveBitCount(); // the depth its colours need, as a file holds it
+            image.Clear();
+        } else {
             status = kExitFailed;
-            continue;
+            // What the header tells, for a file whose picture could not be read.
+            if (o.json && file != "-") {
+                int w = 0, h = 0;
+                const int type = image.ProbeFile(file.c_str(), w, h);
+                const bool known = type != kTypeUnknown && type != kTypeCannotOpen;
+                if (known) f.type = FileTypeName(type);
+                if (known && w > 0 && h > 0) f.width = w, f.height = h;
+            }
         }
-        image.GetSize(w, h);
-        Describe(file, image.FileType(), w, h, image.NumColors());
-        image.Clear();
+        Print(o, file, f, first);
+        first = false;
     }
+    if (o.json) std::printf(first ? "[]\n" : "\n]\n");
     std::fflush(stdout);
     return status;
 }

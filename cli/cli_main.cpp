@@ -7,6 +7,7 @@
 #include "platform/kernel.h"
 #include "settings/settings_store.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -18,30 +19,104 @@ void PrintUsage(FILE* out) {
                out);
     PrintCommandList(out);
     std::fputs("\n"
-               "Options of info and convert:\n"
-               "  --type NAME           output format: bmp, os2bmp, gif87, gif89, jpeg, tga, pcx,\n"
-               "                        ppm, tiff, tiff-lzw\n"
-               "  --colors N            reduce to N colours (2 ... 256) after reading\n"
-               "  --vga16               reduce to the fixed 16-colour palette\n"
-               "  --dither, --no-dither Floyd-Steinberg dithering while reducing (default on)\n"
-               "  --refine              refine the palettes built for N colours or a GIF: closer\n"
-               "                        colours, slower\n"
-               "  --quality N           JPEG quality (1 ... 100)\n"
-               "  --gray                write a grayscale JPEG\n"
-               "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
-               "  --interlace, --no-interlace  interlaced GIF\n"
-               "  --ini FILE            use FILE as the settings file\n"
-               "  --max-memory SIZE     the most memory a picture, and with it the whole\n"
-               "                        command, may take: MiB, or with a unit, 512M, 2G\n"
-               "                        (default: a picture a quarter of the memory, at\n"
-               "                        most 2G)\n"
                "  --help                this text; tamso-cli COMMAND --help for one command\n"
                "  --version             the program's version\n"
-               "\n"
+               "\n",
+               out);
+    PrintFormatNotes(out);
+}
+
+std::string FolderUsage(const std::string& usage) {
+    std::string line = usage;
+    const size_t at = line.find("IN OUT");
+    if (at != std::string::npos) line.replace(at, 6, "IN... -o DIR");
+    return line;
+}
+
+void PrintOutputOptions(bool folder) {
+    std::printf("\nHow OUT is written:\n"
+                "  --type NAME           the format (else OUT's extension)\n"
+                "%s%s"
+                "  --ini FILE            use FILE as the settings file\n"
+                "  --max-memory SIZE     the most memory the command may take (512M, 2G)\n"
+                "  --quiet, -q           no messages on stderr\n\n",
+                kWriteOptions, folder ? kFolderOptions : "");
+    PrintFormatNotes(stdout);
+}
+
+void PrintFormatNotes(FILE* out) {
+    std::fputs("Formats (--type): bmp, os2bmp, gif87, gif89, jpeg, tga, pcx, ppm, tiff, tiff-lzw\n"
                "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
+               "A file named - is standard input (read by its content) or standard output\n"
+               "(written as --type); messages go to standard error only.\n"
                "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
                out);
 }
+
+namespace {
+const char kSettingsOptions[] =
+    "  --ini FILE            use FILE as the settings file\n"
+    "  --max-memory SIZE     the most memory a picture, and with it the whole\n"
+    "                        command, may take: MiB, or with a unit, 512M, 2G\n"
+    "                        (default: a picture a quarter of the memory, at\n"
+    "                        most 2G)\n";
+
+void PrintInfoHelp() {
+    std::printf("Usage: tamso-cli info [options] FILE...\n"
+                "\n"
+                "Prints the type, size and colours of each picture, one line per file.\n"
+                "\n"
+                "Options:\n"
+                "  --json                a JSON array instead, one object per file: name, type,\n"
+                "                        width, height, colours (null for true colour), bits,\n"
+                "                        pages and orientation (null when unknown), file_size\n"
+                "                        (bytes) and error (null when the file was read; else\n"
+                "                        type, width and height are what its header tells)\n"
+                "  --quiet, -q           no messages on stderr (the exit status still tells)\n"
+                "%s",
+                kSettingsOptions);
+    std::printf("\n");
+    PrintFormatNotes(stdout);
+}
+
+void PrintConvertHelp() {
+    std::printf("Usage: tamso-cli convert [options] IN OUT\n"
+                "       tamso-cli convert [options] IN... -o DIR\n"
+                "\n"
+                "Reads IN (any readable format) and writes OUT in the format of OUT's\n"
+                "extension or of --type.\n"
+                "\n"
+                "Options:\n"
+                "  --type NAME           output format (see below)\n"
+                "  --colors N            reduce to N colours (2 ... 256) after reading\n"
+                "  --vga16               reduce to the fixed 16-colour palette\n"
+                "  --dither, --no-dither Floyd-Steinberg dithering while reducing (default on)\n"
+                "  --refine              refine the palettes built for N colours or a GIF: closer\n"
+                "                        colours, slower\n"
+                "  --resize WxH          fit into W x H, keeping the ratio (before any reduction)\n"
+                "  --filter NAME         how --resize resamples: lanczos (default), triangle,\n"
+                "                        box, or nearest (the resize command's rule)\n"
+                "%s%s%s"
+                "  --quiet, -q           no messages on stderr\n",
+                kFolderOptions, kWriteOptions, kSettingsOptions);
+    std::printf("\n");
+    PrintFormatNotes(stdout);
+}
+} // namespace
+
+const char kFolderOptions[] =
+    "  -o DIR, --output-dir DIR   every IN into DIR instead of one IN into OUT: the\n"
+    "                        names kept, the extension from --type, on every CPU the\n"
+    "                        process may use; a line for each file that fails, a\n"
+    "                        summary, exit 1 when any failed\n"
+    "  --no-clobber          keep a target that exists already (else it is replaced\n"
+    "                        once the new file is complete)\n";
+
+const char kWriteOptions[] =
+    "  --quality N           JPEG quality (1 ... 100)\n"
+    "  --gray                write a grayscale JPEG\n"
+    "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
+    "  --interlace, --no-interlace  interlaced GIF\n";
 
 int BeginCliSession(const CliOptions& options) {
     if (!LoadCliSettings(options.iniPath)) return kExitUsage;
@@ -61,19 +136,28 @@ void EndCliSession() {
 // info and convert share the options of ParseOptions.
 int RunFileCommand(const CliCommand& command, const std::vector<std::string>& args) {
     CliOptions options;
+    options.accepts =
+        command.kind == kCliInfo ? kCliJsonOption : kCliOutputDirOption | kCliResizeOption;
     if (!ParseOptions(args, options)) return kExitUsage;
     if (options.help) {
-        PrintUsage(stdout);
+        if (command.kind == kCliInfo)
+            PrintInfoHelp();
+        else
+            PrintConvertHelp();
         return kExitOk;
     }
+    if (command.kind == kCliConvert) return RunConvert(options);
     int status = BeginCliSession(options);
     if (status != kExitOk) return status;
-    status = command.kind == kCliInfo ? RunInfo(options) : RunConvert(options);
+    status = RunInfo(options);
     EndCliSession();
     return status;
 }
 
 int main(int argc, char** argv) {
+    // A reader of standard output that goes away is a failed write, answered with a
+    // message and a clean exit (the spooled copy removed), not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
     InstallCliMessages();
     InstallCliBusyHost(true);
     if (argc < 2) {

@@ -2,6 +2,8 @@
 #include "cli/cli.h"
 
 #include "codecs/codec_common.h"
+#include "document/dib_image.h"
+#include "document/resample.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "platform/kernel.h"
@@ -40,19 +42,44 @@ bool ParseMemorySize(const std::string& text, int& mib) {
     return true;
 }
 
+namespace {
+// The --type names: the file type each writes and the extension its files get.
+struct TypeName {
+    const char* name;
+    int type;
+    const char* extension;
+};
+const TypeName kTypeNames[] = {
+    {"bmp", kTypeWindowsBmp, ".bmp"}, {"os2bmp", kTypeOs2Bmp, ".bmp"}, {"gif87", kTypeGif87, ".gif"},
+    {"gif89", kTypeGif89, ".gif"},    {"gif", kTypeGif89, ".gif"},     {"jpeg", kTypeJpeg, ".jpg"},
+    {"jpg", kTypeJpeg, ".jpg"},       {"tga", kTypeTarga, ".tga"},     {"pcx", kTypePcx, ".pcx"},
+    {"ppm", kTypePnm, ".ppm"},        {"tiff", kTypeTiff, ".tif"},
+    {"tiff-lzw", kTypeTiffCompressed, ".tif"}};
+
+const TypeName* FindTypeName(const std::string& name) {
+    const std::string n = Lower(name);
+    for (const TypeName& entry : kTypeNames)
+        if (n == entry.name) return &entry;
+    return nullptr;
+}
+
+// "WxH" (or "WXH"), both from 1 to the largest side.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    return x != std::string::npos &&
+           ParseInteger(text.substr(0, x), 1, kMaxImageSide, width) &&
+           ParseInteger(text.substr(x + 1), 1, kMaxImageSide, height);
+}
+} // namespace
+
 int TypeFromName(const std::string& name) {
-    static const struct {
-        const char* name;
-        int type;
-    } kNames[] = {
-        {"bmp", kTypeWindowsBmp}, {"os2bmp", kTypeOs2Bmp}, {"gif87", kTypeGif87},
-        {"gif89", kTypeGif89},    {"gif", kTypeGif89},     {"jpeg", kTypeJpeg},
-        {"jpg", kTypeJpeg},       {"tga", kTypeTarga},     {"pcx", kTypePcx},
-        {"ppm", kTypePnm},        {"tiff", kTypeTiff},     {"tiff-lzw", kTypeTiffCompressed}};
-    std::string n = Lower(name);
-    for (const auto& entry : kNames)
-        if (n == entry.name) return entry.type;
-    return kTypeUnknown;
+    const TypeName* entry = FindTypeName(name);
+    return entry ? entry->type : kTypeUnknown;
+}
+
+std::string ExtensionOfTypeName(const std::string& name) {
+    const TypeName* entry = FindTypeName(name);
+    return entry ? entry->extension : "";
 }
 
 int TypeFromExtension(const std::string& path) {
@@ -139,11 +166,40 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 ReportBadMemorySize(value);
                 return false;
             }
+        } else if ((arg == "-o" || arg == "--output-dir") && (o.accepts & kCliOutputDirOption)) {
+            if (!takeValue()) return false;
+            if (value.empty()) {
+                CliError("%s needs a folder", arg.c_str());
+                return false;
+            }
+            o.outputDir = value;
+        } else if (arg == "--resize" && (o.accepts & kCliResizeOption)) {
+            if (!takeValue()) return false;
+            if (!ParseSize(value, o.resizeWidth, o.resizeHeight)) {
+                CliError("--resize takes WxH, each from 1 to %d, not '%s'", kMaxImageSide,
+                         value.c_str());
+                return false;
+            }
+        } else if (arg == "--filter" && (o.accepts & kCliResizeOption)) {
+            if (!takeValue()) return false;
+            if (!FindResampleFilter(Lower(value))) {
+                CliError("unknown filter '%s' (%s)", value.c_str(), ResampleFilterNames().c_str());
+                return false;
+            }
+            o.filterName = Lower(value);
+        } else if (arg == "--no-clobber" && (o.accepts & kCliOutputDirOption)) {
+            if (!noValue()) return false;
+            o.noClobber = true;
         } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
-                   arg == "--interlace" || arg == "--no-interlace" || arg == "--refine") {
+                   arg == "--interlace" || arg == "--no-interlace" || arg == "--refine" ||
+                   (arg == "--json" && (o.accepts & kCliJsonOption)) || arg == "--quiet" || arg == "-q") {
             if (!noValue()) return false;
-            if (arg == "--vga16")
+            if (arg == "--json")
+                o.json = true;
+            else if (arg == "--quiet" || arg == "-q")
+                o.quiet = true;
+            else if (arg == "--vga16")
                 o.vga16 = true;
             else if (arg == "--dither")
                 o.dither = true;
@@ -166,6 +222,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
             return false;
         }
     }
+    SetCliQuiet(o.quiet);
     return true;
 }
 

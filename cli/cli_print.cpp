@@ -90,8 +90,10 @@ bool Parse(const std::vector<std::string>& args, PrintCommand& c) {
             }
         } else if (a == "--landscape") {
             c.landscape = true;
-        } else if (a == "--help") {
+        } else if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--quiet" || a == "-q") {
+            SetCliQuiet(true);
         } else if (a.size() > 1 && a[0] == '-' && a != "--") {
             CliError("unknown option '%s' for print (try --help)", a.c_str());
             return false;
@@ -135,7 +137,12 @@ int PrintAll(const PrintCommand& c) {
         const std::string& name = c.files[i];
         SetBusyName(DisplayName(name));
         int before = CliMessageCount();
-        if (!picture.Load(name.c_str())) {
+        bool loaded;
+        {
+            CliFileScope scope(name);
+            loaded = picture.Load(name.c_str());
+        }
+        if (!loaded) {
             if (SequenceCancelled()) break;
             // The reader's message may not name the file: say which one it was.
             if (CliMessageCount() == before) CliError("cannot read %s", name.c_str());
@@ -187,6 +194,7 @@ int RunPrintCommand(const std::vector<std::string>& args) {
                    "  --landscape            the page on its side\n"
                    "  --ini FILE             use FILE as the settings file\n"
                    "  --max-memory SIZE      the most memory the run may take (as for convert)\n"
+                   "  --quiet, -q            no messages on stderr\n"
                    "Without --fit or --center, the printing settings of the settings file decide.\n"
                    "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
                    stdout);

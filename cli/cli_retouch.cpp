@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,10 +43,12 @@ struct Parsed {
 // The shared options the colour commands accept: how the result is written and which
 // settings file is read.
 bool SharedTakesValue(const std::string& arg) {
-    return arg == "--ini" || arg == "--type" || arg == "--quality" || arg == "--max-memory";
+    return arg == "--ini" || arg == "--type" || arg == "--quality" || arg == "--max-memory" ||
+           arg == "-o" || arg == "--output-dir";
 }
 bool SharedFlag(const std::string& arg) {
-    return arg == "--help" || arg == "-h" || arg == "--gray" || arg == "--optimize" ||
+    return arg == "--help" || arg == "-h" || arg == "--quiet" || arg == "-q" ||
+           arg == "--no-clobber" || arg == "--gray" || arg == "--optimize" ||
            arg == "--no-optimize" || arg == "--interlace" || arg == "--no-interlace";
 }
 
@@ -92,61 +95,9 @@ bool Split(const std::vector<std::string>& args, const std::vector<OwnOption>& o
             return false;
         }
     }
+    out.options.accepts = kCliOutputDirOption;
     return ParseOptions(shared, out.options);
 }
-
-// --- The picture --------------------------------------------------------------------------
-
-std::string DisplayName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-} // namespace
-
-int ChangePicture(const CliOptions& o, const std::string& in, const std::string& out,
-                  const std::function<int()>& prepare, const std::function<int(DIBImage&)>& change) {
-    int type = o.typeName.empty() ? TypeFromExtension(out) : TypeFromName(o.typeName);
-    if (!type) {
-        CliError("cannot tell the format of '%s' from its extension; name one with --type",
-                 out.c_str());
-        return kExitUsage;
-    }
-    int status = BeginCliSession(o);
-    if (status != kExitOk) return status;
-    auto finish = [](int s) {
-        EndCliSession();
-        return s;
-    };
-    if (prepare && (status = prepare()) != kExitOk) return finish(status);
-
-    DIBImage image;
-    SetBusyName(DisplayName(in));
-    int before = CliMessageCount();
-    if (!image.Load(in.c_str())) {
-        if (SequenceCancelled()) {
-            CliError("cancelled");
-            return finish(kExitCancelled);
-        }
-        if (CliMessageCount() == before) CliError("cannot read %s", in.c_str());
-        return finish(kExitFailed);
-    }
-    if ((status = change(image)) != kExitOk) return finish(status);
-    image.SetFileType(type);
-    SetBusyName(DisplayName(out));
-    before = CliMessageCount();
-    if (!image.Save(out.c_str())) {
-        if (SequenceCancelled()) {
-            CliError("cancelled");
-            return finish(kExitCancelled);
-        }
-        if (CliMessageCount() == before) CliError("cannot write %s", out.c_str());
-        return finish(kExitFailed);
-    }
-    return finish(kExitOk);
-}
-
-namespace {
 
 // An in-place transform of the whole picture (true colour or colour table).
 int TransformPicture(DIBImage& image, const std::function<void(const RetouchTarget&)>& transform) {
@@ -158,18 +109,37 @@ int TransformPicture(DIBImage& image, const std::function<void(const RetouchTarg
 }
 
 // IN OUT, or SELECTION IN OUT when `selection` is given (and may be left out when
-// `selectionOptional`).
+// `selectionOptional`); with -o DIR, IN... instead of IN OUT. An optional selection
+// before inputs is told from them by not being a file.
 bool TakeFiles(const CliCommand& c, const CliOptions& o, std::string* selection, bool selectionOptional,
-               std::string& in, std::string& out) {
-    const std::vector<std::string>& f = o.files;
+               std::vector<std::string>& inputs, std::string& out) {
+    std::vector<std::string> f = o.files;
+    if (!o.outputDir.empty()) {
+        struct stat st {};
+        const bool takeSelection =
+            selection && !f.empty() &&
+            (!selectionOptional || (f.size() > 1 && stat(f[0].c_str(), &st) != 0));
+        if (takeSelection) {
+            *selection = f[0];
+            f.erase(f.begin());
+        }
+        if (!f.empty() && (takeSelection || !selection || selectionOptional)) {
+            inputs = f;
+            return true;
+        }
+        CliError("%s needs %sfiles to write into %s (try tamso-cli %s --help)", c.name,
+                 selection && !selectionOptional ? "a name or number and " : "",
+                 o.outputDir.c_str(), c.name);
+        return false;
+    }
     if (selection && f.size() == 3) {
         *selection = f[0];
-        in = f[1];
+        inputs = {f[1]};
         out = f[2];
         return true;
     }
     if (f.size() == 2 && (!selection || selectionOptional)) {
-        in = f[0];
+        inputs = {f[0]};
         out = f[1];
         return true;
     }
@@ -180,7 +150,7 @@ bool TakeFiles(const CliCommand& c, const CliOptions& o, std::string* selection,
 
 void PrintHelp(const CliCommand& c, const char* usage, const std::vector<OwnOption>& own,
                const char* more = nullptr) {
-    std::printf("Usage: tamso-cli %s\n\n", usage);
+    std::printf("Usage: tamso-cli %s\n       tamso-cli %s\n\n", usage, FolderUsage(usage).c_str());
     if (!own.empty()) std::printf("Options:\n");
     for (const OwnOption& o : own) {
         std::string names = std::string("--") + o.name;
@@ -188,10 +158,7 @@ void PrintHelp(const CliCommand& c, const char* usage, const std::vector<OwnOpti
         std::printf("  %-22s %s\n", names.c_str(), o.help);
     }
     if (more) std::printf("%s", more);
-    std::printf("\nShared options: --type NAME, --quality N, --gray, --[no-]optimize,\n"
-                "  --[no-]interlace (how OUT is written), --ini FILE (the settings file),\n"
-                "  --max-memory SIZE (the most memory the command may take).\n"
-                "Exit status: 0 success, 1 a file failed, 2 usage error or bad value.\n");
+    PrintOutputOptions();
     (void)c;
 }
 
@@ -258,10 +225,11 @@ int RunSliderCommand(const CliCommand& c, const std::vector<std::string>& args) 
         for (int i = first; i <= last; ++i)
             params[i] = v;
     }
-    std::string in, out;
+    std::vector<std::string> in;
+    std::string out;
     if (!TakeFiles(c, p.options, nullptr, false, in, out)) return kExitUsage;
     int kind = c.kind;
-    return ChangePicture(p.options, in, out, nullptr, [&](DIBImage& image) {
+    return ChangePictures(p.options, in, out, nullptr, [&](DIBImage& image) {
         return TransformPicture(image, [&](const RetouchTarget& t) { ApplyRetouch(kind, t, params); });
     });
 }
@@ -274,10 +242,11 @@ int RunToneCommand(const CliCommand& c, const std::vector<std::string>& args) {
         PrintHelp(c, usage.c_str(), {});
         return kExitOk;
     }
-    std::string in, out;
+    std::vector<std::string> in;
+    std::string out;
     if (!TakeFiles(c, p.options, nullptr, false, in, out)) return kExitUsage;
     void (*transform)(const RetouchTarget&) = c.kind == kCliGrayscale ? MakeGrayscale : MakeNegative;
-    return ChangePicture(p.options, in, out, nullptr,
+    return ChangePictures(p.options, in, out, nullptr,
                          [&](DIBImage& image) { return TransformPicture(image, transform); });
 }
 
@@ -314,9 +283,10 @@ int RunCurveCommand(const CliCommand& c, const std::vector<std::string>& args) {
         if (name == "green" || name == "all") curves.green = curve;
         if (name == "blue" || name == "all") curves.blue = curve;
     }
-    std::string in, out;
+    std::vector<std::string> in;
+    std::string out;
     if (!TakeFiles(c, p.options, nullptr, false, in, out)) return kExitUsage;
-    return ChangePicture(p.options, in, out, nullptr, [&](DIBImage& image) {
+    return ChangePictures(p.options, in, out, nullptr, [&](DIBImage& image) {
         return TransformPicture(image, [&](const RetouchTarget& t) { ApplyCurves(t, curves); });
     });
 }
@@ -403,7 +373,8 @@ int RunFilterCommand(const CliCommand& c, const std::vector<std::string>& args) 
             components = value;
         }
     }
-    std::string selection, in, out;
+    std::string selection, out;
+    std::vector<std::string> in;
     if (!TakeFiles(c, p.options, matrix ? nullptr : &selection, false, in, out)) return kExitUsage;
 
     ImageFilter filter;
@@ -433,7 +404,7 @@ int RunFilterCommand(const CliCommand& c, const std::vector<std::string>& args) 
         }
         return kExitOk;
     };
-    return ChangePicture(p.options, in, out, prepare, [&](DIBImage& image) {
+    return ChangePictures(p.options, in, out, prepare, [&](DIBImage& image) {
         if (!FilterImage(image, filter, displayClass)) {
             CliError("Not enough memory !");
             return kExitFailed;
@@ -454,7 +425,8 @@ int RunMacroCommand(const CliCommand& c, const std::vector<std::string>& args) {
                   "its \"Image filter\" operations are the ones saved in the file.\n");
         return kExitOk;
     }
-    std::string selection, in, out;
+    std::string selection, out;
+    std::vector<std::string> in;
     if (!TakeFiles(c, p.options, &selection, true, in, out)) return kExitUsage;
     int set = 0;
     auto prepare = [&]() {
@@ -474,7 +446,7 @@ int RunMacroCommand(const CliCommand& c, const std::vector<std::string>& args) {
                  selection.c_str());
         return kExitUsage;
     };
-    return ChangePicture(p.options, in, out, prepare, [&](DIBImage& image) {
+    return ChangePictures(p.options, in, out, prepare, [&](DIBImage& image) {
         MacroOutcome outcome = RunMacroSet(image, settings.macroSets[size_t(set)], settings.filters, nullptr);
         if (outcome == MacroOutcome::Done) return kExitOk;
         CliError(outcome == MacroOutcome::OutOfMemory ? "Not enough memory !"

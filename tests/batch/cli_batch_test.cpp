@@ -152,6 +152,10 @@ TEST_F(CliBatch, JpegBatchReportsDamagedFilesAndGoesOn) {
     EXPECT_FALSE(Exists("b.jpg"));
     EXPECT_TRUE(Exists("c.jpg"));
     EXPECT_EQ(Run("jpeg-batch '" + dir + "/a.bmp' --quality 0"), 2);
+    // The libraries' messages name their file too.
+    Make(dir + "/cmyk.jpg", "-size 40x30 xc:red -colorspace CMYK");
+    EXPECT_EQ(Run("jpeg-batch '" + dir + "/cmyk.jpg' '" + dir + "/a.bmp'", &err), 1);
+    EXPECT_EQ(err, "tamso-cli: " + dir + "/cmyk.jpg: Unsupported color conversion request\n");
 }
 
 TEST_F(CliBatch, CtrlCCancelsAndLeavesNoTemporaryFiles) {
@@ -183,5 +187,18 @@ TEST_F(CliBatch, CtrlCCancelsAndLeavesNoTemporaryFiles) {
     std::string listing;
     testsupport::Run("ls -A '" + dir + "' | grep tamso- | wc -l", &listing);
     EXPECT_EQ(listing, "0\n");
+}
+// A picture the sheet cannot draw is named in its message, the libraries' own too.
+TEST_F(CliBatch, ContactSheetMessagesNameTheirFile) {
+    Make(dir + "/cmyk.jpg", "-size 40x30 xc:red -colorspace CMYK");
+    Make(dir + "/plain.ppm", "-size 40x30 xc:blue");
+    std::string err;
+    EXPECT_EQ(Run("contact-sheet '" + dir + "/cmyk.jpg' '" + dir + "/plain.ppm' -o '" + dir +
+                      "/sheet.bmp'",
+                  &err),
+              1);
+    EXPECT_NE(err.find("tamso-cli: " + dir + "/cmyk.jpg: Unsupported color conversion request\n"),
+              std::string::npos)
+        << err;
 }
 } // namespace

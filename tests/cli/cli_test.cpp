@@ -260,14 +260,14 @@ TEST_F(Cli, SettingsFileGivenIsReadOrRefused) {
     Result r = Run("convert --ini " + Ini("small.ini", "[Options]\nMaxImageMemory=1\n") + " " +
                    big + " " + out);
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err, "tamso-cli: Not enough memory !\n");
+    EXPECT_EQ(r.err, "tamso-cli: " + big + ": Not enough memory !\n");
     r = Run("convert --ini " + Ini("roomy.ini", "[Options]\nMaxImageMemory=2\n") + " " + big + " " +
             out);
     EXPECT_EQ(r.status, 0) << r.err;
     // --max-memory comes after the file.
     r = Run("convert --max-memory 1 --ini " + dir + "/roomy.ini " + big + " " + out);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tamso-cli: Not enough memory !\n");
+    EXPECT_EQ(r.err, "tamso-cli: " + big + ": Not enough memory !\n");
 
     std::string fifo = dir + "/fifo.ini";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -312,7 +312,7 @@ TEST_F(Cli, OnlyRegularFilesArePictures) {
     ASSERT_TRUE(WriteFile(pnm, "P6 999999999999999999999999 7 255\n" + std::string(60, 'x')));
     Result r = Run("info " + pnm);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tamso-cli: Invalid or unsupported PBM file\n");
+    EXPECT_EQ(r.err, "tamso-cli: " + pnm + ": Invalid or unsupported PBM file\n");
 }
 
 // File names may hold any byte but '/' and NUL: what the tool prints escapes control
@@ -332,6 +332,273 @@ TEST_F(Cli, ControlCharactersInNamesAreEscaped) {
     std::string accented = Picture("caf\xc3\xa9.bmp", 3, 2);
     r = Run("info '" + accented + "'");
     EXPECT_EQ(r.out, accented + ": Windows BMP, 3 x 2, true colour\n");
+}
+
+// Every message about a file names it, the libraries' own ones too; a message that
+// names the file already is left as it is.
+TEST_F(Cli, MessagesNameTheirFile) {
+    if (testsupport::ImConvert().empty()) GTEST_SKIP() << "no ImageMagick";
+    const std::string im = testsupport::ImConvert();
+    const std::string cmyk = dir + "/cmyk.jpg", plain = dir + "/plain.jpg";
+    const std::string tiff = dir + "/cut.tif";
+    ASSERT_EQ(testsupport::Run(im + " -size 8x8 xc:red -colorspace CMYK " + cmyk), 0);
+    ASSERT_EQ(testsupport::Run(im + " -size 8x8 xc:blue " + plain), 0);
+    ASSERT_EQ(testsupport::Run(im + " -size 8x8 xc:blue -compress lzw " + tiff), 0);
+    std::vector<uint8_t> cut = ReadFile(tiff);
+    cut.resize(200);
+    ASSERT_TRUE(WriteFile(tiff, cut));
+    Result r = Run("info " + cmyk + " " + plain + " " + tiff);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, plain + ": JPEG, 8 x 8, true colour\n");
+    EXPECT_EQ(r.err, "tamso-cli: " + cmyk + ": Unsupported color conversion request\ntamso-cli: " +
+                         tiff + ": Can not read TIFF directory\n");
+    r = Run("convert " + cmyk + " " + dir + "/out.bmp");
+    EXPECT_EQ(r.err, "tamso-cli: " + cmyk + ": Unsupported color conversion request\n");
+    r = Run("grayscale " + dir + "/gone.jpg " + dir + "/out.bmp");
+    EXPECT_EQ(r.err, "tamso-cli: Cannot open: " + dir + "/gone.jpg\n");
+}
+
+// info --json is one JSON array, one object per file, for good and bad files alike (of a
+// damaged one, what its header tells), and whatever bytes their names hold.
+TEST_F(Cli, InfoJsonParsesForGoodAndBadFiles) {
+    std::string tc = Picture("photo.bmp", 30, 20);
+    std::string pal = Picture("icon.bmp", 7, 5, 4);
+    std::string odd = Picture("q\"uo\\te\t\xff.bmp", 3, 2);
+    std::string broken = dir + "/broken.bmp";
+    std::vector<uint8_t> f = ReadFile(tc);
+    f.resize(f.size() - 5);
+    ASSERT_TRUE(WriteFile(broken, f));
+    std::string missing = dir + "/missing.bmp";
+    const std::string files = tc + " " + pal + " '" + odd + "' " + broken + " " + missing;
+    Result r = Run("info --json " + files);
+    EXPECT_EQ(r.status, 1);
+    ASSERT_TRUE(WriteFile(dir + "/info.json", r.out));
+    std::string fields;
+    const std::string check =
+        "python3 -c 'import json,sys; a=json.load(open(sys.argv[1], encoding=\"utf-8\"));"
+        " [print(o[\"type\"], o[\"width\"], o[\"height\"], o[\"colours\"], o[\"bits\"],"
+        " o[\"pages\"], o[\"orientation\"], o[\"file_size\"], o[\"error\"]) for o in a];"
+        " print(ascii(a[2][\"name\"][-13:]))' " + dir + "/info.json";
+    ASSERT_EQ(testsupport::Run(check, &fields), 0) << r.out;
+    EXPECT_EQ(fields, "Windows BMP 30 20 None 24 None None " + std::to_string(ReadFile(tc).size()) +
+                          " None\n"
+                          "Windows BMP 7 5 16 4 None None " + std::to_string(ReadFile(pal).size()) +
+                          " None\n"
+                          "Windows BMP 3 2 None 24 None None " + std::to_string(ReadFile(odd).size()) +
+                          " None\n"
+                          "Windows BMP 30 20 None None None None " + std::to_string(f.size()) +
+                          " Short file: " + broken + "\n"
+                          "None None None None None None None None Cannot open: " + missing + "\n"
+                          "'q\"uo\\\\te\\t\\ufffd.bmp'\n");
+    EXPECT_EQ(testsupport::Run("python3 -m json.tool " + dir + "/info.json >/dev/null"), 0);
+    // The messages still go to stderr, unless --quiet; a run with one good file is "[...]".
+    EXPECT_NE(r.err.find("Cannot open: " + missing), std::string::npos);
+    r = Run("info --json --quiet " + files);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    r = Run("info -q " + tc + " " + missing);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, tc + ": Windows BMP, 30 x 20, true colour\n");
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    // --json is info's alone.
+    r = Run("convert --json " + tc + " " + dir + "/x.bmp");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown option '--json'"), std::string::npos);
+}
+
+// "-" reads standard input (the format from the content) and writes standard output
+// (the format from --type); messages go to stderr, never into the picture stream.
+TEST_F(Cli, DashIsStandardInputAndOutput) {
+    const std::string in = Picture("in.bmp", 13, 6);
+    const std::string env = "env XDG_CONFIG_HOME=" + dir + "/config TMPDIR=" + dir + " " + cli;
+    const std::string err = " 2>" + dir + "/err.txt";
+    // A shell line with its own redirections, its standard output discarded.
+    auto shell = [](const std::string& line) {
+        std::string ignored;
+        return testsupport::Run("(" + line + ")", &ignored);
+    };
+    auto errText = [&] {
+        std::vector<uint8_t> e = ReadFile(dir + "/err.txt");
+        return std::string(e.begin(), e.end());
+    };
+    ASSERT_EQ(Run("rotate " + in + " " + dir + "/files.tga right").status, 0);
+    ASSERT_EQ(shell("cat " + in + " | " + env + " rotate - - right --type tga >" + dir +
+                               "/piped.tga" + err),
+              0)
+        << errText();
+    EXPECT_EQ(ReadFile(dir + "/piped.tga"), ReadFile(dir + "/files.tga"));
+    EXPECT_TRUE(errText().empty()) << errText();
+    std::string out;
+    EXPECT_EQ(testsupport::Run(env + " info - <" + in + err, &out), 0);
+    EXPECT_EQ(out, "-: Windows BMP, 13 x 6, true colour\n");
+    EXPECT_EQ(testsupport::Run(env + " info --json - <" + in + err, &out), 0);
+    EXPECT_NE(out.find("\"name\": \"-\", \"type\": \"Windows BMP\""), std::string::npos) << out;
+    EXPECT_NE(out.find("\"file_size\": " + std::to_string(ReadFile(in).size()) + ","),
+              std::string::npos)
+        << out;
+    // convert IN - writes the picture and nothing else; the spool folder goes away.
+    ASSERT_EQ(shell(env + " convert " + in + " - --type bmp >" + dir + "/out.bmp" + err), 0);
+    EXPECT_EQ(ReadFile(dir + "/out.bmp"), ReadFile(in));
+    EXPECT_EQ(testsupport::Run("ls " + dir + " | grep -q tamso-cli-"), 1);
+    // A reader that goes away early: a failed write, and still no spool folder left.
+    const std::string large = Picture("large.bmp", 400, 300); // more than a pipe holds
+    EXPECT_EQ(shell(env + " convert " + large + " - --type bmp 2>" + dir + "/err.txt | head -c 1"), 0);
+    EXPECT_EQ(errText(), "tamso-cli: cannot write standard output: Broken pipe\n");
+    EXPECT_EQ(testsupport::Run("ls " + dir + " | grep -q tamso-cli-"), 1);
+
+    // A bad stream: the message names standard input, standard output stays empty.
+    std::vector<uint8_t> cut = ReadFile(in);
+    cut.resize(cut.size() - 5);
+    ASSERT_TRUE(WriteFile(dir + "/cut.bmp", cut));
+    EXPECT_EQ(shell(env + " convert - - --type bmp <" + dir + "/cut.bmp >" + dir +
+                               "/none.bmp" + err),
+              1);
+    EXPECT_TRUE(ReadFile(dir + "/none.bmp").empty());
+    EXPECT_EQ(errText(), "tamso-cli: Short file: standard input\n");
+    EXPECT_EQ(shell(env + " info - </dev/null" + err), 1);
+    EXPECT_NE(errText().find("standard input"), std::string::npos) << errText();
+    // Ctrl+C stops a wait on a writer that sends nothing (a FIFO held open).
+    std::string status;
+    const std::string fifo = dir + "/writer";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    testsupport::Run(env + " info - <" + fifo + " 2>/dev/null & p=$!; exec 3>" + fifo +
+                         "; sleep 0.3; kill -INT $p; wait $p; echo $?",
+                     &status);
+    EXPECT_EQ(status, "130\n");
+    Result r = Run("convert " + in + " -");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tamso-cli: writing to standard output (-) needs --type\n");
+    EXPECT_TRUE(r.out.empty());
+}
+
+// Several inputs with -o DIR: the names kept, the extension from --type, a line for each
+// failure, a summary, exit 1 when any failed; --no-clobber keeps what is there.
+TEST_F(Cli, ManyFilesIntoAFolder) {
+    const std::string a = Picture("a.bmp", 13, 6), b = Picture("b.bmp", 5, 9);
+    std::string broken = dir + "/broken.bmp";
+    std::vector<uint8_t> f = ReadFile(a);
+    f.resize(f.size() - 5);
+    ASSERT_TRUE(WriteFile(broken, f));
+    const std::string out = dir + "/out";
+    Result r = Run("convert " + a + " " + broken + " " + b + " -o " + out + "/ --type tga");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tamso-cli: Short file: " + broken + "\ntamso-cli: 2 of 3 written to " +
+                         out + ", 1 failed\n");
+    ASSERT_EQ(Run("convert " + a + " " + dir + "/a-alone.tga").status, 0);
+    EXPECT_EQ(ReadFile(out + "/a.tga"), ReadFile(dir + "/a-alone.tga"));
+    EXPECT_FALSE(ReadFile(out + "/b.tga").empty());
+    EXPECT_NE(access((out + "/broken.tga").c_str(), F_OK), 0);
+
+    // --no-clobber keeps an existing target; without it the target is replaced.
+    ASSERT_TRUE(WriteFile(out + "/b.tga", std::string("mine")));
+    ASSERT_EQ(unlink((out + "/a.tga").c_str()), 0);
+    r = Run("convert --no-clobber " + a + " " + b + " --output-dir=" + out + " --type tga");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "tamso-cli: 1 of 2 written to " + out + ", 1 kept (--no-clobber)\n");
+    EXPECT_EQ(ReadFile(out + "/b.tga"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+    r = Run("convert --no-clobber " + a + " " + out + "/b.tga");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "tamso-cli: " + out + "/b.tga exists already; kept (--no-clobber)\n");
+    EXPECT_EQ(ReadFile(out + "/b.tga"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+
+    // Without --type each keeps its name and format; two inputs cannot share a target.
+    const std::string ppm = dir + "/a.ppm";
+    ASSERT_EQ(Run("convert " + a + " " + ppm).status, 0);
+    r = Run("rotate " + a + " " + b + " " + ppm + " -o " + dir + "/turned right");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(Run("rotate " + a + " " + dir + "/a-turned.bmp right").status, 0);
+    EXPECT_EQ(ReadFile(dir + "/turned/a.bmp"), ReadFile(dir + "/a-turned.bmp"));
+    EXPECT_FALSE(ReadFile(dir + "/turned/a.ppm").empty());
+    r = Run("rotate " + a + " " + ppm + " -o " + dir + "/turned right --type tga");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("tamso-cli: " + ppm + ": " + dir +
+                         "/turned/a.tga is the target of an earlier file already\n"),
+              std::string::npos)
+        << r.err;
+    r = Run("grayscale " + a + " " + b + " -o " + dir + "/gray --type ppm");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(ReadFile(dir + "/gray/b.ppm").empty());
+
+    struct Case {
+        std::string args, message;
+    } usage[] = {
+        {"convert -o " + out, "convert needs input files"},
+        {"convert " + a + " -o " + out + " --resize 0x10", "--resize takes WxH"},
+        {"convert " + a + " -o " + out + " --resize 10", "--resize takes WxH"},
+        {"convert " + a + " -o " + out + " --resize 10x10 --filter bicubic",
+         "unknown filter 'bicubic' (nearest, box, triangle, lanczos)"},
+        {"convert " + a + " " + dir + "/x.bmp --filter box", "--filter goes with --resize WxH"},
+        {"new -o " + out + " 3 3", "unknown option '-o'"},
+        {"info -o " + out + " " + a, "unknown option '-o'"},
+    };
+    for (const Case& c : usage) {
+        r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    }
+    r = Run("convert " + a + " -o " + a + " --type tga");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tamso-cli: " + a + " is not a folder\n");
+}
+
+// Files into a folder run on several workers (one per CPU of the affinity): each file
+// comes out as a run of its own makes it, and a failure stays that file's.
+TEST_F(Cli, AFolderRunsOnEveryCpuAsOneByOne) {
+    std::string files;
+    for (int i = 0; i < 12; ++i)
+        files += " " + Picture("p" + std::to_string(i) + ".bmp", 40 + 7 * i, 30 + 3 * i);
+    std::string bad = dir + "/bad.bmp";
+    ASSERT_TRUE(WriteFile(bad, std::string("BM not a bitmap at all")));
+    files += " " + bad;
+    const std::string taskset = testsupport::HaveTool("taskset") ? "taskset -c 0-3 " : "";
+    Result r = Run("convert" + files + " -o " + dir + "/many --type jpeg --resize 20x20",
+                   "env XDG_CONFIG_HOME=" + dir + "/config " + taskset);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("tamso-cli: 12 of 13 written to " + dir + "/many, 1 failed\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(bad), std::string::npos) << r.err;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        ASSERT_EQ(Run("convert " + dir + "/" + name + ".bmp " + dir + "/" + name +
+                      "-alone.jpg --resize 20x20")
+                      .status,
+                  0);
+        EXPECT_EQ(ReadFile(dir + "/many/" + name + ".jpg"), ReadFile(dir + "/" + name + "-alone.jpg"))
+            << name;
+    }
+}
+
+// --resize WxH fits the picture inside the box with its ratio, through the filter asked
+// for, as ImageMagick's -resize does.
+TEST_F(Cli, ConvertResizesIntoABox) {
+    const std::string im = testsupport::ImConvert();
+    if (im.empty()) return;
+    const std::string in = Picture("in.bmp", 30, 20);
+    for (const char* filter : {"box", "triangle", "lanczos"}) {
+        SCOPED_TRACE(filter);
+        const std::string ours = dir + "/ours-" + filter + ".bmp";
+        Result r = Run("convert " + in + " " + ours + " --resize 10x10 --filter " + filter);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string name = filter;
+        name[0] = char(name[0] - 'a' + 'A');
+        const std::string theirs = dir + "/theirs-" + filter + ".ppm";
+        ASSERT_EQ(testsupport::Run(im + " " + in + " -filter " + name + " -resize 10x10 " + theirs), 0);
+        int w1, h1, w2, h2;
+        std::vector<uint8_t> p1, p2;
+        ASSERT_TRUE(testsupport::ImPixels(ours, w1, h1, p1));
+        ASSERT_TRUE(testsupport::ImPixels(theirs, w2, h2, p2));
+        EXPECT_EQ(w1, 10);
+        EXPECT_EQ(h1, 7);
+        ASSERT_EQ(w1, w2);
+        ASSERT_EQ(h1, h2);
+        for (size_t i = 0; i < p1.size(); ++i)
+            ASSERT_LE(std::abs(int(p1[i]) - int(p2[i])), 1) << i;
+    }
+    // nearest is the resize command's rule, and the picture may grow.
+    ASSERT_EQ(Run("convert " + in + " " + dir + "/n.bmp --resize 60x60 --filter nearest").status, 0);
+    ASSERT_EQ(Run("resize " + in + " " + dir + "/r.bmp 60 40").status, 0);
+    EXPECT_EQ(ReadFile(dir + "/n.bmp"), ReadFile(dir + "/r.bmp"));
 }
 
 // The tool only reads settings: a plain run leaves no configuration folder behind.
@@ -419,6 +686,79 @@ TEST_F(Cli, FailuresLeaveTheOldOutput) {
     r = Run("convert " + in + " " + nowhere);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tamso-cli: Cannot create: " + nowhere + "\n");
+}
+
+// The commands of the general help, each with the first word of its summary line.
+std::vector<std::string> CommandNames(const std::string& help) {
+    std::vector<std::string> names;
+    size_t at = help.find("Commands:\n");
+    if (at == std::string::npos) return names;
+    at += 10;
+    while (at < help.size() && help.compare(at, 2, "  ") == 0) {
+        size_t end = help.find('\n', at);
+        std::string line = help.substr(at + 2, end - at - 2);
+        if (!line.empty() && line[0] != ' ') names.push_back(line.substr(0, line.find(' ')));
+        at = end + 1;
+    }
+    return names;
+}
+
+// Every command answers --help with its own usage, and refuses an option it does not
+// know as a usage error, with the reason on stderr only.
+TEST_F(Cli, EveryCommandHasItsHelpAndRefusesUnknownOptions) {
+    Result general = Run("--help");
+    ASSERT_EQ(general.status, 0);
+    const std::vector<std::string> names = CommandNames(general.out);
+    ASSERT_GE(names.size(), 20u) << general.out;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Result help = Run(name + " --help");
+        EXPECT_EQ(help.status, 0) << help.err;
+        EXPECT_EQ(help.out.rfind("Usage: tamso-cli " + name + " ", 0), 0u) << help.out;
+        EXPECT_EQ(help.out.find("Commands:"), std::string::npos);
+        EXPECT_TRUE(help.err.empty()) << help.err;
+        Result bad = Run(name + " --frobnicate in.bmp out.bmp");
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_NE(bad.err.find("unknown option '--frobnicate'"), std::string::npos) << bad.err;
+        EXPECT_TRUE(bad.out.empty());
+    }
+    // An option of another command is as unknown: jpeg-batch writes beside its sources.
+    std::string in = Picture("in.bmp", 2, 2);
+    Result r = Run("jpeg-batch " + in + " -o " + dir + "/dst");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown option '-o'"), std::string::npos) << r.err;
+    EXPECT_NE(access((dir + "/in.jpg").c_str(), F_OK), 0);
+    r = Run("contact-sheet --workers 2 " + in + " -o " + dir + "/sheet.bmp");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown option '--workers'"), std::string::npos) << r.err;
+
+    Result version = Run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("tamso-cli ") + TAMSO_TEST_VERSION + "\n");
+}
+
+// The bash completion offers the commands, a command's options and file names.
+TEST_F(Cli, BashCompletionOffersCommandsAndOptions) {
+    if (system("bash -c true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
+    const std::string script = std::string(TAMSO_SOURCE_DIR) + "/packaging/completion/tamso-cli";
+    auto complete = [&](const std::string& words) {
+        std::string out;
+        std::string cmd = "cd '" + dir + "' && bash -c '. " + script + "; COMP_WORDS=(" + cli +
+                          " " + words + "); COMP_CWORD=$((${#COMP_WORDS[@]}-1)); _tamso_cli; " +
+                          "printf \"%s\\n\" \"${COMPREPLY[@]}\" | LC_ALL=C sort'";
+        testsupport::Run(cmd, &out);
+        return out;
+    };
+    EXPECT_EQ(complete("con"), "contact-sheet\ncontrast\nconvert\n");
+    EXPECT_EQ(complete("--v"), "--version\n");
+    EXPECT_EQ(complete("convert --no-d"), "--no-dither\n");
+    const std::string sheet = complete("contact-sheet -");
+    for (const char* option : {"-o\n", "--columns\n", "--bold\n", "--type\n"})
+        EXPECT_NE(sheet.find(option), std::string::npos) << option << sheet;
+    EXPECT_EQ(complete("convert --type ti"), "tiff\ntiff-lzw\n");
+    EXPECT_EQ(complete("convert --filter l"), "lanczos\n");
+    Picture("photo.bmp", 2, 2);
+    EXPECT_EQ(complete("info pho"), "photo.bmp\n");
 }
 
 } // namespace

@@ -100,6 +100,8 @@ def check_files(root, prefix_in_entry, args, help_dir):
     doc = os.path.join(share, "doc", "tamso")
     check(os.path.isfile(os.path.join(doc, "copyright")), "the copyright file is installed")
     check_changelog(os.path.join(doc, "changelog.gz"), args.version)
+    check(os.path.isfile(os.path.join(share, "bash-completion", "completions", "tamso-cli")),
+          "the bash completion of tamso-cli is installed")
     if args.no_gui:
         return
     check(os.path.isfile(os.path.join(man1, "tamso.1.gz")), "tamso.1.gz is installed")
