@@ -25,6 +25,13 @@ struct CliOptions {
     int interlace = -1;   // --interlace / --no-interlace; -1 = the setting
     std::string iniPath;  // --ini FILE
     int maxMemoryMiB = 0; // --max-memory SIZE; 0 = the setting
+    int pngLevel = -1;    // --png-level N (0 ... 9); -1 = the setting
+    int webpQuality = -1; // --webp-quality N (1 ... 100); -1 = the setting
+    bool webpLossless = false; // --webp-lossless
+    bool trim = false;         // --trim: lossless JPEG turns drop partial edge blocks
+    int page = 0;         // --page N, less 1: the page or frame of a TIFF or GIF read
+    bool autoOrient = true; // --no-auto-orient: photos as stored, not put upright
+    bool strip = false;     // --strip: no camera data, comments or profile carried over
     bool help = false;
     bool json = false;    // --json (info)
     bool quiet = false;   // --quiet: no messages on stderr
@@ -40,6 +47,7 @@ enum CliOptionGroup {
     kCliJsonOption = 1,      // --json: info
     kCliOutputDirOption = 2, // -o DIR, --output-dir DIR, --no-clobber: commands that write pictures
     kCliResizeOption = 4,    // --resize WxH, --filter NAME: convert
+    kCliTrimOption = 8,      // --trim: flip and rotate (lossless JPEG turns)
 };
 
 // A whole number in `base` from `low` to `high`: the text is the number and nothing else.
@@ -143,6 +151,11 @@ int RunMacroCommand(const CliCommand& command, const std::vector<std::string>& a
 // cli_geometry.cpp: new, resize, redimension, crop, flip, rotate.
 int RunGeometryCommand(const CliCommand& command, const std::vector<std::string>& args);
 enum CliGeometryKind { kCliNew, kCliResize, kCliRedimension, kCliCrop, kCliFlip, kCliRotate };
+// cli_lossless_turn.cpp: flip or rotate (`word` as on the command line) of a JPEG file
+// into a JPEG file, losslessly. False when the files are not both JPEG (the picture is
+// then read and written as usual); otherwise true with the exit status in `status`.
+bool TurnJpegFile(const CliOptions& options, int kind, const std::string& word,
+                  const std::string& in, const std::string& out, int& status);
 
 // Messages for the user go to stderr as "tamso-cli: <text>"; this counts them so that a
 // command can tell whether a failure has already been explained.
@@ -175,6 +188,11 @@ std::string Printable(const std::string& text);
 std::string JsonString(const std::string& text);
 // --quiet: no messages on stderr (the exit status still tells).
 void SetCliQuiet(bool quiet);
+
+// A picture a command reads into takes the session's --page and --strip (every read
+// goes through ReadPicture, which calls this; pictures read elsewhere call it first).
+void PrepareCliRead(DIBImage& image);
+void SetCliReadOptions(const CliOptions& options); // the session's start
 
 // The command-line busy host (cli/busy_cli.cpp): stderr progress, Ctrl+C as a cancel,
 // which SequenceCancelled (platform/busy_host.h) reports from then on.

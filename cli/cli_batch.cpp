@@ -73,6 +73,7 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
     EnterSequence();
     // The sheet, and the picture each cell is read into.
     DIBImage sheet, cell;
+    PrepareCliRead(cell);
     std::vector<std::string> unloaded;
     ContactResult r = BuildContactSheetInto(names, sheet, cell, nullptr, b.columns, &unloaded);
     const bool cancelled = SequenceCancelled();

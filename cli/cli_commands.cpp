@@ -72,8 +72,10 @@ const CliCommand kCommands[] = {
      kCliCrop},
     {"flip", "flip IN OUT h|v       mirror left and right (h) or top and bottom (v)",
      RunGeometryCommand, kCliFlip},
-    {"rotate", "rotate IN OUT left|right  a quarter turn (right is clockwise)", RunGeometryCommand,
-     kCliRotate},
+    {"rotate",
+     "rotate IN OUT left|right  a quarter turn (right is clockwise); flip and rotate from\n"
+     "                        JPEG to JPEG are lossless (--trim: drop partial edge blocks)",
+     RunGeometryCommand, kCliRotate},
 };
 } // namespace
 

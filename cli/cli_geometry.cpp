@@ -18,6 +18,12 @@
 
 namespace {
 
+// From a JPEG file to a JPEG file the blocks are moved without a new compression.
+#define LOSSLESS_NOTE                                                                              \
+    "From JPEG to JPEG the turn is lossless and keeps every marker (EXIF, profile,\n"            \
+    "comments); a picture whose size is not a whole number of blocks is refused unless\n"       \
+    "--trim drops the partial blocks at the edge.\n"
+
 struct GeometryUsage {
     int kind;
     const char* usage;
@@ -38,9 +44,10 @@ const GeometryUsage kUsages[] = {
     {kCliCrop, "crop IN OUT X Y W H", 4, nullptr,
      "Keeps the W x H rectangle whose top-left corner is column X, row Y (0 0 is the\n"
      "top-left pixel); a rectangle reaching past the picture is cut at its edges.\n"},
-    {kCliFlip, "flip IN OUT h|v", 0, "h|v", "h mirrors left and right, v top and bottom.\n"},
-    {kCliRotate, "rotate IN OUT left|right", 0, "left|right",
-     "A quarter turn, right clockwise and left counter-clockwise.\n"},
+    {kCliFlip, "flip IN OUT h|v [--trim]", 0, "h|v",
+     "h mirrors left and right, v top and bottom.\n" LOSSLESS_NOTE},
+    {kCliRotate, "rotate IN OUT left|right [--trim]", 0, "left|right",
+     "A quarter turn, right clockwise and left counter-clockwise.\n" LOSSLESS_NOTE},
 };
 
 const GeometryUsage* UsageOf(int kind) {
@@ -114,6 +121,7 @@ int RunGeometryCommand(const CliCommand& c, const std::vector<std::string>& args
     if (!u) return kExitUsage;
     CliOptions o;
     o.accepts = c.kind == kCliNew ? 0 : kCliOutputDirOption;
+    if (c.kind == kCliFlip || c.kind == kCliRotate) o.accepts |= kCliTrimOption;
     if (!ParseOptions(args, o)) return kExitUsage;
     if (o.help) {
         PrintGeometryHelp(*u);
@@ -156,6 +164,12 @@ int RunGeometryCommand(const CliCommand& c, const std::vector<std::string>& args
     }
     if (c.kind == kCliNew) return RunNew(o, o.files[0], n[0], n[1]);
     const int kind = c.kind;
+    // --strip asks for a new file without the source's markers, which the lossless path copies.
+    if (!folder && !o.strip && (kind == kCliFlip || kind == kCliRotate) && o.files[0] != "-" &&
+        o.files[1] != "-") {
+        int turned = kExitOk;
+        if (TurnJpegFile(o, kind, word, o.files[0], o.files[1], turned)) return turned;
+    }
     const std::vector<std::string> inputs(o.files.begin(), o.files.begin() + long(folder ? first : 1));
     return ChangePictures(o, inputs, folder ? std::string() : o.files[1], nullptr,
                           [&](DIBImage& image) { return Change(kind, image, n, word); });

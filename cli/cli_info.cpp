@@ -1,5 +1,6 @@
-// tamso-cli info FILE...: the type, size and colours of each picture, as lines or as a
-// JSON array with one object per file (failed files included).
+// tamso-cli info FILE...: the type, size and colours of each picture, and how many
+// pages or frames the file holds when it holds more than one, as lines or as a JSON
+// array with one object per file (failed files included).
 #include "cli/cli.h"
 
 #include "codecs/codec_common.h"
@@ -16,6 +17,8 @@ struct FileFacts {
     bool read = false;
     std::string type;
     int width = 0, height = 0, colors = 0, bits = 0;
+    int typeCode = 0;          // the file type, for the noun of its pages
+    int page = 0, pages = 0;   // the page read (0 the first) and how many; 0: not counted
     long long fileSize = -1; // -1: no size (no such file)
     std::string error;
 };
@@ -28,23 +31,28 @@ void PrintJson(const std::string& name, const FileFacts& f, bool first) {
     const bool r = f.read;
     const bool sized = f.width > 0;
     std::printf("%s\n  {\"name\": %s, \"type\": %s, \"width\": %s, \"height\": %s, "
-                "\"colours\": %s, \"bits\": %s, \"pages\": null, \"orientation\": null, "
+                "\"colours\": %s, \"bits\": %s, \"pages\": %s, \"orientation\": null, "
                 "\"file_size\": %s, \"error\": %s}",
                 first ? "[" : ",", JsonString(name).c_str(),
                 f.type.empty() ? "null" : JsonString(f.type).c_str(),
                 JsonNumber(f.width, sized).c_str(), JsonNumber(f.height, sized).c_str(),
                 JsonNumber(f.colors, r && f.colors).c_str(),
-                JsonNumber(f.bits, r).c_str(), JsonNumber(f.fileSize, f.fileSize >= 0).c_str(),
+                JsonNumber(f.bits, r).c_str(), JsonNumber(f.pages, r && f.pages > 0).c_str(),
+                JsonNumber(f.fileSize, f.fileSize >= 0).c_str(),
                 r ? "null" : JsonString(f.error).c_str());
 }
 
+// A file of several pages or frames also says which one was read and how many it holds.
 void PrintLine(const std::string& name, const FileFacts& f) {
     if (f.colors)
-        std::printf("%s: %s, %d x %d, %d colours\n", Printable(name).c_str(), f.type.c_str(),
+        std::printf("%s: %s, %d x %d, %d colours", Printable(name).c_str(), f.type.c_str(),
                     f.width, f.height, f.colors);
     else
-        std::printf("%s: %s, %d x %d, true colour\n", Printable(name).c_str(), f.type.c_str(),
+        std::printf("%s: %s, %d x %d, true colour", Printable(name).c_str(), f.type.c_str(),
                     f.width, f.height);
+    const char* noun = PageNounOf(f.typeCode);
+    if (noun && f.pages > 1) std::printf(", %s %d of %d", noun, f.page + 1, f.pages);
+    std::printf("\n");
 }
 void Print(const CliOptions& o, const std::string& name, const FileFacts& f, bool first) {
     if (o.json)
@@ -63,6 +71,7 @@ bool DescribeFromHeader(DIBImage& image, const std::string& file, FileFacts& f) 
     if (!codec || !codec->describe || !codec->describe(header, colors)) return false;
     f.read = true;
     f.type = FileTypeName(type);
+    f.typeCode = type;
     f.width = w;
     f.height = h;
     f.colors = colors;
@@ -97,6 +106,9 @@ int RunInfo(const CliOptions& o) {
         if (read == kExitOk) {
             f.read = true;
             f.type = FileTypeName(image.FileType());
+            f.typeCode = image.FileType();
+            f.page = image.PageToRead();
+            f.pages = image.PageCount();
             image.GetSize(f.width, f.height);
             f.colors = image.NumColors();
             f.bits = image.SaveBitCount(); // the depth its colours need, as a file holds it

@@ -4,6 +4,7 @@
 #include "cli/cli_batch.h"
 
 #include "color/quantizer.h"
+#include "document/dib_image.h"
 #include "platform/kernel.h"
 #include "settings/settings_store.h"
 
@@ -45,8 +46,10 @@ void PrintOutputOptions(bool folder) {
 }
 
 void PrintFormatNotes(FILE* out) {
-    std::fputs("Formats (--type): bmp, os2bmp, gif87, gif89, jpeg, tga, pcx, ppm, tiff, tiff-lzw\n"
+    std::fputs("Formats (--type): bmp, os2bmp, gif87, gif89, jpeg, tga, pcx, ppm, tiff, tiff-lzw,\n"
+               "                  png, webp\n"
                "Extensions: .bmp .dib .gif .jpg .jpeg .tga .pcx .ppm .pnm .pgm .pbm .tif .tiff\n"
+               "            .png .webp\n"
                "A file named - is standard input (read by its content) or standard output\n"
                "(written as --type); messages go to standard error only.\n"
                "Exit status: 0 success, 1 a file failed, 2 usage error, 130 cancelled.\n",
@@ -55,6 +58,9 @@ void PrintFormatNotes(FILE* out) {
 
 namespace {
 const char kSettingsOptions[] =
+    "  --page N              read page N of a TIFF, frame N of a GIF (default 1)\n"
+    "  --no-auto-orient      keep photos as stored, not turned upright by their\n"
+    "                        Orientation tag\n"
     "  --ini FILE            use FILE as the settings file\n"
     "  --max-memory SIZE     the most memory a picture, and with it the whole\n"
     "                        command, may take: MiB, or with a unit, 512M, 2G\n"
@@ -116,11 +122,17 @@ const char kWriteOptions[] =
     "  --quality N           JPEG quality (1 ... 100)\n"
     "  --gray                write a grayscale JPEG\n"
     "  --optimize, --no-optimize    JPEG entropy-coding optimisation\n"
-    "  --interlace, --no-interlace  interlaced GIF\n";
+    "  --interlace, --no-interlace  interlaced GIF\n"
+    "  --png-level N         PNG compression level (0 ... 9, default 6)\n"
+    "  --webp-quality N      lossy WebP quality (1 ... 100, default 75)\n"
+    "  --webp-lossless       lossless WebP\n"
+    "  --strip               save a JPEG read from a JPEG without its camera data,\n"
+    "                        comments and colour profile\n";
 
 int BeginCliSession(const CliOptions& options) {
     if (!LoadCliSettings(options.iniPath)) return kExitUsage;
     ApplyOptionsToSettings(options);
+    SetCliReadOptions(options);
     if (!InitQuantizer()) {
         CliError("Not enough memory !");
         return kExitFailed;

@@ -54,7 +54,8 @@ const TypeName kTypeNames[] = {
     {"gif89", kTypeGif89, ".gif"},    {"gif", kTypeGif89, ".gif"},     {"jpeg", kTypeJpeg, ".jpg"},
     {"jpg", kTypeJpeg, ".jpg"},       {"tga", kTypeTarga, ".tga"},     {"pcx", kTypePcx, ".pcx"},
     {"ppm", kTypePnm, ".ppm"},        {"tiff", kTypeTiff, ".tif"},
-    {"tiff-lzw", kTypeTiffCompressed, ".tif"}};
+    {"tiff-lzw", kTypeTiffCompressed, ".tif"}, {"png", kTypePng, ".png"},
+    {"webp", kTypeWebp, ".webp"}};
 
 const TypeName* FindTypeName(const std::string& name) {
     const std::string n = Lower(name);
@@ -94,7 +95,7 @@ int TypeFromExtension(const std::string& path) {
                        {".jpg", kTypeJpeg},       {".jpeg", kTypeJpeg},      {".tga", kTypeTarga},
                        {".pcx", kTypePcx},        {".ppm", kTypePnm},        {".pnm", kTypePnm},
                        {".pgm", kTypePnm},        {".pbm", kTypePnm},        {".tif", kTypeTiff},
-                       {".tiff", kTypeTiff}};
+                       {".tiff", kTypeTiff},      {".png", kTypePng},        {".webp", kTypeWebp}};
     for (const auto& entry : kExtensions)
         if (ext == entry.ext) return entry.type;
     return kTypeUnknown;
@@ -140,7 +141,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
             if (!takeValue()) return false;
             if (!TypeFromName(value)) {
                 CliError("unknown format '%s' (bmp, os2bmp, gif87, gif89, jpeg, tga, pcx, "
-                         "ppm, tiff, tiff-lzw)",
+                         "ppm, tiff, tiff-lzw, png, webp)",
                          value.c_str());
                 return false;
             }
@@ -157,6 +158,26 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 CliError("--quality takes a number from 1 to 100, not '%s'", value.c_str());
                 return false;
             }
+        } else if (arg == "--png-level") {
+            if (!takeValue()) return false;
+            if (!ParseInteger(value, 0, 9, o.pngLevel)) {
+                CliError("--png-level takes a number from 0 to 9, not '%s'", value.c_str());
+                return false;
+            }
+        } else if (arg == "--webp-quality") {
+            if (!takeValue()) return false;
+            if (!ParseInteger(value, 1, 100, o.webpQuality)) {
+                CliError("--webp-quality takes a number from 1 to 100, not '%s'", value.c_str());
+                return false;
+            }
+        } else if (arg == "--page") {
+            int page = 0;
+            if (!takeValue()) return false;
+            if (!ParseInteger(value, 1, 65536, page)) {
+                CliError("--page takes a number from 1 to 65536, not '%s'", value.c_str());
+                return false;
+            }
+            o.page = page - 1;
         } else if (arg == "--ini") {
             if (!takeValue()) return false;
             o.iniPath = value;
@@ -193,7 +214,9 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
         } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
                    arg == "--interlace" || arg == "--no-interlace" || arg == "--refine" ||
-                   (arg == "--json" && (o.accepts & kCliJsonOption)) || arg == "--quiet" || arg == "-q") {
+                   (arg == "--json" && (o.accepts & kCliJsonOption)) || arg == "--quiet" || arg == "-q" ||
+                   arg == "--webp-lossless" || (arg == "--trim" && (o.accepts & kCliTrimOption)) ||
+                   arg == "--no-auto-orient" || arg == "--strip") {
             if (!noValue()) return false;
             if (arg == "--json")
                 o.json = true;
@@ -215,6 +238,14 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 o.optimize = 0;
             else if (arg == "--interlace")
                 o.interlace = 1;
+            else if (arg == "--webp-lossless")
+                o.webpLossless = true;
+            else if (arg == "--trim")
+                o.trim = true;
+            else if (arg == "--no-auto-orient")
+                o.autoOrient = false;
+            else if (arg == "--strip")
+                o.strip = true;
             else
                 o.interlace = 0;
         } else {
@@ -239,6 +270,10 @@ void ApplyOptionsToSettings(const CliOptions& o) {
     if (o.optimize >= 0) settings.JpegEntOpt = o.optimize;
     if (o.interlace >= 0) settings.SaveGifInterlaced = o.interlace;
     if (o.maxMemoryMiB > 0) settings.MaxImageMemory = o.maxMemoryMiB;
+    if (o.pngLevel >= 0) settings.PngCompression = o.pngLevel;
+    if (o.webpQuality > 0) settings.WebpQuality = o.webpQuality;
+    if (o.webpLossless) settings.WebpLossless = 1;
+    if (!o.autoOrient) settings.AutoOrient = 0;
     ApplyMemorySettings();
     // A limit given here bounds the whole command, every picture it holds at once.
     if (o.maxMemoryMiB > 0) SetHeldMemoryCeiling(uint64_t(o.maxMemoryMiB) << 20);
@@ -258,4 +293,21 @@ bool LoadCliSettings(const std::string& iniPath) {
     }
     LoadSettingsFrom(iniPath);
     return true;
+}
+
+namespace {
+// How the session's commands read their pictures (--page, --strip).
+struct ReadOptions {
+    int page = 0;
+    bool keepMetadata = true;
+} readOptions;
+} // namespace
+
+void SetCliReadOptions(const CliOptions& options) {
+    readOptions = ReadOptions{options.page, !options.strip};
+}
+
+void PrepareCliRead(DIBImage& image) {
+    image.SetPageToRead(readOptions.page);
+    image.SetKeepMetadata(readOptions.keepMetadata);
 }

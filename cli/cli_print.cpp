@@ -133,6 +133,7 @@ int PrintAll(const PrintCommand& c) {
 
     int status = kExitOk, job = 0;
     DIBImage picture;
+    PrepareCliRead(picture);
     for (size_t i = 0; i < c.files.size(); ++i) {
         const std::string& name = c.files[i];
         SetBusyName(DisplayName(name));

@@ -1,9 +1,13 @@
-// BMP and DIB files: Windows (40-byte header, also the 108- and 124-byte headers that
-// begin with it) and OS/2 (12-byte core header), 1, 4, 8 and 24 bits, uncompressed.
-// Every failure is a return value: the file is closed, what was allocated is freed.
+// BMP and DIB files: Windows (40-byte header, also the 52-, 56-, 108- and 124-byte
+// headers that begin with it) and OS/2 (12-byte core header), 1, 4, 8 and 24 bits
+// uncompressed, and 16 and 32 bits read as true colour (uncompressed, or with the
+// BI_BITFIELDS / BI_ALPHABITFIELDS masks; alpha is dropped). Run-length compressed
+// files are refused. Every failure is a return value: the file is closed, what was
+// allocated is freed.
 #include "codecs/bmp_codec.h"
 
 #include "base/dib_layout.h"
+#include "codecs/bmp_bitfields.h"
 #include "color/quantizer.h"
 #include "settings/settings.h"
 
@@ -11,15 +15,19 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace BmpCodec {
 namespace {
 
 constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t kV2HeaderSize = 52; // the 40-byte header and three masks
+constexpr uint32_t kV3HeaderSize = 56; // ... and the alpha mask
 constexpr uint32_t kV4HeaderSize = 108;
 constexpr uint32_t kV5HeaderSize = 124;
 constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kBiRgb = 0, kBiBitfields = 3, kBiAlphaBitfields = 6;
 
 // The file of one read or write, and whether the run was cancelled.
 struct Session {
@@ -35,14 +43,29 @@ struct BmpHeader {
     int rows = 0; // |height|
     bool topDown = false;
     int bits = 0;
-    int colors = 0; // colour-table entries to read (0 for 24 bits)
+    int colors = 0; // colour-table entries to read (0 for 24 bits and more)
     bool os2 = false;
+    detail::BitfieldMasks masks = detail::BitfieldMasks::Defaults(16); // 16 and 32 bits
 };
 
 enum class HeaderStatus { Ok, Short, NotBitmap, NotWindowsOrOs2, Compressed, BadDepth, TooLarge };
 
 bool IsInfoHeaderSize(uint32_t size) {
-    return size == kInfoHeaderSize || size == kV4HeaderSize || size == kV5HeaderSize;
+    return size == kInfoHeaderSize || size == kV2HeaderSize || size == kV3HeaderSize ||
+           size == kV4HeaderSize || size == kV5HeaderSize;
+}
+
+// The masks of a 16- or 32-bit file, right after the 40-byte header: inside the newer
+// headers, or in the three (four with alpha) double words that follow a 40-byte one.
+bool ReadMasks(CodecFile& file, BmpHeader& h, uint32_t compression) {
+    if (compression == kBiRgb) {
+        h.masks = detail::BitfieldMasks::Defaults(h.bits);
+        return true;
+    }
+    uint8_t m[12];
+    if (!file.ReadExact(m, sizeof m)) return false;
+    h.masks = detail::BitfieldMasks(GetLE32(m), GetLE32(m + 4), GetLE32(m + 8));
+    return true;
 }
 
 // Reads the file header and the info header, sizing nothing from a field before it was
@@ -77,8 +100,11 @@ HeaderStatus ReadHeaders(CodecFile& file, BmpHeader& h) {
     } else {
         return HeaderStatus::NotWindowsOrOs2;
     }
-    if (compression != 0) return HeaderStatus::Compressed;
-    if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 24) return HeaderStatus::BadDepth;
+    const bool deep = h.bits == 16 || h.bits == 32;
+    const bool masked = compression == kBiBitfields || compression == kBiAlphaBitfields;
+    if (compression != kBiRgb && !(masked && deep && !h.os2)) return HeaderStatus::Compressed;
+    if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 24 && !deep)
+        return HeaderStatus::BadDepth;
     // Pixels that would start inside the headers (an offset of 0 included) are header
     // bytes: the file is damaged.
     if (h.pixelOffset < kFileHeaderSize + h.headerSize) return HeaderStatus::Short;
@@ -87,7 +113,7 @@ HeaderStatus ReadHeaders(CodecFile& file, BmpHeader& h) {
     h.topDown = height < 0;
     if (height == INT32_MIN) return HeaderStatus::NotWindowsOrOs2;
     height = height < 0 ? -height : height;
-    switch (CheckPictureSize(width, height, h.bits == 24 ? 24 : 8)) {
+    switch (CheckPictureSize(width, height, h.bits >= 16 ? 24 : 8)) {
     case PictureSize::Invalid:
         return HeaderStatus::NotWindowsOrOs2;
     case PictureSize::TooLarge:
@@ -102,6 +128,7 @@ HeaderStatus ReadHeaders(CodecFile& file, BmpHeader& h) {
         int full = 1 << h.bits;
         h.colors = (clrUsed == 0 || clrUsed > uint32_t(full)) ? full : int(clrUsed);
     }
+    if (deep && !ReadMasks(file, h, compression)) return HeaderStatus::Short;
     return HeaderStatus::Ok;
 }
 
@@ -148,7 +175,11 @@ class Reader {
         session.aborted = true;
     }
     bool ReadPaletteRows();
+    bool CreateTrueColor(); // false: out of memory, shown
     bool ReadTrueColorBlock();
+    bool ReadMaskedRows();
+    // One file row of 16 or 32 bits into blue, green, red at bgr; false: short file.
+    bool ReadMaskedRow(uint8_t* bgr);
     bool QuantizeWhileReading();
     bool RemapToSystemPalette(bool afterRowLoop);
     void FailPixels() {
@@ -162,6 +193,7 @@ class Reader {
     Session session;
     BmpHeader h;
     RGBQUAD table[256] = {};
+    std::vector<uint8_t> fileRow; // a 16- or 32-bit row as stored
 };
 
 bool Reader::Run(bool& headerFailed) {
@@ -197,9 +229,11 @@ bool Reader::Run(bool& headerFailed) {
     image.SetNaturalSize(h.width, h.rows);
 
     if (!quiet) run.BeginProgress();
-    bool ok = h.bits == 24
+    if (h.bits >= 16) fileRow.resize(DibStride(h.width, h.bits));
+    bool ok = h.bits >= 16
                   ? ((settings.NeedQuantizeRead || settings.UseSysPalette) ? QuantizeWhileReading()
-                                                                           : ReadTrueColorBlock())
+                     : h.bits == 24                                        ? ReadTrueColorBlock()
+                                                                           : ReadMaskedRows())
                   : ReadPaletteRows();
     if (ok) image.Unlock();
     run.FreeRowBuffer();
@@ -314,12 +348,17 @@ bool Reader::RemapToSystemPalette(bool afterRowLoop) {
     return true;
 }
 
-bool Reader::ReadTrueColorBlock() {
+bool Reader::CreateTrueColor() {
     if (!image.Create(h.width, h.rows, true) || !image.Lock()) {
         image.Clear();
         OutOfMemory();
         return false;
     }
+    return true;
+}
+
+bool Reader::ReadTrueColorBlock() {
+    if (!CreateTrueColor()) return false;
     uint64_t stride = image.RowBytes();
     if (!session.file.Seek(h.pixelOffset) ||
         !session.file.ReadExact(image.BitsPtr(), stride * uint64_t(h.rows))) {
@@ -328,6 +367,30 @@ bool Reader::ReadTrueColorBlock() {
         return false;
     }
     if (h.topDown) ReverseRows(image.BitsPtr(), stride, h.rows);
+    return true;
+}
+
+bool Reader::ReadMaskedRow(uint8_t* bgr) {
+    if (!session.file.ReadExact(fileRow.data(), fileRow.size())) return false;
+    h.masks.ToBgr(fileRow.data(), bgr, h.width, h.bits);
+    return true;
+}
+
+bool Reader::ReadMaskedRows() {
+    if (!CreateTrueColor()) return false;
+    if (!session.file.Seek(h.pixelOffset)) {
+        ShortFile();
+        FailPixels();
+        return false;
+    }
+    for (int row = 0; row < h.rows; ++row) {
+        if (!Step(row, h.rows)) return false;
+        if (!ReadMaskedRow(StorageRow(image, h, row))) {
+            ShortFile();
+            FailPixels();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -350,7 +413,9 @@ bool Reader::QuantizeWhileReading() {
     }
     const uint64_t fileRowBytes = DibStride(h.width, 24);
     auto readRow = [&]() {
-        if (session.file.ReadExact(run.RowBuffer(), fileRowBytes)) return true;
+        if (h.bits == 24 ? session.file.ReadExact(run.RowBuffer(), fileRowBytes)
+                         : ReadMaskedRow(run.RowBuffer()))
+            return true;
         ShortFile();
         run.FreeRowBuffer();
         image.Unlock();

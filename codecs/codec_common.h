@@ -40,6 +40,8 @@ enum FileTypeCode {
     kTypeTiff = 9,
     kTypeTiffCompressed = 10,
     kTypeCannotOpen = 11,
+    kTypePng = 12,
+    kTypeWebp = 13,
 };
 
 // Name as shown to the user ("Windows BMP", "GIF89a", ...); "Unknown" for 0 and others.

@@ -5,9 +5,11 @@
 #include "codecs/gif_codec.h"
 #include "codecs/jpeg_codec.h"
 #include "codecs/pcx_codec.h"
+#include "codecs/png_codec.h"
 #include "codecs/pnm_codec.h"
 #include "codecs/targa_codec.h"
 #include "codecs/tiff_codec.h"
+#include "codecs/webp_codec.h"
 
 #include <iterator>
 
@@ -20,7 +22,8 @@ const CodecEntry kCodecs[] = {
     {{kTypeJpeg, kTypeJpeg}, {"JPEG", "JPEG"}, JpegCodec::Probe, JpegCodec::ProbeWithSize,
      JpegCodec::Read, JpegCodec::ReadPreview, PI::SharedStream, 1, JpegCodec::Write, nullptr},
     {{kTypeGif87, kTypeGif89}, {"GIF87a", "GIF89a"}, GifCodec::Probe, nullptr, GifCodec::Read,
-     GifCodec::ReadPreview, PI::SharedStream, 2, GifCodec::Write, nullptr},
+     GifCodec::ReadPreview, PI::SharedStream, 2, GifCodec::Write, nullptr, GifCodec::CountFrames,
+     "frame"},
     {{kTypeWindowsBmp, kTypeOs2Bmp}, {"Windows BMP", "OS/2 BMP"}, BmpCodec::Probe, nullptr,
      BmpCodec::Read, BmpCodec::ReadPreview, PI::OwnFile, 7, BmpCodec::Write, nullptr},
     {{kTypePcx, kTypePcx}, {"PCX", "PCX"}, PcxCodec::Probe, nullptr, PcxCodec::Read,
@@ -28,10 +31,16 @@ const CodecEntry kCodecs[] = {
     {{kTypePnm, kTypePnm}, {"PBM", "PBM"}, PnmCodec::Probe, nullptr, PnmCodec::Read,
      PnmCodec::ReadPreview, PI::SharedStream, 4, PnmCodec::Write, nullptr},
     {{kTypeTiff, kTypeTiffCompressed}, {"TIFF", "TIFF compressed"}, TiffCodec::Probe, nullptr,
-     TiffCodec::Read, TiffCodec::ReadPreview, PI::OwnFile, 5, TiffCodec::Write, nullptr},
+     TiffCodec::Read, TiffCodec::ReadPreview, PI::OwnFile, 5, TiffCodec::Write, nullptr,
+     TiffCodec::CountPages, "page"},
     {{kTypeTarga, kTypeTarga}, {"TGA", "TGA"}, TargaCodec::Probe, nullptr, TargaCodec::Read,
      TargaCodec::ReadPreview, PI::SharedStream, 6, TargaCodec::Write,
      TargaCodec::Describe},
+    // Formats that came later follow, so that the files recognised before keep their type.
+    {{kTypePng, kTypePng}, {"PNG", "PNG"}, PngCodec::Probe, nullptr, PngCodec::Read,
+     PngCodec::ReadPreview, PI::OwnFile, 8, PngCodec::Write, nullptr},
+    {{kTypeWebp, kTypeWebp}, {"WebP", "WebP"}, WebpCodec::Probe, nullptr, WebpCodec::Read,
+     WebpCodec::ReadPreview, PI::OwnFile, 9, WebpCodec::Write, nullptr},
 };
 } // namespace
 
@@ -52,4 +61,9 @@ const char* FileTypeName(int type) {
     const CodecEntry* c = FindCodec(type);
     if (!c) return "Unknown";
     return c->names[type == c->types[0] ? 0 : 1];
+}
+
+const char* PageNounOf(int type) {
+    const CodecEntry* c = FindCodec(type);
+    return c ? c->pageNoun : nullptr;
 }

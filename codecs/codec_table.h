@@ -28,12 +28,19 @@ struct CodecEntry {
     // The colours of the picture from the header alone, after a probe (0: true colour);
     // null, or false, where only a read can tell.
     bool (*describe)(CodecRun&, int& colors);
+    // Formats of several pictures in a file: how many it holds, counted without decoding
+    // any (0 when the file cannot tell), and what one is called ("page", "frame").
+    // Null for the formats of one picture.
+    int (*countPages)(CodecRun&) = nullptr;
+    const char* pageNoun = nullptr;
 
     bool Handles(int type) const { return type != kTypeUnknown && (type == types[0] || type == types[1]); }
 };
 
-// The rows in recognition order (JPEG, GIF, BMP, PCX, PNM, TIFF, Targa).
+// The rows in recognition order (JPEG, GIF, BMP, PCX, PNM, TIFF, Targa, PNG, WebP).
 const CodecEntry* CodecsBegin();
 const CodecEntry* CodecsEnd();
 // The row of a type code, or null.
 const CodecEntry* FindCodec(int type);
+// "page" or "frame" for the formats of several pictures, null for the others.
+const char* PageNounOf(int type);

@@ -1,5 +1,6 @@
-// GIF files: the first image of a GIF87a or GIF89a file read into an 8-bit palette
-// image, and a palette image written as a single-image GIF, optionally interlaced.
+// GIF files: one image of a GIF87a or GIF89a file (the first, or the one the picture
+// asks for) read into an 8-bit palette image, and a palette image written as a
+// single-image GIF, optionally interlaced.
 // The LZW coder itself is in gif_lzw.cpp.
 #include "codecs/gif_codec.h"
 
@@ -171,6 +172,18 @@ class Session {
         }
     }
 
+    // An image passed over: its descriptor, colour table and data.
+    void SkipImage() {
+        uint8_t descriptor[9];
+        ReadBytes(descriptor, 9);
+        if (descriptor[8] & 0x80) {
+            uint8_t table[3 * 256];
+            ReadBytes(table, size_t(3) << (1 + (descriptor[8] & 7)));
+        }
+        ReadByte(); // code size
+        giflzw::Decoder::SkipSubBlocks(reading.file, LzwFault, this);
+    }
+
     void ReadImage(DIBImage& image) {
         FILE* f = reading.file;
         uint8_t signature[6];
@@ -192,10 +205,21 @@ class Session {
         int background = screen[5];
         bool transparent = false;
 
+        // Frame N is read as the first one is: the image itself with its own colours, not
+        // composed over the frames before it.
+        int skip = image.PageToRead();
         for (;;) {
             int c = ReadByte();
             if (c == ';') CodecError("Too few images in GIF file");
-            if (c == ',') break;
+            if (c == ',' && skip == 0) break;
+            if (c == ',') {
+                SkipImage();
+                --skip;
+                // A control extension speaks for the image after it only.
+                background = screen[5];
+                transparent = false;
+                continue;
+            }
             if (c == '!') {
                 int label = ReadByte();
                 if (label == 0xF9 && is89a)
@@ -468,9 +492,47 @@ int ProbeStream(FILE* f, DIBImage& image) {
     }
 }
 
+// The images of a file: its blocks walked, the image data passed over sub-block by
+// sub-block; a file cut short counts the images begun.
+int CountStream(FILE* f) {
+    uint8_t header[13];
+    if (std::fread(header, 1, 13, f) != 13 || std::memcmp(header, "GIF", 3) != 0) return 0;
+    auto skip = [f](long n) { return std::fseek(f, n, SEEK_CUR) == 0; };
+    auto skipSubBlocks = [f, &skip]() {
+        for (;;) {
+            const int count = std::getc(f);
+            if (count == EOF) return false;
+            if (count == 0) return true;
+            if (!skip(count)) return false;
+        }
+    };
+    if ((header[10] & 0x80) && !skip(3L << (1 + (header[10] & 7)))) return 0;
+    int images = 0;
+    for (;;) {
+        const int c = std::getc(f);
+        if (c == EOF || c == ';') return images;
+        if (c == '!') {
+            if (std::getc(f) == EOF || !skipSubBlocks()) return images;
+        } else if (c == ',') {
+            uint8_t descriptor[9];
+            if (std::fread(descriptor, 1, 9, f) != 9) return images;
+            ++images;
+            if ((descriptor[8] & 0x80) && !skip(3L << (1 + (descriptor[8] & 7)))) return images;
+            if (std::getc(f) == EOF || !skipSubBlocks()) return images;
+        }
+        // other bytes between blocks are passed over, as the reader does
+    }
+}
+
 } // namespace
 
 // --- Entry points --------------------------------------------------------------------
+
+int CountFrames(CodecRun& run) {
+    CodecFile file;
+    if (!file.OpenRead(run.Path())) return 0;
+    return CountStream(file.Stream());
+}
 
 int Probe(CodecRun& run) {
     return ProbeFileWith(run, ProbeStream);

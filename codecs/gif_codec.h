@@ -10,6 +10,8 @@ int Probe(CodecRun& run);
 bool Read(CodecRun& run);
 int ReadPreview(CodecRun& run, int boxWidth, int boxHeight);
 bool Write(CodecRun& run);
+// The images in the file, counted without decoding them (0: not a GIF).
+int CountFrames(CodecRun& run);
 
 // The same on a picture: one run over image.FileName() with the program's reporter.
 inline int Probe(DIBImage& image) {

@@ -1,10 +1,13 @@
 // JPEG reading: the probes, the normal read with its progress monitor and warning
-// questions, and the quiet preview read.
+// questions, and the quiet preview read. CMYK and YCCK files come out of the library
+// as CMYK and are converted to RGB here.
 #include "codecs/jpeg_codec.h"
 
+#include "codecs/exif_orientation.h"
 #include "codecs/jpeg_internal.h"
 #include "codecs/jpeg_options.h"
 #include "color/quantizer.h"
+#include "document/orientation.h"
 #include "platform/kernel.h"
 #include "settings/settings.h"
 
@@ -47,6 +50,9 @@ struct ReadState {
     bool warningAnswered; // the user chose to go on after a warning: ask no more
     bool warned;          // quiet read: the library issued a warning
     bool twoPass;         // two-pass quantizing: each pass is half of the progress
+    bool cmykGrey;        // a CMYK file read in grey
+    int orientation;      // the EXIF Orientation, 0 without one
+    PictureMetadata* metadata; // where the markers are kept (null: not kept)
     int lastShown;
     int boxWidth, boxHeight;
 };
@@ -224,24 +230,55 @@ void CreateImage(j_decompress_ptr c) {
     rs.locked = true;
 }
 
-// Strips of up to 16 rows straight into the image; only grey samples that must become
-// (s, s, s) pass through a strip buffer of the library's.
+// One row of CMYK samples as blue, green, red (or grey as (s, s, s)). Files with the
+// Adobe marker (Photoshop's, and every YCCK file) store the inks inverted: 255 means
+// no ink. Each channel is its ink's complement times the black's complement.
+void CmykToBgr(const JSAMPLE* src, uint8_t* dst, int width, bool inverted, bool grey) {
+    for (int x = 0; x < width; ++x, src += 4, dst += 3) {
+        int c = src[0], m = src[1], y = src[2], k = src[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        const int r = (c * k + 127) / 255, g = (m * k + 127) / 255, b = (y * k + 127) / 255;
+        if (grey) {
+            // The luminance weights of the JPEG colour transform, in 16-bit fixed point.
+            const uint8_t s = uint8_t((r * 19595 + g * 38470 + b * 7471 + 32768) >> 16);
+            dst[0] = dst[1] = dst[2] = s;
+        } else {
+            dst[0] = uint8_t(b);
+            dst[1] = uint8_t(g);
+            dst[2] = uint8_t(r);
+        }
+    }
+}
+
+// Strips of up to 16 rows straight into the image; grey samples that must become
+// (s, s, s) and CMYK samples pass through a strip buffer of the library's.
 void ReadRows(j_decompress_ptr c) {
     DIBImage& image = *State(c).image;
     const int width = int(c->output_width), height = int(c->output_height);
     const uint64_t stride = image.RowBytes();
     uint8_t* top = image.BitsPtr() + uint64_t(height - 1) * stride;
     const bool expandGray = !c->quantize_colors && c->out_color_components == 1;
+    const bool cmyk = c->out_color_space == JCS_CMYK;
     JSAMPARRAY strip = nullptr;
-    if (expandGray)
+    if (expandGray || cmyk)
         strip = (*c->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE,
-                                        JDIMENSION(width), kStripRows);
+                                        JDIMENSION(width) * (cmyk ? 4 : 1), kStripRows);
     JSAMPROW rows[kStripRows];
     while (c->output_scanline < c->output_height) {
         const int y = int(c->output_scanline);
         const int want = std::min(kStripRows, height - y);
         JDIMENSION got;
-        if (expandGray) {
+        if (cmyk) {
+            got = jpeg_read_scanlines(c, strip, JDIMENSION(want));
+            for (JDIMENSION i = 0; i < got; ++i)
+                CmykToBgr(strip[i], top - uint64_t(y + int(i)) * stride, width,
+                          c->saw_Adobe_marker != 0, State(c).cmykGrey);
+        } else if (expandGray) {
             got = jpeg_read_scanlines(c, strip, JDIMENSION(want));
             for (JDIMENSION i = 0; i < got; ++i) {
                 uint8_t* dst = top - uint64_t(y + int(i)) * stride;
@@ -255,6 +292,25 @@ void ReadRows(j_decompress_ptr c) {
             got = jpeg_read_scanlines(c, rows, JDIMENSION(want));
         }
         if (got == 0) break; // a suspending source only; stdio never suspends
+    }
+}
+
+bool IsIccChunk(const jpeg_saved_marker_ptr m) {
+    return m->marker == JPEG_APP0 + 2 && m->data_length >= 12 &&
+           std::memcmp(m->data, "ICC_PROFILE", 12) == 0;
+}
+
+// The saved markers, in file order, up to what a picture may keep (the library holds
+// them until the object is destroyed). The colour profile of a CMYK or grey file does
+// not describe the RGB picture read from it: it is left out.
+void KeepMarkers(const jpeg_decompress_struct& c, PictureMetadata& metadata) {
+    const bool rgbProfile = c.jpeg_color_space == JCS_YCbCr || c.jpeg_color_space == JCS_RGB;
+    uint64_t kept = 0;
+    for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
+        if (m->data_length == 0 || kept + m->data_length > kMaxKeptMetadataBytes) continue;
+        if (IsIccChunk(m) && !rgbProfile) continue;
+        kept += m->data_length;
+        metadata.markers.push_back({m->marker, {m->data, m->data + m->data_length}});
     }
 }
 
@@ -280,7 +336,16 @@ void DecodeBody(ReadState& rs) {
     // and never writes temporary files. The memory limit stands in for the backing store.
     c->mem->max_memory_to_use = LibraryMemoryLimit();
     jpeg_stdio_src(c, rs.file);
+    jpeg_save_markers(c, JPEG_APP0 + 1, 0xFFFF); // EXIF (and XMP) blocks
+    if (rs.metadata) {
+        jpeg_save_markers(c, JPEG_APP0 + 2, 0xFFFF); // ICC profile chunks
+        jpeg_save_markers(c, JPEG_COM, 0xFFFF);
+    }
     jpeg_read_header(c, TRUE);
+    for (jpeg_saved_marker_ptr m = c->marker_list; m && !rs.orientation; m = m->next)
+        if (m->marker == JPEG_APP0 + 1) rs.orientation = ExifOrientation(m->data, m->data_length);
+    // Copied now: the library lets go of them when the decompression finishes.
+    if (rs.metadata) KeepMarkers(*c, *rs.metadata);
     rs.progress = jpeg_progress_mgr{};
     rs.progress.progress_monitor = ProgressMonitor;
     c->progress = &rs.progress;
@@ -291,6 +356,13 @@ void DecodeBody(ReadState& rs) {
         SetPreviewParameters(c);
     } else {
         SetNormalParameters(c);
+    }
+    // Four inks: the library hands them out as they are, for our conversion; the picture
+    // is true colour (quantized after the read, when the settings ask for it).
+    if (c->jpeg_color_space == JCS_CMYK || c->jpeg_color_space == JCS_YCCK) {
+        rs.cmykGrey = c->out_color_space == JCS_GRAYSCALE;
+        c->out_color_space = JCS_CMYK;
+        c->quantize_colors = FALSE;
     }
     jpeg_calc_output_dimensions(c);
     // Refuse a picture that cannot exist before the library allocates for it and, with
@@ -310,7 +382,8 @@ void DecodeBody(ReadState& rs) {
                  c->out_color_components == 3;
     if (!rs.quiet) rs.run->Caption("starting decompression...");
     jpeg_start_decompress(c);
-    if (c->output_components != 1 && c->output_components != 3) {
+    if (c->output_components != 1 && c->output_components != 3 &&
+        c->out_color_space != JCS_CMYK) {
         std::snprintf(rs.err.text, sizeof rs.err.text, "%s",
                       LibraryText(rs.err.pub, JERR_CONVERSION_NOTIMPL));
         ReadError(rs, rs.err.text);
@@ -330,9 +403,9 @@ bool RunDecode(ReadState& rs) {
 
 // Runs one read; the library object, the lock and (when ours) the file are released on
 // every path. Returns true when the picture was read; `warned` tells whether the
-// library warned.
-bool DecodeFile(CodecRun& run, FILE* file, bool quiet, bool& warned, int boxWidth = 0,
-                int boxHeight = 0) {
+// library warned; `orientation` is the file's EXIF Orientation (0 without one).
+bool DecodeFile(CodecRun& run, FILE* file, bool quiet, bool& warned, int& orientation,
+                int boxWidth = 0, int boxHeight = 0, PictureMetadata* metadata = nullptr) {
     DIBImage& image = run.Image();
     auto state = std::make_unique<ReadState>();
     ReadState& rs = *state;
@@ -342,11 +415,13 @@ bool DecodeFile(CodecRun& run, FILE* file, bool quiet, bool& warned, int boxWidt
     rs.image = &image;
     rs.file = file;
     rs.quiet = quiet;
+    rs.metadata = metadata;
     bool ok = RunDecode(rs);
     if (rs.objectCreated) jpeg_destroy_decompress(&rs.cinfo);
     if (rs.locked) image.Unlock();
     rs.locked = false;
     warned = rs.warned;
+    orientation = rs.orientation;
     return ok;
 }
 } // namespace
@@ -405,9 +480,27 @@ bool Read(CodecRun& run) {
     if (!f) return false;
     run.BeginProgress();
     bool warned;
-    bool ok = DecodeFile(run, f, false, warned);
+    int orientation;
+    PictureMetadata metadata;
+    bool ok = DecodeFile(run, f, false, warned, orientation, 0, 0,
+                         image.KeepMetadata() ? &metadata : nullptr);
     std::fclose(f);
     run.EndProgress();
+    if (ok && settings.AutoOrient && !TurnUpright(image, orientation)) {
+        run.OutOfMemory();
+        return false;
+    }
+    if (ok) {
+        metadata.width = image.Width();
+        metadata.height = image.Height();
+        image.SetMetadata(std::move(metadata));
+    }
+    // A CMYK file comes out in true colour whatever the settings: quantize it now.
+    if (ok && image.IsTrueColor() && settings.NeedQuantizeRead &&
+        image.QuantizeForDisplay(true) == 0) {
+        run.Warn("Not enough memory for quantization step");
+        return false;
+    }
     // After a cancel or a library error the rows decoded so far stay in the picture.
     return ok;
 }
@@ -417,13 +510,17 @@ int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
     if (!stream) return 2;
     DIBImage& image = run.Image();
     bool warned;
-    bool ok = DecodeFile(run, stream, true, warned, boxWidth, boxHeight);
+    int orientation;
+    bool ok = DecodeFile(run, stream, true, warned, orientation, boxWidth, boxHeight);
     if (!ok) {
         image.Clear();
         return 2;
     }
     image.SetFileType(kTypeJpeg);
+    if (settings.AutoOrient) TurnUpright(image, orientation); // as it is, without the memory
     image.ShrinkToFit(boxWidth, boxHeight);
+    // A CMYK file's preview comes out in true colour: quantized once shrunk, like TIFF's.
+    if (image.IsTrueColor() && settings.NeedQuantizeRead) image.QuantizeForDisplay(false);
     return warned ? 1 : 0;
 }
 

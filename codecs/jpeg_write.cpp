@@ -1,13 +1,17 @@
 // JPEG writing: one row at a time from the image (palette images through their colour
-// table), quality and entropy optimisation from the settings, grayscale on request.
+// table), quality and entropy optimisation from the settings, grayscale on request; the
+// markers of the JPEG file the picture was read from (EXIF made fit for the saved
+// picture, XMP, the colour profile, comments) after the library's own header.
 #include "codecs/jpeg_codec.h"
 
+#include "codecs/exif_orientation.h"
 #include "codecs/jpeg_internal.h"
 #include "settings/settings.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace JpegCodec {
 namespace {
@@ -26,6 +30,7 @@ struct WriteState {
     bool warningAnswered;
     RGBQUAD colors[256];
     int numColors;
+    const std::vector<PictureMetadata::Marker>* markers; // to write, in order
 };
 WriteState& State(j_common_ptr cinfo) {
     return *static_cast<WriteState*>(cinfo->client_data);
@@ -88,6 +93,8 @@ void EncodeBody(WriteState& ws) {
 
     ws.run->Caption("starting compression...");
     jpeg_start_compress(c, TRUE);
+    for (const PictureMetadata::Marker& m : *ws.markers)
+        jpeg_write_marker(c, m.code, m.data.data(), unsigned(m.data.size()));
     long lastBlock = -1;
     while (c->next_scanline < c->image_height) {
         const uint8_t* src = image.RowPtr(int(c->next_scanline));
@@ -132,6 +139,34 @@ const char* WriteErrorText() {
     return LibraryText(err, JERR_FILE_WRITE); // the library's own table outlives err
 }
 
+namespace {
+bool IsExif(const PictureMetadata::Marker& m) {
+    return m.code == JPEG_APP0 + 1 && m.data.size() >= 6 && std::memcmp(m.data.data(), "Exif", 5) == 0;
+}
+bool IsIcc(const PictureMetadata::Marker& m) {
+    return m.code == JPEG_APP0 + 2 && m.data.size() >= 12 &&
+           std::memcmp(m.data.data(), "ICC_PROFILE", 12) == 0;
+}
+
+// What the picture carries from its file, fit for this save: the EXIF block upright
+// and of the saved size (dropped when it cannot be followed), no colour profile on a
+// grey file.
+std::vector<PictureMetadata::Marker> MarkersToWrite(const DIBImage& image) {
+    std::vector<PictureMetadata::Marker> out;
+    const PictureMetadata& meta = image.Metadata();
+    for (const PictureMetadata::Marker& m : meta.markers) {
+        if (IsIcc(m) && settings.SaveJpegGS) continue;
+        if (m.data.size() > 65533) continue; // longer than a marker holds
+        PictureMetadata::Marker copy = m;
+        if (IsExif(copy) &&
+            !ExifFitForSave(copy.data, image.Width(), image.Height(), meta.width, meta.height))
+            continue;
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+} // namespace
+
 bool Write(CodecRun& run) {
     DIBImage& image = run.Image();
     FILE* f = std::fopen(run.Path(), "wb");
@@ -150,6 +185,8 @@ bool Write(CodecRun& run) {
     ws.run = &run;
     ws.image = &image;
     ws.file = f;
+    const std::vector<PictureMetadata::Marker> markers = MarkersToWrite(image);
+    ws.markers = &markers;
     run.BeginProgress();
     bool ok = RunEncode(ws);
     if (ws.objectCreated) jpeg_destroy_compress(&ws.cinfo);

@@ -1,12 +1,14 @@
 // TIFF reading: our own probe, and the reader on top of libtiff. Palette, grey and
-// bilevel pictures and 8-bit RGB (strips or tiles, contiguous or planar) are converted
-// here; every other photometric interpretation (CMYK, YCbCr, CIELab, ...) goes through
+// bilevel pictures and RGB (strips or tiles, contiguous or planar) are converted here,
+// samples of 16 or 32 bits (and floating-point ones) reduced to 8 bits; every other photometric interpretation (CMYK, YCbCr, CIELab, ...) goes through
 // libtiff's RGBA interface, which converts it or refuses it in its own words.
 #include "codecs/tiff_codec.h"
 
 #include "base/global_blocks.h"
 #include "codecs/tiff_internal.h"
+#include "document/orientation.h"
 #include "platform/kernel.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,9 +25,18 @@ namespace {
 // How the pixels reach the image.
 enum class Layout {
     Indexed,   // one sample of 1, 4 or 8 bits: palette, black-is-zero, white-is-zero
-    Rgb,       // 8-bit RGB, samples of a pixel together (further samples skipped)
-    RgbPlanar, // 8-bit RGB, one plane per sample
+    Rgb,       // RGB, samples of a pixel together (further samples skipped)
+    RgbPlanar, // RGB, one plane per sample
     Rgba,      // anything else, through libtiff's RGBA interface
+};
+
+// Samples wider than a byte, reduced to 8 bits in place as they are read.
+enum class Wide {
+    None,
+    Uint16,  // v * 255 / 65535, as 16-bit PPM samples
+    Uint32,  // v * 255 / (2^32 - 1)
+    Float32, // 0 ... 1 to 0 ... 255, rounded; outside clamped, NaN 0
+    Float64,
 };
 
 // One read: plain state of its own, so that reads may run at once.
@@ -47,6 +58,10 @@ struct ReadRun {
     // The picture.
     uint32_t width = 0, height = 0;
     uint16_t spp = 1, bps = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
+    Wide wide = Wide::None;
+    uint16_t orientation = ORIENTATION_TOPLEFT; // how the rows are stored
+    bool autoOrient = false;                    // put upright after the read
+    unsigned sampleBytes = 1; // in the file; 1 for 1, 4 and 8 bits
     uint64_t stride = 0;
     uint8_t* top = nullptr; // picture row 0
 };
@@ -100,8 +115,68 @@ uint8_t* PictureRow(ReadRun& run, uint32_t y) {
 
 // Bytes a row of n pixels needs in the file's layout.
 uint64_t PackedBytes(ReadRun& run, uint32_t n) {
-    if (run.spp >= 3) return uint64_t(n) * run.spp;
+    if (run.spp >= 3) return uint64_t(n) * run.spp * run.sampleBytes;
     return (uint64_t(n) * run.bps + 7) / 8;
+}
+
+uint8_t FloatSample(double v) {
+    if (!(v > 0)) return 0; // NaN too
+    if (v >= 1) return 255;
+    return uint8_t(v * 255 + 0.5);
+}
+
+// `count` wide samples at buf (native byte order: libtiff swaps them) become as many
+// bytes at its start. Each sample is read before its byte is written over it.
+void ReduceSamples(const ReadRun& run, uint8_t* buf, uint64_t count) {
+    switch (run.wide) {
+    case Wide::None:
+        return;
+    case Wide::Uint16:
+        for (uint64_t i = 0; i < count; ++i) {
+            uint16_t v;
+            std::memcpy(&v, buf + 2 * i, 2);
+            buf[i] = uint8_t(uint32_t(v) * 255 / 65535);
+        }
+        return;
+    case Wide::Uint32:
+        for (uint64_t i = 0; i < count; ++i) {
+            uint32_t v;
+            std::memcpy(&v, buf + 4 * i, 4);
+            buf[i] = uint8_t(uint64_t(v) * 255 / 0xFFFFFFFFu);
+        }
+        return;
+    case Wide::Float32:
+        for (uint64_t i = 0; i < count; ++i) {
+            float v;
+            std::memcpy(&v, buf + 4 * i, 4);
+            buf[i] = FloatSample(v);
+        }
+        return;
+    case Wide::Float64:
+        for (uint64_t i = 0; i < count; ++i) {
+            double v;
+            std::memcpy(&v, buf + 8 * i, 8);
+            buf[i] = FloatSample(v);
+        }
+        return;
+    }
+}
+
+// The reduction of bits per sample and sample format; false when it has none.
+bool ChooseWide(ReadRun& run, uint16_t format) {
+    const bool integer = format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID;
+    if (run.bps == 16 && integer)
+        run.wide = Wide::Uint16;
+    else if (run.bps == 32 && integer)
+        run.wide = Wide::Uint32;
+    else if (run.bps == 32 && format == SAMPLEFORMAT_IEEEFP)
+        run.wide = Wide::Float32;
+    else if (run.bps == 64 && format == SAMPLEFORMAT_IEEEFP)
+        run.wide = Wide::Float64;
+    else
+        return false;
+    run.sampleBytes = run.bps / 8;
+    return true;
 }
 
 // n pixels of a file row (starting at its first pixel) into the image at dst.
@@ -116,16 +191,16 @@ void ConvertPixels(ReadRun& run, const uint8_t* src, uint8_t* dst, uint32_t n) {
         return;
     }
     switch (run.bps) {
-    case 8:
-        std::memcpy(dst, src, n);
-        break;
     case 4:
         for (uint32_t x = 0; x < n; ++x)
             dst[x] = x & 1 ? src[x >> 1] & 15 : src[x >> 1] >> 4;
         break;
-    default:
+    case 1:
         for (uint32_t x = 0; x < n; ++x)
             dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
+        break;
+    default: // 8 bits, or wide samples already reduced
+        std::memcpy(dst, src, n);
         break;
     }
 }
@@ -133,7 +208,7 @@ void ConvertPixels(ReadRun& run, const uint8_t* src, uint8_t* dst, uint32_t n) {
 // The colour staging table of a one-sample picture; false when its photometric
 // interpretation is not one of ours (the RGBA interface takes it then).
 bool StagingTable(ReadRun& run, RGBQUAD* table, int& count) {
-    count = 1 << run.bps;
+    count = 1 << std::min<int>(run.bps, 8);
     switch (run.photometric) {
     case PHOTOMETRIC_PALETTE: {
         uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
@@ -170,6 +245,7 @@ void ReadStrips(ReadRun& run) {
     for (uint32_t y = 0; y < run.height; ++y) {
         RowProgress(run, y);
         if (TIFFReadScanline(run.tif, line, y, 0) < 0) FailLibrary(run, "TIFF: Read error");
+        ReduceSamples(run, line, uint64_t(run.width) * run.spp);
         ConvertPixels(run, line, PictureRow(run, y), run.width);
     }
 }
@@ -184,8 +260,9 @@ void TileSize(ReadRun& run, uint32_t& tw, uint32_t& th) {
 void ReadTiles(ReadRun& run) {
     uint32_t tw, th;
     TileSize(run, tw, th);
-    const uint64_t rowBytes = uint64_t(TIFFTileRowSize64(run.tif));
-    uint8_t* tile = WorkBuffer(run, uint64_t(TIFFTileSize64(run.tif)));
+    const uint64_t tileBytes = uint64_t(TIFFTileSize64(run.tif));
+    const uint64_t rowBytes = uint64_t(TIFFTileRowSize64(run.tif)) / run.sampleBytes;
+    uint8_t* tile = WorkBuffer(run, tileBytes);
     const uint64_t across = (uint64_t(run.width) + tw - 1) / tw;
     const uint64_t down = (uint64_t(run.height) + th - 1) / th;
     const uint64_t total = across * down;
@@ -196,6 +273,7 @@ void ReadTiles(ReadRun& run) {
             if (run.progress && !run.codec->Step(long(done), long(total))) Cancel(run);
             ++done;
             if (TIFFReadTile(run.tif, tile, x0, y0, 0, 0) < 0) FailLibrary(run, "TIFF: Read error");
+            ReduceSamples(run, tile, tileBytes / run.sampleBytes);
             const uint32_t cols = std::min(tw, run.width - x0);
             const uint64_t dstOffset = uint64_t(x0) * (run.spp >= 3 ? 3 : 1);
             for (uint32_t r = 0; r < rows; ++r)
@@ -215,9 +293,11 @@ void ConvertChunk(void* context, const uint8_t* chunk, uint32_t x0, uint32_t y0,
 
 // Strips or tiles of a compressed file on several threads, when that pays.
 bool ReadChunksInParallel(ReadRun& run, const char* path, uint16_t compression) {
+    if (run.wide != Wide::None) return false; // reduced in place, on this thread
     ChunkJob job;
     job.path = path;
     job.jpegToRgb = run.jpegToRgb;
+    job.directory = TIFFCurrentDirectory(run.tif);
     job.tiled = TIFFIsTiled(run.tif) != 0;
     job.width = run.width;
     job.height = run.height;
@@ -289,16 +369,17 @@ void ReadPlanarStrips(ReadRun& run) {
     uint32_t rps = run.height;
     TIFFGetFieldDefaulted(run.tif, TIFFTAG_ROWSPERSTRIP, &rps);
     rps = std::clamp<uint32_t>(rps, 1, run.height);
-    const uint64_t planeBytes = uint64_t(rps) * run.width;
+    const uint64_t planeBytes = uint64_t(rps) * run.width * run.sampleBytes;
     uint8_t* base = WorkBuffer(run, planeBytes * 3);
     uint8_t* planes[3] = {base, base + planeBytes, base + 2 * planeBytes};
     for (uint32_t y0 = 0; y0 < run.height; y0 += std::min(rps, run.height - y0)) {
         const uint32_t rows = std::min(rps, run.height - y0);
         for (uint16_t s = 0; s < 3; ++s) {
-            tmsize_t want = tmsize_t(uint64_t(rows) * run.width);
+            tmsize_t want = tmsize_t(uint64_t(rows) * run.width * run.sampleBytes);
             tmsize_t got =
                 TIFFReadEncodedStrip(run.tif, TIFFComputeStrip(run.tif, y0, s), planes[s], want);
             if (got < want) FailLibrary(run, "TIFF: Read error");
+            ReduceSamples(run, planes[s], uint64_t(rows) * run.width);
         }
         for (uint32_t r = 0; r < rows; ++r)
             RowProgress(run, y0 + r);
@@ -309,7 +390,7 @@ void ReadPlanarStrips(ReadRun& run) {
 void ReadPlanarTiles(ReadRun& run) {
     uint32_t tw, th;
     TileSize(run, tw, th);
-    const uint64_t rowBytes = uint64_t(TIFFTileRowSize64(run.tif));
+    const uint64_t rowBytes = uint64_t(TIFFTileRowSize64(run.tif)) / run.sampleBytes;
     const uint64_t tileBytes = uint64_t(TIFFTileSize64(run.tif));
     uint8_t* base = WorkBuffer(run, tileBytes * 3);
     uint8_t* planes[3] = {base, base + tileBytes, base + 2 * tileBytes};
@@ -324,6 +405,8 @@ void ReadPlanarTiles(ReadRun& run) {
             for (uint16_t s = 0; s < 3; ++s)
                 if (TIFFReadTile(run.tif, planes[s], x0, y0, 0, s) < 0)
                     FailLibrary(run, "TIFF: Read error");
+                else
+                    ReduceSamples(run, planes[s], tileBytes / run.sampleBytes);
             InterleavePlanes(run, planes, rowBytes, x0, std::min(tw, run.width - x0), y0, rows);
         }
     }
@@ -336,7 +419,9 @@ void BeginRgba(ReadRun& run) {
     if (!TIFFRGBAImageOK(run.tif, why) || !TIFFRGBAImageBegin(&run.rgba, run.tif, 1, why))
         Fail(run, "%s", why[0] ? why : "TIFF: Cannot convert this image");
     run.rgbaBegun = true;
-    run.rgba.req_orientation = ORIENTATION_TOPLEFT;
+    // Put upright after the read like the other layouts; without that, libtiff's own
+    // handling (it flips rows and columns but never transposes).
+    run.rgba.req_orientation = run.autoOrient ? run.orientation : ORIENTATION_TOPLEFT;
 }
 
 // Bands of whole strips or tile rows, top row first.
@@ -396,6 +481,7 @@ Layout ChooseLayout(ReadRun& run, uint16_t compression) {
 // interface, which knows the layout, takes the file.
 Layout CheckSizes(ReadRun& run, Layout layout) {
     if (layout == Layout::Rgba) return layout;
+    const uint64_t sb = run.sampleBytes;
     if (layout == Layout::RgbPlanar) {
         const uint64_t line = uint64_t(TIFFScanlineSize64(run.tif));
         if (TIFFIsTiled(run.tif)) {
@@ -403,10 +489,11 @@ Layout CheckSizes(ReadRun& run, Layout layout) {
             TIFFGetField(run.tif, TIFFTAG_TILEWIDTH, &tw);
             TIFFGetField(run.tif, TIFFTAG_TILELENGTH, &th);
             const uint64_t row = uint64_t(TIFFTileRowSize64(run.tif));
-            return row >= tw && uint64_t(TIFFTileSize64(run.tif)) >= row * th ? layout
-                                                                              : Layout::Rgba;
+            return row >= tw * sb && uint64_t(TIFFTileSize64(run.tif)) >= row * th
+                       ? layout
+                       : Layout::Rgba;
         }
-        return line >= run.width ? layout : Layout::Rgba;
+        return line >= run.width * sb ? layout : Layout::Rgba;
     }
     if (TIFFIsTiled(run.tif)) {
         uint32_t tw = 0, th = 0;
@@ -443,6 +530,9 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     run.tif = OpenTiff(run.codec->Path(), "r", run.messages);
     if (!run.tif) FailLibrary(run, "TIFF: Cannot open file");
     TIFF* tif = run.tif;
+    const int page = image.PageToRead();
+    if (page > 0 && (page > 65535 || !TIFFSetDirectory(tif, tdir_t(page))))
+        Fail(run, "TIFF: The file has no page %d", page + 1);
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &run.width) ||
         !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &run.height))
         FailLibrary(run, "TIFF: Missing image size");
@@ -452,16 +542,26 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &run.planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &run.photometric)) run.photometric = 0xFFFF;
+    uint16_t sampleFormat = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &run.orientation);
+    run.autoOrient = settings.AutoOrient != 0 && run.orientation >= 2 && run.orientation <= 8;
 
-    if (run.bps != 1 && run.bps != 4 && run.bps != 8)
+    const bool wide = run.bps == 16 || run.bps == 32 || run.bps == 64;
+    if (run.bps != 1 && run.bps != 4 && run.bps != 8 && !wide)
         Fail(run, "TIFF: Only 1/4/8/24 bits/pixel of color information are supported");
-    if (run.spp >= 3 && run.bps != 8)
+    if (run.spp >= 3 && run.bps != 8 && !wide)
         Fail(run, "TIFF: Samples per pixel must be 8 when multiple samples are present");
+    if (wide && !ChooseWide(run, sampleFormat))
+        Fail(run, "TIFF: %u-bit samples of this format are not supported", run.bps);
     if (run.spp != 1 && run.spp < 3) Fail(run, "TIFF: Samples per pixel = 2 is not supported");
     if (run.width < 1 || run.height < 1)
         Fail(run, "TIFF: Invalid image size %ux%u", run.width, run.height);
 
     Layout layout = CheckSizes(run, ChooseLayout(run, compression));
+    // libtiff's RGBA interface reduces 16-bit samples itself but has no floating point.
+    if (layout == Layout::Rgba && run.wide != Wide::None && run.wide != Wide::Uint16)
+        Fail(run, "TIFF: %u-bit samples of this format are not supported", run.bps);
     const bool trueColor = layout != Layout::Indexed;
     if (run.width > uint32_t(kMaxImageSide) || run.height > uint32_t(kMaxImageSide) ||
         !DibSizeAcceptable(int(run.width), int(run.height), trueColor ? 24 : 8))
@@ -503,6 +603,7 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     // preview is quantized only after it is shrunk to its box (ReadPreview): a few
     // thousand pixels, not the whole picture.
     ReleaseWork(run);
+    if (run.autoOrient && !TurnUpright(image, run.orientation)) FailOutOfMemory(run);
     if (run.quiet) return;
     if (image.QuantizeForDisplay(true) == 0) Fail(run, "Not enough memory for quantization step");
 }
@@ -579,6 +680,17 @@ int ProbeStream(FILE* f, DIBImage& image) {
 
 int Probe(CodecRun& run) {
     return ProbeFileWith(run, ProbeStream);
+}
+
+int CountPages(CodecRun& run) {
+    if (!CanOpenForReading(run.Path())) return 0;
+    LibraryMessages messages{};
+    TIFF* tif = OpenTiff(run.Path(), "r", messages);
+    if (!tif) return 0;
+    // libtiff walks the directory chain without reading any strip and stops at a loop.
+    const int pages = int(TIFFNumberOfDirectories(tif));
+    CloseTiff(tif);
+    return pages;
 }
 
 bool Read(CodecRun& run) {

@@ -12,6 +12,9 @@ bool Read(CodecRun& run);
 // Quiet read shrunk into a box. The file is opened by name; the run has no stream.
 int ReadPreview(CodecRun& run, int boxWidth, int boxHeight);
 bool Write(CodecRun& run);
+// The pages (directories) of the file, counted without reading their pixels (0: not
+// a TIFF libtiff opens).
+int CountPages(CodecRun& run);
 
 // The same on a picture: one run over image.FileName() with the program's reporter.
 inline int Probe(DIBImage& image) {

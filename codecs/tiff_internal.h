@@ -48,6 +48,7 @@ namespace TiffCodec::detail {
 struct ChunkJob {
     const char* path = nullptr;
     bool jpegToRgb = false; // set JPEGCOLORMODE_RGB on every handle
+    tdir_t directory = 0;   // the page read
     bool tiled = false;
     uint32_t width = 0, height = 0;
     uint32_t chunkWidth = 0, chunkHeight = 0; // tile size, or width x rows per strip

@@ -95,6 +95,12 @@ ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, CodecRun* progress
             result = ChunkResult::Failed;
             break;
         }
+        if (job.directory != 0 && !TIFFSetDirectory(w->tif, job.directory)) {
+            failure = w->messages;
+            result = ChunkResult::Failed;
+            workers.push_back(std::move(w)); // closed with the others
+            break;
+        }
         if (job.jpegToRgb) TIFFSetField(w->tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
         w->buffer = static_cast<uint8_t*>(AllocLockedBlock(job.chunkBytes, w->block));
         if (!w->buffer) result = ChunkResult::OutOfMemory;

@@ -389,6 +389,8 @@ int BuildUniformCube(int n, RGBQUAD* table, int levelsOut[3]) {
 bool DIBImage::Create(const int size[2], bool trueColor, const RGBQUAD* colors, int numColors,
                       int bgIndex) {
     Clear();
+    pageCount = 1;
+    metadata = PictureMetadata{};
     int width = size[0], height = size[1];
     int bits = trueColor ? 24 : 8;
     uint64_t blockBytes = DibBlockBytes(width, height, bits);

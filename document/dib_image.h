@@ -7,11 +7,13 @@
 // a colour-table entry read as a little-endian word). Rectangles are inclusive.
 #pragma once
 #include "base/dib_layout.h"
+#include "document/picture_metadata.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 struct TextStyle;
 class CodecRun;
@@ -149,6 +151,21 @@ public:
     // clear it for every new picture.
     void SetFromOpaqueGif(bool opaque) { fromOpaqueGif = opaque; }
     bool FromOpaqueGif() const { return fromOpaqueGif; }
+    // The page (TIFF directory) or frame (GIF image) a read takes, 0 the first; every
+    // other reader has one picture. Kept until changed: tamso-cli sets it for its run.
+    void SetPageToRead(int page) { pageToRead = page < 0 ? 0 : page; }
+    int PageToRead() const { return pageToRead; }
+    // How many pages or frames the file read last holds (Load sets it after the read;
+    // Create and Save make it 1: the picture is one page now).
+    void SetPageCount(int n) { pageCount = n < 1 ? 1 : n; }
+    int PageCount() const { return pageCount; }
+    // The camera data, comments and colour profile of the JPEG file read last, for a
+    // JPEG save (Create clears it: a new picture has none). With keeping off (tamso-cli
+    // --strip) readers keep none.
+    void SetMetadata(PictureMetadata m) { metadata = std::move(m); }
+    const PictureMetadata& Metadata() const { return metadata; }
+    void SetKeepMetadata(bool keep) { keepMetadata = keep; }
+    bool KeepMetadata() const { return keepMetadata; }
 
     // --- Open and save dispatch (document/dispatch.cpp, library tamso_dispatch) ---
     // Defined above the codecs: the picture library itself never calls them.
@@ -230,6 +247,9 @@ private:
     bool undoEnabled = true;
     bool composing = false;
     bool fromOpaqueGif = false;
+    int pageToRead = 0, pageCount = 1;
+    PictureMetadata metadata;
+    bool keepMetadata = true;
     int naturalWidth = 0, naturalHeight = 0;
 
     friend struct DibImageAccess; // modules of the document layer that need the fields

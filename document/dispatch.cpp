@@ -89,6 +89,12 @@ struct RunOnPicture {
     ~RunOnPicture() { image.SetRun(nullptr); }
 };
 
+// How many pages or frames the file just read holds, counted by its codec without
+// decoding them.
+void NotePageCount(CodecRun& run, const CodecEntry& codec) {
+    run.Image().SetPageCount(codec.countPages ? codec.countPages(run) : 1);
+}
+
 } // namespace
 
 bool ReadPictureFile(CodecRun& run) {
@@ -97,8 +103,9 @@ bool ReadPictureFile(CodecRun& run) {
     if (!codec) return false;
     DIBImage& image = run.Image();
     PrepareForRead(image, type);
-    bool ok = codec->read(run);
-    return ok && image.HasBlock(); // a reader that built nothing has not read anything
+    bool ok = codec->read(run) && image.HasBlock(); // a reader that built nothing read nothing
+    if (ok) NotePageCount(run, *codec);
+    return ok;
 }
 
 bool WritePictureFile(CodecRun& run, int type) {
@@ -156,6 +163,7 @@ bool DIBImage::Load(const char* name) {
             }
         }
     }
+    if (ok) NotePageCount(run, *codec);
     RebuildPalette();
     return ok;
 }
@@ -192,6 +200,7 @@ bool DIBImage::Save(const char* name) {
         ok = false;
     }
     if (!ok) AbandonReplacement(replacement);
+    if (ok) pageCount = 1; // the file it names now holds this one picture
     return ok;
 }
 

@@ -164,4 +164,30 @@ int RunStreamCodecInput(const Codec& codec, const uint8_t* data, size_t size) {
     return 0;
 }
 
+int RunFileCodecInput(const Codec& codec, const uint8_t* data, size_t size) {
+    static bool ready = false;
+    if (!ready) {
+        Init();
+        SetAllocationCeiling(uint64_t(16) << 20);
+        InitQuantizer();
+        ready = true;
+    }
+    const uint8_t mode = size > 0 ? data[size - 1] : 0;
+    settings.NeedQuantizeRead = mode & 0x80 ? 1 : 0;
+    settings.UseSysPalette = mode & 0x40 ? 1 : 0;
+    settings.UseDithering = mode & 0x20 ? 1 : 0;
+    settings.NColorsCreatePal = 2 + (mode & 0x1F) * 8;
+    settings.CBackR = mode; // transparent pixels composed over changing backgrounds
+    steering::ClearShownMessageBoxes();
+
+    DIBImage image;
+    const std::string& path = WriteInput(data, size);
+    if (ProbeAndRead(codec, image, path)) CheckRoundTrip(codec, image);
+    DIBImage preview;
+    preview.SetFileName(path);
+    codec.readPreview(preview, nullptr, 64, 48);
+    steering::ClearShownMessageBoxes();
+    return 0;
+}
+
 } // namespace fuzzsupport

@@ -45,4 +45,9 @@ void PreviewFromMemory(const Codec& codec, const uint8_t* data, size_t size);
 // streams: the last byte picks the load-time reduction, the input size the stream
 // window; then probe, read, round trip and preview.
 int RunStreamCodecInput(const Codec& codec, const uint8_t* data, size_t size);
+
+// The same for the readers that open the file by name (PNG, WebP): the last byte picks
+// quantize on load and the background colour; then probe, read, round trip and a
+// preview of the file.
+int RunFileCodecInput(const Codec& codec, const uint8_t* data, size_t size);
 } // namespace fuzzsupport

@@ -60,6 +60,12 @@ struct Settings {
     // The memory one picture may take, in MiB; 0 = a quarter of the machine, at most
     // 2 GiB (the platform's default picture memory ceiling).
     int MaxImageMemory = 0;
+    int PngCompression = 6; // zlib level of saved PNG files, 0 ... 9
+    int WebpQuality = 75;   // lossy WebP quality, 1 ... 100
+    int WebpLossless = 0;   // WebP saved lossless instead
+    // Photos stored turned (EXIF or TIFF Orientation 2 ... 8) are put upright as they
+    // are read; 0 keeps them as stored.
+    int AutoOrient = 1;
     std::string CTL3D32 = "CTL3D32.DLL";
     std::string CTL3DV2 = "CTL3DV2.DLL";
     // The PDF file last chosen in the printer setup ("" none yet: the key is then not
@@ -84,8 +90,9 @@ extern Settings settings;
 // quantizing defaults depend on it.
 extern int displayClass;
 
-// Setters that correct their value: a type outside 1 ... 9 (open) or 1 ... 10 (save)
-// becomes 1.
+// Setters that correct their value: a type outside 1 ... 11 (open) or 1 ... 12 (save)
+// becomes 1. The types after "All Files" (open) and "TIFF compressed" (save) came later,
+// so that stored values keep their meaning.
 void SetOpenType(int type);
 void SetSaveType(int type);
 

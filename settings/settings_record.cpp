@@ -15,9 +15,9 @@ void SetDefaultBackgroundRgb(unsigned rgb) {
 }
 
 void SetOpenType(int type) {
-    settings.OpenType = (type >= 1 && type <= 9) ? type : 1;
+    settings.OpenType = (type >= 1 && type <= 11) ? type : 1;
 }
 void SetSaveType(int type) {
-    settings.SaveType = (type >= 1 && type <= 10) ? type : 1;
+    settings.SaveType = (type >= 1 && type <= 12) ? type : 1;
 }
 

@@ -73,6 +73,10 @@ int OpenFilterIndexForType(int fileType) {
     case 9:
     case 10:
         return 8;
+    case 12:
+        return 10;
+    case 13:
+        return 11;
     default:
         return 1;
     }

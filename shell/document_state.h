@@ -26,7 +26,7 @@ const std::string& FileDirectory();
 void SetFileDirectory(const std::string& dir);
 void SetFileDirectoryFrom(const std::string& path); // the directory part of a path
 
-// Open filter index (1 ... 9, setting OpenType) for a file type code just loaded.
+// Open filter index (1 ... 11, setting OpenType) for a file type code just loaded.
 int OpenFilterIndexForType(int fileType);
 
 // Name and extension of a path as on disk, for titles and progress.

@@ -1,6 +1,7 @@
 #include "shell/title.h"
 
 #include "base/message_boxes.h"
+#include "codecs/codec_table.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "shell/document_state.h"
@@ -19,13 +20,18 @@ template <typename... Args> std::string Format(const char* format, Args... args)
 } // namespace
 
 std::string FormatWindowTitle(bool hasImage, const std::string& displayName, int width, int height,
-                              int numColors) {
+                              int numColors, const std::string& pageNote) {
     if (!hasImage) return kProductCaption;
+    const std::string name = pageNote.empty() ? displayName : displayName + " " + pageNote;
     if (numColors == 0)
-        return Format("%s (%dx%dx16.7 million) - %s", displayName.c_str(), width, height,
+        return Format("%s (%dx%dx16.7 million) - %s", name.c_str(), width, height,
                       kProductCaption);
-    return Format("%s (%dx%dx%d) - %s", displayName.c_str(), width, height, numColors,
-                  kProductCaption);
+    return Format("%s (%dx%dx%d) - %s", name.c_str(), width, height, numColors, kProductCaption);
+}
+
+std::string FormatPageNote(const char* noun, int page, int pages) {
+    if (!noun || pages < 2) return "";
+    return Format("(%s %d of %d)", noun, page + 1, pages);
 }
 
 std::string FormatProgressTitle(const std::string& busyName, int percent) {
@@ -35,8 +41,11 @@ std::string FormatProgressTitle(const std::string& busyName, int percent) {
 void UpdateTitle() {
     if (!hMainWnd) return;
     bool has = currentImage.HasImage();
-    std::string title =
-        FormatWindowTitle(has, DisplayName(), has ? currentImage.Width() : 0,
-                          has ? currentImage.Height() : 0, has ? currentImage.NumColors() : 0);
+    const std::string pages =
+        FormatPageNote(PageNounOf(currentImage.FileType()), currentImage.PageToRead(),
+                       currentImage.PageCount());
+    std::string title = FormatWindowTitle(has, DisplayName(), has ? currentImage.Width() : 0,
+                                          has ? currentImage.Height() : 0,
+                                          has ? currentImage.NumColors() : 0, pages);
     SetWindowText(hMainWnd, title.c_str());
 }

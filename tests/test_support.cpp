@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <grp.h>
 #include <pwd.h>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,26 @@ std::string ImConvert() {
         return "";
     }
     return c;
+}
+
+bool MakeJpegTheLibraryRefuses(const std::string& path, int width, int height) {
+    const std::string im = ImConvert();
+    if (im.empty() ||
+        Run(im + " -size " + std::to_string(width) + "x" + std::to_string(height) +
+            " xc:red '" + path + "'") != 0)
+        return false;
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f) return false;
+    std::vector<unsigned char> bytes(1 << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    bool marked = false;
+    // The precision byte follows the SOF0 marker and its two length bytes.
+    for (size_t i = 0; i + 4 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            marked = std::fseek(f, long(i + 4), SEEK_SET) == 0 && std::fputc(12, f) == 12;
+            break;
+        }
+    return std::fclose(f) == 0 && marked;
 }
 
 bool HaveTool(const std::string& name) {

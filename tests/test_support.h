@@ -13,6 +13,10 @@ int Run(const std::string& command, std::string* output = nullptr);
 // ImageMagick's convert; when it is not installed, the calling test fails and "" is
 // returned.
 std::string ImConvert();
+// A JPEG of W x H that ImageMagick wrote, its frame header then marked 12-bit: a file
+// the JPEG library itself refuses ("Unsupported JPEG data precision 12"). False when
+// ImageMagick is missing or the file has no frame header.
+bool MakeJpegTheLibraryRefuses(const std::string& path, int width, int height);
 bool HaveTool(const std::string& name);
 std::string DataPath(const std::string& name);
 std::vector<uint8_t> ReadFile(const std::string& path);

@@ -14,6 +14,8 @@ const std::vector<FileTypeEntry> kOpenTypes = {
     {"PPM (*.ppm,*.pgm,*.pbm)", "*.ppm;*.pgm;*.pbm", ".ppm", 0},
     {"TIFF (*.tif)", "*.tif;*.tiff", ".tif", 0},
     {"All Files (*.*)", "*.*", "", 0},
+    {"PNG (*.png)", "*.png", ".png", 0},
+    {"WebP (*.webp)", "*.webp", ".webp", 0},
 };
 const std::vector<FileTypeEntry> kSaveTypes = {
     {"JPEG (*.jpg)", "*.jpg;*.jpeg", ".jpg", 5},
@@ -26,6 +28,8 @@ const std::vector<FileTypeEntry> kSaveTypes = {
     {"PPM (*.ppm,*.pgm,*.pbm)", "*.ppm;*.pgm;*.pbm", ".pbm", 8},
     {"TIFF uncompressed (*.tif)", "*.tif;*.tiff", ".tif", 9},
     {"TIFF compressed (*.tif)", "*.tif;*.tiff", ".tif", 10},
+    {"PNG (*.png)", "*.png", ".png", 12},
+    {"WebP (*.webp)", "*.webp", ".webp", 13},
 };
 
 // The first matching row wins. ".ppm" and ".pgm" name the portable pixmap family as
@@ -38,6 +42,7 @@ struct ExtensionRow {
 constexpr ExtensionRow kExtensions[] = {
     {".jpg", 1}, {".bmp", 2}, {".dib", 2}, {".gif", 4},  {".tga", 6},  {".pcx", 7},
     {".pbm", 8}, {".tif", 9}, {".ppm", 8}, {".pgm", 8}, {".jpeg", 1}, {".tiff", 9},
+    {".png", 11}, {".webp", 12},
 };
 
 // The extension of the name part, with its dot; "" when it has none.

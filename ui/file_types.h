@@ -11,7 +11,8 @@ struct FileTypeEntry {
     int fileType;            // the file type code written (save types; 0 for open types)
 };
 
-// The nine open types (OpenType 1 ... 9) and the ten save types (SaveType 1 ... 10).
+// The open types (OpenType 1 ... 11: the first nine end with "All Files", PNG and WebP
+// follow) and the save types (SaveType 1 ... 12: PNG and WebP after the first ten).
 const std::vector<FileTypeEntry>& OpenTypes();
 const std::vector<FileTypeEntry>& SaveTypes();
 // An index out of range becomes 1.
@@ -26,7 +27,7 @@ std::string FilterString(const std::vector<FileTypeEntry>& types);
 
 // The save type for a typed name: its extension (any case) looked up in the extension
 // table (".jpg", ".bmp", ".dib", ".gif", ".tga", ".pcx", ".pbm", ".tif", then ".ppm",
-// ".pgm", ".jpeg", ".tiff"): ".gif" gives GIF 87a (4) but keeps GIF 89a (5), ".tif" and
+// ".pgm", ".jpeg", ".tiff", ".png", ".webp"): ".gif" gives GIF 87a (4) but keeps GIF 89a (5), ".tif" and
 // ".tiff" keep TIFF compressed (10), ".bmp" and ".dib" keep OS/2 (3); an unknown
 // extension keeps the type.
 int SaveTypeFromName(const std::string& path, int saveType);

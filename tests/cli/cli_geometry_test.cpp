@@ -177,4 +177,65 @@ TEST_F(CliGeometry, BadArgumentsAreRefused) {
     EXPECT_NE(err.find("missing.ppm"), std::string::npos) << err;
 }
 
+// From JPEG to JPEG the turns move the compressed blocks: four quarter turns (or two
+// flips) give the original pixels, the markers stay, and the files are jpegtran's. A
+// size that is not a whole number of blocks is refused unless --trim drops the edge.
+TEST_F(CliGeometry, JpegTurnsAreLosslessAndKeepTheMarkers) {
+    const std::string jpg = dir + "/photo.jpg";
+    // 4:2:0 sampling: 16 x 16 blocks; 64 x 48 is a whole number of them.
+    ASSERT_EQ(Shell(im + " " + dir + "/photo.ppm -resize '64x48!' -set comment 'kept' " +
+                    "-sampling-factor 2x2 -quality 80 " + jpg),
+              0);
+    struct Case {
+        const char* word;
+        const char* command;
+        int times;
+        const char* jpegtran;
+    } cases[] = {
+        {"right", "rotate", 4, "-rotate 90"},
+        {"left", "rotate", 4, "-rotate 270"},
+        {"h", "flip", 2, "-flip horizontal"},
+        {"v", "flip", 2, "-flip vertical"},
+    };
+    const Pixels original = Read(jpg);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        std::string from = jpg;
+        for (int i = 1; i <= c.times; ++i) {
+            const std::string to = dir + "/turn-" + c.word + std::to_string(i) + ".jpg";
+            ASSERT_EQ(Cli(std::string(c.command) + " " + from + " " + to + " " + c.word), 0);
+            if (i == 1) {
+                const std::string theirs = dir + "/jpegtran-" + c.word + ".jpg";
+                ASSERT_EQ(Shell(std::string("jpegtran -copy all -perfect ") + c.jpegtran +
+                                " -outfile " + theirs + " " + jpg),
+                          0);
+                EXPECT_EQ(testsupport::ReadFile(to), testsupport::ReadFile(theirs));
+                std::string comment;
+                testsupport::Run(im + " " + to + " -format %c info:", &comment);
+                EXPECT_EQ(comment, "kept");
+            }
+            from = to;
+        }
+        const Pixels back = Read(from);
+        EXPECT_EQ(back.width, original.width);
+        EXPECT_EQ(back.rgb, original.rgb);
+    }
+
+    // 37 x 23 at 4:4:4: partial 8 x 8 blocks at the right and bottom edges.
+    const std::string odd = dir + "/odd.jpg";
+    ASSERT_EQ(Shell(im + " " + dir + "/photo.ppm -sampling-factor 1x1 " + odd), 0);
+    std::string err;
+    EXPECT_EQ(Cli("rotate " + odd + " " + dir + "/odd-r.jpg right", &err), 1);
+    EXPECT_NE(err.find("not a whole number of 8 x 8 blocks"), std::string::npos) << err;
+    EXPECT_NE(access((dir + "/odd-r.jpg").c_str(), F_OK), 0);
+    EXPECT_EQ(Cli("rotate " + odd + " " + dir + "/odd-r.jpg right --trim"), 0);
+    const Pixels trimmed = Read(dir + "/odd-r.jpg");
+    EXPECT_EQ(trimmed.width, 16); // 23 rows trimmed to 16 become the columns
+    EXPECT_EQ(trimmed.height, 37);
+    // Into another format the picture is decoded and turned as before.
+    EXPECT_EQ(Cli("rotate " + odd + " " + dir + "/odd-r.ppm right"), 0);
+    EXPECT_EQ(Read(dir + "/odd-r.ppm").width, 23);
+}
+
 } // namespace
+

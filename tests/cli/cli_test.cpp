@@ -148,6 +148,113 @@ TEST_F(Cli, InfoDescribesEachFile) {
     EXPECT_TRUE(r.err.empty()) << r.err;
 }
 
+// Pages and frames: info says how many, --page picks one.
+TEST_F(Cli, PagesOfTiffAndFramesOfGif) {
+    const std::string tif = dir + "/pages.tif", gif = dir + "/frames.gif";
+    const std::string two = " rose: \\( rose: -resize 30x20! \\) ";
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + two + "'" + tif + "'"), 0);
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + two + "'" + gif + "'"), 0);
+    Result r = Run("info " + tif + " " + gif);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, tif + ": TIFF, 70 x 46, true colour, page 1 of 2\n" + gif +
+                         ": GIF89a, 70 x 46, 256 colours, frame 1 of 2\n");
+    r = Run("info --page 2 " + tif + " " + gif);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), tif + ": TIFF, 30 x 20, true colour, page 2 of 2");
+    const std::string out = dir + "/second.bmp";
+    r = Run("convert --page=2 " + gif + " " + out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Run("info " + out);
+    EXPECT_EQ(r.out.substr(0, r.out.find(',', r.out.find(',') + 1)), out + ": Windows BMP, 30 x 20");
+
+    r = Run("convert --page 3 " + tif + " " + out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tamso-cli: " + tif + ": TIFF: The file has no page 3\n");
+    r = Run("info --page 0 " + tif);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tamso-cli: --page takes a number from 1 to 65536, not '0'\n");
+}
+
+// A phone photo stored turned comes out upright and without the tag, so that no reader
+// turns it twice; --no-auto-orient keeps it as stored.
+TEST_F(Cli, PhotosComeOutUpright) {
+    const std::string photo = dir + "/phone.jpg";
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " rose: '" + photo +
+                               "' && exiftool -q -overwrite_original -n -Orientation=6 '" +
+                               photo + "'"),
+              0);
+    const std::string out = dir + "/upright.jpg", raw = dir + "/raw.jpg";
+    Result r = Run("convert " + photo + " " + out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Run("info " + out);
+    EXPECT_EQ(r.out, out + ": JPEG, 46 x 70, true colour\n");
+    std::string tag;
+    testsupport::Run("exiftool -s3 -n -Orientation '" + out + "'", &tag);
+    EXPECT_TRUE(tag.empty() || tag == "1\n") << tag;
+    r = Run("convert --no-auto-orient " + photo + " " + raw);
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Run("info " + raw);
+    EXPECT_EQ(r.out, raw + ": JPEG, 70 x 46, true colour\n");
+}
+
+// What the camera wrote survives a JPEG-to-JPEG save: EXIF (upright, of the saved size,
+// without a thumbnail that no longer matches), XMP, the colour profile and comments;
+// --strip drops them. exiftool writes the tags and reads them back.
+TEST_F(Cli, CameraDataSurvivesJpegSaves) {
+    const std::string photo = dir + "/camera.jpg", thumb = dir + "/thumb.jpg";
+    ASSERT_EQ(testsupport::Run(
+                  testsupport::ImConvert() + " rose: -resize 16x10 '" + thumb + "' && " +
+                  testsupport::ImConvert() +
+                  " rose: -profile /usr/share/color/icc/ghostscript/srgb.icc '" + photo +
+                  "' && exiftool -q -overwrite_original -n -Orientation=6 -Make=Tamso "
+                  "'-DateTimeOriginal=2026:07:01 10:20:30' -GPSLatitude=48.1 "
+                  "-GPSLatitudeRef=N -ExifImageWidth=70 -ExifImageHeight=46 "
+                  "'-Comment=a comment' -XMP-dc:Title=Rose '-ThumbnailImage<=" +
+                  thumb + "' '" + photo + "'"),
+              0);
+    auto tags = [](const std::string& file) {
+        std::string out;
+        testsupport::Run("exiftool -s3 -n -f -Make -DateTimeOriginal -GPSLatitude -Orientation "
+                         "-ExifImageWidth -ExifImageHeight -Comment -Title -ProfileDescription "
+                         "-ThumbnailLength '" +
+                             file + "'",
+                         &out);
+        return out;
+    };
+    const std::string camera = "Tamso\n2026:07:01 10:20:30\n48.1\n";
+    const std::string rest = "a comment\nRose\nArtifex Software sRGB ICC Profile\n";
+    EXPECT_EQ(tags(photo), camera + "6\n70\n46\n" + rest +
+                               std::to_string(testsupport::ReadFile(thumb).size()) + "\n");
+    const struct {
+        const char* command;
+        std::string expected;
+    } cases[] = {
+        // Turned upright: the thumbnail was stored turned, so it goes.
+        {"convert", camera + "1\n46\n70\n" + rest + "-\n"},
+        {"rotate", camera + "1\n70\n46\n" + rest + "-\n"},
+        {"resize", camera + "1\n20\n30\n" + rest + "-\n"},
+        {"convert --strip", "-\n-\n-\n-\n-\n-\n-\n-\n-\n-\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string out = dir + "/saved.jpg";
+        std::string args = std::string(c.command) + " " + photo + " " + out;
+        if (std::string(c.command) == "rotate") args += " right";
+        if (std::string(c.command) == "resize") args += " 20 30";
+        Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(tags(out), c.expected);
+    }
+    // An upright photo saved at its size keeps its thumbnail.
+    const std::string upright = dir + "/upright-camera.jpg", out = dir + "/saved.jpg";
+    ASSERT_EQ(testsupport::Run("cp '" + photo + "' '" + upright +
+                               "' && exiftool -q -overwrite_original -n -Orientation=1 '" +
+                               upright + "'"),
+              0);
+    ASSERT_EQ(Run("convert " + upright + " " + out).status, 0);
+    EXPECT_EQ(tags(out), camera + "1\n70\n46\n" + rest +
+                             std::to_string(testsupport::ReadFile(thumb).size()) + "\n");
+}
+
 TEST_F(Cli, ConvertByExtensionOrType) {
     std::string in = Picture("in.bmp", 13, 6);
     std::string dib = dir + "/out.DIB";
@@ -190,7 +297,11 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
         {"", "Usage: tamso-cli"},
         {"frobnicate " + in, "tamso-cli: unknown command 'frobnicate'"},
         {"convert --sharpen " + in + " x.bmp", "tamso-cli: unknown option '--sharpen'"},
-        {"convert --type png " + in + " x.bmp", "tamso-cli: unknown format 'png'"},
+        {"convert --type bpg " + in + " x.bmp", "tamso-cli: unknown format 'bpg'"},
+        {"convert --png-level 10 " + in + " x.png", "tamso-cli: --png-level takes a number from 0 to 9"},
+        {"convert --webp-quality 0 " + in + " x.webp",
+         "tamso-cli: --webp-quality takes a number from 1 to 100"},
+        {"convert --webp-lossless=1 " + in + " x.webp", "tamso-cli: --webp-lossless takes no value"},
         {"convert --colors 300 " + in + " x.bmp",
          "tamso-cli: --colors takes a number from 2 to 256"},
         {"convert --colors 1 " + in + " x.bmp", "tamso-cli: --colors takes a number from 2 to 256"},
@@ -198,7 +309,7 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
          "tamso-cli: --quality takes a number from 1 to 100"},
         {"convert --quality", "tamso-cli: --quality needs a value"},
         {"convert --gray=1 " + in + " x.jpg", "tamso-cli: --gray takes no value"},
-        {"convert " + in + " " + dir + "/x.png", "tamso-cli: cannot tell the format of"},
+        {"convert " + in + " " + dir + "/x.bpg", "tamso-cli: cannot tell the format of"},
         {"convert " + in, "tamso-cli: convert needs an input and an output file"},
         {"info", "tamso-cli: info needs at least one file"},
     };
@@ -339,21 +450,21 @@ TEST_F(Cli, ControlCharactersInNamesAreEscaped) {
 TEST_F(Cli, MessagesNameTheirFile) {
     if (testsupport::ImConvert().empty()) GTEST_SKIP() << "no ImageMagick";
     const std::string im = testsupport::ImConvert();
-    const std::string cmyk = dir + "/cmyk.jpg", plain = dir + "/plain.jpg";
+    const std::string deep = dir + "/deep.jpg", plain = dir + "/plain.jpg";
     const std::string tiff = dir + "/cut.tif";
-    ASSERT_EQ(testsupport::Run(im + " -size 8x8 xc:red -colorspace CMYK " + cmyk), 0);
+    ASSERT_TRUE(testsupport::MakeJpegTheLibraryRefuses(deep, 8, 8));
     ASSERT_EQ(testsupport::Run(im + " -size 8x8 xc:blue " + plain), 0);
     ASSERT_EQ(testsupport::Run(im + " -size 8x8 xc:blue -compress lzw " + tiff), 0);
     std::vector<uint8_t> cut = ReadFile(tiff);
     cut.resize(200);
     ASSERT_TRUE(WriteFile(tiff, cut));
-    Result r = Run("info " + cmyk + " " + plain + " " + tiff);
+    Result r = Run("info " + deep + " " + plain + " " + tiff);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, plain + ": JPEG, 8 x 8, true colour\n");
-    EXPECT_EQ(r.err, "tamso-cli: " + cmyk + ": Unsupported color conversion request\ntamso-cli: " +
+    EXPECT_EQ(r.err, "tamso-cli: " + deep + ": Unsupported JPEG data precision 12\ntamso-cli: " +
                          tiff + ": Can not read TIFF directory\n");
-    r = Run("convert " + cmyk + " " + dir + "/out.bmp");
-    EXPECT_EQ(r.err, "tamso-cli: " + cmyk + ": Unsupported color conversion request\n");
+    r = Run("convert " + deep + " " + dir + "/out.bmp");
+    EXPECT_EQ(r.err, "tamso-cli: " + deep + ": Unsupported JPEG data precision 12\n");
     r = Run("grayscale " + dir + "/gone.jpg " + dir + "/out.bmp");
     EXPECT_EQ(r.err, "tamso-cli: Cannot open: " + dir + "/gone.jpg\n");
 }
@@ -380,11 +491,11 @@ TEST_F(Cli, InfoJsonParsesForGoodAndBadFiles) {
         " o[\"pages\"], o[\"orientation\"], o[\"file_size\"], o[\"error\"]) for o in a];"
         " print(ascii(a[2][\"name\"][-13:]))' " + dir + "/info.json";
     ASSERT_EQ(testsupport::Run(check, &fields), 0) << r.out;
-    EXPECT_EQ(fields, "Windows BMP 30 20 None 24 None None " + std::to_string(ReadFile(tc).size()) +
+    EXPECT_EQ(fields, "Windows BMP 30 20 None 24 1 None " + std::to_string(ReadFile(tc).size()) +
                           " None\n"
-                          "Windows BMP 7 5 16 4 None None " + std::to_string(ReadFile(pal).size()) +
+                          "Windows BMP 7 5 16 4 1 None " + std::to_string(ReadFile(pal).size()) +
                           " None\n"
-                          "Windows BMP 3 2 None 24 None None " + std::to_string(ReadFile(odd).size()) +
+                          "Windows BMP 3 2 None 24 1 None " + std::to_string(ReadFile(odd).size()) +
                           " None\n"
                           "Windows BMP 30 20 None None None None " + std::to_string(f.size()) +
                           " Short file: " + broken + "\n"

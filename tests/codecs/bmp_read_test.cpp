@@ -145,6 +145,120 @@ TEST_F(BmpRead, HundredAndEightByteHeader) {
     }
 }
 
+// 16- and 32-bit files with their masks, in every header that can carry them: the
+// 124-byte header ImageMagick writes, and the same file relabelled with a 40-byte header
+// (the masks then follow it, as BI_BITFIELDS or BI_ALPHABITFIELDS) or the 52-, 56- and
+// 108-byte ones, which end after the masks.
+TEST_F(BmpRead, SixteenAndThirtyTwoBitsWithTheirMasks) {
+    ASSERT_FALSE(testsupport::ImConvert().empty());
+    const std::string src = MakeSource(dir);
+    const std::string alpha = " -alpha set -channel A -fx i/w +channel";
+    const struct {
+        const char* name;
+        std::string args;
+        int bits;
+        uint32_t compression;
+    } cases[] = {
+        {"RGB555", "-define bmp:subtype=RGB555", 16, 3},
+        {"RGB565", "-define bmp:subtype=RGB565", 16, 3},
+        {"ARGB4444", alpha + " -define bmp:subtype=ARGB4444", 16, 3},
+        {"ARGB1555", alpha + " -define bmp:subtype=ARGB1555", 16, 3},
+        {"ARGB8888", alpha + " -define bmp:subtype=ARGB8888", 32, 3},
+        {"XRGB8888", alpha + " -define bmp:subtype=XRGB8888", 32, 3},
+        {"32 bits uncompressed", alpha + " -define bmp3:alpha=true BMP3:", 32, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/masked-" + std::to_string(&c - cases) + ".bmp";
+        const bool bmp3 = c.args.back() == ':';
+        ASSERT_TRUE(bmptest::ImMake(src + " " + c.args + (bmp3 ? "" : " ") + path));
+        const std::vector<uint8_t> file = ReadFile(path);
+        ASSERT_EQ(bmptest::Get16(file, 28), c.bits);
+        ASSERT_EQ(bmptest::Get32(file, 30), c.compression);
+        int w, h;
+        std::vector<uint8_t> expected;
+        ASSERT_TRUE(ImPixels(path, w, h, expected));
+        // ImageMagick leaves the low bits of a 4-bit field empty (a full field is 240);
+        // the reader repeats the field's bits, so that it is 255.
+        if (c.name == std::string("ARGB4444"))
+            for (uint8_t& v : expected)
+                v = uint8_t(v | v >> 4);
+
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> forms = {{"as written", file}};
+        if (bmptest::Get32(file, 14) == 124 && c.compression == 3) {
+            for (uint32_t size : {40u, 52u, 56u, 108u}) {
+                std::vector<uint8_t> f = file;
+                bmptest::Put32(f, 14, size); // the pixel offset still skips the rest
+                forms.push_back({std::to_string(size) + "-byte header", f});
+            }
+            std::vector<uint8_t> f = file;
+            bmptest::Put32(f, 14, 40);
+            bmptest::Put32(f, 30, 6);
+            forms.push_back({"BI_ALPHABITFIELDS", f});
+        }
+        for (const auto& [form, bytes] : forms) {
+            SCOPED_TRACE(form);
+            DIBImage image;
+            ASSERT_TRUE(ReadInto(image, Write("form.bmp", bytes)));
+            EXPECT_TRUE(image.IsTrueColor());
+            EXPECT_EQ(image.Width(), w);
+            EXPECT_EQ(image.Height(), h);
+            EXPECT_EQ(PictureRgb(image), expected);
+        }
+    }
+    // Quantized on load as 24-bit files are, in both passes.
+    settings.NeedQuantizeRead = 1;
+    settings.NColorsCreatePal = 32;
+    for (const char* name : {"/masked-1.bmp", "/masked-4.bmp"}) {
+        DIBImage image;
+        ASSERT_TRUE(ReadInto(image, dir + name));
+        EXPECT_FALSE(image.IsTrueColor());
+        EXPECT_LE(image.NumColors(), 32);
+    }
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+}
+
+// Masks of other widths: wide fields keep their top 8 bits, short ones repeat theirs,
+// an empty mask gives 0; rows stored top first; a short file is refused.
+TEST_F(BmpRead, UnusualMasksTopDownAndShortRows) {
+    BmpSpec s;
+    s.width = 2;
+    s.height = -2; // top first
+    s.bits = 32;
+    s.compression = 3;
+    auto px = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16),
+                                    uint8_t(v >> 24)};
+    };
+    // Red 10 bits at 20, green 2 bits at 4, blue nothing.
+    for (uint32_t v : {0x3FF00000u | 0x30u, 0x20000000u | 0x10u, 0x01000000u, 0xFFFFFFFFu})
+        for (uint8_t b : px(v))
+            s.pixels.push_back(b);
+    std::vector<uint8_t> f = BuildBmp(s);
+    std::vector<uint8_t> masks;
+    for (uint32_t m : {0x3FF00000u, 0x00000030u, 0u})
+        for (uint8_t b : px(m))
+            masks.push_back(b);
+    f.insert(f.begin() + 54, masks.begin(), masks.end());
+    bmptest::Put32(f, 10, 54 + 12);
+    DIBImage image;
+    ASSERT_TRUE(ReadInto(image, Write("masks.bmp", f)));
+    const std::vector<uint8_t> expected = {255, 255, 0, 0x80, 0x55, 0, // top row
+                                           0x04, 0, 0, 255, 255, 0};
+    EXPECT_EQ(PictureRgb(image), expected);
+
+    f.pop_back();
+    steering::ClearShownMessageBoxes();
+    EXPECT_FALSE(ReadInto(image, Write("short.bmp", f)));
+    EXPECT_FALSE(image.HasBlock());
+    EXPECT_EQ(steering::ShownMessageBoxes().size(), 1u);
+    // The masks themselves cut short.
+    f.resize(54 + 6);
+    steering::ClearShownMessageBoxes();
+    EXPECT_FALSE(ReadInto(image, Write("short-masks.bmp", f)));
+    EXPECT_EQ(steering::ShownMessageBoxes().size(), 1u);
+}
+
 // Rows stored top first (negative height) come out the right way up, in every path.
 TEST_F(BmpRead, TopDownFiles) {
     ASSERT_FALSE(testsupport::ImConvert().empty());
@@ -219,29 +333,35 @@ TEST_F(BmpRead, RefusalsAndTruncations) {
         BmpSpec s = eight;
         s.compression = 1;
         cases.push_back({"RLE8", BuildBmp(s), "Compressed Bitmap files are not supported:\n\n%s"});
+        s.compression = 2;
+        s.bits = 4;
+        cases.push_back({"RLE4", BuildBmp(s), "Compressed Bitmap files are not supported:\n\n%s"});
         s.compression = 3;
-        s.bits = 32;
-        cases.push_back(
-            {"bit fields", BuildBmp(s), "Compressed Bitmap files are not supported:\n\n%s"});
+        s.bits = 24;
+        cases.push_back({"bit fields on 24 bits", BuildBmp(s),
+                         "Compressed Bitmap files are not supported:\n\n%s"});
+        s.bits = 8;
+        cases.push_back({"bit fields on 8 bits", BuildBmp(s),
+                         "Compressed Bitmap files are not supported:\n\n%s"});
     }
     {
         BmpSpec s = eight;
-        s.bits = 16;
+        s.bits = 2;
+        cases.push_back(
+            {"2 bits", BuildBmp(s), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s"});
+        s.bits = 64;
         s.colors.clear();
         cases.push_back(
-            {"16 bits", BuildBmp(s), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s"});
-        s.bits = 32;
-        cases.push_back(
-            {"32 bits", BuildBmp(s), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s"});
+            {"64 bits", BuildBmp(s), "Only 24, 8, 4, or 1 bit bitmaps are supported:\n\n%s"});
     }
     {
         BmpSpec s = eight;
         s.headerSize = 64; // OS/2 2.x
         cases.push_back(
             {"64-byte header", BuildBmp(s), "Not a MS Windows or OS/2 Bitmap file:\n\n%s"});
-        s.headerSize = 52;
+        s.headerSize = 100;
         cases.push_back(
-            {"52-byte header", BuildBmp(s), "Not a MS Windows or OS/2 Bitmap file:\n\n%s"});
+            {"100-byte header", BuildBmp(s), "Not a MS Windows or OS/2 Bitmap file:\n\n%s"});
     }
     for (int32_t width : {0, -5}) {
         BmpSpec s = eight;

@@ -16,8 +16,9 @@ TEST(CodecTable, EveryTypeHasOneCompleteRowInRecognitionOrder) {
         EXPECT_TRUE(c->probe && c->read && c->readPreview && c->write) << c->names[0];
     }
     EXPECT_EQ(firstTypes, (std::vector<int>{kTypeJpeg, kTypeGif87, kTypeWindowsBmp, kTypePcx,
-                                            kTypePnm, kTypeTiff, kTypeTarga}));
-    for (int type = kTypeWindowsBmp; type <= kTypeTiffCompressed; ++type) {
+                                            kTypePnm, kTypeTiff, kTypeTarga, kTypePng,
+                                            kTypeWebp}));
+    for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, int(kTypePng), int(kTypeWebp)}) {
         int rows = 0;
         for (const CodecEntry* c = CodecsBegin(); c != CodecsEnd(); ++c)
             rows += c->Handles(type);
@@ -32,7 +33,7 @@ TEST(CodecTable, TypeNames) {
     const std::vector<std::string> names = {"Unknown", "Windows BMP", "OS/2 BMP", "GIF87a",
                                             "GIF89a",  "JPEG",        "TGA",      "PCX",
                                             "PBM",     "TIFF",        "TIFF compressed",
-                                            "Unknown"};
+                                            "Unknown", "PNG",         "WebP", "Unknown"};
     for (int type = 0; type < int(names.size()); ++type)
         EXPECT_EQ(FileTypeName(type), names[size_t(type)]) << type;
     EXPECT_STREQ(FileTypeName(-1), "Unknown");

@@ -44,7 +44,8 @@ TEST_F(DetectOrder, ContentDecidesWhateverTheName) {
         {"jpeg", "photo.bmp", kTypeJpeg},    {"gif", "anim.tif", kTypeGif89},
         {"bmp3", "picture.gif", kTypeWindowsBmp}, {"pcx", "scan.jpg", kTypePcx},
         {"ppm", "pixmap.pcx", kTypePnm},     {"tiff", "page.ppm", kTypeTiff},
-        {"tga", "targa.dat", kTypeTarga},
+        {"tga", "targa.dat", kTypeTarga},    {"png", "shot.tga", kTypePng},
+        {"webp", "web.pcx", kTypeWebp},
     };
     for (const Case& c : cases) {
         std::string path = Make(c.format, c.name);
@@ -70,7 +71,7 @@ TEST_F(DetectOrder, JpegSignatureWinsOverEverythingElse) {
 }
 
 TEST_F(DetectOrder, ProbeFileReportsTheFrameSize) {
-    for (const char* format : {"jpeg", "gif", "bmp3", "pcx", "ppm", "tiff", "tga"}) {
+    for (const char* format : {"jpeg", "gif", "bmp3", "pcx", "ppm", "tiff", "tga", "png", "webp"}) {
         std::string path = Make(format, std::string("probe.") + format);
         DIBImage image;
         int w = 0, h = 0;

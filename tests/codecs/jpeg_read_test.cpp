@@ -299,16 +299,9 @@ TEST_F(JpegRead, LibraryErrorsShowTheLibrarysText) {
     EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Not a JPEG file: starts with 0x89 0x50"});
     EXPECT_FALSE(image.HasBlock());
 
-    // CMYK files stay outside what the program converts.
-    steering::ClearShownMessageBoxes();
-    std::string cmyk = dir + "/cmyk.jpg";
-    Tool(ImConvert() + " rose: -colorspace CMYK " + Q(cmyk));
-    EXPECT_FALSE(Read(cmyk));
-    EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Unsupported color conversion request"});
-
     // Quiet: no message, result 2, nothing left behind.
     steering::ClearShownMessageBoxes();
-    FILE* f = std::fopen(cmyk.c_str(), "rb");
+    FILE* f = std::fopen(png.c_str(), "rb");
     EXPECT_EQ(JpegCodec::ReadPreview(image, f, 50, 50), 2);
     std::fclose(f);
     EXPECT_FALSE(image.HasBlock());

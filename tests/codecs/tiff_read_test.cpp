@@ -1,11 +1,13 @@
 // TIFF reading: files from ImageMagick and tiffcp in every layout, compared with
 // ImageMagick's own decoding; hostile files built byte by byte.
+#include "codecs/pnm_codec.h"
 #include "codecs/tiff_codec.h"
 #include "jpeg_tiff_test_helpers.h"
 
 #include <tiffio.h>
 
 #include <cstring>
+#include <limits>
 
 void SimulateInterrupt();
 
@@ -200,6 +202,91 @@ TEST_F(TiffRead, EveryLayoutReadsAsImageMagickReadsIt) {
     }
 }
 
+// Samples of 16 bits lose their low bits as 16-bit PPM samples do (v * 255 / 65535);
+// floating-point ones are clamped to 0 ... 1 and rounded, so ImageMagick's reading
+// (which rounds both) differs by 1 at most.
+TEST_F(TiffRead, WideSamplesAreReducedToEightBits) {
+    const std::string ramp = dir + "/ramp16.tif";
+    Tool(ImConvert() + " -size 97x31 gradient:'#1234f0'-'#fe0a77' -depth 16 " + Q(ramp));
+    const std::string greyRamp = dir + "/grey-ramp16.tif";
+    Tool(ImConvert() + " -size 97x31 gradient:white-black -colorspace gray -depth 16 " +
+         Q(greyRamp));
+    // ImageMagick writes floating-point TIFF compressed only (zip with the floating-point
+    // predictor unless told otherwise); tiffcp makes the uncompressed copy.
+    const std::string flt = "-define quantum:format=floating-point -depth 32";
+    const std::string floatRgb = Convert("rgb-float", flt + " -compress zip");
+    const struct {
+        const char* name;
+        std::string path;
+        bool palette;
+    } cases[] = {
+        {"16-bit RGB", ramp, false},
+        {"16-bit RGB LZW big-endian", Convert("rgb16-msb", "-depth 16 -endian MSB -compress lzw"),
+         false},
+        {"16-bit RGB tiles", Tiffcp("rgb16-tiles", "-t -w 16 -l 16", ramp), false},
+        {"16-bit RGB planar strips", Convert("rgb16-planar", "-depth 16 -interlace plane"), false},
+        {"16-bit RGB planar tiles",
+         Tiffcp("rgb16-ptiles", "-t -w 32 -l 16", dir + "/rgb16-planar.tif"), false},
+        {"16-bit RGBA", Convert("rgba16", "-depth 16 -alpha set"), false},
+        {"16-bit grey", greyRamp, true},
+        {"16-bit grey tiles", Tiffcp("grey16-tiles", "-t -w 16 -l 16", greyRamp), true},
+        {"float RGB, predictor 3", floatRgb, false},
+        {"float RGB LZW", Convert("rgb-float-lzw", flt + " -compress lzw"), false},
+        {"float RGB uncompressed", Tiffcp("rgb-float-none", "-c none", floatRgb), false},
+        {"float RGB planar",
+         Convert("rgb-float-planar", flt + " -compress lzw -interlace plane"), false},
+        {"float grey", Convert("grey-float", "-colorspace gray -compress lzw " + flt), true},
+        {"double RGB",
+         Convert("rgb-double", "-define quantum:format=floating-point -depth 64 -compress lzw"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        steering::ClearShownMessageBoxes();
+        ExpectAsImageMagick(c.path, c.palette, 1);
+    }
+
+    // Exactly as the same samples in a 16-bit PPM.
+    for (const std::string& tif : {ramp, greyRamp}) {
+        SCOPED_TRACE(tif);
+        const std::string ppm = tif + ".ppm";
+        Tool(ImConvert() + " " + Q(tif) + " -depth 16 " + Q(ppm));
+        DIBImage fromPpm;
+        ASSERT_TRUE(ReadAs(PnmCodec::Read, fromPpm, ppm));
+        ASSERT_TRUE(Read(tif));
+        EXPECT_EQ(ImageRgb(image), ImageRgb(fromPpm));
+    }
+}
+
+TEST_F(TiffRead, FloatSamplesOutsideTheRangeAreClamped) {
+    const float values[] = {0.5f, -1.0f, 2.0f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(), 0.25f};
+    TiffBuilder b = Grey(6, 1);
+    b.Short(258, 32);
+    b.Short(339, 3); // IEEE floating point
+    b.pixels.resize(sizeof values);
+    std::memcpy(b.pixels.data(), values, sizeof values);
+    ASSERT_TRUE(Read(Save("float-range", b.Build())));
+    std::vector<uint8_t> rgb = ImageRgb(image);
+    const uint8_t expected[] = {128, 0, 255, 0, 255, 64};
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(rgb[size_t(x) * 3], expected[x]) << x;
+
+    // Signed and half-float samples have no reduction.
+    for (const auto& [bits, format] : {std::pair<uint16_t, uint16_t>{16, 2}, {16, 3}, {32, 2}}) {
+        TiffBuilder s = Grey(2, 1);
+        s.Short(258, bits);
+        s.Short(339, format);
+        s.pixels.assign(size_t(bits / 8) * 2, 0);
+        steering::ClearShownMessageBoxes();
+        EXPECT_FALSE(Read(Save("signed", s.Build())));
+        EXPECT_EQ(ShownTexts(),
+                  std::vector<std::string>{"TIFF: " + std::to_string(bits) +
+                                           "-bit samples of this format are not supported"});
+        EXPECT_FALSE(image.HasBlock());
+    }
+}
+
 // Compressed files of many chunks are decoded on several threads.
 TEST_F(TiffRead, ManyChunksDecodeAsOnOneThread) {
     std::string big = dir + "/big-rgb.tif";
@@ -320,7 +407,7 @@ TEST_F(TiffRead, RefusedDepthsAndSampleCounts) {
         std::string path;
         const char* text;
     } cases[] = {
-        {Convert("deep", "-depth 16"),
+        {Convert("twelve-bit", "-depth 12"),
          "TIFF: Only 1/4/8/24 bits/pixel of color information are supported"},
         {Convert("two-bit", "-type grayscale -depth 2"),
          "TIFF: Only 1/4/8/24 bits/pixel of color information are supported"},

@@ -42,6 +42,7 @@ MIME_TYPES = [
     "image/jpeg", "image/bmp", "image/gif", "image/x-tga", "image/vnd.zbrush.pcx",
     "image/x-pcx", "image/tiff", "image/x-portable-pixmap", "image/x-portable-graymap",
     "image/x-portable-bitmap", "image/x-portable-anymap", "image/x-portable-greymap",
+    "image/png", "image/webp",
 ]
 # Files of every readable kind, as ImageMagick writes them (name, convert arguments):
 # without a desktop environment xdg-mime names their types by their contents.
@@ -51,7 +52,7 @@ SAMPLE_FILES = [
     ("rle.tga", ["-compress", "RLE"]), ("a.pcx", []), ("a.tif", []),
     ("lzw.tif", ["-compress", "LZW"]), ("raw.ppm", []), ("plain.ppm", ["-compress", "none"]),
     ("raw.pgm", []), ("plain.pgm", ["-compress", "none"]), ("raw.pbm", []),
-    ("plain.pbm", ["-compress", "none"]),
+    ("plain.pbm", ["-compress", "none"]), ("a.png", []), ("a.webp", []),
 ]
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 TOOLS = ["desktop-file-validate", "update-desktop-database", "xdg-mime", "man", "file", "convert"]

@@ -15,7 +15,15 @@ TEST_F(SettingsTest, OptionsOutOfRangeAreCorrected) {
         {"OpenType=15", [] { return settings.OpenType; }, 1},
         {"OpenType=9", [] { return settings.OpenType; }, 9},
         {"SaveType=10", [] { return settings.SaveType; }, 10},
-        {"SaveType=11", [] { return settings.SaveType; }, 1},
+        {"SaveType=11", [] { return settings.SaveType; }, 11},
+        {"SaveType=13", [] { return settings.SaveType; }, 1},
+        {"OpenType=11", [] { return settings.OpenType; }, 11},
+        {"OpenType=12", [] { return settings.OpenType; }, 1},
+        {"PngCompression=10", [] { return settings.PngCompression; }, 6},
+        {"PngCompression=0", [] { return settings.PngCompression; }, 0},
+        {"WebpQuality=0", [] { return settings.WebpQuality; }, 75},
+        {"WebpQuality=100", [] { return settings.WebpQuality; }, 100},
+        {"WebpLossless=3", [] { return settings.WebpLossless; }, 1},
         {"PosMode=104", [] { return settings.PosMode; }, 105},
         {"PosMode=110", [] { return settings.PosMode; }, 110},
         {"ResizeOnLoad=0", [] { return settings.ResizeOnLoad; }, 101},
@@ -67,6 +75,23 @@ TEST_F(SettingsTest, OptionsOutOfRangeAreCorrected) {
         LoadAllSettings();
         EXPECT_EQ(c.value(), c.expected) << c.line;
     }
+}
+
+// A file of the version before PNG and WebP: every open and save type it can hold loads
+// as the same type, and the new keys it lacks take their defaults.
+TEST_F(SettingsTest, TheTypesOfAnEarlierFileKeepTheirMeaning) {
+    for (int open = 1; open <= 9; ++open)
+        for (int save : {1, 5, 10}) {
+            SetUp();
+            WriteOurs("[Options]\nOpenType=" + std::to_string(open) +
+                      "\nSaveType=" + std::to_string(save) + "\nJpegQuality=80\n");
+            LoadAllSettings();
+            EXPECT_EQ(settings.OpenType, open);
+            EXPECT_EQ(settings.SaveType, save);
+            EXPECT_EQ(settings.PngCompression, 6);
+            EXPECT_EQ(settings.WebpQuality, 75);
+            EXPECT_EQ(settings.WebpLossless, 0);
+        }
 }
 
 TEST_F(SettingsTest, MissingBackgroundComponentsReadAs255) {

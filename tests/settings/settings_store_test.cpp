@@ -124,6 +124,10 @@ const std::pair<const char*, const char*> kOptionDefaults[] = {
     {"ContaBackB", "0"},
     {"SaveGifInterlaced", "1"},
     {"MaxImageMemory", "0"},
+    {"PngCompression", "6"},
+    {"WebpQuality", "75"},
+    {"WebpLossless", "0"},
+    {"AutoOrient", "1"},
     {"CTL3D32", "CTL3D32.DLL"},
     {"CTL3DV2", "CTL3DV2.DLL"},
 };

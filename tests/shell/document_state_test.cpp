@@ -57,6 +57,16 @@ TEST(WindowTitle, BothFormatsAndTheEmptyDocument) {
     EXPECT_EQ(FormatWindowTitle(true, longName, 1, 1, 16), longName + " (1x1x16) - Tamso 1.A/16");
 }
 
+// A file of several pictures says which one is shown; one picture adds nothing.
+TEST(WindowTitle, PagesAndFrames) {
+    EXPECT_EQ(FormatWindowTitle(true, "scan.tif", 8, 9, 0, FormatPageNote("page", 0, 5)),
+              "scan.tif (page 1 of 5) (8x9x16.7 million) - Tamso 1.A/16");
+    EXPECT_EQ(FormatWindowTitle(true, "anim.gif", 8, 9, 64, FormatPageNote("frame", 2, 3)),
+              "anim.gif (frame 3 of 3) (8x9x64) - Tamso 1.A/16");
+    EXPECT_EQ(FormatPageNote("page", 0, 1), "");
+    EXPECT_EQ(FormatPageNote(nullptr, 0, 4), "");
+}
+
 TEST(WindowTitle, ProgressTitle) {
     EXPECT_EQ(FormatProgressTitle("big.jpg", 0), "big.jpg-00%");
     EXPECT_EQ(FormatProgressTitle("big.jpg", 7), "big.jpg-07%");

@@ -159,8 +159,8 @@ TEST_F(FileCommands, AFailedFileInASequenceOffersToCancelTheRest) {
 }
 
 TEST_F(FileCommands, SaveIndexMapsToTypeCodes) {
-    const int expected[] = {0, 5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 0};
-    for (int i = 0; i <= 11; ++i)
+    const int expected[] = {0, 5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 12, 13, 0};
+    for (int i = 0; i <= 13; ++i)
         EXPECT_EQ(FileTypeForSaveType(i), expected[i]) << i;
     settings.SaveJpegGS = 1;
     EXPECT_EQ(SaveFormatName(5), "GRAYSCALE JPEG");

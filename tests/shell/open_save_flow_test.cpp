@@ -84,7 +84,7 @@ TEST_F(Flows, OpenLoadsTheFileChosenAndRemembersItsFolder) {
     EXPECT_EQ(shown.initialDir, dir);
     EXPECT_EQ(shown.initialName, ""); // the name box starts empty
     EXPECT_EQ(shown.filterIndex, 9);
-    ASSERT_EQ(shown.descriptions.size(), 9u);
+    ASSERT_EQ(shown.descriptions.size(), 11u); // PNG and WebP after "All Files"
     EXPECT_EQ(shown.descriptions[1], "Windows (*.bmp,*.dib)");
     EXPECT_EQ(shown.patterns[8], "*.*");
 
@@ -175,7 +175,7 @@ TEST_F(Flows, SaveAsStartsWithTheNameAndKeepsTheExtensionInStepWithTheType) {
     EXPECT_EQ(shown.title, "Save Image as");
     EXPECT_EQ(shown.initialName, "PIC.JPG");
     EXPECT_EQ(shown.initialDir, dir);
-    EXPECT_EQ(shown.descriptions.size(), 10u);
+    EXPECT_EQ(shown.descriptions.size(), 12u);
     EXPECT_EQ(seen, "PIC.jpg");
     EXPECT_EQ(Head(dir + "/PIC.gif", 6), "GIF89a");
     EXPECT_EQ(DocumentPath(), dir + "/PIC.gif");

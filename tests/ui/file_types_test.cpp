@@ -17,7 +17,8 @@ TEST(SaveTypeFromName, TheExtensionTableWithItsKeptVariants) {
         {"x.dib", 1, 2},      {"x.bmp", 3, 3},    {"x.DIB", 3, 3},    {"x.gif", 1, 4},
         {"x.gif", 5, 5},      {"x.gif", 4, 4},    {"x.tga", 1, 6},    {"x.pcx", 1, 7},
         {"x.pbm", 1, 8},      {"x.ppm", 2, 8},    {"x.pgm", 2, 8},    {"x.tif", 1, 9},
-        {"x.tif", 10, 10},    {"x.tiff", 1, 9},   {"x.TIFF", 10, 10}, {"x.png", 7, 7},
+        {"x.tif", 10, 10},    {"x.tiff", 1, 9},   {"x.TIFF", 10, 10}, {"x.png", 7, 11},
+        {"x.WEBP", 1, 12},    {"x.bpg", 7, 7},
         {"noextension", 6, 6}, {"dir.d/name", 6, 6}, {"/a/b.c/x.pcx", 1, 7},
     };
     for (const ExtensionCase& c : cases)
@@ -25,16 +26,24 @@ TEST(SaveTypeFromName, TheExtensionTableWithItsKeptVariants) {
 }
 
 TEST(FileTypes, SaveTypesWriteTheirTypeCodes) {
-    const int expected[] = {0, 5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 0};
-    for (int i = 0; i <= 11; ++i)
+    // PNG and WebP follow every earlier entry, so that stored types keep their meaning.
+    const int expected[] = {0, 5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 12, 13, 0};
+    for (int i = 0; i <= 13; ++i)
         EXPECT_EQ(FileTypeForSaveType(i), expected[i]) << i;
     EXPECT_EQ(ValidOpenType(0), 1);
     EXPECT_EQ(ValidOpenType(9), 9);
-    EXPECT_EQ(ValidOpenType(10), 1);
+    EXPECT_EQ(ValidOpenType(11), 11);
+    EXPECT_EQ(ValidOpenType(12), 1);
     EXPECT_EQ(ValidSaveType(10), 10);
+    EXPECT_EQ(ValidSaveType(12), 12);
+    EXPECT_EQ(ValidSaveType(13), 1);
     EXPECT_EQ(ValidSaveType(-3), 1);
-    ASSERT_EQ(OpenTypes().size(), 9u);
-    ASSERT_EQ(SaveTypes().size(), 10u);
+    ASSERT_EQ(OpenTypes().size(), 11u);
+    ASSERT_EQ(SaveTypes().size(), 12u);
+    EXPECT_STREQ(OpenTypes()[9].description, "PNG (*.png)");
+    EXPECT_STREQ(OpenTypes()[10].description, "WebP (*.webp)");
+    EXPECT_STREQ(SaveTypes()[10].extension, ".png");
+    EXPECT_STREQ(SaveTypes()[11].extension, ".webp");
     EXPECT_STREQ(SaveTypes()[7].description, "PPM (*.ppm,*.pgm,*.pbm)");
     EXPECT_STREQ(SaveTypes()[7].extension, ".pbm");
     EXPECT_STREQ(OpenTypes()[8].description, "All Files (*.*)");
@@ -48,7 +57,7 @@ TEST(FileTypes, TheFilterStringHoldsPairsAndEndsTwice) {
     int pieces = 0;
     for (size_t i = 0; i + 1 < f.size(); ++i)
         if (f[i] == '\0') ++pieces;
-    EXPECT_EQ(pieces, 18);
+    EXPECT_EQ(pieces, 22);
 }
 
 struct NameCase {

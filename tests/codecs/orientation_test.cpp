@@ -1,0 +1,178 @@
+// Photos stored turned: JPEG files whose EXIF Orientation exiftool set, and TIFF files
+// ImageMagick tagged, read upright (as ImageMagick's -auto-orient turns them), or as
+// stored with AutoOrient off; the EXIF parser against damaged blocks.
+#include "codecs/exif_orientation.h"
+#include "codecs/jpeg_codec.h"
+#include "codecs/tiff_codec.h"
+#include "document/orientation.h"
+#include "jpeg_tiff_test_helpers.h"
+
+#include <cstring>
+
+namespace {
+using namespace jttest;
+using testsupport::ImConvert;
+
+// ImageMagick's names of the orientations 1 ... 8.
+const char* const kImNames[] = {"",         "TopLeft",  "TopRight", "BottomRight",
+                                "BottomLeft", "LeftTop", "RightTop", "RightBottom",
+                                "LeftBottom"};
+
+class Orientation : public ::testing::Test {
+  protected:
+    static inline std::string dir;
+    static void SetUpTestSuite() { dir = testsupport::TempDir("orientation"); }
+    CodecTestState state;
+    DIBImage image;
+
+    // A binary PPM of the picture.
+    std::string Ppm(DIBImage& picture, const std::string& name) {
+        std::vector<uint8_t> rgb = ImageRgb(picture);
+        std::string text = "P6\n" + std::to_string(picture.Width()) + " " +
+                           std::to_string(picture.Height()) + "\n255\n";
+        text.append(rgb.begin(), rgb.end());
+        const std::string path = dir + "/" + name + ".ppm";
+        testsupport::WriteFile(path, text);
+        return path;
+    }
+    // ImageMagick turns `ppm` as orientation o asks.
+    std::vector<uint8_t> ImUpright(const std::string& ppm, int o, int& w, int& h) {
+        const std::string out = dir + "/upright.ppm";
+        Tool(ImConvert() + " " + Q(ppm) + " -orient " + kImNames[o] + " -auto-orient " + Q(out));
+        std::vector<uint8_t> rgb;
+        EXPECT_TRUE(ReadPnm(out, w, h, rgb));
+        return rgb;
+    }
+};
+
+TEST_F(Orientation, JpegWithEachExifOrientationReadsUpright) {
+    const std::string plain = dir + "/plain.jpg";
+    Tool(ImConvert() + " rose: -quality 95 " + Q(plain));
+    ASSERT_TRUE(ReadAs(JpegCodec::Read, image, plain));
+    const std::string stored = Ppm(image, "stored");
+    const std::vector<uint8_t> asStored = ImageRgb(image);
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE(o);
+        const std::string path = dir + "/o" + std::to_string(o) + ".jpg";
+        Tool("cp " + Q(plain) + " " + Q(path) + " && exiftool -q -overwrite_original -n "
+                                                "-Orientation=" +
+             std::to_string(o) + " " + Q(path));
+        int w, h;
+        const std::vector<uint8_t> expected = ImUpright(stored, o, w, h);
+        settings.AutoOrient = 1;
+        ASSERT_TRUE(ReadAs(JpegCodec::Read, image, path));
+        EXPECT_EQ(image.Width(), w);
+        EXPECT_EQ(image.Height(), h);
+        EXPECT_TRUE(ImageRgb(image) == expected);
+        int nw, nh;
+        image.GetNaturalSize(nw, nh);
+        EXPECT_EQ(nw, w);
+        settings.AutoOrient = 0;
+        ASSERT_TRUE(ReadAs(JpegCodec::Read, image, path));
+        EXPECT_TRUE(ImageRgb(image) == asStored);
+    }
+    EXPECT_TRUE(ShownTexts().empty());
+}
+
+TEST_F(Orientation, TiffOfEveryLayoutReadsUpright) {
+    const struct {
+        const char* name;
+        const char* args;
+        int tolerance;
+    } layouts[] = {
+        {"RGB", "-compress lzw", 0},
+        {"palette", "-colors 20 -type palette", 1},
+        {"CMYK (libtiff's RGBA interface)", "-colorspace CMYK", 1},
+    };
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.name);
+        const std::string plain = dir + "/plain.tif";
+        Tool(ImConvert() + " rose: " + l.args + " " + Q(plain));
+        settings.AutoOrient = 1;
+        ASSERT_TRUE(ReadAs(TiffCodec::Read, image, plain));
+        const std::string stored = Ppm(image, "stored-tif");
+        for (int o : {2, 3, 5, 6, 7, 8}) {
+            SCOPED_TRACE(o);
+            const std::string path = dir + "/o" + std::to_string(o) + ".tif";
+            Tool(ImConvert() + " rose: " + l.args + " -orient " + kImNames[o] + " " + Q(path));
+            int w, h;
+            const std::vector<uint8_t> expected = ImUpright(stored, o, w, h);
+            ASSERT_TRUE(ReadAs(TiffCodec::Read, image, path));
+            EXPECT_EQ(image.Width(), w);
+            EXPECT_EQ(image.Height(), h);
+            EXPECT_LE(MaxDifference(ImageRgb(image), expected), l.tolerance);
+        }
+    }
+    EXPECT_TRUE(ShownTexts().empty());
+}
+
+// The parser reads only what the block holds.
+TEST(ExifOrientation, WellFormedAndDamagedBlocks) {
+    auto block = [](bool little, unsigned entries, unsigned tag, unsigned type, uint32_t count,
+                    unsigned value, uint32_t ifd = 8) {
+        std::vector<uint8_t> b = {'E', 'x', 'i', 'f', 0, 0};
+        auto u16 = [&](unsigned v) {
+            if (little)
+                b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)});
+            else
+                b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)});
+        };
+        auto u32 = [&](uint32_t v) {
+            if (little) {
+                u16(v & 0xFFFF);
+                u16(v >> 16);
+            } else {
+                u16(v >> 16);
+                u16(v & 0xFFFF);
+            }
+        };
+        const uint8_t order = little ? 'I' : 'M';
+        b.push_back(order);
+        b.push_back(order);
+        u16(42);
+        u32(ifd);
+        u16(entries);
+        u16(0x0100); // an image width entry first
+        u16(4);
+        u32(1);
+        u32(640);
+        u16(tag);
+        u16(type);
+        u32(count);
+        u16(value);
+        u16(0);
+        u32(0);
+        return b;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int expected;
+    } cases[] = {
+        {"little-endian 6", block(true, 2, 0x0112, 3, 1, 6), 6},
+        {"big-endian 8", block(false, 2, 0x0112, 3, 1, 8), 8},
+        {"no orientation tag", block(true, 2, 0x0113, 3, 1, 6), 0},
+        {"value 9", block(true, 2, 0x0112, 3, 1, 9), 0},
+        {"value 0", block(true, 2, 0x0112, 3, 1, 0), 0},
+        {"wrong type", block(true, 2, 0x0112, 4, 1, 6), 0},
+        {"count 0", block(true, 2, 0x0112, 3, 0, 6), 0},
+        {"more entries than bytes", block(true, 60000, 0x0113, 3, 1, 6), 0},
+        {"directory past the end", block(true, 2, 0x0112, 3, 1, 6, 0xFFFFFFF0u), 0},
+        {"directory at the last byte", block(true, 2, 0x0112, 3, 1, 6, 29), 0},
+        {"no EXIF header", {'X', 'M', 'P', 0, 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0}, 0},
+        {"header only", {'E', 'x', 'i', 'f', 0, 0, 'I', 'I'}, 0},
+        {"empty", {}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExifOrientation(c.bytes.data(), c.bytes.size()), c.expected) << c.name;
+    // Every cut of a good block is read safely (the sanitizer pass checks the reads):
+    // the tag is found once its whole entry is there (the next-directory link is not
+    // needed).
+    const std::vector<uint8_t> good = block(true, 2, 0x0112, 3, 1, 6);
+    const size_t entryEnd = 6 + 8 + 2 + 2 * 12;
+    for (size_t n = 0; n < good.size(); ++n) {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + long(n));
+        EXPECT_EQ(ExifOrientation(cut.data(), cut.size()), n < entryEnd ? 0 : 6) << n;
+    }
+}
+} // namespace
