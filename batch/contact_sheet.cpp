@@ -3,7 +3,6 @@
 
 #include "base/message_boxes.h"
 #include "base/message_subject.h"
-#include "batch/batch_busy.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
 #include "batch/ordered_pool.h"
@@ -151,13 +150,13 @@ ContactResult DrawThumbnails(const std::vector<std::string>& names,
     // Stops the reads in work and answers their questions; closing the pool waits for
     // them, before the thumbnails go.
     auto stop = [&](bool setCancelled) {
-        if (setCancelled) BatchSetCancelled();
+        if (setCancelled) SetSequenceCancelled(true);
         pool.Stop();
         return ContactResult::Stopped;
     };
     for (size_t i = 0; i < n; ++i) {
         batchIndex = int(i);
-        if (BatchCancelled()) return stop(false);
+        if (SequenceCancelled()) return stop(false);
         fill(i + window);
         SetBusyName(labels[i]);
         Thumbnail& t = *jobs[i];
@@ -165,11 +164,11 @@ ContactResult DrawThumbnails(const std::vector<std::string>& names,
             MessageSubject subject(names[i]); // what its reader said is about this file
             bool ok = false;
             while (!pool.Serve(&t, ok) || pool.Busy(&t)) {
-                if (!PollMessages() || BatchCancelled()) return stop(true);
+                if (!PollMessages() || SequenceCancelled()) return stop(true);
                 pool.Wait(20);
             }
         }
-        if (BatchCancelled()) return stop(false);
+        if (SequenceCancelled()) return stop(false);
         if (!t.picture.HasBlock()) {
             if (unloaded) unloaded->push_back(names[i]);
         } else if (!DrawContactCell(sheet, t.picture, cells[i], labels[i], contactStyle)) {
@@ -237,7 +236,7 @@ ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBIm
         // Each picture is resampled to its thumbnail anyway: reducing its colours on the
         // way would only cost time and detail.
         settings.NeedQuantizeRead = 0;
-        BatchShowBusyMenu(kBusyMenuLoading);
+        ShowBusyMenu(kBusyMenuLoading);
         LabelFont font(contactStyle);
         result = DrawThumbnails(names, labels, cells, sheet, unloaded);
     }

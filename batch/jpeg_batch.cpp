@@ -9,7 +9,6 @@
 
 #include "base/message_boxes.h"
 #include "base/message_subject.h"
-#include "batch/batch_busy.h"
 #include "batch/batch_list.h"
 #include "batch/ordered_pool.h"
 #include "batch/safe_replace.h"
@@ -210,7 +209,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
         auto cancel = [&] {
             cancelled = true;
             pool.Stop();
-            BatchSetCancelled();
+            SetSequenceCancelled(true);
         };
         while (committed < n) {
             bool progressed = false;
@@ -240,7 +239,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                     reading = true;
                     break;
                 }
-                if (BatchCancelled()) {
+                if (SequenceCancelled()) {
                     cancel();
                     break;
                 }
@@ -296,9 +295,9 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                 }
                 break;
             }
-            if (!cancelled && (!PollMessages() || BatchCancelled())) cancel();
+            if (!cancelled && (!PollMessages() || SequenceCancelled())) cancel();
             if (!progressed) {
-                BatchShowBusyMenu(reading ? kBusyMenuLoading : kBusyMenuCompressing);
+                ShowBusyMenu(reading ? kBusyMenuLoading : kBusyMenuCompressing);
                 pool.Wait(20);
             }
         }

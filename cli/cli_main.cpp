@@ -133,8 +133,7 @@ const char kWriteOptions[] =
 int BeginCliSession(const CliOptions& options) {
     if (!LoadCliSettings(options.iniPath)) return kExitUsage;
     ApplyOptionsToSettings(options);
-    currentImage.SetPageToRead(options.page); // every command reads through it
-    currentImage.SetKeepMetadata(!options.strip);
+    SetCliReadOptions(options);
     if (!InitQuantizer()) {
         CliError("Not enough memory !");
         return kExitFailed;

@@ -1,7 +1,7 @@
 // Building a contact sheet from real files: thumbnails where the layout puts them, the
 // labels under them, failures before and during the thumbnails, the same sheet and
 // messages on one processor and on all.
-#include "batch/batch_busy.h"
+#include "platform/busy_host.h"
 #include "batch/contact_labels.h"
 #include "batch/contact_sheet.h"
 #include "codecs/codec_common.h"
@@ -51,7 +51,7 @@ class ContactSheet : public ::testing::Test {
         contactStyle.foreground = 0x0000FFFF; // yellow
         dir = testsupport::TempDir("contact");
         steering::ClearShownMessageBoxes();
-        BatchEnterSequence(); // clears the cancel flag
+        EnterSequence(); // clears the cancel flag
     }
     void TearDown() override {
         InstallContactLabelService(ContactLabelService{});
@@ -162,7 +162,7 @@ TEST_F(ContactSheet, CancelStopsTheThumbnails) {
     // The first poll after the first thumbnail meets a cancel.
     SimulateInterrupt();
     EXPECT_EQ(BuildContactSheetInto(names, sheet, loader, keep), ContactResult::Stopped);
-    BatchEnterSequence(); // clears the cancel flag
+    EnterSequence(); // clears the cancel flag
     ASSERT_EQ(seen.size(), 3u);
     ASSERT_TRUE(sheet.HasImage());
     EXPECT_EQ(Pixel(seen[2].left + 2, seen[2].top + 2), 0x0000FFu); // never drawn

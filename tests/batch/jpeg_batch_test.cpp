@@ -1,6 +1,6 @@
 // Batch compression: target names, what is written, list order, failures that leave
 // every source as it was.
-#include "batch/batch_busy.h"
+#include "platform/busy_host.h"
 #include "batch/jpeg_batch.h"
 #include "batch/safe_replace.h"
 #include "codecs/codec_common.h"
@@ -54,7 +54,7 @@ class JpegBatch : public ::testing::Test {
         settings.JpegDenomNormal = 2;
         dir = testsupport::TempDir("jpegbatch");
         steering::ClearShownMessageBoxes();
-        BatchEnterSequence(); // clears the cancel flag
+        EnterSequence(); // clears the cancel flag
     }
     void TearDown() override {
         settings = saved;
@@ -249,8 +249,8 @@ TEST_F(JpegBatch, CancelWritesNothingMore) {
     Make(dir + "/b.bmp", "-size 50x50 xc:red");
     SimulateInterrupt();
     EXPECT_FALSE(CompressFiles({dir + "/a.bmp", dir + "/b.bmp"}, CompressOptions{}));
-    EXPECT_TRUE(BatchCancelled());
-    BatchEnterSequence(); // clears the cancel flag
+    EXPECT_TRUE(SequenceCancelled());
+    EnterSequence(); // clears the cancel flag
     struct stat st {};
     EXPECT_NE(stat((dir + "/b.jpg").c_str(), &st), 0);
 }
