@@ -20,6 +20,7 @@
 #include "document/dispatch.h"
 #include "platform/busy_host.h"
 #include "platform/cpu_count.h"
+#include "platform/steering.h"
 #include "platform/text.h"
 #include "settings/settings.h"
 
@@ -53,7 +54,7 @@ struct Job final : PoolJob {
 
 // The end of a write into the temporary file beside the target.
 ReplaceResult Written(bool ok, const CodecRun& write, Job& job) {
-    if (ok && replaceWriteFault && replaceWriteFault(job.pending.target)) ok = false;
+    if (ok && steering::ReplacementWriteFails(job.pending.target)) ok = false;
     if (ok) return ReplaceResult::Ok;
     job.error = write.Message();
     DiscardReplacement(job.pending);

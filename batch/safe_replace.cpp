@@ -1,10 +1,11 @@
 // Complete-or-nothing replacement of a file by bytes in memory.
 #include "batch/safe_replace.h"
 
+#include "platform/steering.h"
+
 #include <cerrno>
 #include <unistd.h>
 
-bool (*replaceWriteFault)(const std::string& target) = nullptr;
 
 namespace {
 bool WriteAll(int fd, const void* bytes, size_t size) {
@@ -25,7 +26,7 @@ ReplaceResult WriteReplacement(const std::string& path, const void* bytes, size_
     int fd = BeginReplacement(path, pending);
     if (fd < 0) return ReplaceResult::CannotCreate;
     bool ok = WriteAll(fd, bytes, size);
-    if (ok && replaceWriteFault && replaceWriteFault(pending.target)) ok = false;
+    if (ok && steering::ReplacementWriteFails(pending.target)) ok = false;
     if (close(fd) != 0) ok = false;
     if (!ok) {
         DiscardReplacement(pending);

@@ -29,7 +29,3 @@ void DiscardReplacement(PendingReplace& pending);
 
 // Both halves at once.
 ReplaceResult ReplaceFileWith(const std::string& path, const void* bytes, size_t size);
-
-// Tests: when set and answering true for a target, the write into its temporary file
-// fails as a full disk would.
-extern bool (*replaceWriteFault)(const std::string& target);

@@ -1,11 +1,13 @@
 #include "platform/file_replace.h"
 
+#include "platform/steering.h"
 #include "platform/text.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -180,3 +182,29 @@ bool CanReplace(const std::string& path) {
         return WritableFile(target, st) && access(DirectoryOf(target).c_str(), W_OK | X_OK) == 0;
     return access(DirectoryOf(target).c_str(), W_OK | X_OK) == 0;
 }
+
+namespace steering {
+namespace {
+std::mutex faultLock;
+bool faultSet = false;
+std::string faultSuffix;
+} // namespace
+
+void FailReplacementWrites(const std::string& suffix) {
+    std::lock_guard<std::mutex> hold(faultLock);
+    faultSet = true;
+    faultSuffix = suffix;
+}
+
+void ResetReplacementWriteFailures() {
+    std::lock_guard<std::mutex> hold(faultLock);
+    faultSet = false;
+    faultSuffix.clear();
+}
+
+bool ReplacementWriteFails(const std::string& target) {
+    std::lock_guard<std::mutex> hold(faultLock);
+    return faultSet && target.size() >= faultSuffix.size() &&
+           target.compare(target.size() - faultSuffix.size(), faultSuffix.size(), faultSuffix) == 0;
+}
+} // namespace steering

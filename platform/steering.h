@@ -27,4 +27,10 @@ void FailNextAllocations(int n);
 void FailAllocationsFrom(uint64_t bytes); // 0 turns it off
 void ResetAllocationFailures();
 
+// File replacement: writes into the temporary file of every target whose path ends in
+// `suffix` ("" for every target) fail as on a full disk, until reset.
+void FailReplacementWrites(const std::string& suffix);
+void ResetReplacementWriteFailures();
+bool ReplacementWriteFails(const std::string& target);
+
 } // namespace steering

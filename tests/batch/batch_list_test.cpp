@@ -134,9 +134,9 @@ TEST(ListFile, SaveWritesLinesAndAFailedWriteKeepsTheOldList) {
 
     // A write that fails (a full disk) is reported and the old list stays whole.
     steering::ClearShownMessageBoxes();
-    replaceWriteFault = [](const std::string&) { return true; };
+    steering::FailReplacementWrites("");
     EXPECT_FALSE(SaveNamesToFile(path, {"/c/three.jpg"}));
-    replaceWriteFault = nullptr;
+    steering::ResetReplacementWriteFailures();
     EXPECT_EQ(batchtest::Messages(), std::vector<std::string>{"Error writing: " + path + " !"});
     bytes = ReadFile(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "/a/one.jpg\n/b/[2019] two.jpg\n");

@@ -58,7 +58,7 @@ class JpegBatch : public ::testing::Test {
     }
     void TearDown() override {
         settings = saved;
-        replaceWriteFault = nullptr;
+        steering::ResetReplacementWriteFailures();
     }
     std::vector<uint8_t> Bytes(const std::string& name) { return ReadFile(dir + "/" + name); }
     Settings saved;
@@ -154,9 +154,7 @@ TEST_F(JpegBatch, AFailedWriteLeavesTheOriginalAndTheRunGoesOn) {
     Make(dir + "/a.jpg", "-size 80x60 xc:red");
     Make(dir + "/b.bmp", "-size 80x60 xc:blue");
     const std::vector<uint8_t> original = Bytes("a.jpg");
-    replaceWriteFault = [](const std::string& target) {
-        return target.size() >= 5 && target.compare(target.size() - 5, 5, "a.jpg") == 0;
-    };
+    steering::FailReplacementWrites("/a.jpg");
     std::vector<CompressOutcome> out;
     EXPECT_FALSE(CompressFiles({dir + "/a.jpg", dir + "/b.bmp"}, CompressOptions{}, &out));
     EXPECT_EQ(Bytes("a.jpg"), original);
