@@ -833,11 +833,11 @@ TEST_F(Cli, EveryCommandHasItsHelpAndRefusesUnknownOptions) {
         EXPECT_NE(bad.err.find("unknown option '--frobnicate'"), std::string::npos) << bad.err;
         EXPECT_TRUE(bad.out.empty());
     }
-    // An option of another command is as unknown: jpeg-batch writes beside its sources.
+    // An option of another command is as unknown: jpeg-batch has no columns.
     std::string in = Picture("in.bmp", 2, 2);
-    Result r = Run("jpeg-batch " + in + " -o " + dir + "/dst");
+    Result r = Run("jpeg-batch " + in + " --columns 2");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("unknown option '-o'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("unknown option '--columns'"), std::string::npos) << r.err;
     EXPECT_NE(access((dir + "/in.jpg").c_str(), F_OK), 0);
     r = Run("contact-sheet --workers 2 " + in + " -o " + dir + "/sheet.bmp");
     EXPECT_EQ(r.status, 2);
