@@ -1,6 +1,6 @@
 #include "base/interface_lock.h"
 
-void (*toolbarEnableHook)(bool enabled) = nullptr;
+#include "platform/program_hosts.h"
 
 namespace {
 int lockCounter = 0;
@@ -9,20 +9,20 @@ bool quitFlag = false;
 
 void LockInterface() {
     ++lockCounter;
-    if (lockCounter == 1 && toolbarEnableHook) toolbarEnableHook(false);
+    if (lockCounter == 1) Windows().InterfaceHeld(true);
 }
 void UnlockInterface() {
     --lockCounter;
-    if (lockCounter == 0 && toolbarEnableHook) toolbarEnableHook(true);
+    if (lockCounter == 0) Windows().InterfaceHeld(false);
 }
 bool InterfaceFree() { return lockCounter == 0; }
 int InterfaceLockCount() { return lockCounter; }
 void ResetInterfaceLock() {
     lockCounter = 0;
-    if (toolbarEnableHook) toolbarEnableHook(true);
+    Windows().InterfaceHeld(false);
 }
 void RequestQuit() {
-    if (toolbarEnableHook) toolbarEnableHook(false);
+    Windows().InterfaceHeld(true);
     quitFlag = true;
 }
 bool QuitRequested() { return quitFlag; }

@@ -10,5 +10,5 @@ void ResetInterfaceLock();
 void RequestQuit();
 bool QuitRequested();
 void ResetQuitFlag(); // tests
-// The toolbar follows the lock; the desktop program installs this hook.
-extern void (*toolbarEnableHook)(bool enabled);
+// The toolbar follows the lock and quitting (the window host's InterfaceHeld,
+// platform/program_hosts.h).

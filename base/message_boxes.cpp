@@ -1,13 +1,13 @@
 // Message boxes with the product caption.
 #include "base/message_boxes.h"
 
+#include "platform/program_hosts.h"
 #include "platform/text.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 HWND messageBoxMainWindow = nullptr;
-void (*endFullScreenHook)() = nullptr;
 
 namespace {
 std::string VFormat(const char* format, va_list args) {
@@ -17,7 +17,7 @@ std::string VFormat(const char* format, va_list args) {
 }
 
 int Show(HWND owner, UINT type, const std::string& message) {
-    if (endFullScreenHook) endFullScreenHook();
+    Windows().EndFullScreen();
     return MessageBox(owner ? owner : messageBoxMainWindow, message.c_str(), kProductCaption,
                       type);
 }

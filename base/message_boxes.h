@@ -22,7 +22,6 @@ int AskYesNoOn(HWND owner, const char* format, ...) __attribute__((format(printf
 void ShowOutOfMemoryOn(HWND owner);
 std::string FormatMessageText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Set by the desktop program: the main window (owner of boxes without one) and the
-// action that ends a full-screen view before any box appears.
+// Set by the desktop program: the main window (owner of boxes without one). A
+// full-screen view ends before any box appears (the window host's EndFullScreen).
 extern HWND messageBoxMainWindow;
-extern void (*endFullScreenHook)();

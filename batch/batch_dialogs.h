@@ -31,16 +31,3 @@ INT_PTR MODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 bool RunContactPreview(std::vector<ContactCell>& cells, int sheetWidth, int sheetHeight);
 INT_PTR CPDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// What the dialogs need from the desktop program; each may stay null.
-namespace batch_links {
-extern void (*openHelp)(int context);
-// "Setup" with "&Printer" chosen: the printer's options over the dialog.
-extern void (*printerSetup)(HWND owner);
-// "Setup" with "&Batch compression" chosen: the JPEG options over the dialog.
-extern void (*jpegSetup)(HWND owner);
-// The printing destination (113) of a batch run.
-extern void (*printBatch)();
-// The 24-bit colour picker on a colour (0x00BBGGRR); true for OK. Null: the colour
-// buttons of the contact sheet options are grayed.
-extern bool (*pickColor24)(HWND owner, uint32_t& rgb);
-} // namespace batch_links

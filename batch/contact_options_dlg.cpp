@@ -2,6 +2,7 @@
 // Nothing is stored before OK, not even the colours picked.
 #include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
+#include "platform/program_hosts.h"
 #include "settings/settings.h"
 #include "settings/text_style.h"
 #include "ui/gui/dialog_utils.h"
@@ -9,10 +10,6 @@
 #include <cctype>
 #include <string>
 #include <vector>
-
-namespace batch_links {
-bool (*pickColor24)(HWND owner, uint32_t& rgb) = nullptr;
-} // namespace batch_links
 
 namespace {
 enum {
@@ -131,10 +128,6 @@ BOOL Init(HWND dlg, ContactOptionsRun* run) {
     CheckRadioButton(dlg, kLeft, kRight, align);
     FillFaces(dlg);
     FillPoints(dlg);
-    // The colour buttons need the 24-bit colour picker.
-    const BOOL picker = batch_links::pickColor24 ? TRUE : FALSE;
-    for (int id : {kPickFore, kPickBack, kPickSheet})
-        EnableWindow(GetDlgItem(dlg, id), picker);
     return TRUE;
 }
 
@@ -149,9 +142,8 @@ void DrawSwatch(HWND dlg, const DRAWITEMSTRUCT& item) {
 }
 
 void Pick(HWND dlg, uint32_t& colour) {
-    if (!batch_links::pickColor24) return;
     uint32_t picked = colour;
-    if (!batch_links::pickColor24(dlg, picked)) return;
+    if (!ColorPick().PickRgbColor(dlg, picked)) return;
     colour = picked;
     for (int id : {kForeSwatch, kBackSwatch, kSheetSwatch})
         InvalidateRect(GetDlgItem(dlg, id), nullptr, FALSE);
@@ -180,7 +172,7 @@ void Ok(HWND dlg) {
 }
 
 void OpenHelp(HWND dlg) {
-    OpenHelpTopic(dlg, batch_links::openHelp, kHelpTopic);
+    Help().OpenHelpTopic(kHelpTopic);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // scaled at once, and the layout computed again.
 #include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
+#include "platform/program_hosts.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
 #include "batch/contact_preview.h"
@@ -325,7 +326,7 @@ INT_PTR CPDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
             Reset(dlg, *run);
             return TRUE;
         case 998:
-            OpenHelpTopic(dlg, batch_links::openHelp, kHelpTopic);
+            Help().OpenHelpTopic(kHelpTopic);
             return TRUE;
         default:
             return FALSE;

@@ -3,36 +3,61 @@
 
 #include "base/message_boxes.h"
 #include "base/message_subject.h"
-#include "batch/batch_busy.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
+#include "batch/ordered_pool.h"
 #include "codecs/codec_common.h"
-#include "codecs/jpeg_options.h"
+#include "document/codec_run.h"
 #include "document/dib_image.h"
+#include "document/dispatch.h"
 #include "platform/busy_host.h"
+#include "platform/cpu_count.h"
 #include "settings/settings.h"
 
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 
 namespace {
 // Settings changed for the length of the thumbnail loop and put back afterwards.
 struct LoopSettings {
-    int resizeOnLoad = settings.ResizeOnLoad;
     int needQuantizeRead = settings.NeedQuantizeRead;
-    int denomNormal = settings.JpegDenomNormal;
-    int denomPreview = settings.JpegDenomPreview;
-    ~LoopSettings() {
-        settings.ResizeOnLoad = resizeOnLoad;
-        settings.NeedQuantizeRead = needQuantizeRead;
-        settings.JpegDenomNormal = denomNormal;
-        settings.JpegDenomPreview = denomPreview;
-    }
+    ~LoopSettings() { settings.NeedQuantizeRead = needQuantizeRead; }
 };
 
-void SetJpegDenominator(int denom) {
-    if (ActiveJpegSetIndex() == kJpegSetPreview) settings.JpegDenomPreview = denom;
-    else settings.JpegDenomNormal = denom;
+// One thumbnail: read on a worker at the JPEG scale its cell needs and resampled to
+// the cell there, drawn by the calling thread in list order.
+struct Thumbnail final : PoolJob {
+    std::string name;
+    int scale = 1;
+    int width = 0, height = 0; // of the cell
+    DIBImage picture;
+};
+
+void ReadThumbnail(OrderedPool& pool, PoolJob& job, JobReporter& reporter) {
+    Thumbnail& t = static_cast<Thumbnail&>(job);
+    t.picture.EnableUndo(false);
+    bool ok;
+    {
+        CodecRun read(t.picture, CodecMode::Read, t.name, t.name, reporter);
+        read.SetReadScale(t.scale);
+        ok = ReadPictureFile(read);
+    }
+    // A read that stopped half way keeps the rows it decoded, and they are drawn; a
+    // resample that runs out of memory is tried again, and reported, by the drawing.
+    if (t.picture.HasBlock() && t.width > 0 && t.height > 0 &&
+        (t.picture.Width() != t.width || t.picture.Height() != t.height))
+        t.picture.Resize(t.width, t.height);
+    pool.ReadOver(t, ok);
+}
+
+// Readers ahead of the drawing: every processor of the process, and as many thumbnails
+// again waiting for their turn (each is small once resampled). The reads reduce no
+// colours (NeedQuantizeRead is off while they run), so none of them waits for the
+// quantizer; only the drawing's paste holds it, on the calling thread.
+int ThumbnailWorkers(size_t files) {
+    return int(std::min<size_t>(size_t(UsableCpuCount()), files));
 }
 
 // The label service's font for one stretch of work.
@@ -98,6 +123,64 @@ bool DrawContactCell(DIBImage& sheet, DIBImage& loaded, const ContactCell& cell,
     return true;
 }
 
+namespace {
+// The thumbnails read ahead by the pool and drawn here, file after file; the messages
+// and questions of each read come when its turn does.
+ContactResult DrawThumbnails(const std::vector<std::string>& names,
+                             const std::vector<std::string>& labels,
+                             const std::vector<ContactCell>& cells, DIBImage& sheet,
+                             std::vector<std::string>* unloaded) {
+    const size_t n = names.size();
+    const int workers = ThumbnailWorkers(n);
+    const size_t window = size_t(workers) * 2;
+    std::vector<std::unique_ptr<Thumbnail>> jobs(n);
+    OrderedPool pool(workers, ReadThumbnail);
+    size_t pushed = 0;
+    auto fill = [&](size_t upTo) {
+        for (; pushed < n && pushed < upTo; ++pushed) {
+            auto t = std::make_unique<Thumbnail>();
+            t->name = names[pushed];
+            t->scale = ContactJpegDenominator(cells[pushed]);
+            t->width = cells[pushed].right - cells[pushed].left + 1;
+            t->height = cells[pushed].bottom - cells[pushed].top + 1;
+            pool.Push(t.get());
+            jobs[pushed] = std::move(t);
+        }
+    };
+    // Stops the reads in work and answers their questions; closing the pool waits for
+    // them, before the thumbnails go.
+    auto stop = [&](bool setCancelled) {
+        if (setCancelled) SetSequenceCancelled(true);
+        pool.Stop();
+        return ContactResult::Stopped;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        batchIndex = int(i);
+        if (SequenceCancelled()) return stop(false);
+        fill(i + window);
+        SetBusyName(labels[i]);
+        Thumbnail& t = *jobs[i];
+        {
+            MessageSubject subject(names[i]); // what its reader said is about this file
+            bool ok = false;
+            while (!pool.Serve(&t, ok) || pool.Busy(&t)) {
+                if (!PollMessages() || SequenceCancelled()) return stop(true);
+                pool.Wait(20);
+            }
+        }
+        if (SequenceCancelled()) return stop(false);
+        if (!t.picture.HasBlock()) {
+            if (unloaded) unloaded->push_back(names[i]);
+        } else if (!DrawContactCell(sheet, t.picture, cells[i], labels[i], contactStyle)) {
+            return stop(true);
+        }
+        jobs[i].reset();
+        if (!PollMessages()) return stop(true);
+    }
+    return ContactResult::Built;
+}
+} // namespace
+
 ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBImage& sheet,
                                     DIBImage& loader, const ContactPreviewFn& preview,
                                     int forcedColumns, std::vector<std::string>* unloaded) {
@@ -150,49 +233,12 @@ ContactResult BuildContactSheetInto(const std::vector<std::string>& names, DIBIm
     ContactResult result = ContactResult::Built;
     {
         LoopSettings keep;
-        // Each picture is resampled to its thumbnail anyway: fitting it to the screen
-        // or reducing its colours on the way would only cost time and detail.
-        settings.ResizeOnLoad = 101;
+        // Each picture is resampled to its thumbnail anyway: reducing its colours on the
+        // way would only cost time and detail.
         settings.NeedQuantizeRead = 0;
-        const bool undo = loader.UndoEnabled();
-        loader.EnableUndo(false);
-        BatchShowBusyMenu(kBusyMenuLoading);
+        ShowBusyMenu(kBusyMenuLoading);
         LabelFont font(contactStyle);
-        for (size_t i = 0; i < names.size(); ++i) {
-            batchIndex = int(i);
-            if (BatchCancelled()) {
-                result = ContactResult::Stopped;
-                break;
-            }
-            SetBusyName(labels[i]);
-            SetJpegDenominator(ContactJpegDenominator(cells[i]));
-            // A file that fails to load must not leave the previous picture behind.
-            loader.Clear();
-            {
-                MessageSubject subject(names[i]);
-                loader.Load(names[i].c_str());
-            }
-            if (BatchCancelled()) {
-                result = ContactResult::Stopped;
-                break;
-            }
-            if (!loader.HasImage()) {
-                if (unloaded) unloaded->push_back(names[i]);
-                continue;
-            }
-            if (!DrawContactCell(sheet, loader, cells[i], labels[i], contactStyle)) {
-                BatchSetCancelled();
-                result = ContactResult::Stopped;
-                break;
-            }
-            if (!PollMessages()) {
-                BatchSetCancelled();
-                result = ContactResult::Stopped;
-                break;
-            }
-        }
-        loader.Clear();
-        loader.EnableUndo(undo);
+        result = DrawThumbnails(names, labels, cells, sheet, unloaded);
     }
     if (settings.NeedQuantizeRead) {
         const int n = settings.NColorsCreatePal;

@@ -1,5 +1,5 @@
 // Building a contact sheet from the files of a batch run, without windows: probing,
-// the layout, loading each file at the JPEG scale its thumbnail needs, drawing the
+// the layout, reading each file at the JPEG scale its thumbnail needs, drawing the
 // thumbnails and labels. The interactive preview is a step the caller may put in.
 #pragma once
 #include "batch/contact_layout.h"
@@ -34,8 +34,10 @@ enum class ContactResult {
     Failed,     // before anything was drawn (probe, memory, font); a message was shown
 };
 
-// The whole build into `sheet` (cleared first), loading each file into `loader`. The
-// sheet size is ContaDim's, its colour ContaBack's, the labels the "Contact" style's.
+// The whole build into `sheet` (cleared first), probing each file with `loader`. The
+// thumbnails are read and resampled on every processor of the process's affinity, each
+// into a picture of its own, and drawn in list order. The sheet size is ContaDim's, its
+// colour ContaBack's, the labels the "Contact" style's.
 // With NeedQuantizeRead the finished sheet is reduced to NColorsCreatePal colours.
 // A file that passed the probe but then did not load (damaged further on, too large for
 // the memory bound) leaves its cell empty; `unloaded`, when given, receives its name.

@@ -9,8 +9,8 @@
 
 #include "base/message_boxes.h"
 #include "base/message_subject.h"
-#include "batch/batch_busy.h"
 #include "batch/batch_list.h"
+#include "batch/ordered_pool.h"
 #include "batch/safe_replace.h"
 #include "codecs/codec_common.h"
 #include "codecs/jpeg_codec.h"
@@ -24,15 +24,9 @@
 #include "settings/settings.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 std::string JpegTargetName(const std::string& source) {
@@ -54,25 +48,8 @@ std::string JpegTargetOf(const std::string& source, const std::string& outputDir
 
 namespace {
 
-// What a worker's codecs say while they read a source, kept in order for the calling
-// thread, which shows it when the file's turn comes. A question waits there for its
-// answer.
-struct Event {
-    std::string text;
-    bool question = false;
-    CodecReporter::Buttons buttons = CodecReporter::Buttons::OkCancel;
-    bool answered = false;
-    bool answer = false;
-};
-
-struct Job {
+struct Job final : PoolJob {
     std::string source, target;
-    // Worker side (guarded by the pool's mutex).
-    bool workerBusy = false;
-    bool readDone = false; // the worker has read the source, or given up on it
-    bool readOk = false;
-    std::deque<Event> events;
-    size_t served = 0; // events the calling thread has shown
     // Calling-thread side.
     bool skip = false; // nothing to write: reading failed or the target cannot be replaced
     bool kept = false; // the target stays as it is (keepExisting): nothing read
@@ -82,192 +59,108 @@ struct Job {
     PendingReplace pending;
 };
 
-class Pool;
+// The end of a write into the temporary file beside the target.
+ReplaceResult Written(bool ok, const CodecRun& write, Job& job) {
+    if (ok && replaceWriteFault && replaceWriteFault(job.pending.target)) ok = false;
+    if (ok) return ReplaceResult::Ok;
+    job.error = write.Message();
+    DiscardReplacement(job.pending);
+    return ReplaceResult::WriteFailed;
+}
 
-// The reporter of one worker's runs: no progress of its own (the run's progress is the
-// batch's), a stop when the batch is cancelled; messages and questions of the read go
-// to the job's events, those of the write to the job's error.
-class WorkerReporter final : public CodecReporter {
+// A whole picture written by the JPEG codec into a temporary file beside the target.
+ReplaceResult WriteTarget(DIBImage& picture, Job& job, JobReporter& reporter) {
+    const int fd = BeginReplacement(job.target, job.pending);
+    if (fd < 0) return ReplaceResult::CannotCreate;
+    close(fd); // the writer opens the temporary file by its name
+    CodecRun write(picture, CodecMode::Write, job.pending.temporary, job.target, reporter);
+    return Written(WritePictureFile(write, kTypeJpeg), write, job);
+}
+
+// Rows a reader hands on as it reads (JPEG and PNM sources), compressed into the
+// temporary file beside the target as they come: a worker holds a band of rows instead
+// of the whole picture (only the library's coefficients of an optimised or progressive
+// file stay whole). The file is the one WriteTarget makes of the whole picture.
+class StreamedTarget final : public RowSink {
   public:
-    WorkerReporter(Pool& pool, Job& job) : pool(pool), job(job) {}
-    void Warn(const std::string& text) override;
-    bool Ask(const std::string& text, Buttons buttons) override;
-    void BeginProgress() override {}
-    void EndProgress() override {}
-    bool Progress(long long, long long) override { return Go(); }
-    bool Poll() override { return Go(); }
-    void Caption(const std::string&) override {}
-    bool writing = false;
-
-  private:
-    bool Go() const;
-    Pool& pool;
-    Job& job;
-};
-
-class Pool {
-  public:
-    explicit Pool(int workers) {
-        for (int i = 0; i < workers; ++i)
-            threads.emplace_back([this] { Work(); });
-    }
-    ~Pool() {
-        {
-            std::lock_guard<std::mutex> l(mutex);
-            closing = true;
+    StreamedTarget(Job& job, JobReporter& reporter) : job(job), reporter(reporter) {}
+    bool Rows(DIBImage& band, int first, int count, int height) override {
+        if (first == 0 && !Start(band, height)) return false;
+        if (!writer) return false;
+        if (!writer->Rows(band, count)) {
+            result = Written(false, *write, job);
+            writer.reset();
+            failed = true;
+            return false;
         }
-        workCv.notify_all();
-        for (std::thread& t : threads)
-            t.join();
+        return true;
     }
-    void Push(Job* job) {
-        {
-            std::lock_guard<std::mutex> l(mutex);
-            job->workerBusy = true;
-            queue.push_back(job);
-        }
-        workCv.notify_one();
+    bool Started() const { return started; }
+    // The writer stopped the read: its message is the job's.
+    bool Failed() const { return failed; }
+    ReplaceResult Finish() {
+        if (failed) return result;
+        return Written(writer->Finish(), *write, job);
     }
-    bool Busy(Job* job) {
-        std::lock_guard<std::mutex> l(mutex);
-        return job->workerBusy;
-    }
-    // Shows the job's messages and asks its questions, in the order they came; then
-    // whether its read is over, and how it ended.
-    bool Serve(Job* job, bool& readOk) {
-        std::unique_lock<std::mutex> l(mutex);
-        while (job->served < job->events.size()) {
-            Event& e = job->events[job->served];
-            const std::string text = e.text;
-            const bool question = e.question;
-            const CodecReporter::Buttons buttons = e.buttons;
-            l.unlock();
-            bool answer = false;
-            if (question)
-                answer = ProgramReporter().Ask(text, buttons);
-            else
-                ProgramReporter().Warn(text);
-            l.lock();
-            if (question) {
-                Event& asked = job->events[job->served];
-                asked.answer = answer;
-                asked.answered = true;
-                answerCv.notify_all();
-            }
-            ++job->served;
-        }
-        readOk = job->readOk;
-        return job->readDone;
-    }
-    void Wait(int milliseconds) {
-        std::unique_lock<std::mutex> l(mutex);
-        doneCv.wait_for(l, std::chrono::milliseconds(milliseconds), [this] { return changed; });
-        changed = false;
-    }
-    void Stop() {
-        std::lock_guard<std::mutex> l(mutex);
-        stop = true;
-        answerCv.notify_all();
-    }
-    bool Stopped() const { return stop.load(); }
-
-    // Worker side of the reporter.
-    void Record(Job& job, const std::string& text) {
-        std::lock_guard<std::mutex> l(mutex);
-        job.events.push_back(Event{text});
-        changed = true;
-        doneCv.notify_all();
-    }
-    // A question waits for the calling thread; a stopped batch answers it so that the
-    // run ends (the codecs ask "continue?" with OK, "abort?" with Yes).
-    bool AskAndWait(Job& job, const std::string& text, CodecReporter::Buttons buttons) {
-        std::unique_lock<std::mutex> l(mutex);
-        job.events.push_back(Event{text, true, buttons});
-        const size_t index = job.events.size() - 1;
-        changed = true;
-        doneCv.notify_all();
-        answerCv.wait(l, [&] { return stop.load() || job.events[index].answered; });
-        if (!job.events[index].answered) return buttons == CodecReporter::Buttons::YesNo;
-        return job.events[index].answer;
+    void Abandon() {
+        if (writer) writer->Abandon();
     }
 
   private:
-    void Signal(Job* job, bool readOver, bool finished) {
-        std::lock_guard<std::mutex> l(mutex);
-        if (readOver) job->readDone = true;
-        if (finished) job->workerBusy = false;
-        changed = true;
-        doneCv.notify_all();
-    }
-
-    // The source read by its codec into the worker's own picture, then written by the
-    // JPEG codec into a temporary file beside the target.
-    void Run(Job* job) {
-        if (Stopped()) { // a cancelled batch reads nothing more
-            Signal(job, true, true);
-            return;
-        }
-        DIBImage picture;
-        WorkerReporter reporter(*this, *job);
-        bool ok;
-        {
-            CodecRun read(picture, CodecMode::Read, job->source, job->source, reporter);
-            ok = ReadPictureFile(read);
-        }
-        {
-            std::lock_guard<std::mutex> l(mutex);
-            job->readOk = ok;
-        }
-        Signal(job, true, false);
-        if (ok && !Stopped()) job->written = WriteTarget(picture, *job, reporter);
-        Signal(job, false, true);
-    }
-
-    ReplaceResult WriteTarget(DIBImage& picture, Job& job, WorkerReporter& reporter) {
+    bool Start(DIBImage& band, int height) {
+        started = true;
         const int fd = BeginReplacement(job.target, job.pending);
-        if (fd < 0) return ReplaceResult::CannotCreate;
-        close(fd); // the writer opens the temporary file by its name
-        reporter.writing = true;
-        CodecRun write(picture, CodecMode::Write, job.pending.temporary, job.target, reporter);
-        bool ok = WritePictureFile(write, kTypeJpeg);
-        if (ok && replaceWriteFault && replaceWriteFault(job.pending.target)) ok = false;
-        if (ok) return ReplaceResult::Ok;
-        job.error = write.Message();
-        DiscardReplacement(job.pending);
-        return ReplaceResult::WriteFailed;
-    }
-
-    void Work() {
-        for (;;) {
-            Job* job;
-            {
-                std::unique_lock<std::mutex> l(mutex);
-                workCv.wait(l, [this] { return closing || !queue.empty(); });
-                if (queue.empty()) return;
-                job = queue.front();
-                queue.pop_front();
-            }
-            Run(job);
+        if (fd < 0) {
+            result = ReplaceResult::CannotCreate;
+            failed = true;
+            return false;
         }
+        close(fd); // the writer opens the temporary file by its name
+        write = std::make_unique<CodecRun>(band, CodecMode::Write, job.pending.temporary,
+                                           job.target, reporter);
+        writer = std::make_unique<JpegCodec::BandWriter>(*write);
+        if (writer->Open() && writer->Begin(band, band.Width(), height)) return true;
+        result = Written(false, *write, job);
+        writer.reset();
+        failed = true;
+        return false;
     }
-
-    std::mutex mutex;
-    std::condition_variable workCv, doneCv, answerCv;
-    std::deque<Job*> queue;
-    std::vector<std::thread> threads;
-    std::atomic<bool> stop{false};
-    bool closing = false;
-    bool changed = false;
+    Job& job;
+    JobReporter& reporter;
+    std::unique_ptr<CodecRun> write;
+    std::unique_ptr<JpegCodec::BandWriter> writer;
+    bool started = false, failed = false;
+    ReplaceResult result = ReplaceResult::WriteFailed;
 };
 
-void WorkerReporter::Warn(const std::string& text) {
-    if (!writing) pool.Record(job, text);
-}
-bool WorkerReporter::Ask(const std::string& text, Buttons buttons) {
-    return pool.AskAndWait(job, text, buttons);
-}
-bool WorkerReporter::Go() const {
-    return !pool.Stopped();
+// Rows per band of a streamed source.
+constexpr int kBandRows = 64;
+
+// A worker's part: the source read by its codec, its rows compressed as they come when
+// the codec hands them on, else the whole picture written after the read.
+void Compress(OrderedPool& pool, PoolJob& poolJob, JobReporter& reporter) {
+    Job& job = static_cast<Job&>(poolJob);
+    DIBImage picture;
+    JobReporter writeReporter(pool, job);
+    writeReporter.quiet = true; // the caller shows the writer's message from its run
+    StreamedTarget streamed(job, writeReporter);
+    bool ok;
+    {
+        CodecRun read(picture, CodecMode::Read, job.source, job.source, reporter);
+        read.SetRowSink(&streamed, kBandRows);
+        ok = ReadPictureFile(read);
+    }
+    if (streamed.Started()) {
+        // A failed write ends the read without a message of the reader's.
+        pool.ReadOver(job, ok || streamed.Failed());
+        if ((ok || streamed.Failed()) && !pool.Stopped())
+            job.written = streamed.Finish();
+        else
+            streamed.Abandon();
+        return;
+    }
+    pool.ReadOver(job, ok);
+    if (ok && !pool.Stopped()) job.written = WriteTarget(picture, job, writeReporter);
 }
 
 // Full size and colour for every picture read here; the settings are put back after.
@@ -293,9 +186,6 @@ std::string ShownName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Workers of the run. Each holds a whole picture and libjpeg's buffers, so the default
-// stops at four: enough to beat a loop of single runs several times over without
-// holding a gigabyte.
 // Whether `target` is there already or is the target of one of the first `count` jobs.
 bool TargetTaken(const std::vector<std::unique_ptr<Job>>& jobs, int count,
                  const std::string& target) {
@@ -306,8 +196,11 @@ bool TargetTaken(const std::vector<std::unique_ptr<Job>>& jobs, int count,
     return false;
 }
 
+// Workers of the run: one per processor of the process's affinity. A JPEG or PNM source
+// streams through a band of rows, so a worker holds about what one cjpeg process holds;
+// a source of another format is read whole first.
 int WorkerCount(const CompressOptions& options, int files) {
-    int workers = options.workers > 0 ? options.workers : std::clamp(UsableCpuCount(), 1, 4);
+    int workers = options.workers > 0 ? options.workers : UsableCpuCount();
     return std::min(workers, files);
 }
 } // namespace
@@ -330,11 +223,11 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
     {
         // The settings the readers see stay the same while any worker runs.
         FullFidelity full;
-        Pool pool(workers);
+        OrderedPool pool(workers, Compress);
         auto cancel = [&] {
             cancelled = true;
             pool.Stop();
-            BatchSetCancelled();
+            SetSequenceCancelled(true);
         };
         while (committed < n) {
             bool progressed = false;
@@ -370,7 +263,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                     reading = true;
                     break;
                 }
-                if (BatchCancelled()) {
+                if (SequenceCancelled()) {
                     cancel();
                     break;
                 }
@@ -427,9 +320,9 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                 }
                 break;
             }
-            if (!cancelled && (!PollMessages() || BatchCancelled())) cancel();
+            if (!cancelled && (!PollMessages() || SequenceCancelled())) cancel();
             if (!progressed) {
-                BatchShowBusyMenu(reading ? kBusyMenuLoading : kBusyMenuCompressing);
+                ShowBusyMenu(reading ? kBusyMenuLoading : kBusyMenuCompressing);
                 pool.Wait(20);
             }
         }

@@ -3,8 +3,9 @@
 // settings, each picture loaded at full size and colour whatever the loading options.
 //
 // The processors of the process share the work, one file per worker: each worker reads
-// its source, whatever its format, with the codec table's reader into a picture of its
-// own and writes it with the JPEG writer, through runs of its own (document/codec_run.h).
+// its source, whatever its format, with the codec table's reader and writes it with the
+// JPEG writer, through runs of its own (document/codec_run.h): band by band as the
+// JPEG and PNM readers hand their rows on, else from a picture of its own.
 // What the readers say and ask waits for the calling thread: messages, the question of
 // a damaged file and the replacement of each target happen there in list order, so the
 // run reads as one file after the other: a later file never appears before an earlier
@@ -33,7 +34,7 @@ struct CompressOutcome {
 class DIBImage;
 
 struct CompressOptions {
-    int workers = 0; // 0: one per processor of the process's affinity, at most four
+    int workers = 0; // 0: one per processor of the process's affinity
     // When set, the last file written is read into this picture (the desktop's document).
     DIBImage* keepLastIn = nullptr;
     // When set, every target is this folder (which exists) and the source's target name

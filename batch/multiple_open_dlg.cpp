@@ -4,6 +4,7 @@
 #include "base/directories.h"
 #include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
+#include "platform/program_hosts.h"
 #include "batch/batch_list.h"
 #include "batch/list_file.h"
 #include "document/dib_image.h"
@@ -83,7 +84,7 @@ std::string ItemText(HWND dlg, int id, int index) {
 }
 
 void OpenHelp(HWND dlg, int topic) {
-    OpenHelpTopic(dlg, batch_links::openHelp, topic);
+    Help().OpenHelpTopic(topic);
 }
 
 void UpdateOk(HWND dlg) {
@@ -317,20 +318,14 @@ void Setup(HWND dlg) {
         RunContactSheetOptions(dlg);
         break;
     case kDropToCompress:
-        if (batch_links::jpegSetup) batch_links::jpegSetup(dlg);
+        Setups().JpegSetup(dlg);
         break;
     case kDropToPrinter:
-        if (batch_links::printerSetup) batch_links::printerSetup(dlg);
+        Setups().PrinterSetup(dlg);
         break;
     default:
         break;
     }
-}
-
-// "Setup" works for every destination whose options exist in this program.
-void UpdateSetup(HWND dlg) {
-    const bool printer = ChosenDestination(dlg) == kDropToPrinter;
-    EnableWindow(GetDlgItem(dlg, kSetup), !printer || batch_links::printerSetup ? TRUE : FALSE);
 }
 
 void Ok(HWND dlg) {
@@ -370,7 +365,6 @@ BOOL Init(HWND dlg, MultipleOpenRun* run) {
     Send(dlg, kTypeBox, CB_SETCURSEL, WPARAM(type - 1));
     Send(dlg, kChosenList, LB_SETHORIZONTALEXTENT, 300);
     CheckRadioButton(dlg, kRadioFirst, kRadioLast, kRadioFirst);
-    UpdateSetup(dlg);
     CheckDlgButton(dlg, kPreviewBox, settings.ImagePreview ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dlg, kPreviewGray, settings.ImagePreviewGray ? BST_CHECKED : BST_UNCHECKED);
     previewImage.Clear();
@@ -440,7 +434,6 @@ BOOL Command(HWND dlg, int id, int code) {
     case kRadioFirst + 1:
     case kRadioFirst + 2:
     case kRadioLast:
-        UpdateSetup(dlg);
         return TRUE;
     case IDOK:
         Ok(dlg);

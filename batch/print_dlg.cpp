@@ -2,6 +2,7 @@
 // Print command and the batch destination. The page itself is printed by the rules
 // the command-line tool shares (batch/print_page.h) on the printer DC's device.
 #include "batch/print_dlg.h"
+#include "platform/program_hosts.h"
 
 #include "base/message_boxes.h"
 #include "batch/print_layout.h"
@@ -13,23 +14,12 @@
 #include "settings/settings_store.h"
 #include "ui/gui/dialog_utils.h"
 
-namespace print_links {
-bool (*openByName)(const std::string&) = nullptr;
-bool (*showBusyMenu)(int) = nullptr;
-bool (*sequenceCancelled)() = nullptr;
-void (*setSequenceCancelled)(bool) = nullptr;
-void (*updateTitle)() = nullptr;
-void (*openHelp)(int) = nullptr;
-std::string (*documentName)() = nullptr;
-} // namespace print_links
-
 namespace {
 constexpr int kPrintDialog = 35;
 constexpr int kPrinterText = 1088;
 constexpr int kQualityList = 1136;
 constexpr int kSetupButton = 23;
 constexpr int kPrintHelpContext = 14;
-constexpr int kLoadingMenu = 2, kPrintingMenu = 6;
 
 PrinterSelection selection;
 
@@ -61,11 +51,6 @@ void WriteMode(const DEVMODE& mode) {
         *m = mode;
         GlobalUnlock(selection.devMode);
     }
-}
-
-std::string BaseName(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // --- Dialog 35 ------------------------------------------------------------------------------
@@ -106,7 +91,7 @@ void QualityChosen(HWND dlg, PrintDialogRun& run) {
 }
 
 void OpenHelp(HWND dlg, int context) {
-    OpenHelpTopic(dlg, print_links::openHelp, context);
+    Help().OpenHelpTopic(context);
 }
 } // namespace
 
@@ -223,8 +208,8 @@ bool RunPrintDialog(HWND owner) {
     return answer == TRUE;
 }
 
-namespace {
-PrintOutcome PrintCurrent(const std::string& output) {
+PrintOutcome PrintPicture(DIBImage& picture, const std::string& docName,
+                          const std::string& output) {
     if (!selection.dc) {
         // Made from the device names with the device mode, so the chosen quality, paper
         // and orientation apply.
@@ -240,42 +225,14 @@ PrintOutcome PrintCurrent(const std::string& output) {
         }
     }
     PrintDevice* device = PrinterDeviceOf(selection.dc);
-    // The job is the document: a contact sheet is untitled, whatever file was read last.
-    const std::string docName =
-        print_links::documentName ? print_links::documentName() : BaseName(currentImage.FileName());
-    return PrintPictureOnDevice(device, currentImage, PrintOptionsFromSettings(), docName, output);
-}
-} // namespace
-
-bool PrintDocument(const std::string& output) {
-    PrintOutcome r = PrintCurrent(output);
-    return r == PrintOutcome::Printed || r == PrintOutcome::Skipped;
+    return PrintPictureOnDevice(device, picture, PrintOptionsFromSettings(), docName, output);
 }
 
-void PrintBatch(const std::vector<std::string>& names) {
-    if (!RunPrintDialog(messageBoxMainWindow)) return;
+bool SelectedPdfOutput(std::string& file) {
     PrinterNames printer;
-    bool toPdf = ReadSelection(printer, nullptr) && printer.driver == "PDF";
-    auto cancelled = [] { return print_links::sequenceCancelled && print_links::sequenceCancelled(); };
-    int job = 0;
-    for (const std::string& name : names) {
-        if (cancelled()) break;
-        if (print_links::showBusyMenu) print_links::showBusyMenu(kLoadingMenu);
-        bool loaded = print_links::openByName ? print_links::openByName(name)
-                                              : currentImage.Load(name.c_str());
-        if (!loaded) continue;
-        if (cancelled()) break;
-        if (print_links::showBusyMenu) print_links::showBusyMenu(kPrintingMenu);
-        // Each job of a PDF printer gets a file of its own.
-        std::string output = toPdf ? PdfJobFile(printer.output, job + 1) : std::string();
-        PrintOutcome r = PrintCurrent(output);
-        if (r == PrintOutcome::Printed) ++job;
-        if (r == PrintOutcome::Failed || r == PrintOutcome::NoStretch) {
-            if (print_links::setSequenceCancelled) print_links::setSequenceCancelled(true);
-            break; // the rest is not printed
-        }
-    }
-    if (print_links::updateTitle) print_links::updateTitle();
+    if (!ReadSelection(printer, nullptr) || printer.driver != "PDF") return false;
+    file = printer.output;
+    return true;
 }
 
 void FreePrinter() {
@@ -285,10 +242,3 @@ void FreePrinter() {
     selection.devMode = selection.devNames = nullptr;
 }
 
-void PrintCommand() {
-    if (RunPrintDialog(nullptr)) PrintDocument();
-}
-
-void PrinterSetupCommand() {
-    RunPrinterSetup(nullptr);
-}

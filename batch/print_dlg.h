@@ -1,7 +1,9 @@
 // Printing on the desktop: the printer selection kept while the program runs, the
-// Print dialog (35), the system's printer setup, printing the document and the batch
-// destination "printer", and the Printer Options dialog (56).
+// Print dialog (35), the system's printer setup, printing a picture on the selection,
+// and the Printer Options dialog (56). The commands that print the document live in
+// the shell (shell/print_commands.cpp).
 #pragma once
+#include "batch/print_page.h"
 #include "platform/win.h"
 
 #include <string>
@@ -21,17 +23,16 @@ PrinterSelection& CurrentPrinter();
 void LoadDefaultPrinter();     // start-up: the default printer, without showing anything
 bool RunPrinterSetup(HWND owner); // the system's printer setup; true for OK
 bool RunPrintDialog(HWND owner);  // dialog 35; true for OK
-// Prints the current document; true also when the user chose to skip it. `output`
-// names the file of a PDF printer's job (empty: the printer's own).
-bool PrintDocument(const std::string& output = std::string());
-// The batch destination "printer": each name opened as the document and printed as
-// its own job (a PDF printer writes the chosen file, then "-2", "-3", ...).
-void PrintBatch(const std::vector<std::string>& names);
+// Prints `picture` on the selected printer as one job named `docName` (the desktop
+// names it as the title does: a contact sheet is "untitled", whatever file was read
+// last); `output` names the file of a PDF printer's job (empty: the printer's own). The
+// messages are shown here.
+PrintOutcome PrintPicture(DIBImage& picture, const std::string& docName,
+                          const std::string& output = std::string());
+// The PDF printer is selected: its output file. False for any other printer.
+bool SelectedPdfOutput(std::string& file);
 void RunPrinterOptions(); // Options > Printer... (dialog 56)
 void FreePrinter();       // exit: the DC and both blocks
-
-void PrintCommand();        // 156: the Print dialog, then the document
-void PrinterSetupCommand(); // 157
 
 // The templates (resources/dialog_35.cpp, dialog_56.cpp).
 void RegisterPrintDialogResource();
@@ -40,15 +41,3 @@ void RegisterPrinterOptionsDialogResource();
 INT_PTR PRINTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR PRINTOPTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// What printing needs from the desktop program; each may stay null.
-namespace print_links {
-extern bool (*openByName)(const std::string& path); // loads the document (a batch)
-extern bool (*showBusyMenu)(int menu);              // 2 loading, 6 printing
-extern bool (*sequenceCancelled)();
-extern void (*setSequenceCancelled)(bool cancelled);
-extern void (*updateTitle)();
-extern void (*openHelp)(int context);
-// The document's name as the title shows it ("untitled" for a sheet that has no file);
-// null: the name of the picture's file.
-extern std::string (*documentName)();
-} // namespace print_links

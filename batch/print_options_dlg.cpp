@@ -1,6 +1,7 @@
 // Dialog 56, "Printer Options": the two percentages and the fit and centre switches;
 // only OK stores them.
 #include "batch/print_dlg.h"
+#include "platform/program_hosts.h"
 
 #include "base/message_boxes.h"
 #include "batch/print_layout.h"
@@ -64,7 +65,7 @@ INT_PTR PRINTOPTDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
             EndDialog(dlg, IDCANCEL);
             return TRUE;
         case 998:
-            OpenHelpTopic(dlg, print_links::openHelp, kPrinterOptionsHelpContext);
+            Help().OpenHelpTopic(kPrinterOptionsHelpContext);
             return TRUE;
         default:
             return FALSE;

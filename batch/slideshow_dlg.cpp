@@ -1,18 +1,12 @@
 // Dialog 37, Slideshow Options: the four slideshow settings; only OK changes them.
 #include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
+#include "platform/program_hosts.h"
 #include "batch/slideshow_options.h"
 #include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
 
 #include <string>
-
-namespace batch_links {
-void (*openHelp)(int) = nullptr;
-void (*printerSetup)(HWND) = nullptr;
-void (*jpegSetup)(HWND) = nullptr;
-void (*printBatch)() = nullptr;
-} // namespace batch_links
 
 namespace {
 enum {
@@ -25,7 +19,7 @@ enum {
 };
 
 void OpenHelp(HWND dlg, int topic) {
-    OpenHelpTopic(dlg, batch_links::openHelp, topic);
+    Help().OpenHelpTopic(topic);
 }
 
 void ShowMode(HWND dlg, bool automatic) {

@@ -26,25 +26,8 @@ for t in /usr/bin/convert /usr/bin/montage /usr/bin/cjpeg /usr/bin/time; do
     [ -x $t ] || { echo "$t is missing" >&2; exit 2; }
 done
 
-# Best wall time and highest peak RSS of RUNS runs of a shell command: "seconds KB".
-measure() {
-    local best="" peak=0 x t m
-    for ((i = 0; i < RUNS; i++)); do
-        [ -n "${PREPARE:-}" ] && sh -c "$PREPARE"
-        /usr/bin/time -o "$WORK/time.txt" -f "%x %e %M" sh -c "$1" >/dev/null 2>"$WORK/err.txt"
-        read -r x t m < <(tail -1 "$WORK/time.txt")
-        if [ "${x:-1}" != 0 ]; then
-            echo "failed: $1" >&2
-            tail -5 "$WORK/err.txt" >&2
-            echo "- -"
-            return
-        fi
-        if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
-        [ "$m" -gt "$peak" ] && peak=$m
-    done
-    echo "$best $peak"
-}
-row() { printf '%-44s %8s s %9s KB\n' "$1" $2; }
+ROW_WIDTH=44
+. "$(dirname "$0")/measure.sh"
 
 echo "machine: $(nproc) cores; pictures ${WIDTH}x${HEIGHT}"
 

@@ -26,24 +26,9 @@ for t in /usr/bin/convert /usr/bin/time; do
     [ -x $t ] || { echo "$t is missing" >&2; exit 2; }
 done
 
-measure() {
-    local best="" peak=0 x t m
-    for ((i = 0; i < RUNS; i++)); do
-        rm -rf "$WORK/out" && mkdir -p "$WORK/out"
-        /usr/bin/time -o "$WORK/time.txt" -f "%x %e %M" sh -c "$1" >/dev/null 2>"$WORK/err.txt"
-        read -r x t m < <(tail -1 "$WORK/time.txt")
-        if [ "${x:-1}" != 0 ]; then
-            echo "failed: $1" >&2
-            tail -5 "$WORK/err.txt" >&2
-            echo "- -"
-            return
-        fi
-        if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
-        [ "$m" -gt "$peak" ] && peak=$m
-    done
-    echo "$best $peak"
-}
-row() { printf '%-52s %8s s %9s KB\n' "$1" $2; }
+# Each run writes into an empty output folder.
+PREPARE="rm -rf '$WORK/out' && mkdir -p '$WORK/out'"
+. "$(dirname "$0")/measure.sh"
 
 SRC=$WORK/jpeg
 if [ ! -f "$SRC/p$COUNT.jpg" ]; then

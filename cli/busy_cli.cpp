@@ -2,7 +2,6 @@
 // when it changes, and only to a terminal), and Ctrl+C (or SIGTERM, SIGHUP) is a
 // confirmed cancel that the next poll or step reports as "stop".
 #include "base/interface_lock.h"
-#include "batch/batch_busy.h"
 #include "cli/cli.h"
 #include "platform/busy_host.h"
 
@@ -67,17 +66,11 @@ void InstallCliBusyHost(bool progressToStderr) {
     host.endProgress = CliEndProgress;
     host.progress = CliProgress;
     host.poll = CliPoll;
+    // A run over a list stops on the same Ctrl+C.
+    host.enterSequence = [] { cancelled = false; };
+    host.sequenceCancelled = [] { return cancelled.load(); };
+    host.setSequenceCancelled = [](bool c) { cancelled = c; };
     InstallBusyHost(host);
-    // The batch destinations stop on the same Ctrl+C.
-    BatchBusyHooks batch;
-    batch.cancelled = [] { return cancelled.load(); };
-    batch.setCancelled = [] { cancelled = true; };
-    batch.enterSequence = [] { cancelled = false; };
-    InstallBatchBusyHooks(batch);
-}
-
-bool SequenceCancelled() {
-    return cancelled;
 }
 
 bool CliStopRequested() {

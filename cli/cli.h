@@ -194,10 +194,14 @@ std::string JsonString(const std::string& text);
 // --quiet: no messages on stderr (the exit status still tells).
 void SetCliQuiet(bool quiet);
 
-// The command-line busy host (cli/busy_cli.cpp): stderr progress, Ctrl+C as a cancel.
+// A picture a command reads into takes the session's --page and --strip (every read
+// goes through ReadPicture, which calls this; pictures read elsewhere call it first).
+void PrepareCliRead(DIBImage& image);
+void SetCliReadOptions(const CliOptions& options); // the session's start
+
+// The command-line busy host (cli/busy_cli.cpp): stderr progress, Ctrl+C as a cancel,
+// which SequenceCancelled (platform/busy_host.h) reports from then on.
 void InstallCliBusyHost(bool progressToStderr);
-// Whether Ctrl+C has stopped an operation since the start.
-bool SequenceCancelled();
 // Whether the work should stop (Ctrl+C, SIGTERM, SIGHUP, once seen or still pending):
 // from any thread, and for as long as the run lasts, unlike the busy host's single "stop".
 bool CliStopRequested();

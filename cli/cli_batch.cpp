@@ -1,7 +1,7 @@
 // tamso-cli contact-sheet and jpeg-batch: the batch destinations without windows.
 #include "cli/cli_batch.h"
 
-#include "batch/batch_busy.h"
+#include "platform/busy_host.h"
 #include "batch/batch_list.h"
 #include "batch/contact_labels.h"
 #include "batch/contact_sheet.h"
@@ -70,18 +70,20 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
 
     const std::vector<std::string> names = AbsoluteNames(o.files);
     batchCount = int(names.size());
-    BatchEnterSequence();
+    EnterSequence();
+    // The sheet, and the picture each cell is read into.
+    DIBImage sheet, cell;
+    PrepareCliRead(cell);
     std::vector<std::string> unloaded;
-    ContactResult r =
-        BuildContactSheetInto(names, currentImage, selectionImage, nullptr, b.columns, &unloaded);
-    const bool cancelled = BatchCancelled();
-    BatchLeaveSequence();
+    ContactResult r = BuildContactSheetInto(names, sheet, cell, nullptr, b.columns, &unloaded);
+    const bool cancelled = SequenceCancelled();
+    LeaveSequence();
     if (r == ContactResult::Failed) return kExitFailed;
     if (cancelled) {
         CliError("cancelled");
         return kExitCancelled;
     }
-    const int written = WritePicture(currentImage, b.output, type);
+    const int written = WritePicture(sheet, b.output, type);
     if (written != kExitOk) return written;
     // The sheet is written with the others; a file that did not load fails the run.
     for (const std::string& name : unloaded) CliError("%s left out of the sheet", name.c_str());
@@ -123,10 +125,10 @@ int RunJpegBatch(const CliOptions& o, const BatchCliOptions& b) {
         options.outputDir = MakeAbsoluteName(folder);
     }
     std::vector<CompressOutcome> outcomes;
-    BatchEnterSequence();
+    EnterSequence();
     bool all = CompressFiles(names, options, &outcomes);
-    const bool cancelled = BatchCancelled();
-    BatchLeaveSequence();
+    const bool cancelled = SequenceCancelled();
+    LeaveSequence();
     if (cancelled) {
         CliError("cancelled");
         return kExitCancelled;

@@ -1,6 +1,7 @@
 // tamso-cli convert IN OUT, or IN... -o DIR: read through the dispatch, fit into a size
 // and reduce colours if asked, write.
 #include "cli/cli.h"
+#include "platform/busy_host.h"
 
 #include "document/dib_image.h"
 #include "document/resample.h"

@@ -101,7 +101,7 @@ int RunNew(const CliOptions& o, const std::string& out, int width, int height) {
     if (!type) return kExitUsage;
     int status = BeginCliSession(o);
     if (status != kExitOk) return status;
-    DIBImage& image = currentImage;
+    DIBImage image;
     image.EnableUndo(false);
     const int size[2] = {width, height};
     const bool trueColor = o.colors == 0;

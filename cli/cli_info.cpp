@@ -89,7 +89,7 @@ int RunInfo(const CliOptions& o) {
         return kExitUsage;
     }
     int status = kExitOk;
-    DIBImage& image = currentImage;
+    DIBImage image;
     bool first = true;
     for (const std::string& file : o.files) {
         FileFacts f;

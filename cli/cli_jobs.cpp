@@ -133,8 +133,6 @@ int RunJob(const CliOptions& o, const Job& job, const std::function<int(DIBImage
     }
     DIBImage image;          // its own picture, so that files need not wait for each other
     image.EnableUndo(false); // nothing is undone here: no earlier copy is kept
-    image.SetPageToRead(o.page);
-    image.SetKeepMetadata(!o.strip);
     if (!o.outputDir.empty()) return RunFolderJob(job, image, change);
     int status = ReadPicture(image, job.in);
     if (status == kExitOk) {

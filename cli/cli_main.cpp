@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <unistd.h>
 
 void PrintUsage(FILE* out) {
@@ -132,8 +133,7 @@ const char kWriteOptions[] =
 int BeginCliSession(const CliOptions& options) {
     if (!LoadCliSettings(options.iniPath)) return kExitUsage;
     ApplyOptionsToSettings(options);
-    currentImage.SetPageToRead(options.page); // every command reads through it
-    currentImage.SetKeepMetadata(!options.strip);
+    SetCliReadOptions(options);
     if (!InitQuantizer()) {
         CliError("Not enough memory !");
         return kExitFailed;
@@ -168,6 +168,11 @@ int RunFileCommand(const CliCommand& command, const std::vector<std::string>& ar
 }
 
 int main(int argc, char** argv) {
+    // Pictures and the JPEG library's coefficient arrays are large blocks freed after each
+    // file: mapped of their own, they go back to the system at once instead of staying in
+    // the heap of a worker thread (the allocator's default raises the mapping threshold
+    // past them after the first free).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // A reader of standard output that goes away is a failed write, answered with a
     // message and a clean exit (the spooled copy removed), not a silent death.
     std::signal(SIGPIPE, SIG_IGN);

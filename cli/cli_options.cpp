@@ -294,3 +294,20 @@ bool LoadCliSettings(const std::string& iniPath) {
     LoadSettingsFrom(iniPath);
     return true;
 }
+
+namespace {
+// How the session's commands read their pictures (--page, --strip).
+struct ReadOptions {
+    int page = 0;
+    bool keepMetadata = true;
+} readOptions;
+} // namespace
+
+void SetCliReadOptions(const CliOptions& options) {
+    readOptions = ReadOptions{options.page, !options.strip};
+}
+
+void PrepareCliRead(DIBImage& image) {
+    image.SetPageToRead(readOptions.page);
+    image.SetKeepMetadata(readOptions.keepMetadata);
+}

@@ -107,6 +107,7 @@ int Failure(const char* what, const CliFileScope& scope) {
 } // namespace
 
 int ReadPicture(DIBImage& image, const std::string& in, std::string* message, long long* bytes) {
+    PrepareCliRead(image);
     if (in == "-") {
         if (isatty(STDIN_FILENO)) {
             CliError("standard input is a terminal: pipe a picture into it");

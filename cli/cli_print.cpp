@@ -132,6 +132,8 @@ int PrintAll(const PrintCommand& c) {
     if (c.rows) options.percentRows = c.rows;
 
     int status = kExitOk, job = 0;
+    DIBImage picture;
+    PrepareCliRead(picture);
     for (size_t i = 0; i < c.files.size(); ++i) {
         const std::string& name = c.files[i];
         SetBusyName(DisplayName(name));
@@ -139,7 +141,7 @@ int PrintAll(const PrintCommand& c) {
         bool loaded;
         {
             CliFileScope scope(name);
-            loaded = currentImage.Load(name.c_str());
+            loaded = picture.Load(name.c_str());
         }
         if (!loaded) {
             if (SequenceCancelled()) break;
@@ -150,7 +152,7 @@ int PrintAll(const PrintCommand& c) {
             continue; // the next file follows
         }
         std::string out = PdfJobFile(c.pdf, job + 1);
-        PrintOutcome r = PrintPictureOnDevice(device, currentImage, options,
+        PrintOutcome r = PrintPictureOnDevice(device, picture, options,
                                               DisplayName(name), out);
         if (r == PrintOutcome::Printed) {
             ++job;
@@ -166,7 +168,7 @@ int PrintAll(const PrintCommand& c) {
         if (!ProgressStep(long(i + 1), long(c.files.size())) || !PollMessages()) break;
     }
     ClosePrintDevice(device);
-    currentImage.Clear();
+    picture.Clear();
     if (SequenceCancelled()) {
         CliError("cancelled");
         return kExitCancelled;

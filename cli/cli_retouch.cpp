@@ -12,7 +12,7 @@
 #include "document/dib_image.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
-#include "shell/busy.h"
+#include "platform/busy_host.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -53,6 +53,7 @@ struct ReadState {
     bool cmykGrey;        // a CMYK file read in grey
     int orientation;      // the EXIF Orientation, 0 without one
     PictureMetadata* metadata; // where the markers are kept (null: not kept)
+    bool streaming;       // the rows go to the run's sink band by band
     int lastShown;
     int boxWidth, boxHeight;
 };
@@ -160,7 +161,9 @@ J_COLOR_SPACE OutputSpace(bool gray, bool quantize) {
 }
 
 void SetNormalParameters(j_decompress_ptr c) {
-    const JpegDecodeSet s = ActiveJpegDecodeSet();
+    JpegDecodeSet s = ActiveJpegDecodeSet();
+    const int scale = State(c).run->ReadScale();
+    if (scale == 1 || scale == 2 || scale == 4 || scale == 8) s.denom = scale;
     bool quantize = settings.NeedQuantizeRead != 0;
     c->quantize_colors = quantize ? TRUE : FALSE;
     if (quantize) {
@@ -211,6 +214,8 @@ void CreateImage(j_decompress_ptr c) {
     ReadState& rs = State(c);
     DIBImage& image = *rs.image;
     int w = int(c->output_width), h = int(c->output_height);
+    // With a sink the picture is one band, filled again for every band of the file.
+    if (rs.streaming) h = std::min(h, rs.run->BandRows());
     bool ok;
     if (c->quantize_colors) {
         RGBQUAD table[256]{};
@@ -256,12 +261,17 @@ void CmykToBgr(const JSAMPLE* src, uint8_t* dst, int width, bool inverted, bool 
 }
 
 // Strips of up to 16 rows straight into the image; grey samples that must become
-// (s, s, s) and CMYK samples pass through a strip buffer of the library's.
+// (s, s, s) and CMYK samples pass through a strip buffer of the library's. A streaming
+// read's image holds one band of rows, handed on to the sink whenever it is full.
 void ReadRows(j_decompress_ptr c) {
-    DIBImage& image = *State(c).image;
+    ReadState& rs = State(c);
+    DIBImage& image = *rs.image;
+    RowSink* sink = rs.streaming ? rs.run->Sink() : nullptr;
     const int width = int(c->output_width), height = int(c->output_height);
+    const int bandRows = image.Height();
     const uint64_t stride = image.RowBytes();
-    uint8_t* top = image.BitsPtr() + uint64_t(height - 1) * stride;
+    uint8_t* top = image.BitsPtr() + uint64_t(bandRows - 1) * stride;
+    int bandStart = 0;
     const bool expandGray = !c->quantize_colors && c->out_color_components == 1;
     const bool cmyk = c->out_color_space == JCS_CMYK;
     JSAMPARRAY strip = nullptr;
@@ -271,25 +281,31 @@ void ReadRows(j_decompress_ptr c) {
     JSAMPROW rows[kStripRows];
     while (c->output_scanline < c->output_height) {
         const int y = int(c->output_scanline);
-        const int want = std::min(kStripRows, height - y);
+        const int want = std::min({kStripRows, height - y, bandStart + bandRows - y});
+        const int inBand = y - bandStart;
         JDIMENSION got;
         if (cmyk) {
             got = jpeg_read_scanlines(c, strip, JDIMENSION(want));
             for (JDIMENSION i = 0; i < got; ++i)
-                CmykToBgr(strip[i], top - uint64_t(y + int(i)) * stride, width,
+                CmykToBgr(strip[i], top - uint64_t(inBand + int(i)) * stride, width,
                           c->saw_Adobe_marker != 0, State(c).cmykGrey);
         } else if (expandGray) {
             got = jpeg_read_scanlines(c, strip, JDIMENSION(want));
             for (JDIMENSION i = 0; i < got; ++i) {
-                uint8_t* dst = top - uint64_t(y + int(i)) * stride;
+                uint8_t* dst = top - uint64_t(inBand + int(i)) * stride;
                 const JSAMPLE* src = strip[i];
                 for (int x = 0; x < width; ++x, dst += 3)
                     dst[0] = dst[1] = dst[2] = src[x];
             }
         } else {
             for (int i = 0; i < want; ++i)
-                rows[i] = top - uint64_t(y + i) * stride;
+                rows[i] = top - uint64_t(inBand + i) * stride;
             got = jpeg_read_scanlines(c, rows, JDIMENSION(want));
+        }
+        const int done = int(c->output_scanline);
+        if (sink && done > bandStart && (done - bandStart == bandRows || done == height)) {
+            if (!sink->Rows(image, bandStart, done - bandStart, height)) CancelRead(rs);
+            bandStart = done;
         }
         if (got == 0) break; // a suspending source only; stdio never suspends
     }
@@ -389,7 +405,17 @@ void DecodeBody(ReadState& rs) {
         ReadError(rs, rs.err.text);
     }
     if (!rs.quiet) rs.image->SetNaturalSize(int(c->output_width), int(c->output_height));
+    // A picture that is to be turned upright is needed whole; the others may stream,
+    // their markers on the band (for the writer that takes them) before its first rows.
+    rs.streaming = !rs.quiet && rs.run->Sink() &&
+                   !(settings.AutoOrient && rs.orientation >= 2 && rs.orientation <= 8);
     CreateImage(c);
+    if (rs.streaming && rs.metadata) {
+        PictureMetadata kept = *rs.metadata;
+        kept.width = int(c->output_width);
+        kept.height = int(c->output_height);
+        rs.image->SetMetadata(std::move(kept));
+    }
     ReadRows(c);
     if (!rs.quiet) rs.run->Caption("finishing decompression...");
     jpeg_finish_decompress(c);

@@ -5,6 +5,7 @@
 #include "document/dib_image.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace JpegCodec {
 int Probe(CodecRun& run);
@@ -17,6 +18,37 @@ int ReadPreview(CodecRun& run, int boxWidth, int boxHeight);
 bool Write(CodecRun& run);
 // The library's text for a failed write ("Output file write error --- out of disk space?").
 const char* WriteErrorText();
+
+namespace detail {
+struct WriteState;
+}
+
+// A JPEG file written into run.Path() band by band, the same file Write makes of the
+// whole picture: Open, Begin with the size of the picture and its first band (whose
+// colours a palette picture's rows go through), then its rows in order, then Finish.
+// Each step is false after a message to the run's reporter (the file is removed then);
+// an unfinished file is removed.
+class BandWriter {
+  public:
+    explicit BandWriter(CodecRun& run);
+    ~BandWriter();
+    BandWriter(const BandWriter&) = delete;
+    BandWriter& operator=(const BandWriter&) = delete;
+    bool Open();
+    bool Begin(const DIBImage& first, int width, int height);
+    // Rows 0 .. count - 1 of `band`, as the next rows of the file.
+    bool Rows(DIBImage& band, int count);
+    bool Finish();
+    void Abandon();
+    bool Started() const { return progress; }
+
+  private:
+    bool Close(bool ok);
+    CodecRun& run;
+    std::unique_ptr<detail::WriteState> state;
+    FILE* file = nullptr;
+    bool progress = false;
+};
 
 // The same on a picture: one run over image.FileName() with the program's reporter.
 inline int Probe(DIBImage& image) {

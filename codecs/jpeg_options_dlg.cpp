@@ -1,15 +1,11 @@
 // Dialog 40: moves the JPEG options between the controls and the working copy of
 // jpeg_options; only OK makes the copy the settings.
 #include "codecs/jpeg_options_dlg.h"
+#include "platform/program_hosts.h"
 
 #include "base/message_boxes.h"
 #include "codecs/jpeg_options.h"
 #include "ui/gui/dialog_utils.h"
-
-namespace jpegoptions_links {
-void (*activeSetChanged)(int) = nullptr;
-void (*openHelp)(int) = nullptr;
-} // namespace jpegoptions_links
 
 namespace {
 // One run of the dialog; its address travels in DWL_USER.
@@ -69,7 +65,7 @@ JpegCommonControls ReadCommon(HWND dlg, const JpegOptionsRun& run) {
 }
 
 void OpenHelp(HWND dlg) {
-    OpenHelpTopic(dlg, jpegoptions_links::openHelp, kJpegOptionsHelpContext);
+    Help().OpenHelpTopic(kJpegOptionsHelpContext);
 }
 
 BOOL InitJpegOptionsDialog(HWND dlg, JpegOptionsRun* run) {
@@ -107,8 +103,7 @@ INT_PTR JODLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case IDOK:
             CommitJpegOptions(run->work, ReadSet(dlg), ReadCommon(dlg, *run));
-            if (jpegoptions_links::activeSetChanged)
-                jpegoptions_links::activeSetChanged(run->work.shown);
+            Windows().ActiveJpegSetChanged(run->work.shown);
             EndDialog(dlg, IDOK);
             return TRUE;
         case IDCANCEL:

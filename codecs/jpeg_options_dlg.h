@@ -14,10 +14,3 @@ bool JpegOptionsDialog(HWND owner);
 
 void JpegOptionsCommand(); // 116
 
-// What the dialog needs from the desktop program; each may stay null.
-namespace jpegoptions_links {
-// The active decoding set changed by OK (the toolbar shows it).
-extern void (*activeSetChanged)(int set);
-// Opens the help file at a context number (null: WinHelp on "tamso.hlp").
-extern void (*openHelp)(int context);
-} // namespace jpegoptions_links

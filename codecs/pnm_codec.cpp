@@ -166,7 +166,10 @@ void PnmReader::Decode() {
     bool wide = maxval > 255; // raw samples of two bytes, most significant first
 
     image.SetNaturalSize(width, height);
-    if (!image.Create(width, height, true)) ReadOutOfMemory();
+    // With a sink the picture is one band, filled again for every band of the file.
+    RowSink* sink = quiet ? nullptr : run.Sink();
+    const int bandRows = sink ? std::min(height, run.BandRows()) : height;
+    if (!image.Create(width, bandRows, true)) ReadOutOfMemory();
     uint64_t rawBytes = 0;
     if (kind == 4) rawBytes = (uint64_t(width) + 7) / 8;
     if (kind == 5) rawBytes = uint64_t(width) * (wide ? 2 : 1);
@@ -189,9 +192,10 @@ void PnmReader::Decode() {
 
     StartProgress();
     uint8_t* raw = rawBlock.Data();
+    int bandStart = 0;
     for (int y = 0; y < height; ++y) {
         if (!Tick(y, height, kReadPeriod, true)) Abort();
-        uint8_t* row = image.RowPtr(y);
+        uint8_t* row = image.RowPtr(y - bandStart);
         switch (kind) {
         case 1:
             for (int x = 0; x < width; ++x, row += 3)
@@ -253,11 +257,16 @@ void PnmReader::Decode() {
             break;
         }
         }
+        if (sink && (y + 1 - bandStart == bandRows || y + 1 == height)) {
+            if (!sink->Rows(image, bandStart, y + 1 - bandStart, height)) Abort();
+            bandStart = y + 1;
+        }
     }
     scaleBlock.Free();
     rawBlock.Free();
     image.Unlock();
     locked = false;
+    if (sink) return; // the rows went on as they were read
 
     int q = image.QuantizeForDisplay(!quiet);
     if (q == 0 && !quiet) ReadError("Not enough memory for quantization step");

@@ -1,6 +1,7 @@
 // Dialog 38 and the Color Depth, Quantizing Options and Diagnosis commands. The dialog
 // only moves values between its controls and color_depth_choice's rules.
 #include "color/color_depth_dlg.h"
+#include "platform/program_hosts.h"
 
 #include "base/message_boxes.h"
 #include "color/quantize_advice.h"
@@ -10,13 +11,6 @@
 #include "ui/gui/dialog_utils.h"
 
 #include <string>
-
-namespace colordepth_links {
-bool (*confirmSelection)() = nullptr;
-void (*pictureChanged)() = nullptr;
-void (*setUndo)(HGLOBAL) = nullptr;
-void (*openHelp)(int) = nullptr;
-} // namespace colordepth_links
 
 namespace {
 // What one run of the dialog works on; its address travels in DWL_USER.
@@ -63,7 +57,7 @@ bool UpdateEnabling(HWND dlg) {
 }
 
 void OpenHelp(HWND dlg, int context) {
-    OpenHelpTopic(dlg, colordepth_links::openHelp, context);
+    Help().OpenHelpTopic(context);
 }
 
 BOOL InitColorDepthDialog(HWND dlg, ColorDepthRun* run) {
@@ -148,29 +142,26 @@ bool RunColorDepthDialog(HWND owner, ColorDepthUse use, const ColorDepthChoice& 
     return true;
 }
 
-void ColorDepthCommand() {
-    if (!currentImage.HasImage()) return;
-    if (colordepth_links::confirmSelection && !colordepth_links::confirmSelection()) return;
-    ColorDepthChoice choice = ColorDepthCommandChoice(currentImage.IsTrueColor(), settings);
+void ColorDepthCommand(DIBImage& picture) {
+    if (!picture.HasImage()) return;
+    if (!Area().SettleDetachedArea()) return;
+    ColorDepthChoice choice = ColorDepthCommandChoice(picture.IsTrueColor(), settings);
     ColorDepthResult result;
     if (!RunColorDepthDialog(nullptr, ColorDepthUse::ColorDepth, choice, result)) return;
 
     // Without memory for the copy the change still runs, only without undo.
-    HGLOBAL previous = currentImage.DuplicateDib();
+    HGLOBAL previous = picture.DuplicateDib();
     ChangeDepthRequest request = ColorDepthRequest(result);
     BeginWait();
-    bool changed = currentImage.ChangeColorDepth(request.n, request.dither, request.vga16);
+    bool changed = picture.ChangeColorDepth(request.n, request.dither, request.vga16);
     EndWait();
     if (!changed) {
         if (previous) GlobalFree(previous);
         ShowOutOfMemory();
         return;
     }
-    if (colordepth_links::pictureChanged) colordepth_links::pictureChanged();
-    if (colordepth_links::setUndo)
-        colordepth_links::setUndo(previous);
-    else if (previous)
-        GlobalFree(previous);
+    Document().PictureChanged();
+    Undo().KeepUndoImage(previous);
 }
 
 void QuantizingOptionsCommand() {

@@ -5,6 +5,8 @@
 #include "color/color_depth_choice.h"
 #include "platform/win.h"
 
+class DIBImage;
+
 // The template of dialog 38 (resources/dialog_38.cpp); registered once at start-up.
 void RegisterColorDepthDialogResource();
 
@@ -15,21 +17,7 @@ INT_PTR CDEPTHDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 bool RunColorDepthDialog(HWND owner, ColorDepthUse use, const ColorDepthChoice& choice,
                          ColorDepthResult& result);
 
-void ColorDepthCommand();        // 141
+void ColorDepthCommand(DIBImage& picture); // 141: dialog 38, then the change with undo
 void QuantizingOptionsCommand(); // 149
 void DiagnosisCommand();         // 129
 
-// What the commands need from the desktop program. Each may stay null; the command
-// then skips that step (help falls back to WinHelp on "tamso.hlp").
-namespace colordepth_links {
-// Settles a detached selection area before the picture changes; false: the user cancelled.
-extern bool (*confirmSelection)();
-// After a successful change: realize the palette, repaint the main window without
-// erasing, mark the document modified.
-extern void (*pictureChanged)();
-// Takes the picture as it was before the change as the undo image (ownership passes);
-// when null the block is freed.
-extern void (*setUndo)(HGLOBAL previous);
-// Opens the help file at a context number.
-extern void (*openHelp)(int context);
-} // namespace colordepth_links

@@ -3,6 +3,7 @@
 // "Bac&kground color..." (115) and "&Palette entry..." (185).
 #include "base/message_boxes.h"
 #include "color/retouch_dlg.h"
+#include "platform/program_hosts.h"
 #include "color/retouch_dlg_common.h"
 #include "settings/settings.h"
 #include "ui/gui/dialog_utils.h"
@@ -80,7 +81,7 @@ void CommonMessages(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam, INT_PT
 // --- "Select 24-bit Color" ---
 struct TrueColorRun {
     uint32_t color = 0; // blue, green, red, reserved
-    bool live = false;
+    DIBImage* live = nullptr; // a palette picture whose entry changes as the bars move
     int entry = 0;
     RGBQUAD table[256]{}; // live: the working colour table
     ScrollControl bars[3];
@@ -129,7 +130,7 @@ void TrueColorScroll(HWND dlg, TrueColorRun& run, HWND bar, WPARAM wParam, LPARA
         run.color = (run.color & ~(0xFFu << shift)) | (uint32_t(run.bars[i].pos & 0xFF) << shift);
         if (run.live) {
             run.table[run.entry] = QuadOf(run.color);
-            currentImage.SetColorTable(run.table);
+            run.live->SetColorTable(run.table);
             retouchdlg::RepaintMainWindow();
         }
     }
@@ -138,6 +139,7 @@ void TrueColorScroll(HWND dlg, TrueColorRun& run, HWND bar, WPARAM wParam, LPARA
 
 // --- "Select Color Palette Entry" ---
 struct PaletteRun {
+    DIBImage* picture = nullptr; // the palette picture whose entries are shown
     int selected = 0;
     int n = 0;
     int w = 16, h = 16;
@@ -171,7 +173,7 @@ void ApplyMask(const PaletteRun& r) {
         for (int i = 0; i < r.n; ++i)
             if (i != r.selected) table[i] = RGBQUAD{v, v, v, r.saved[i].rgbReserved};
     }
-    currentImage.SetColorTable(table);
+    r.picture->SetColorTable(table);
     retouchdlg::RepaintMainWindow();
 }
 
@@ -264,14 +266,14 @@ void RegisterGridClass() {
     RegisterClass(&wc); // a second registration fails harmlessly
 }
 
-bool PickTrueColorLive(HWND owner, uint32_t& color, bool live, int entry) {
+bool PickTrueColorLive(HWND owner, uint32_t& color, DIBImage* live, int entry) {
     TrueColorRun run;
     run.color = color;
     run.live = live;
     run.entry = entry;
     uint32_t former = color;
     if (live) {
-        currentImage.GetColorTable(run.table);
+        live->GetColorTable(run.table);
         run.color = former = Quad(run.table[entry]);
     }
     INT_PTR answer =
@@ -281,17 +283,17 @@ bool PickTrueColorLive(HWND owner, uint32_t& color, bool live, int entry) {
     if (!live) {
         if (ok) color = run.color;
     } else if (ok) {
-        if (retouchdlg_links::markModified) retouchdlg_links::markModified();
+        Document().MarkModified();
     } else {
         run.table[entry] = QuadOf(former);
-        currentImage.SetColorTable(run.table);
+        live->SetColorTable(run.table);
         retouchdlg::RepaintMainWindow();
     }
     return ok;
 }
 
-int ValidIndex(int index) {
-    int n = currentImage.NumColors();
+int ValidIndex(const DIBImage& picture, int index) {
+    int n = picture.NumColors();
     return index < 0 || index >= n ? 0 : index;
 }
 } // namespace
@@ -367,7 +369,7 @@ INT_PTR C8DLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool PickTrueColor(HWND owner, uint32_t& color) {
-    return PickTrueColorLive(owner, color, false, 0);
+    return PickTrueColorLive(owner, color, nullptr, 0);
 }
 
 bool PickRgbColor(HWND owner, COLORREF& color) {
@@ -378,45 +380,46 @@ bool PickRgbColor(HWND owner, COLORREF& color) {
     return true;
 }
 
-bool PickPaletteIndex(HWND owner, int& index) {
-    if (!currentImage.HasImage() || currentImage.IsTrueColor() || !currentImage.Lock())
+bool PickPaletteIndex(HWND owner, DIBImage& picture, int& index) {
+    if (!picture.HasImage() || picture.IsTrueColor() || !picture.Lock())
         return false;
     RegisterGridClass();
     PaletteRun run;
-    run.palette = displayClass == 1 ? currentImage.CreatePaletteHandle() : nullptr;
-    currentImage.GetColorTable(run.saved);
-    run.n = currentImage.NumColors();
+    run.picture = &picture;
+    run.palette = displayClass == 1 ? picture.CreatePaletteHandle() : nullptr;
+    picture.GetColorTable(run.saved);
+    run.n = picture.NumColors();
     run.selected = index < 0 || index >= run.n ? 0 : index;
     INT_PTR answer =
         DialogBoxParam(GetAppInstance(), MAKEINTRESOURCE(50), owner ? owner : messageBoxMainWindow,
                        C8DLGPROC, reinterpret_cast<LPARAM>(&run));
     if (run.palette) DeleteObject(run.palette);
-    currentImage.SetColorTable(run.saved);
+    picture.SetColorTable(run.saved);
     retouchdlg::RepaintMainWindow();
-    currentImage.Unlock();
+    picture.Unlock();
     if (answer != IDOK) return false;
     index = run.selected;
     return true;
 }
 
-void ChooseBackgroundColor() {
-    if (!currentImage.HasImage()) return;
+void ChooseBackgroundColor(DIBImage& picture) {
+    if (!picture.HasImage()) return;
     PlacementScope placement;
-    if (currentImage.IsTrueColor()) {
-        uint32_t c = currentImage.BackgroundRgb();
-        if (PickTrueColor(nullptr, c)) currentImage.SetBackgroundRgb(c & 0xFFFFFF);
+    if (picture.IsTrueColor()) {
+        uint32_t c = picture.BackgroundRgb();
+        if (PickTrueColor(nullptr, c)) picture.SetBackgroundRgb(c & 0xFFFFFF);
         return;
     }
-    int index = ValidIndex(currentImage.BackgroundIndex());
-    if (PickPaletteIndex(nullptr, index)) currentImage.SetBackgroundIndex(index);
+    int index = ValidIndex(picture, picture.BackgroundIndex());
+    if (PickPaletteIndex(nullptr, picture, index)) picture.SetBackgroundIndex(index);
 }
 
-void EditPaletteEntry() {
-    if (!currentImage.HasImage() || currentImage.IsTrueColor()) return;
+void EditPaletteEntry(DIBImage& picture) {
+    if (!picture.HasImage() || picture.IsTrueColor()) return;
     if (!retouchdlg::SettleSelection()) return;
     PlacementScope placement;
-    int index = ValidIndex(currentImage.BackgroundIndex());
-    if (!PickPaletteIndex(nullptr, index)) return;
+    int index = ValidIndex(picture, picture.BackgroundIndex());
+    if (!PickPaletteIndex(nullptr, picture, index)) return;
     uint32_t color = 0;
-    PickTrueColorLive(nullptr, color, true, index);
+    PickTrueColorLive(nullptr, color, &picture, index);
 }

@@ -3,7 +3,7 @@
 // source, renamed, reset to the built-in set and saved.
 #include "base/message_boxes.h"
 #include "color/image_filter.h"
-#include "color/retouch_commands.h"
+#include "platform/program_hosts.h"
 #include "color/retouch_dlg.h"
 #include "color/retouch_dlg_common.h"
 #include "platform/busy_host.h"
@@ -20,6 +20,7 @@ constexpr int kPreviewFailed = 3; // the dialog's answer when a preview ran out 
 
 // The picture's untouched source for the previews and the way back.
 struct FilterSource {
+    DIBImage* picture = nullptr; // the picture the panel filters
     bool trueColor = false;
     RetouchSession session;   // true colour: the duplicate, the picture locked
     HGLOBAL before = nullptr; // palette: the picture as it was (undo, Cancel)
@@ -107,9 +108,9 @@ bool PreviewFilter(FilterSource& src) {
             const RetouchTarget& t = src.session.target;
             ApplyFilter(filter, t.source, t.destination, t.width, t.height);
         } else {
-            ok = FilterPaletteImage(currentImage, src.expanded, src.filtered, filter, src.colors,
+            ok = FilterPaletteImage(*src.picture, src.expanded, src.filtered, filter, src.colors,
                                     src.count, displayClass);
-            if (ok) currentImage.RebuildPalette();
+            if (ok) src.picture->RebuildPalette();
         }
     }
     retouchdlg::RepaintMainWindow();
@@ -193,13 +194,13 @@ BOOL FilterCommand(HWND dlg, FilterRun& run, int id, int code) {
 
 // Keeps the source of the previews; false (nothing changed) when memory is short.
 bool BeginFilterSource(FilterSource& src) {
-    src.trueColor = currentImage.IsTrueColor();
-    if (src.trueColor) return BeginRetouch(currentImage, src.session);
+    src.trueColor = src.picture->IsTrueColor();
+    if (src.trueColor) return BeginRetouch(*src.picture, src.session);
     WaitScope wait;
-    src.before = currentImage.DuplicateDib();
-    src.count = currentImage.NumColors();
-    currentImage.GetColorTable(src.colors);
-    if (src.before && ExpandForFilter(currentImage, src.expanded)) return true;
+    src.before = src.picture->DuplicateDib();
+    src.count = src.picture->NumColors();
+    src.picture->GetColorTable(src.colors);
+    if (src.before && ExpandForFilter(*src.picture, src.expanded)) return true;
     if (src.before) GlobalFree(src.before);
     src.before = nullptr;
     return false;
@@ -214,14 +215,11 @@ void EndFilterSource(FilterSource& src, bool keep) {
         return;
     }
     if (keep) {
-        if (retouch_links::setUndo)
-            retouch_links::setUndo(src.before);
-        else
-            GlobalFree(src.before);
-        if (retouch_links::pictureChanged) retouch_links::pictureChanged();
+        Undo().KeepUndoImage(src.before);
+        Document().PictureChanged();
     } else {
-        currentImage.Attach(src.before);
-        currentImage.RebuildPalette();
+        src.picture->Attach(src.before);
+        src.picture->RebuildPalette();
     }
     src.before = nullptr;
     src.expanded.Clear();
@@ -255,10 +253,11 @@ INT_PTR FILTERDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
                          GET_WM_COMMAND_CMD(wParam, lParam));
 }
 
-void RunImageFilters() {
-    if (!currentImage.HasImage() || currentImage.Width() <= 4 || currentImage.Height() <= 4) return;
+void RunImageFilters(DIBImage& picture) {
+    if (!picture.HasImage() || picture.Width() <= 4 || picture.Height() <= 4) return;
     if (!retouchdlg::SettleSelection()) return;
     FilterSource src;
+    src.picture = &picture;
     if (!BeginFilterSource(src)) {
         ShowOutOfMemory();
         return;

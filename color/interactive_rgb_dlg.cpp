@@ -4,7 +4,6 @@
 #include "base/message_boxes.h"
 #include "color/expression.h"
 #include "color/expression_curve.h"
-#include "color/retouch_commands.h"
 #include "color/retouch_dlg.h"
 #include "color/retouch_dlg_common.h"
 #include "platform/text.h"
@@ -388,12 +387,12 @@ bool RunFunctionEditor(HWND owner, std::string& text) {
     return true;
 }
 
-void RunInteractiveRgb() {
-    if (!currentImage.HasImage()) return;
+void RunInteractiveRgb(DIBImage& picture) {
+    if (!picture.HasImage()) return;
     if (!retouchdlg::SettleSelection()) return;
     LoadFunctionList();
     RegisterGraphClass();
-    retouchdlg::RunTransaction([&](RetouchSession& session) {
+    retouchdlg::RunTransaction(picture, [&](RetouchSession& session) {
         PanelRun run;
         run.session = &session;
         run.functions = settings.functions;

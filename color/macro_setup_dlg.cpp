@@ -3,7 +3,6 @@
 // chosen, written on OK or "Exec", and run at once after "Exec".
 #include "base/message_boxes.h"
 #include "color/macro_retouch.h"
-#include "color/retouch_commands.h"
 #include "color/retouch_dlg.h"
 #include "color/retouch_dlg_common.h"
 #include "settings/settings.h"
@@ -20,6 +19,7 @@ constexpr int kMacroNameLimit = 24;
 
 struct MacroRun {
     int selected = 0;
+    bool havePicture = false; // "Exec" and a double click run the set on it
 };
 
 MacroRun* RunOf(HWND dlg) {
@@ -80,7 +80,7 @@ void ChangeOperation(HWND dlg, int row) {
 BOOL InitMacroDialog(HWND dlg, MacroRun* run) {
     SetWindowLongPtr(dlg, DWL_USER, reinterpret_cast<intptr_t>(run));
     PlaceBigDialog(dlg);
-    EnableWindow(GetDlgItem(dlg, kExecButton), currentImage.HasImage());
+    EnableWindow(GetDlgItem(dlg, kExecButton), run->havePicture);
     for (int row = 0; row < kMacroStepCount; ++row)
         for (const MacroOperation& op : macroOperations)
             SendDlgItemMessage(dlg, kFirstOperation + row, CB_ADDSTRING, 0,
@@ -108,7 +108,7 @@ BOOL MacroCommand(HWND dlg, MacroRun& run, int id, int code) {
         StoreSet(dlg, run.selected);
         LRESULT sel = SendDlgItemMessage(dlg, kSetList, LB_GETCURSEL, 0, 0);
         if (sel >= 0 && sel < kMacroSetCount) run.selected = int(sel);
-        if (code == LBN_DBLCLK && currentImage.HasImage()) {
+        if (code == LBN_DBLCLK && run.havePicture) {
             EndDialog(dlg, kExecButton);
             return TRUE;
         }
@@ -155,14 +155,15 @@ INT_PTR ONEKEYDLGPROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
                         GET_WM_COMMAND_CMD(wParam, lParam));
 }
 
-void RunMacroSetup() {
+bool RunMacroSetup(bool havePicture) {
     LoadMacroSets();
     MacroRun run;
+    run.havePicture = havePicture;
     run.selected = std::clamp(settings.KSCurrent, 0, kMacroSetCount - 1);
     INT_PTR answer = DialogBoxParam(GetAppInstance(), MAKEINTRESOURCE(66), messageBoxMainWindow,
                                     ONEKEYDLGPROC, reinterpret_cast<LPARAM>(&run));
-    if (answer != IDOK && answer != kExecButton) return;
+    if (answer != IDOK && answer != kExecButton) return false;
     settings.KSCurrent = run.selected;
     SaveMacroSets();
-    if (answer == kExecButton) ExecuteCurrentMacro(false);
+    return answer == kExecButton;
 }

@@ -18,7 +18,7 @@ bool SettleSelection();
 // Keeps the source, runs `dialog` (true: OK) and commits
 // (the earlier picture or colours to undo, the document modified) or restores the exact
 // bytes. "Not enough memory !" when the source cannot be kept.
-void RunTransaction(const std::function<bool(RetouchSession&)>& dialog);
+void RunTransaction(DIBImage& picture, const std::function<bool(RetouchSession&)>& dialog);
 // One preview from the source, then the repaint.
 void Preview(RetouchSession& session, const std::function<void(const RetouchTarget&)>& transform);
 // OK and Cancel of a transaction, for callers that hold the session themselves.

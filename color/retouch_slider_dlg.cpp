@@ -170,11 +170,11 @@ int RetouchKindOfCommand(int command) {
     return 0;
 }
 
-void RunRetouchDialog(int kind) {
+void RunRetouchDialog(DIBImage& picture, int kind) {
     const RetouchKindInfo* info = FindRetouchKind(kind);
     const SliderCommand* command = SliderOfKind(kind);
-    if (!info || !command || !currentImage.HasImage() || !retouchdlg::SettleSelection()) return;
-    retouchdlg::RunTransaction([&](RetouchSession& session) {
+    if (!info || !command || !picture.HasImage() || !retouchdlg::SettleSelection()) return;
+    retouchdlg::RunTransaction(picture, [&](RetouchSession& session) {
         SliderRun run{info, command, &session, {}};
         DLGPROC proc = command->dialog == 44 ? CONTRASTDLGPROC : CBALDLGPROC;
         INT_PTR answer = DialogBoxParam(GetAppInstance(), MAKEINTRESOURCE(command->dialog),

@@ -1,16 +1,11 @@
 // The retouch transaction around a dialog: the untouched source, previews from it, and
 // OK (the earlier picture to undo) or Cancel (the exact bytes back).
 #include "base/message_boxes.h"
-#include "color/retouch_commands.h"
+#include "platform/program_hosts.h"
 #include "color/retouch_dlg.h"
 #include "color/retouch_dlg_common.h"
 #include "platform/busy_host.h"
 #include "ui/gui/dialog_utils.h"
-
-namespace retouchdlg_links {
-void (*openHelp)(int) = nullptr;
-void (*markModified)() = nullptr;
-} // namespace retouchdlg_links
 
 namespace retouchdlg {
 
@@ -21,7 +16,7 @@ void RepaintMainWindow() {
 }
 
 void OpenHelp(HWND dialog, int context) {
-    OpenHelpTopic(dialog, retouchdlg_links::openHelp, context);
+    Help().OpenHelpTopic(context);
 }
 
 void Preview(RetouchSession& s, const std::function<void(const RetouchTarget&)>& transform) {
@@ -38,18 +33,11 @@ void Preview(RetouchSession& s, const std::function<void(const RetouchTarget&)>&
 void Commit(RetouchSession& s) {
     bool trueColor = s.trueColor;
     HGLOBAL before = CommitRetouch(s);
-    if (trueColor) {
-        if (retouch_links::setUndo)
-            retouch_links::setUndo(before);
-        else if (before)
-            GlobalFree(before);
-    } else if (retouch_links::saveColorsForUndo) {
-        retouch_links::saveColorsForUndo(s.savedColors, s.colorCount);
-    }
-    if (retouch_links::pictureChanged)
-        retouch_links::pictureChanged();
+    if (trueColor)
+        Undo().KeepUndoImage(before);
     else
-        RepaintMainWindow();
+        Undo().KeepUndoColors(s.savedColors, s.colorCount);
+    Document().PictureChanged();
 }
 
 void Cancel(RetouchSession& s) {
@@ -58,13 +46,13 @@ void Cancel(RetouchSession& s) {
 }
 
 bool SettleSelection() {
-    return !retouch_links::confirmSelection || retouch_links::confirmSelection();
+    return Area().SettleDetachedArea();
 }
 
-void RunTransaction(const std::function<bool(RetouchSession&)>& dialog) {
-    if (!currentImage.HasImage()) return;
+void RunTransaction(DIBImage& picture, const std::function<bool(RetouchSession&)>& dialog) {
+    if (!picture.HasImage()) return;
     RetouchSession session;
-    if (!BeginRetouch(currentImage, session)) {
+    if (!BeginRetouch(picture, session)) {
         ShowOutOfMemory();
         return;
     }

@@ -57,6 +57,18 @@ class BoxReporter : public CodecReporter {
 
 enum class CodecMode { Probe, Read, Preview, Write };
 
+// Where a read hands on its rows band by band instead of keeping the whole picture, for
+// a caller that writes as it reads. A reader that can (JPEG, PNM) then holds one band at
+// a time: its picture is `BandRows()` rows high and is filled again for every band; the
+// others read the whole picture as always and never call the sink.
+class RowSink {
+  public:
+    virtual ~RowSink() = default;
+    // Rows first .. first + count - 1 of a picture `height` rows high stand in rows
+    // 0 .. count - 1 of `band` (top-down); false: stop the read.
+    virtual bool Rows(DIBImage& band, int first, int count, int height) = 0;
+};
+
 class CodecRun {
   public:
     // `path` is the file the codec opens (a temporary file beside the target while a
@@ -96,6 +108,19 @@ class CodecRun {
     void Cancel() { cancelled.store(true, std::memory_order_relaxed); }
     bool Cancelled() const { return cancelled.load(std::memory_order_relaxed); }
 
+    // --- A read at a reduced scale: 1/denominator (1, 2, 4 or 8) where the format can
+    // decode so (JPEG); 0, the loading options' own scale. ---
+    void SetReadScale(int denominator) { readScale = denominator; }
+    int ReadScale() const { return readScale; }
+
+    // --- Rows handed on band by band (see RowSink); none: the whole picture ---
+    void SetRowSink(RowSink* sink, int bandRows) {
+        rowSink = sink;
+        sinkBandRows = bandRows > 0 ? bandRows : 1;
+    }
+    RowSink* Sink() const { return rowSink; }
+    int BandRows() const { return sinkBandRows; }
+
     // --- A row buffer for the codec (width pixels, plus 16 spare bytes) ---
     bool AllocRowBuffer(int width, bool trueColor);
     void FreeRowBuffer();
@@ -109,6 +134,9 @@ class CodecRun {
     FILE* stream = nullptr;
     std::string message;
     std::atomic<bool> cancelled{false};
+    int readScale = 0;
+    RowSink* rowSink = nullptr;
+    int sinkBandRows = 1;
     HGLOBAL rowHandle = nullptr;
     uint8_t* rowBuffer = nullptr;
 };

@@ -11,11 +11,9 @@
 #include <algorithm>
 #include <cstring>
 
-DIBImage currentImage;
 DIBImage selectionImage;
 DIBImage previewImage;
 
-void (*DIBImage::paletteChangedHook)(DIBImage&) = nullptr;
 
 namespace {
 constexpr uint64_t kHeaderBytes = 40;
@@ -323,10 +321,9 @@ HPALETTE DIBImage::CreatePaletteHandle() const {
     return CreatePalette(lp);
 }
 
-void DIBImage::RebuildPalette(bool realize) {
+void DIBImage::RebuildPalette() {
     if (hPalette) DeleteObject(hPalette);
     hPalette = CreatePaletteHandle();
-    if (realize && paletteChangedHook && this == &currentImage) paletteChangedHook(*this);
 }
 
 int DIBImage::NearestIndex(uint32_t rgb) const {
@@ -467,7 +464,7 @@ void DIBImage::FillRectIndex(const RECT* rect, int index) {
 void DIBImage::FillRectRgb(const RECT* rect, uint32_t rgb) {
     if (!hDib || !rect) return;
     if (!IsTrueColor()) {
-        if (!hPalette) RebuildPalette(false);
+        if (!hPalette) RebuildPalette();
         int nearest = NearestIndex(rgb);
         FillRectIndex(rect, nearest < 0 ? 0 : nearest);
         return;

@@ -73,7 +73,7 @@ public:
     bool FillLogPalette(LOGPALETTE* lp) const;
     HPALETTE CreatePaletteHandle() const;
     HPALETTE PaletteHandle() const { return hPalette; }
-    void RebuildPalette(bool realize = true);
+    void RebuildPalette();
     // Nearest palette index for a 0x00RRGGBB colour (deterministic, ties to the lowest).
     int NearestIndex(uint32_t rgb) const;
 
@@ -228,9 +228,6 @@ public:
     // DIB); set before locking.
     void SetExactColorTable(bool exact) { exactColorTable = exact; }
 
-    // Hook through which RebuildPalette asks the view to realise the document's palette.
-    static void (*paletteChangedHook)(DIBImage& image);
-
 private:
     void SetPointers();
 
@@ -276,7 +273,7 @@ uint64_t DibBlockBytes(int width, int height, int bitCount);
 // returns the number of cube entries (which may exceed n for n < 8).
 int BuildUniformCube(int n, RGBQUAD* table, int levels[3] = nullptr);
 
-// The three images that live for the whole run.
-extern DIBImage currentImage;
+// The two images besides the document's that live for the whole run (the document's
+// own picture is the desktop shell's: shell/shell_state.h).
 extern DIBImage selectionImage;
 extern DIBImage previewImage;

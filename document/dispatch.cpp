@@ -233,7 +233,7 @@ int DIBImage::LoadFitted(const char* name, int maxWidth, int maxHeight) {
         }
         std::fclose(stream);
     }
-    if (hDib) RebuildPalette(false);
+    if (hDib) RebuildPalette();
     EndWait();
     return result;
 }

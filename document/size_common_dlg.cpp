@@ -1,12 +1,9 @@
 #include "document/size_dlg.h"
+#include "platform/program_hosts.h"
 #include "document/size_dlg_common.h"
 #include "ui/gui/dialog_utils.h"
 
 #include <string>
-
-namespace sizedialog_links {
-void (*openHelp)(int) = nullptr;
-} // namespace sizedialog_links
 
 namespace sizedlg {
 
@@ -29,7 +26,7 @@ bool ReadNumber(HWND dialog, int id, int& value) {
 }
 
 void OpenHelp(HWND dialog, int context) {
-    OpenHelpTopic(dialog, sizedialog_links::openHelp, context);
+    Help().OpenHelpTopic(context);
 }
 
 } // namespace sizedlg

@@ -21,7 +21,3 @@ enum class NewDialogUse { NewImage, RedimensionImage, RedimensionArea };
 // Dialog 36 starting with `start`; true with the entered size on OK.
 bool RunNewDialog(HWND owner, NewDialogUse use, SizePair start, SizePair& result);
 
-namespace sizedialog_links {
-// Opens the help file at a context number (falls back to WinHelp on "tamso.hlp").
-extern void (*openHelp)(int context);
-} // namespace sizedialog_links

@@ -6,6 +6,7 @@
 namespace {
 BusyHost installed;
 std::string busyName;
+bool cancelledHere = false; // the sequence's flag when the host keeps none
 } // namespace
 
 void InstallBusyHost(const BusyHost& host) { installed = host; }
@@ -41,3 +42,23 @@ void SetBusyName(const std::string& name) {
     if (installed.setBusyName) installed.setBusyName(name);
 }
 const std::string& BusyName() { return busyName; }
+
+void EnterSequence() {
+    cancelledHere = false;
+    if (installed.enterSequence) installed.enterSequence();
+}
+void LeaveSequence() {
+    if (installed.leaveSequence) installed.leaveSequence();
+}
+bool SequenceCancelled() {
+    return installed.sequenceCancelled ? installed.sequenceCancelled() : cancelledHere;
+}
+void SetSequenceCancelled(bool cancelled) {
+    if (installed.setSequenceCancelled)
+        installed.setSequenceCancelled(cancelled);
+    else
+        cancelledHere = cancelled;
+}
+bool ShowBusyMenu(int menuId) {
+    return installed.showBusyMenu ? installed.showBusyMenu(menuId) : false;
+}

@@ -24,6 +24,24 @@ struct BusyHost {
     bool (*poll)() = nullptr;
     // The name shown with the progress (file name and extension as on disk).
     void (*setBusyName)(const std::string& name) = nullptr;
+    // A file sequence (a batch run over a list) is entered and left around the run; its
+    // cancel flag is set by a confirmed cancel (or by the run itself) and read between
+    // files. Left null, the flag is kept here: entering clears it, leaving keeps it.
+    void (*enterSequence)() = nullptr;
+    void (*leaveSequence)() = nullptr;
+    bool (*sequenceCancelled)() = nullptr;
+    void (*setSequenceCancelled)(bool cancelled) = nullptr;
+    // Shows the one-item busy menu of a stage (BusyMenu); false when it cannot be shown.
+    bool (*showBusyMenu)(int menuId) = nullptr;
+};
+
+// The busy menus a long operation shows in place of the main menu (resource numbers).
+enum BusyMenu : int {
+    kBusyMenuLoading = 2,
+    kBusyMenuSaving = 3,
+    kBusyMenuPausing = 4,
+    kBusyMenuCompressing = 5,
+    kBusyMenuPrinting = 6,
 };
 
 // Installs the host (a copy is kept); a default-constructed host restores the no-op one.
@@ -44,6 +62,12 @@ bool ProgressPoll(long long done, long long total);
 bool PollMessages();
 void SetBusyName(const std::string& name);
 const std::string& BusyName();
+
+void EnterSequence();
+void LeaveSequence();
+bool SequenceCancelled();
+void SetSequenceCancelled(bool cancelled);
+bool ShowBusyMenu(int menuId); // a BusyMenu
 
 // Brackets a wait cursor for one scope.
 struct WaitScope {

@@ -1,23 +1,7 @@
 #include "settings/settings_setters.h"
 
 #include "settings/settings.h"
-#include "settings/settings_store.h"
-
-namespace setting_effects {
-void (*undoSwitched)(bool) = nullptr;
-void (*fitWindow)() = nullptr;
-void (*scrollBarsShown)(bool) = nullptr;
-void (*legendsSwitchedOn)() = nullptr;
-void (*autoQuantizeSetup)() = nullptr;
-
-void Reset() {
-    undoSwitched = nullptr;
-    fitWindow = nullptr;
-    scrollBarsShown = nullptr;
-    legendsSwitchedOn = nullptr;
-    autoQuantizeSetup = nullptr;
-}
-} // namespace setting_effects
+#include "platform/program_hosts.h"
 
 namespace {
 int Flag(int value) {
@@ -27,32 +11,30 @@ int Flag(int value) {
 
 void SetEnableUndo(int on) {
     settings.EnableUndo = Flag(on);
-    if (setting_effects::undoSwitched) setting_effects::undoSwitched(settings.EnableUndo != 0);
+    SettingEffects().UndoSwitched(settings.EnableUndo != 0);
 }
 
 void SetAutoResize(int on) {
     settings.AutoResize = Flag(on);
-    if (settings.AutoResize && setting_effects::fitWindow) setting_effects::fitWindow();
+    if (settings.AutoResize) SettingEffects().FitWindow();
 }
 
 void SetThickAreaFrame(int thick) {
     settings.ThickAreaFrame = Flag(thick);
-    if (settingsApplyThickFrame) settingsApplyThickFrame(settings.ThickAreaFrame);
+    SettingEffects().AreaFrameChanged(settings.ThickAreaFrame != 0);
 }
 
 void SetShowSBars(int on) {
     settings.ShowSBars = Flag(on);
-    if (setting_effects::scrollBarsShown) setting_effects::scrollBarsShown(settings.ShowSBars != 0);
+    SettingEffects().ScrollBarsShown(settings.ShowSBars != 0);
 }
 
 void SetShowToolBarLegend(int on) {
     settings.ShowToolBarLegend = Flag(on);
-    if (settings.ShowToolBarLegend && setting_effects::legendsSwitchedOn)
-        setting_effects::legendsSwitchedOn();
+    if (settings.ShowToolBarLegend) SettingEffects().LegendsSwitchedOn();
 }
 
 void SetAutoQuantize(int on) {
     settings.AutoQuantize = Flag(on);
-    if (settings.AutoQuantize && setting_effects::autoQuantizeSetup)
-        setting_effects::autoQuantizeSetup();
+    if (settings.AutoQuantize) SettingEffects().AutoQuantizeSetup();
 }

@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "settings/settings_output.h"
 #include "platform/busy_host.h"
+#include "platform/program_hosts.h"
 #include "platform/kernel.h"
 #include "platform/text.h"
 #include "settings/text_style.h"
@@ -23,8 +24,6 @@
 const char* const kSettingsAuthor = "The Tamso developers";
 const char* const kSettingsCopyright = "Tamso settings, format 1";
 const char* const kSettingsVersion = "1.A";
-
-void (*settingsApplyThickFrame)(int thick) = nullptr;
 
 namespace {
 
@@ -428,7 +427,7 @@ void LoadAllSettings() {
     }
     ReadAllOptions(file);
     ApplyMemorySettings();
-    if (settingsApplyThickFrame) settingsApplyThickFrame(settings.ThickAreaFrame);
+    SettingEffects().AreaFrameChanged(settings.ThickAreaFrame != 0);
 }
 
 bool LoadSettingsFrom(const std::string& iniPath) {

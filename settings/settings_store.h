@@ -79,7 +79,6 @@ DialogOffsets DialogOffsetsFor(int dialogId);
 int& DialogOffsetX(DialogOffsets which); // DlgX or BigDlgX
 int& DialogOffsetY(DialogOffsets which); // DlgY or BigDlgY
 
-// Hook the desktop program installs (tools and tests leave it empty): handing
-// ThickAreaFrame to the selection area once Load all has read it. The wait cursor
-// around file accesses comes from the busy host.
-extern void (*settingsApplyThickFrame)(int thick);
+// Load all hands ThickAreaFrame to the selection area through the setting effects host
+// (platform/program_hosts.h). The wait cursor around file accesses comes from the busy
+// host.

@@ -3,6 +3,7 @@
 #include "shell/add_text.h"
 
 #include "base/message_boxes.h"
+#include "color/retouch_dlg.h"
 #include "document/dib_image.h"
 #include "platform/busy_host.h"
 #include "platform/win.h"
@@ -17,9 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-bool (*pickRgbColorHook)(HWND owner, uint32_t& bbggrr) = nullptr;
-bool (*pickPaletteIndexHook)(HWND owner, int& index) = nullptr;
 
 namespace {
 enum Control {
@@ -69,10 +67,7 @@ std::string SelectedEntry(HWND dlg, int id) {
 
 void UpdateButtons(HWND dlg) {
     bool opaque = !Checked(dlg, kTransparent);
-    bool trueColor = currentImage.IsTrueColor();
-    bool picker = trueColor ? pickRgbColorHook != nullptr : pickPaletteIndexHook != nullptr;
-    EnableWindow(GetDlgItem(dlg, kForeground), picker);
-    EnableWindow(GetDlgItem(dlg, kBackground), picker && opaque);
+    EnableWindow(GetDlgItem(dlg, kBackground), opaque);
     EnableWindow(GetDlgItem(dlg, kExec), !normalStyle.text.empty());
 }
 
@@ -170,10 +165,13 @@ void PickColor(HWND dlg, AddTextRun& run, bool foreground) {
     bool picked = false;
     if (currentImage.IsTrueColor()) {
         uint32_t& colour = foreground ? normalStyle.foreground : normalStyle.background;
-        picked = pickRgbColorHook && pickRgbColorHook(dlg, colour);
+        // "Select 24-bit Color", on a colour with red in the low byte.
+        COLORREF rgb = colour;
+        picked = PickRgbColor(dlg, rgb);
+        if (picked) colour = rgb;
     } else {
         int& index = foreground ? normalStyle.foreIndex : normalStyle.backIndex;
-        picked = pickPaletteIndexHook && pickPaletteIndexHook(dlg, index);
+        picked = PickPaletteIndex(dlg, currentImage, index); // "Select Color Palette Entry"
     }
     if (!picked) return;
     InvalidateRect(GetDlgItem(dlg, foreground ? kForeSwatch : kBackSwatch), nullptr, TRUE);

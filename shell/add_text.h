@@ -10,9 +10,3 @@ void AddTextCommand(); // 169
 // The region the text goes into: the area's rectangle, or (0, 0)-(200, 200) without one,
 // clipped to a picture of width x height.
 RECT AddTextRegion(bool hasArea, const RECT& area, int width, int height);
-
-// The colour pickers ("Select 24-bit Color" for a true-colour picture, on a colour with
-// red in the low byte; "Select Color Palette Entry" for a palette picture). Until they
-// are installed, "&Foreground" and "&Background" stay grayed.
-extern bool (*pickRgbColorHook)(HWND owner, uint32_t& bbggrr);
-extern bool (*pickPaletteIndexHook)(HWND owner, int& index);

@@ -2,6 +2,7 @@
 // go through one run that settles the document, enters the file-sequence state and
 // hands the names to the destination of DropTo.
 #include "shell/batch_commands.h"
+#include "shell/print_commands.h"
 
 #include "base/message_boxes.h"
 #include "batch/batch_dialogs.h"
@@ -20,7 +21,7 @@
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
@@ -40,11 +41,6 @@ std::vector<std::string> DroppedNames(HDROP drop) {
     return names;
 }
 
-// Files remain after the one in work, or a cycling slideshow starts again.
-bool RunHasMoreFiles() {
-    if (settings.DropTo == kDropToSlideshow && settings.SSCycle) return true;
-    return batchIndex + 1 < batchCount;
-}
 
 void CompressDestination() {
     CompressOptions options;
@@ -69,7 +65,7 @@ void CompressDestination() {
 
 void ContactSheetDestination() {
     // The second image holds a detached area's pixels: the area goes first, unapplied.
-    if (links::areaExists && links::areaExists() && links::dropArea) links::dropArea();
+    if (AreaExists()) DropArea(false);
     ContactResult result =
         BuildContactSheetInto(BatchFileNames(), currentImage, selectionImage, RunContactPreview);
     selectionImage.Clear();
@@ -94,7 +90,7 @@ void RunDestination(int destination) {
         CompressDestination();
         break;
     case kDropToPrinter:
-        if (batch_links::printBatch) batch_links::printBatch();
+        PrintBatch(BatchFileNames());
         break;
     case kDropToContactSheet:
         ContactSheetDestination();
@@ -112,6 +108,12 @@ bool DropConfirmed(int destination) {
     return AskYesNo("Are you sure you want to drop to %s?", word) == IDYES;
 }
 } // namespace
+
+// Files remain after the one in work, or a cycling slideshow starts again.
+bool RunHasMoreFiles() {
+    if (settings.DropTo == kDropToSlideshow && settings.SSCycle) return true;
+    return batchIndex + 1 < batchCount;
+}
 
 void RunBatch(HDROP drop) {
     // A list with nothing pending, or a run already on the stack: nothing to do.
@@ -169,21 +171,5 @@ void ContactSheetOptionsCommand() {
 }
 
 void InstallBatchCommands() {
-    links::runBatch = RunBatch;
-    links::prepareCommandLineList = PrepareCommandLineList;
-    links::runHasMoreFiles = RunHasMoreFiles;
-    links::slideshowTimer = EndSlideWait;
-    links::endSlideWait = EndSlideWait;
     InstallContactLabelService(GdiContactLabelService());
-    batch_links::openHelp = OpenHelpTopic;
-    batch_links::jpegSetup = [](HWND owner) { JpegOptionsDialog(owner); };
-    // Printing as a destination, its Setup, and the contact sheet's colour buttons.
-    batch_links::printBatch = [] { PrintBatch(BatchFileNames()); };
-    batch_links::printerSetup = [](HWND) { RunPrinterOptions(); };
-    batch_links::pickColor24 = [](HWND owner, uint32_t& bbggrr) {
-        COLORREF color = bbggrr;
-        if (!PickRgbColor(owner, color)) return false;
-        bbggrr = color;
-        return true;
-    };
 }

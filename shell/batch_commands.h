@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-// Fills the shell's file-list entries (links::runBatch and the others) and the contact
-// sheet's label service; called at start-up.
+// Installs the contact sheet's label service; called at start-up.
 void InstallBatchCommands();
 
 // The batch run: over the names of a drop (drop != 0), else over the pending list.
@@ -21,6 +20,9 @@ void RunSlideshow();
 bool SlideWaiting();
 // Ends the pause of the slide on screen (timer 3, a right click).
 void EndSlideWait();
+
+// During a run: files remain after the current one, or a cycling slideshow runs.
+bool RunHasMoreFiles();
 
 // The command-line list: several names as a slideshow list; false when it cannot be
 // built (nothing is left behind).

@@ -2,13 +2,12 @@
 // title, the message pump that keeps the window alive during long operations), the
 // one-item busy menus, and the cancel, sequence and quit flags.
 #include "shell/busy.h"
-#include "batch/batch_busy.h"
 
 #include "base/interface_lock.h"
 #include "base/message_boxes.h"
 #include "platform/win.h"
 #include "shell/busy_desktop.h"
-#include "shell/shell_links.h"
+#include "shell/clipboard_commands.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
@@ -50,7 +49,7 @@ bool TakeCancel() {
 }
 
 void RestoreCursor() {
-    if (links::capturePicking && links::capturePicking()) {
+    if (CapturePickRunning()) {
         SetCursor(hPickCursor);
         return;
     }
@@ -116,6 +115,41 @@ void DesktopBeginProgress() {
 void DesktopEndProgress() {
     UpdateTitle();
 }
+
+bool DesktopShowBusyMenu(int menuId) {
+    if (!hMainWnd) return false;
+    HMENU menu = LoadMenu(hInstance, MAKEINTRESOURCE(menuId));
+    if (!menu) return false;
+    HMENU previous = GetMenu(hMainWnd);
+    SetMenu(hMainWnd, menu);
+    DrawMenuBar(hMainWnd);
+    if (previous && previous != hMainMenu && previous != menu) DestroyMenu(previous);
+    return true;
+}
+
+void DesktopEnterSequence() {
+    LockInterface();
+    sequenceRunning = true;
+    sequenceCancelled = false;
+}
+
+void DesktopLeaveSequence() {
+    if (Exiting()) return;
+    sequenceRunning = false;
+    sequenceCancelled = false;
+    if (!FullScreenUp()) {
+        RestoreMainMenu();
+        FitWindow();
+    }
+    UnlockInterface();
+}
+
+bool DesktopSequenceCancelled() {
+    return sequenceCancelled;
+}
+void DesktopSetSequenceCancelled(bool c) {
+    sequenceCancelled = c;
+}
 } // namespace
 
 void InstallDesktopBusyHost() {
@@ -126,15 +160,12 @@ void InstallDesktopBusyHost() {
     host.endProgress = DesktopEndProgress;
     host.progress = DesktopProgress;
     host.poll = DesktopPoll;
+    host.enterSequence = DesktopEnterSequence;
+    host.leaveSequence = DesktopLeaveSequence;
+    host.sequenceCancelled = DesktopSequenceCancelled;
+    host.setSequenceCancelled = DesktopSetSequenceCancelled;
+    host.showBusyMenu = DesktopShowBusyMenu;
     InstallBusyHost(host);
-    // The batch destinations share the sequence flags and the busy menus.
-    BatchBusyHooks batch;
-    batch.cancelled = SequenceCancelled;
-    batch.setCancelled = [] { SetSequenceCancelled(true); };
-    batch.showBusyMenu = [](int menuId) { ShowBusyMenu(menuId); };
-    batch.enterSequence = EnterSequence;
-    batch.leaveSequence = LeaveSequence;
-    InstallBatchBusyHooks(batch);
 }
 
 int WaitDepth() {
@@ -142,17 +173,6 @@ int WaitDepth() {
 }
 bool WaitCursorOn() {
     return waitCursorOn;
-}
-
-bool ShowBusyMenu(int menuId) {
-    if (!hMainWnd) return false;
-    HMENU menu = LoadMenu(hInstance, MAKEINTRESOURCE(menuId));
-    if (!menu) return false;
-    HMENU previous = GetMenu(hMainWnd);
-    SetMenu(hMainWnd, menu);
-    DrawMenuBar(hMainWnd);
-    if (previous && previous != hMainMenu && previous != menu) DestroyMenu(previous);
-    return true;
 }
 
 void RestoreMainMenu() {
@@ -193,31 +213,8 @@ bool CancelRequested() {
     return cancelRequested;
 }
 
-void EnterSequence() {
-    LockInterface();
-    sequenceRunning = true;
-    sequenceCancelled = false;
-}
-
-void LeaveSequence() {
-    if (Exiting()) return;
-    sequenceRunning = false;
-    sequenceCancelled = false;
-    if (!FullScreenUp()) {
-        RestoreMainMenu();
-        FitWindow();
-    }
-    UnlockInterface();
-}
-
 bool SequenceRunning() {
     return sequenceRunning;
-}
-bool SequenceCancelled() {
-    return sequenceCancelled;
-}
-void SetSequenceCancelled(bool c) {
-    sequenceCancelled = c;
 }
 
 int ActivePumps() {

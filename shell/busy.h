@@ -16,16 +16,14 @@ void InstallDesktopBusyHost();
 int WaitDepth();
 bool WaitCursorOn();
 
-bool ShowBusyMenu(int menuId); // 2 loading, 3 saving, 4 pausing, 5 compressing, 6 printing
+// ShowBusyMenu (platform/busy_host.h) reaches the desktop's busy menus.
 void RestoreMainMenu();
 
 bool PumpOneMessage();
 
-// The cancel question (command 600) and the flags.
+// The cancel question (command 600) and the flags. EnterSequence, LeaveSequence,
+// SequenceCancelled and SetSequenceCancelled (platform/busy_host.h) reach the desktop's
+// sequence: entering locks the interface, leaving restores the main menu.
 void RequestCancel();
 bool CancelRequested();
-void EnterSequence();
-void LeaveSequence();
 bool SequenceRunning();
-bool SequenceCancelled();
-void SetSequenceCancelled(bool c);

@@ -13,7 +13,7 @@
 #include "shell/busy.h"
 #include "shell/command_table.h"
 #include "shell/document_state.h"
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/toolbar.h"
@@ -23,8 +23,6 @@
 #include <algorithm>
 #include <deque>
 #include <utility>
-
-bool AreaModulePresent();
 
 namespace {
 constexpr const char* kPickClass = "TamsoPick";
@@ -162,12 +160,12 @@ bool RunPick(bool area) {
 // window (`noWindow` then).
 bool ChooseRectangle(int id, RECT& r, bool& noWindow) {
     noWindow = false;
-    if (id == 148) {
+    if (id == kCmdCaptureDesktop) {
         r = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         return true;
     }
-    if (!RunPick(id == 147)) return false;
-    if (id == 147) {
+    if (!RunPick(id == kCmdCaptureArea)) return false;
+    if (id == kCmdCaptureArea) {
         r = RECT{pick.press.x, pick.press.y, pick.release.x, pick.release.y};
         return true;
     }
@@ -176,7 +174,7 @@ bool ChooseRectangle(int id, RECT& r, bool& noWindow) {
         noWindow = true;
         return false;
     }
-    r = id == 145 ? window : client;
+    r = id == kCmdCaptureWindow ? window : client;
     return true;
 }
 
@@ -210,13 +208,10 @@ HGLOBAL GrabRectangle(const RECT& r) {
     return dib;
 }
 
-bool AreaExists() { return links::areaExists && links::areaExists(); }
-bool AreaDetached() { return AreaExists() && links::areaDetached && links::areaDetached(); }
-
 // The capture becomes the area's pixels, the floating area, or the document.
 bool Install(HGLOBAL dib) {
     if (AreaExists()) {
-        if (!AreaDetached() && !area_links::detachArea(false)) {
+        if (!AreaDetached() && !DetachSelection(false)) {
             GlobalFree(dib);
             return false;
         }
@@ -226,17 +221,17 @@ bool Install(HGLOBAL dib) {
         captured.Attach(dib);
         if ((captured.Width() != w || captured.Height() != h) && !captured.Resize(w, h)) return false;
         selectionImage.Attach(captured.Detach());
-        area_links::matchSelectionToImage();
-        if (area_links::repaintArea) area_links::repaintArea();
+        MatchSelectionToImage();
+        RepaintArea();
         return true;
     }
     if (currentImage.HasImage()) {
         selectionImage.Attach(dib);
-        if (!area_links::matchSelectionToImage()) {
+        if (!MatchSelectionToImage()) {
             selectionImage.Clear();
             return false;
         }
-        area_links::floatPicture(RECT{0, 0, selectionImage.Width() - 1, selectionImage.Height() - 1});
+        FloatSelectionImage(0, 0);
         return true;
     }
     SetDocumentModified(true);
@@ -250,7 +245,7 @@ bool Install(HGLOBAL dib) {
 void Capture(int id) {
     RECT r{};
     bool noWindow = false;
-    if (id != 148 && !FreezeScreenImage()) {
+    if (id != kCmdCaptureDesktop && !FreezeScreenImage()) {
         ShowOutOfMemory();
         return;
     }
@@ -277,7 +272,7 @@ void Capture(int id) {
         ShowWarning("Can't capture an area with NULL dimension.");
         return;
     }
-    if (id == 148) {
+    if (id == kCmdCaptureDesktop) {
         ShowWindow(hMainWnd, SW_HIDE);
         if (!FreezeScreenImage()) {
             ShowWindow(hMainWnd, SW_SHOWNORMAL);
@@ -296,13 +291,13 @@ void QueueCaptureScript(std::function<void(HWND)> script) { scripts.push_back(st
 void ClearCaptureScripts() { scripts.clear(); }
 
 void CaptureCommand(int id) {
-    if (id < 145 || id > 148) return;
-    if (!links::captureAvailable || !links::captureAvailable(id <= 146)) return;
+    if (id < kCmdCaptureWindow || id > kCmdCaptureDesktop) return;
+    if (!CaptureAvailable(id <= kCmdCaptureClient)) return;
     // The toolbar is a window of its own: it leaves the screen too, so that no capture
     // (and no pick on the frozen screen) shows it.
     const bool toolbarUp = ToolbarWindow() && IsWindowVisible(ToolbarWindow());
     if (toolbarUp) HideToolbar();
-    if (id != 148) ShowWindow(hMainWnd, SW_HIDE);
+    if (id != kCmdCaptureDesktop) ShowWindow(hMainWnd, SW_HIDE);
     Capture(id);
     ThawScreenImage();
     // The main window is back whatever happened.

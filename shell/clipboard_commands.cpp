@@ -7,33 +7,12 @@
 #include "settings/settings.h"
 #include "shell/commands.h"
 #include "shell/document_state.h"
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
 
-namespace area_links {
-bool (*detachArea)(bool) = nullptr;
-bool (*areaRect)(RECT&) = nullptr;
-void (*floatPicture)(const RECT&) = nullptr;
-void (*showPlainAgain)() = nullptr;
-void (*repaintArea)() = nullptr;
-bool (*matchSelectionToImage)() = nullptr;
-void Reset() {
-    detachArea = nullptr;
-    areaRect = nullptr;
-    floatPicture = nullptr;
-    showPlainAgain = nullptr;
-    repaintArea = nullptr;
-    matchSelectionToImage = nullptr;
-}
-} // namespace area_links
-
-bool AreaModulePresent(); // capture_commands.cpp uses it too
-
 namespace {
-bool AreaExists() { return links::areaExists && links::areaExists(); }
-bool AreaDetached() { return AreaExists() && links::areaDetached && links::areaDetached(); }
 
 // Copies the area (detached first when it is plain) or the whole picture. `wasPlain`
 // tells whether the area was plain before.
@@ -42,7 +21,7 @@ bool CopyOut(bool cut, bool& wasPlain) {
     if (!AreaExists()) return currentImage.CopyToClipboard(settings.CopyClipbdFmt, hMainWnd);
     if (!AreaDetached()) {
         wasPlain = true;
-        if (!area_links::detachArea || !area_links::detachArea(cut)) return false;
+        if (!DetachSelection(cut)) return false;
     }
     return selectionImage.CopyToClipboard(settings.CopyClipbdFmt, hMainWnd);
 }
@@ -61,7 +40,7 @@ void PasteIntoEmptyDocument() {
 
 // Into the area, resampled to its size; the area keeps its place.
 void PasteIntoArea() {
-    if (!AreaDetached() && (!area_links::detachArea || !area_links::detachArea(false))) {
+    if (!AreaDetached() && !DetachSelection(false)) {
         ShowOutOfMemory();
         return;
     }
@@ -75,8 +54,8 @@ void PasteIntoArea() {
         return;
     }
     selectionImage.Attach(pasted.Detach());
-    area_links::matchSelectionToImage();
-    if (area_links::repaintArea) area_links::repaintArea();
+    MatchSelectionToImage();
+    RepaintArea();
 }
 
 // Over a picture without an area: the pasted picture floats at the top-left corner.
@@ -87,25 +66,19 @@ void PasteAsFloatingArea() {
         return;
     }
     selectionImage.Attach(pasted.Detach());
-    if (!area_links::matchSelectionToImage()) {
+    if (!MatchSelectionToImage()) {
         selectionImage.Clear();
         ShowOutOfMemory();
         return;
     }
     RECT r{0, 0, selectionImage.Width() - 1, selectionImage.Height() - 1};
-    area_links::floatPicture(r);
+    FloatSelectionImage(r.left, r.top);
 }
 
-bool PasteAvailable() {
-    if (!IsClipboardFormatAvailable(CF_DIB) && !IsClipboardFormatAvailable(CF_BITMAP)) return false;
-    // Over a picture the pasted one floats as an area, which needs the area module.
-    return !currentImage.HasImage() || AreaModulePresent();
-}
 } // namespace
 
-bool AreaModulePresent() {
-    return area_links::detachArea && area_links::areaRect && area_links::floatPicture &&
-           area_links::matchSelectionToImage;
+bool PasteAvailable() {
+    return IsClipboardFormatAvailable(CF_DIB) || IsClipboardFormatAvailable(CF_BITMAP);
 }
 
 void CopyCommand() {
@@ -113,7 +86,7 @@ void CopyCommand() {
     bool ok = CopyOut(false, wasPlain);
     // A plain area's pixels are still in the picture: show it plain again. A detached
     // area keeps floating, so that moved or cut pixels are never thrown away.
-    if (wasPlain && area_links::showPlainAgain && AreaDetached()) area_links::showPlainAgain();
+    if (wasPlain && AreaDetached()) MakeAreaPlain();
     if (!ok) ShowOutOfMemory();
 }
 
@@ -128,22 +101,15 @@ void CutCommand() {
 
 void PasteCommand() {
     if (AreaExists()) {
-        if (!AreaModulePresent()) return;
         PasteIntoArea();
     } else if (currentImage.HasImage()) {
-        if (!AreaModulePresent()) return;
         PasteAsFloatingArea();
     } else {
         PasteIntoEmptyDocument();
     }
 }
 
-void InstallClipboardLinks() {
-    links::clipboardHasPicture = PasteAvailable;
-    links::capturePicking = CapturePickRunning;
-    links::captureAvailable = [](bool pickWindow) {
-        if (!ScreenGrabAvailable()) return false;
-        if (pickWindow && !ScreenWindowsAvailable()) return false;
-        return !currentImage.HasImage() || AreaModulePresent();
-    };
+bool CaptureAvailable(bool pickWindow) {
+    if (!ScreenGrabAvailable()) return false;
+    return !pickWindow || ScreenWindowsAvailable();
 }

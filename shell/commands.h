@@ -2,21 +2,18 @@
 // or a private code).
 #pragma once
 #include "platform/win_types.h"
+#include "shell/command_table.h"
 
 // Executes a command or private code. Returns 0, except for the size query (800).
 LRESULT DispatchCommand(int id, LPARAM lParam);
 
 // A long operation holds the interface: the lock is taken, a reader or writer runs, or
-// a file sequence runs. Only the commands below execute then.
+// a file sequence runs. Only the rows of the command table marked whileBusy execute then.
 bool InterfaceBusy();
-// Cancel, scrolling, full screen (which guards itself), help, and the private codes
-// 143, 158, 197, 800 and 802.
-bool CommandRunsWhileBusy(int id);
 
 // How the last DispatchCommand call ended (tests look at this).
 enum class CommandRoute {
     Handled,  // its handler ran
-    NotBuilt, // a known command whose module is not part of the program yet
     Refused,  // not allowed while a long operation holds the interface
     Unknown,  // neither a command nor a private code: nothing happens
 };

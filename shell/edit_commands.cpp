@@ -13,7 +13,7 @@
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
@@ -22,14 +22,9 @@
 
 namespace {
 
-bool AreaExists() {
-    return links::areaExists && links::areaExists() && links::detachArea && links::getAreaRect &&
-           links::setAreaRect;
-}
-
 // Detaches the area without cutting; false (after the message) when that fails.
 bool DetachForChange(RECT& rect) {
-    if (!links::detachArea(false) || !links::getAreaRect(&rect)) {
+    if (!DetachSelection(false) || !SelectionRect(rect)) {
         ShowOutOfMemory();
         return false;
     }
@@ -57,7 +52,7 @@ void SizeCommand(bool resize) {
     // so Cancel leaves a plain area plain.
     SizePair start = PictureSize(currentImage);
     if (area) {
-        if (!links::getAreaRect(&rect)) return;
+        if (!SelectionRect(rect)) return;
         start = {int(rect.right - rect.left + 1), int(rect.bottom - rect.top + 1)};
     }
     SizePair size;
@@ -82,7 +77,7 @@ void SizeCommand(bool resize) {
         RECT r = resize ? RECT{0, 0, size.width - 1, size.height - 1}
                         : RECT{rect.left, rect.top, rect.left + size.width - 1,
                                rect.top + size.height - 1};
-        links::setAreaRect(r);
+        ReplaceArea(r.left, r.top, r.right, r.bottom);
         return;
     }
     PictureChanged(true);
@@ -104,7 +99,7 @@ void NewCommand() {
         ShowOutOfMemory();
         return;
     }
-    if (links::dropArea && links::areaExists && links::areaExists()) links::dropArea();
+    if (AreaExists()) DropArea(false);
     currentImage.Clear();
     currentImage.SetBackgroundIndex(0);
     currentImage.Attach(fresh.Detach());
@@ -119,9 +114,9 @@ void UndoCommand() {
     const SizePair before = PictureSize(currentImage);
     const int kind = currentImage.Undo();
     // A new block makes a plain area meaningless; a detached one keeps its own pixels.
-    if ((kind == DIBImage::kUndoImage || kind == DIBImage::kUndoBoth) && links::areaExists &&
-        links::areaExists() && !(links::areaDetached && links::areaDetached()) && links::dropArea)
-        links::dropArea();
+    if ((kind == DIBImage::kUndoImage || kind == DIBImage::kUndoBoth) && AreaExists() &&
+        !AreaDetached())
+        DropArea(false);
     if (PictureSize(currentImage) == before) InvalidateRect(hMainWnd, nullptr, FALSE);
     else FitWindow();
     UpdateTitle();
@@ -145,7 +140,7 @@ void FlipCommand(bool horizontal) {
         ShowOutOfMemory();
         return;
     }
-    if (area) links::setAreaRect(rect);
+    if (area) ReplaceArea(rect.left, rect.top, rect.right, rect.bottom);
     else PictureChanged(false);
 }
 
@@ -168,7 +163,7 @@ void RotateCommand(bool clockwise) {
     const int w = target.Width(), h = target.Height();
     const int cx = (rect.left + rect.right + 1) / 2, cy = (rect.top + rect.bottom + 1) / 2;
     const int left = cx - w / 2, top = cy - h / 2;
-    links::setAreaRect(RECT{left, top, left + w - 1, top + h - 1});
+    ReplaceArea(left, top, left + w - 1, top + h - 1);
 }
 
 void TakeUndoImage(HGLOBAL previous) {
@@ -195,8 +190,3 @@ void ApplyUndoSetting() {
     currentImage.EnableUndo(settings.EnableUndo != 0);
 }
 
-void InstallEditLinks() {
-    links::canUndo = DocumentCanUndo;
-    colordepth_links::setUndo = TakeUndoImage;
-    sizedialog_links::openHelp = OpenHelpTopic;
-}

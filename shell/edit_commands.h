@@ -20,5 +20,3 @@ bool DocumentCanUndo();
 // The setting EnableUndo applied to the document at once (off drops what is held).
 void ApplyUndoSetting();
 
-// Connects the links above (undo, the size dialogs' help) at start-up.
-void InstallEditLinks();

@@ -1,4 +1,5 @@
 #include "shell/file_commands.h"
+#include "shell/batch_commands.h"
 
 #include "base/message_boxes.h"
 #include "codecs/codec_common.h"
@@ -7,7 +8,7 @@
 #include "settings/settings.h"
 #include "shell/busy.h"
 #include "shell/document_state.h"
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
@@ -39,7 +40,7 @@ struct GrayscaleSaveOverride {
 } // namespace
 
 bool ConfirmDiscard() {
-    if (links::confirmSelection && !links::confirmSelection()) return false;
+    if (!SettleSelection()) return false;
     if (!DocumentModified()) return true;
     int answer = AskYesNoCancel("Image was changed, do you wish to save it?");
     if (answer == IDCANCEL) return false;
@@ -68,7 +69,7 @@ bool OpenByName(const std::string& givenPath) {
         SetFileDirectoryFrom(path);
     } else {
         SetDocumentUntitled();
-        bool moreToCome = links::runHasMoreFiles && links::runHasMoreFiles();
+        bool moreToCome = RunHasMoreFiles();
         if (SequenceRunning() && !SequenceCancelled() && moreToCome &&
             AskYesNo("Cancel remaining open operations ?") == IDYES)
             SetSequenceCancelled(true);

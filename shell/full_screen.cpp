@@ -8,7 +8,7 @@
 #include "settings/settings.h"
 #include "shell/busy.h"
 #include "shell/selection.h"
-#include "shell/shell_links.h"
+#include "shell/batch_commands.h"
 #include "shell/shell_state.h"
 #include "shell/view_internal.h"
 
@@ -207,7 +207,7 @@ LRESULT FULLWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_RBUTTONDOWN:
         if (SequenceRunning()) {
-            if (links::endSlideWait) links::endSlideWait();
+            EndSlideWait();
             return 0;
         }
         LeaveFullScreen();

@@ -1,5 +1,8 @@
 // MAINWNDPROC: every message the main window handles.
 #include "shell/main_window.h"
+#include "shell/toolbar.h"
+#include "shell/batch_commands.h"
+#include "shell/clipboard_commands.h"
 
 #include "base/message_boxes.h"
 #include "document/dib_image.h"
@@ -9,7 +12,7 @@
 #include "shell/commands.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "shell/view.h"
@@ -37,28 +40,23 @@ bool IsMouseMessage(UINT m) {
 
 LRESULT OnMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     bool right = message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
-    if (links::capturePicking && links::capturePicking()) {
-        if (!right && links::captureMouse)
-            return links::captureMouse(hwnd, message, wParam, lParam);
-        return 0;
-    }
+    if (CapturePickRunning()) return 0; // the pick window has the mouse
     if (SequenceRunning()) {
         if (message == WM_LBUTTONDOWN)
             PostMessage(hwnd, WM_USER, kMsgCancelRequest, 0);
-        else if (message == WM_RBUTTONDOWN && links::endSlideWait)
-            links::endSlideWait();
+        else if (message == WM_RBUTTONDOWN)
+            EndSlideWait();
         return 0;
     }
     if (right && FullScreenUp()) return 0;
-    if (links::areaMouse) return links::areaMouse(hwnd, message, wParam, lParam);
-    return 0;
+    return SelectionMouse(hwnd, message, wParam, lParam);
 }
 
 LRESULT OnSetCursor(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (LOWORD(lParam) != HTCLIENT) return DefWindowProc(hwnd, message, wParam, lParam);
     if (WaitCursorOn())
         SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    else if (links::capturePicking && links::capturePicking())
+    else if (CapturePickRunning())
         SetCursor(hPickCursor);
     else
         SetCursor(hImageCursor);
@@ -76,11 +74,11 @@ void OnDropFiles(WPARAM wParam) {
     HDROP drop = reinterpret_cast<HDROP>(wParam);
     // Ignored while a long operation runs: a second load under the running reader
     // would free the picture it is filling.
-    if (InterfaceBusy() || !links::runBatch) {
+    if (InterfaceBusy()) {
         DragFinish(drop);
         return;
     }
-    links::runBatch(drop);
+    RunBatch(drop);
 }
 } // namespace
 
@@ -114,14 +112,14 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_MOVE:
-        if (!startingUp && links::toolbarFollow) links::toolbarFollow();
+        if (!startingUp) ToolbarFollowWindow();
         return 0;
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED)
             DiscardIconThumbnail();
         else if (!startingUp) {
             FitWindow();
-            if (links::toolbarFollow) links::toolbarFollow();
+            ToolbarFollowWindow();
         }
         return 0;
     case WM_ACTIVATE:
@@ -159,10 +157,10 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_USER:
         return DispatchCommand(int(wParam), lParam);
     case WM_TIMER:
-        if (wParam == 2 && links::areaTimer)
-            links::areaTimer();
-        else if (wParam == 3 && links::slideshowTimer)
-            links::slideshowTimer();
+        if (wParam == 2)
+            SelectionFrameTimer();
+        else if (wParam == 3)
+            EndSlideWait(); // the slideshow's delay has passed
         return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:

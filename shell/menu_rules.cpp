@@ -1,11 +1,13 @@
 #include "shell/menu_rules.h"
+#include "shell/clipboard_commands.h"
+#include "shell/edit_commands.h"
 
 #include "base/interface_lock.h"
 #include "document/dib_image.h"
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "shell/document_state.h"
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 
 bool RuleHolds(EnableRule rule, const MenuFacts& f) {
@@ -37,21 +39,21 @@ bool RuleHolds(EnableRule rule, const MenuFacts& f) {
 }
 
 bool CommandEnabled(const CommandInfo& c, const MenuFacts& facts) {
-    return c.built && RuleHolds(c.rule, facts);
+    return RuleHolds(c.rule, facts);
 }
 
 MenuFacts CurrentMenuFacts() {
     MenuFacts f;
     f.hasImage = currentImage.HasImage();
     f.paletteImage = f.hasImage && !currentImage.IsTrueColor();
-    f.canUndo = links::canUndo && links::canUndo();
-    f.clipboardPicture = links::clipboardHasPicture && links::clipboardHasPicture();
-    f.areaExists = links::areaExists && links::areaExists();
-    f.areaDetached = f.areaExists && links::areaDetached && links::areaDetached();
+    f.canUndo = DocumentCanUndo();
+    f.clipboardPicture = PasteAvailable();
+    f.areaExists = AreaExists();
+    f.areaDetached = f.areaExists && AreaDetached();
     f.documentNamed = !DocumentUntitled();
     f.reopenPath = !ReopenPath().empty();
-    f.screenImage = links::captureAvailable && links::captureAvailable(false);
-    f.screenWindows = links::captureAvailable && links::captureAvailable(true);
+    f.screenImage = CaptureAvailable(false);
+    f.screenWindows = CaptureAvailable(true);
     return f;
 }
 

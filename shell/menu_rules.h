@@ -17,13 +17,13 @@ struct MenuFacts {
 };
 
 bool RuleHolds(EnableRule rule, const MenuFacts& facts);
-// A menu item is enabled when its command is built and its rule holds: an item never
-// does nothing when clicked.
+// A menu item is enabled when its rule holds (every row has its handler, so an enabled
+// item never does nothing when clicked).
 bool CommandEnabled(const CommandInfo& command, const MenuFacts& facts);
 MenuFacts CurrentMenuFacts();
 
-// Idle work after each message of the main loop: every item of a command that is not
-// built, or whose rule does not hold, is grayed in the main menu, the others enabled
+// Idle work after each message of the main loop: every item whose rule does not hold
+// is grayed in the main menu, the others enabled
 // (also while a busy menu is shown in its place); item 206 is checked when "Save GIFs
 // interlaced" is on. Nothing changes while a reader or writer runs or the interface is
 // locked.

@@ -1,6 +1,6 @@
 // The selection area's operations: detaching, applying, dropping, the rectangle, the
-// Crop, Undefine and Apply commands, and the links through which the main window and
-// the view reach the area.
+// Crop, Undefine and Apply commands, and what the main window and the view ask of the
+// area.
 #include "shell/selection.h"
 #include "shell/clipboard_commands.h"
 #include "shell/edit_commands.h"
@@ -12,12 +12,10 @@
 #include "platform/busy_host.h"
 #include "settings/settings.h"
 #include "shell/document_state.h"
-#include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view.h"
 
-void (*selectionUndoHook)(HGLOBAL before) = nullptr;
 void InstallFrameBrushes(); // selection_frame.cpp
 
 using namespace area;
@@ -25,16 +23,12 @@ using namespace area;
 namespace {
 // A duplicate of the picture for undo, when undo is on and can take it.
 HGLOBAL DuplicateForUndo() {
-    if (!settings.EnableUndo || !selectionUndoHook || !currentImage.UndoEnabled()) return nullptr;
+    if (!settings.EnableUndo || !currentImage.UndoEnabled()) return nullptr;
     return currentImage.DuplicateDib();
 }
 
 void RecordUndo(HGLOBAL before) {
-    if (!before) return;
-    if (selectionUndoHook)
-        selectionUndoHook(before);
-    else
-        GlobalFree(before);
+    if (before) TakeUndoImage(before);
 }
 
 // After a paste changed the palette of a palette picture, all of it is drawn again.
@@ -246,42 +240,38 @@ void InstallSelectionArea() {
     st.frameWidth = settings.ThickAreaFrame ? 4 : 1;
     selectionImage.EnableUndo(false);
     InstallFrameBrushes();
-    links::areaExists = AreaExists;
-    links::areaDetached = AreaDetached;
-    links::confirmSelection = SettleSelection;
-    links::dropArea = [] { DropArea(false); };
-    links::areaMouse = AreaMouse;
-    links::areaTimer = AreaTimer;
-    links::detachArea = DetachSelection;
-    links::getAreaRect = [](RECT* r) { return r && SelectionRect(*r); };
-    links::setAreaRect = [](const RECT& r) { ReplaceArea(r.left, r.top, r.right, r.bottom); };
-    // Cuts, applies and crops hand the picture as it was to undo; a new frame thickness
-    // (Interface Options, Load all) reaches the frame at once.
-    selectionUndoHook = TakeUndoImage;
-    // Cut, Copy, Paste and the captures float and settle their pictures through the area.
-    area_links::detachArea = DetachSelection;
-    area_links::areaRect = SelectionRect;
-    area_links::floatPicture = [](const RECT& r) { FloatSelectionImage(r.left, r.top); };
-    area_links::showPlainAgain = MakeAreaPlain;
-    area_links::repaintArea = RepaintArea;
-    area_links::matchSelectionToImage = MatchSelectionToImage;
-    settingsApplyThickFrame = [](int thick) { SetFrameWidth(thick != 0); };
-    links::detachedAreaAt = [](POINT& topLeft) {
-        if (!Detached()) return false;
-        topLeft = POINT{st.rect.left, st.rect.top};
-        return true;
-    };
-    links::areaOldPlaceRepaint = [] { return st.state == OldPlace; };
-    links::areaTracking = Tracking;
-    links::areaFrameVisible = [](bool visible) {
-        static bool wasHidden = false;
-        if (!visible) {
-            EraseFrame();
-            wasHidden = st.frameHidden;
-            st.frameHidden = true;
-        } else {
-            st.frameHidden = wasHidden;
-            DrawFrame();
-        }
-    };
+}
+
+LRESULT SelectionMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return AreaMouse(hwnd, message, wParam, lParam);
+}
+
+void SelectionFrameTimer() {
+    AreaTimer();
+}
+
+bool DetachedAreaAt(POINT& topLeft) {
+    if (!Detached()) return false;
+    topLeft = POINT{st.rect.left, st.rect.top};
+    return true;
+}
+
+bool AreaOldPlaceRepainting() {
+    return st.state == OldPlace;
+}
+
+bool AreaTracking() {
+    return Tracking();
+}
+
+void ShowAreaFrame(bool visible) {
+    static bool wasHidden = false;
+    if (!visible) {
+        EraseFrame();
+        wasHidden = st.frameHidden;
+        st.frameHidden = true;
+    } else {
+        st.frameHidden = wasHidden;
+        DrawFrame();
+    }
 }

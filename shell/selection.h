@@ -12,10 +12,23 @@
 #pragma once
 #include "platform/win_types.h"
 
-// Start-up (after the main window exists): the frame brushes and the links the main
-// window and the view call. ReleaseSelectionArea frees the brushes at the end.
+// Start-up (after the main window exists): the frame brushes. ReleaseSelectionArea frees
+// them at the end.
 void InstallSelectionArea();
 void ReleaseSelectionArea();
+
+// --- What the main window and the view ask of the area ---
+// Mouse messages on the picture, and the frame's timer (2).
+LRESULT SelectionMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void SelectionFrameTimer();
+// A detached area's top-left in picture coordinates (its pixels are selectionImage).
+bool DetachedAreaAt(POINT& topLeft);
+// Its old place is being repainted during a drag (the area is not drawn then).
+bool AreaOldPlaceRepainting();
+// An area is being drawn or dragged (the title shows the area meanwhile).
+bool AreaTracking();
+// Hides (false) or shows again (true) the frame around a keyboard scroll.
+void ShowAreaFrame(bool visible);
 
 // --- What exists ---
 bool AreaExists();
@@ -66,8 +79,5 @@ void SetFrameWidth(bool thick);
 void CropCommand();      // 166
 void UndefineCommand();  // 167
 void ApplyAreaCommand(); // 168
-
-// The picture's duplicate taken before a cut, an apply or a crop is handed here (the
-// undo module's TakeUndoImage once the area is installed); the hook takes ownership of
-// the block. Without a hook no duplicate is taken.
-extern void (*selectionUndoHook)(HGLOBAL before);
+// The picture's duplicate taken before a cut, an apply or a crop goes to undo
+// (TakeUndoImage).

@@ -7,6 +7,8 @@
 
 class DIBImage;
 
+// The document's picture: what every command works on.
+extern DIBImage currentImage;
 extern HINSTANCE hInstance;
 extern HWND hMainWnd;        // class "TAMSO"
 extern HMENU hMainMenu;      // menu 1, kept while busy menus are shown
@@ -21,6 +23,12 @@ extern bool startingUp;                           // until the main window and t
 extern bool helpUsed;                             // the help window was opened: close it at exit
 extern std::string helpPath;
 extern HBRUSH faceBrush; // button-face brush for dialog backgrounds
+
+// Releases everything above, the windows, the toolbar, the selection frame's brushes,
+// the printer, the modules' working memory, the document and the view's state; start-up
+// failure, Shutdown and the tests' reset all end here (a new resource is added here
+// once).
+void ReleaseShellState();
 
 // Shutdown has begun (the quit flag of the utilities): every pump stops at once.
 bool Exiting();

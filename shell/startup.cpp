@@ -3,6 +3,7 @@
 #include "shell/startup.h"
 
 #include "batch/print_dlg.h"
+#include "shell/print_commands.h"
 #include "codecs/jpeg_options_dlg.h"
 #include "color/color_depth_dlg.h"
 #include "document/screen_box.h"
@@ -33,13 +34,10 @@
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/menu_rules.h"
-#include "shell/option_effects.h"
-#include "shell/retouch_glue.h"
+#include "shell/desktop_hosts.h"
 #include "shell/selection.h"
-#include "shell/shell_links.h"
 #include "shell/shell_state.h"
 #include "shell/toolbar.h"
-#include "shell/toolbar_links.h"
 #include "shell/view.h"
 #include "ui/gui/dialog_utils.h"
 #include "ui/gui/text_raster.h"
@@ -49,8 +47,7 @@
 #include <new>
 #include <unistd.h>
 
-static void InstallDialogLinks();
-
+DIBImage currentImage;
 HINSTANCE hInstance = nullptr;
 HWND hMainWnd = nullptr;
 HMENU hMainMenu = nullptr;
@@ -82,22 +79,7 @@ constexpr const char* kFullClass = "TamsoFull";
 // Undoes the steps taken so far after a start-up failure, shows the message without an
 // owner and reports the failure.
 bool Fail(const char* message) {
-    DestroyToolbar();
-    if (hMainWnd) DestroyWindow(hMainWnd);
-    hMainWnd = nullptr;
-    messageBoxMainWindow = nullptr;
-    if (quantizerReady) FreeQuantizer();
-    quantizerReady = false;
-    if (iconImage) {
-        iconImage->Clear();
-        delete iconImage;
-        iconImage = nullptr;
-    }
-    if (classesRegistered) {
-        UnregisterClass(kMainClass, hInstance);
-        UnregisterClass(kFullClass, hInstance);
-        classesRegistered = false;
-    }
+    ReleaseShellState();
     MessageBox(nullptr, message, kProductCaption, MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
@@ -188,6 +170,7 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     ReadCtl3dNames();
     RegisterTamsoResources();
     InstallDesktopBusyHost();
+    InstallDesktopHosts();
     InstallHelpWindow(HelpPageDirectories());
     // Each argument is one name (it may contain spaces); an argument of blanks only names
     // nothing. Names are made absolute now, before anything changes the current directory.
@@ -196,7 +179,6 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
         if (w.find_first_not_of(" \t") != std::string::npos) names.push_back(AbsolutePath(w));
 
     ResetView();
-    endFullScreenHook = LeaveFullScreen;
     // 2. The thumbnail image of the minimised window.
     iconImage = new (std::nothrow) DIBImage;
     if (!iconImage) return false;
@@ -254,7 +236,6 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     // 11. The toolbar, collapsed or docked on the side the settings say.
     if (!CreateToolbar(hInstance, previous, settings.TBarCaption != 0, settings.TBarRight == 0))
         return Fail("Cannot create toolbar");
-    InstallToolbarLinks();
 
     // 12. Drops, the window for the empty document.
     DragAcceptFiles(hMainWnd, TRUE);
@@ -294,47 +275,16 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     // 18. The dialogs' background brush.
     faceBrush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     SetDialogFaceBrush(faceBrush);
-    InstallDialogLinks();
-    InstallBatchCommands();
-    InstallClipboardLinks();
-    return true;
-}
-
-// What the dialogs of the colour and codec modules need from the shell.
-static void InstallDialogLinks() {
-    colordepth_links::confirmSelection = [] {
-        return !links::confirmSelection || links::confirmSelection();
-    };
-    colordepth_links::pictureChanged = [] {
-        RealizeImagePalette(hMainWnd, nullptr);
-        InvalidateRect(hMainWnd, nullptr, FALSE);
-        SetDocumentModified(true);
-        UpdateTitle();
-        DiscardIconThumbnail(); // the icon shows the changed picture
-        UpdateWindowIcon();
-    };
-    colordepth_links::openHelp = OpenHelpTopic;
-    InstallOptionEffects();
-    jpegoptions_links::openHelp = OpenHelpTopic;
-    print_links::openHelp = OpenHelpTopic;
-    print_links::openByName = OpenByName;
-    print_links::showBusyMenu = ShowBusyMenu;
-    print_links::sequenceCancelled = SequenceCancelled;
-    print_links::setSequenceCancelled = SetSequenceCancelled;
-    print_links::updateTitle = UpdateTitle;
-    print_links::documentName = [] { return DisplayName(); };
-    InstallEditLinks();
-    InstallRetouchLinks();
-    // The codecs' messages in the message box; the JPEG library's stages show in the
-    // title while it starts and finishes.
+    // The codecs' messages in the message box; the JPEG library's stages in the title.
     InstallDesktopCodecReporter();
+    InstallBatchCommands();
+    return true;
 }
 
 void IdleWork() {
     if (FullScreenUp() || Exiting()) return;
     UpdateMenus();
-    if (links::toolbarUpdateButtons && !(links::toolbarLegendMode && links::toolbarLegendMode()))
-        links::toolbarUpdateButtons();
+    ToolbarIdle();
 }
 
 int RunMessageLoop() {
@@ -365,7 +315,7 @@ void HandleCommandLine() {
         return;
     }
     // Several names: a slideshow over them.
-    if (!links::prepareCommandLineList || !links::prepareCommandLineList(words)) {
+    if (!PrepareCommandLineList(words)) {
         ShowOutOfMemory();
         return;
     }
@@ -402,93 +352,72 @@ void ShutdownWhenSafe() {
 void Shutdown() {
     if (shutdownDone) return;
     shutdownDone = true;
-    // 1. (No 3D-controls library to release.)
-    // 2. Icon and thumbnail (and a full-screen view still up).
-    if (FullScreenUp()) DestroyWindow(FullScreenWindow());
-    DiscardIconThumbnail();
-    if (hAppIcon) DestroyIcon(hAppIcon);
-    hAppIcon = nullptr;
-    if (iconImage) {
-        iconImage->Clear();
-        delete iconImage;
-        iconImage = nullptr;
-    }
-    // 3. The help window.
-    CloseHelp();
-    // 4. The toolbar's state for the settings written at exit.
+    // Every pump stops at once; the toolbar's state goes into the settings written at
+    // every exit, with the main menu back in place.
+    RequestQuit();
     settings.TBarCaption = ToolbarCollapsed() ? 1 : 0;
     settings.TBarRight = ToolbarOnLeft() ? 0 : 1;
-    // 5. Quitting; the modules' working memory.
-    RequestQuit();
-    if (quantizerReady) FreeQuantizer();
-    quantizerReady = false;
-    FreePrinter();
-    if (hImageCursor) DestroyCursor(hImageCursor);
-    hImageCursor = nullptr;
-    // 6. The main menu back, the settings written at every exit, the toolbar, the brush.
     RestoreMainMenu();
     SaveInterfaceSettings();
-    DestroyToolbar();
-    SetDialogFaceBrush(nullptr);
-    if (faceBrush) DeleteObject(faceBrush);
-    faceBrush = nullptr;
-    // 7. The window; its WM_DESTROY ends the loop. Then what nothing needs any more.
-    if (hMainWnd) DestroyWindow(hMainWnd);
-    ReleaseSelectionArea();
-    if (hPickCursor) DestroyCursor(hPickCursor);
-    hPickCursor = nullptr;
-    if (hAccel) DestroyAcceleratorTable(hAccel);
-    hAccel = nullptr;
+    // The main window's WM_DESTROY ends the loop.
+    ReleaseShellState();
 }
 
-void ResetShellForTests() {
+// Everything the shell holds, in one place: start-up failure, the end of the program
+// and the tests all release through here, so a new resource is added once. Each step
+// is safe when its resource was never taken.
+void ReleaseShellState() {
+    // The windows and what they draw with.
     if (FullScreenUp()) DestroyWindow(FullScreenWindow());
     DiscardIconThumbnail();
+    CloseHelp();
     DestroyToolbar();
-    toolbarEnableHook = nullptr;
-    setting_effects::Reset();
-    options_links::placeMainWindow = nullptr;
-    options_links::openHelp = nullptr;
     if (hMainWnd) DestroyWindow(hMainWnd);
     hMainWnd = nullptr;
     hMainMenu = nullptr;
     messageBoxMainWindow = nullptr;
-    if (quantizerReady) FreeQuantizer();
-    quantizerReady = false;
-    if (iconImage) {
-        iconImage->Clear();
-        delete iconImage;
-        iconImage = nullptr;
-    }
-    if (classesRegistered) {
-        UnregisterClass(kMainClass, hInstance);
-        UnregisterClass(kFullClass, hInstance);
-        classesRegistered = false;
-    }
-    if (hAccel) DestroyAcceleratorTable(hAccel);
-    hAccel = nullptr;
+    ReleaseSelectionArea();
+    SetDialogFaceBrush(nullptr);
+    if (faceBrush) DeleteObject(faceBrush);
+    faceBrush = nullptr;
     if (hAppIcon) DestroyIcon(hAppIcon);
     hAppIcon = nullptr;
     if (hImageCursor) DestroyCursor(hImageCursor);
     if (hPickCursor) DestroyCursor(hPickCursor);
     hImageCursor = hPickCursor = nullptr;
-    SetDialogFaceBrush(nullptr);
-    if (faceBrush) DeleteObject(faceBrush);
-    faceBrush = nullptr;
+    if (hAccel) DestroyAcceleratorTable(hAccel);
+    hAccel = nullptr;
+    if (classesRegistered) {
+        UnregisterClass(kMainClass, hInstance);
+        UnregisterClass(kFullClass, hInstance);
+        classesRegistered = false;
+    }
+    // The modules' working memory.
+    if (quantizerReady) FreeQuantizer();
+    quantizerReady = false;
+    FreePrinter();
+    if (iconImage) {
+        iconImage->Clear();
+        delete iconImage;
+        iconImage = nullptr;
+    }
+    // The document and what the view and the text drawing keep.
+    ResetDocumentState();
+    currentImage.Clear();
+    currentImage.SetRun(nullptr);
+    selectionImage.Clear();
+    InstallTextRasterizer(nullptr);
+    ResetView();
+    RemoveDesktopCodecReporter();
     commandLineWords.clear();
-    startingUp = helpUsed = false;
+    startingUp = false;
+}
+
+// The release, and the flags that a real run sets only once re-armed for the next test.
+void ResetShellForTests() {
+    ReleaseShellState();
     shutdownDone = exitDeferred = false;
     ResetBusyState();
     ResetQuitFlag();
     ResetInterfaceLock();
-    ResetDocumentState();
-    currentImage.Clear();
-    currentImage.SetRun(nullptr);
-    RemoveDesktopCodecReporter();
-    links::Reset();
-    ReleaseSelectionArea();
-    selectionImage.Clear();
-    InstallTextRasterizer(nullptr);
-    ResetView();
-    endFullScreenHook = nullptr;
 }

@@ -407,3 +407,7 @@ LRESULT TOOLBARWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
+
+void ToolbarFollowWindow() {
+    if (ToolbarShown()) ShowToolbar();
+}

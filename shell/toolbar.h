@@ -14,6 +14,9 @@ void AllowToolbar();
 // Shows the toolbar (full or collapsed) beside the main window; the main window calls
 // it when it moves or changes size.
 void ShowToolbar();
+// The main window moved: the toolbar follows it while it is up (it stays hidden while the
+// main window is inactive, under a dialog or another program).
+void ToolbarFollowWindow();
 void HideToolbar();
 // The busy state: disabled, the full toolbar collapses by itself and comes back after.
 void EnableToolbar(bool enable);

@@ -2,9 +2,10 @@
 // (AutoResize) or keeps its size, scroll ranges for what does not fit, the position
 // mode, and the abbreviated menu titles of a narrow window.
 #include "document/dib_image.h"
+#include "shell/command_table.h"
 #include "resources/tamso_resources.h"
 #include "settings/settings.h"
-#include "shell/shell_links.h"
+#include "shell/toolbar.h"
 #include "shell/shell_state.h"
 #include "shell/view_internal.h"
 
@@ -149,15 +150,15 @@ POINT PlaceWindow(int width, int height) {
     width = std::min(width, screenW + 2 * fx);
     height = std::min(height, screenH + 2 * fy);
     switch (settings.PosMode) {
-    case 106:
+    case kCmdPlaceLeftTop:
         return {-fx, -fy};
-    case 107:
+    case kCmdPlaceLeftBottom:
         return {-fx, screenH - height + fy};
-    case 108:
+    case kCmdPlaceRightTop:
         return {screenW + fx - width, -fy};
-    case 109:
+    case kCmdPlaceRightBottom:
         return {screenW + fx - width, screenH - height + fy};
-    case 110:
+    case kCmdPlaceCenter:
         return {(screenW - width) / 2, (screenH - height) / 2};
     default:
         return {current.left, current.top}; // 105, and values out of range
@@ -260,7 +261,7 @@ void FitWindow() {
     ResetScroll(rangeX, rangeY, rangeX ? client.right / 4 : 0, rangeY ? client.bottom / 4 : 0);
     paintSuppressed = false;
     InvalidateRect(hMainWnd, nullptr, TRUE);
-    if (links::toolbarFollow) links::toolbarFollow();
+    ToolbarFollowWindow();
     // Re-fitting follows every change of the picture's size and every load: the icon's
     // thumbnail is made again from the picture as it is now.
     DiscardIconThumbnail();

@@ -2,7 +2,7 @@
 // around it, a detached selection area over it, and the palette realisation.
 #include "document/dib_image.h"
 #include "settings/settings.h"
-#include "shell/shell_links.h"
+#include "shell/selection.h"
 #include "shell/shell_state.h"
 #include "shell/title.h"
 #include "shell/view_internal.h"
@@ -97,7 +97,7 @@ void RetryInQuadrants(const RECT& band) {
 // Where a detached selection area shows on screen, when there is one.
 bool DetachedAreaOnScreen(RECT& onScreen) {
     POINT at{};
-    if (!links::detachedAreaAt || !links::detachedAreaAt(at) || !selectionImage.HasImage())
+    if (!DetachedAreaAt(at) || !selectionImage.HasImage())
         return false;
     onScreen = {at.x - scroller.posX, at.y - scroller.posY,
                 at.x - scroller.posX + selectionImage.Width(),
@@ -136,7 +136,7 @@ void PaintView(HDC hdc, const RECT& paint) {
         RealizePalette(hdc);
     }
     // The title shows the area while one is drawn, and the progress while a writer runs.
-    bool tracking = links::areaTracking && links::areaTracking();
+    bool tracking = AreaTracking();
     if (!tracking && quadrantDepth == 0 && currentImage.IsIdle()) UpdateTitle();
 
     RECT area{};
@@ -149,7 +149,7 @@ void PaintView(HDC hdc, const RECT& paint) {
     RestoreDC(hdc, saved);
     if (failed) RetryInQuadrants(band);
 
-    bool oldPlace = links::areaOldPlaceRepaint && links::areaOldPlaceRepaint();
+    bool oldPlace = AreaOldPlaceRepainting();
     if (areaVisible && !oldPlace && selectionImage.Lock()) {
         RECT clip = Intersect(paint, band);
         bool areaFailed = false;

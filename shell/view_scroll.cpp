@@ -1,7 +1,8 @@
 // Scrolling the picture: the window's scroll bars and the keyboard. With the bars
 // hidden (ShowSBars off) the scroller's own fields hold the range and the position, and
 // the keys scroll the same way.
-#include "shell/shell_links.h"
+#include "shell/selection.h"
+#include "shell/command_table.h"
 #include "shell/shell_state.h"
 #include "shell/view_internal.h"
 
@@ -71,20 +72,20 @@ void ScrollView(int bar, int code, int position) {
 void ScrollCommand(int command) {
     int bar = SB_VERT, code = -1;
     switch (command) {
-    case 131: code = SB_PAGEUP; break;
-    case 205: code = SB_PAGEDOWN; break;
-    case 133: bar = SB_HORZ; code = SB_PAGELEFT; break; // Home: a page to the left
-    case 134: bar = SB_HORZ; code = SB_PAGERIGHT; break;
-    case 135: code = SB_LINEUP; break;
-    case 136: code = SB_LINEDOWN; break;
-    case 137: bar = SB_HORZ; code = SB_LINELEFT; break;
-    case 138: bar = SB_HORZ; code = SB_LINERIGHT; break;
+    case kCmdPageUp: code = SB_PAGEUP; break;
+    case kCmdPageDown: code = SB_PAGEDOWN; break;
+    case kCmdPageLeft: bar = SB_HORZ; code = SB_PAGELEFT; break; // Home: a page to the left
+    case kCmdPageRight: bar = SB_HORZ; code = SB_PAGERIGHT; break;
+    case kCmdLineUp: code = SB_LINEUP; break;
+    case kCmdLineDown: code = SB_LINEDOWN; break;
+    case kCmdLineLeft: bar = SB_HORZ; code = SB_LINELEFT; break;
+    case kCmdLineRight: bar = SB_HORZ; code = SB_LINERIGHT; break;
     default: return;
     }
     if (FullScreenUp()) return;
-    if (links::areaFrameVisible) links::areaFrameVisible(false);
+    ShowAreaFrame(false);
     ScrollView(bar, code, 0);
-    if (links::areaFrameVisible) links::areaFrameVisible(true);
+    ShowAreaFrame(true);
 }
 
 namespace {
@@ -105,7 +106,7 @@ void WheelView(UINT message, WPARAM wParam) {
     int pixels = travel / WHEEL_DELTA;
     if (pixels == 0) return;
     int pos = horizontal ? scroller.posX : scroller.posY;
-    if (links::areaFrameVisible) links::areaFrameVisible(false);
+    ShowAreaFrame(false);
     ScrollView(horizontal ? SB_HORZ : SB_VERT, SB_THUMBPOSITION, pos + pixels);
-    if (links::areaFrameVisible) links::areaFrameVisible(true);
+    ShowAreaFrame(true);
 }

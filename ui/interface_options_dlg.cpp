@@ -3,6 +3,7 @@
 // once); Cancel gives the radio settings back and puts the main window where it was.
 #include "base/message_boxes.h"
 #include "resources/tamso_resources.h"
+#include "platform/program_hosts.h"
 #include "settings/settings.h"
 #include "settings/settings_setters.h"
 #include "ui/gui/dialog_utils.h"
@@ -81,7 +82,7 @@ void StoreCheckBoxes(HWND dlg) {
 void ChoosePosition(HWND dlg, InterfaceRun& run, int mode) {
     settings.PosMode = mode;
     run.moved = true;
-    if (options_links::placeMainWindow) options_links::placeMainWindow();
+    Windows().PlaceMainWindow();
     SetFocus(GetDlgItem(dlg, mode));
 }
 

@@ -54,10 +54,3 @@ struct DisplayCaps {
 DisplayCaps ScreenCaps();
 std::array<std::string, kDcValues> DeviceCapsTexts(const DisplayCaps& caps);
 
-// What the dialogs need from the desktop program; each may stay null.
-namespace options_links {
-// The position mode changed: the main window is placed again.
-extern void (*placeMainWindow)();
-// Opens the help file at a context number (null: WinHelp on "tamso.hlp").
-extern void (*openHelp)(int context);
-} // namespace options_links

@@ -6,6 +6,7 @@
 #include "base/interface_lock.h"
 #include "base/message_boxes.h"
 #include "base/rects.h"
+#include "fake_hosts.h"
 #include "platform/steering.h"
 
 #include <gtest/gtest.h>
@@ -102,19 +103,15 @@ TEST(RectTest, PointInRectIncludesAllEdges) {
 }
 
 TEST(LockTest, UnlockBelowZeroLeavesTheToolbarAlone) {
-    static int toolbarCalls = 0;
-    toolbarCalls = 0;
-    toolbarEnableHook = [](bool) { ++toolbarCalls; };
     ResetInterfaceLock();
-    toolbarCalls = 0;
+    fakes::windows().locks.clear();
     UnlockInterface();
     EXPECT_EQ(InterfaceLockCount(), -1);
     EXPECT_FALSE(InterfaceFree());
-    EXPECT_EQ(toolbarCalls, 0);
+    EXPECT_TRUE(fakes::windows().locks.empty());
     LockInterface();
     EXPECT_EQ(InterfaceLockCount(), 0);
     ResetInterfaceLock();
-    toolbarEnableHook = nullptr;
 }
 
 TEST(DibTest, ColorEntries) {

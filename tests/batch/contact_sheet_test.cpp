@@ -1,6 +1,7 @@
 // Building a contact sheet from real files: thumbnails where the layout puts them, the
-// labels under them, failures before and during the thumbnails.
-#include "batch/batch_busy.h"
+// labels under them, failures before and during the thumbnails, the same sheet and
+// messages on one processor and on all.
+#include "platform/busy_host.h"
 #include "batch/contact_labels.h"
 #include "batch/contact_sheet.h"
 #include "codecs/codec_common.h"
@@ -10,6 +11,8 @@
 #include "batch_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 // From the command-line busy state: a Ctrl+C that the next poll takes.
 void SimulateInterrupt();
@@ -48,7 +51,7 @@ class ContactSheet : public ::testing::Test {
         contactStyle.foreground = 0x0000FFFF; // yellow
         dir = testsupport::TempDir("contact");
         steering::ClearShownMessageBoxes();
-        BatchEnterSequence(); // clears the cancel flag
+        EnterSequence(); // clears the cancel flag
     }
     void TearDown() override {
         InstallContactLabelService(ContactLabelService{});
@@ -62,6 +65,13 @@ class ContactSheet : public ::testing::Test {
         uint32_t v = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
         sheet.Unlock();
         return v;
+    }
+    std::vector<uint8_t> Bits() {
+        sheet.Lock();
+        const uint8_t* p = sheet.BitsPtr();
+        std::vector<uint8_t> bits(p, p + sheet.RowBytes() * uint64_t(sheet.Height()));
+        sheet.Unlock();
+        return bits;
     }
     Settings saved;
     std::string dir;
@@ -152,9 +162,77 @@ TEST_F(ContactSheet, CancelStopsTheThumbnails) {
     // The first poll after the first thumbnail meets a cancel.
     SimulateInterrupt();
     EXPECT_EQ(BuildContactSheetInto(names, sheet, loader, keep), ContactResult::Stopped);
-    BatchEnterSequence(); // clears the cancel flag
+    EnterSequence(); // clears the cancel flag
     ASSERT_EQ(seen.size(), 3u);
     ASSERT_TRUE(sheet.HasImage());
     EXPECT_EQ(Pixel(seen[2].left + 2, seen[2].top + 2), 0x0000FFu); // never drawn
+}
+// The sheet and its messages when the calling thread may run on the first processor
+// only (one reader) or on every one it had.
+struct OneProcessor {
+    cpu_set_t all;
+    OneProcessor() {
+        sched_getaffinity(0, sizeof all, &all);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &all)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneProcessor() { sched_setaffinity(0, sizeof all, &all); }
+};
+
+TEST_F(ContactSheet, EveryProcessorDrawsTheSheetOfOneInTheSameOrder) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 14; ++i) {
+        const std::string name = dir + "/p" + std::to_string(i);
+        switch (i % 4) {
+        case 0:
+            Make(name + ".jpg", "-seed " + std::to_string(i) + " -size " +
+                                    std::to_string(300 + 97 * i) + "x400 plasma:fractal");
+            names.push_back(name + ".jpg");
+            break;
+        case 1:
+            Make(name + ".gif", "-seed " + std::to_string(i) + " -size 120x90 plasma:fractal");
+            names.push_back(name + ".gif");
+            break;
+        case 2:
+            Make(name + ".bmp", "-size 64x256 gradient:red-blue");
+            names.push_back(name + ".bmp");
+            break;
+        default:
+            Make(name + ".tif", "-seed " + std::to_string(i) +
+                                    " -size 500x300 plasma:fractal -depth 8 -compress lzw");
+            names.push_back(name + ".tif");
+        }
+    }
+    // Files that warn and ask while they are read, and one that fails after the probe.
+    const std::vector<uint8_t> jpeg = testsupport::ReadFile(names[0]);
+    testsupport::WriteFile(dir + "/short.jpg", std::string(jpeg.begin(), jpeg.begin() + 3000));
+    names.insert(names.begin() + 3, dir + "/short.jpg");
+    Make(dir + "/whole.ppm", "-size 40x30 xc:red -depth 8");
+    const std::vector<uint8_t> ppm = testsupport::ReadFile(dir + "/whole.ppm");
+    testsupport::WriteFile(dir + "/cut.ppm", std::string(ppm.begin(), ppm.begin() + 1000));
+    names.insert(names.begin() + 9, dir + "/cut.ppm");
+    names.insert(names.begin() + 12, dir + "/short.jpg");
+
+    std::vector<uint8_t> one, every;
+    std::vector<std::string> oneMessages;
+    {
+        OneProcessor only;
+        ASSERT_EQ(BuildContactSheetInto(names, sheet, loader), ContactResult::Built);
+        one = Bits();
+        oneMessages = Messages();
+    }
+    steering::ClearShownMessageBoxes();
+    ASSERT_EQ(BuildContactSheetInto(names, sheet, loader), ContactResult::Built);
+    every = Bits();
+    ASSERT_FALSE(one.empty());
+    EXPECT_TRUE(one == every);
+    EXPECT_EQ(Messages(), oneMessages);
+    EXPECT_EQ(oneMessages.size(), 3u) << testing::PrintToString(oneMessages);
 }
 } // namespace

@@ -1,6 +1,6 @@
 // Batch compression: target names, what is written, list order, failures that leave
 // every source as it was.
-#include "batch/batch_busy.h"
+#include "platform/busy_host.h"
 #include "batch/jpeg_batch.h"
 #include "batch/safe_replace.h"
 #include "codecs/codec_common.h"
@@ -54,7 +54,7 @@ class JpegBatch : public ::testing::Test {
         settings.JpegDenomNormal = 2;
         dir = testsupport::TempDir("jpegbatch");
         steering::ClearShownMessageBoxes();
-        BatchEnterSequence(); // clears the cancel flag
+        EnterSequence(); // clears the cancel flag
     }
     void TearDown() override {
         settings = saved;
@@ -96,27 +96,44 @@ TEST_F(JpegBatch, BitmapGifAndJpegAtFullSize) {
 }
 
 TEST_F(JpegBatch, WorkersWriteWhatTheJpegWriterWrites) {
-    // An 8-bit and a 16-bit pixmap (the workers decode the first, the codec the second)
-    // and a JPEG photograph.
-    Make(dir + "/p.ppm", "-size 333x217 plasma:fractal -seed 7 -depth 8");
-    Make(dir + "/r.ppm", "-size 333x217 plasma:fractal -seed 9 -depth 16");
-    Make(dir + "/q.jpg", "-size 333x217 plasma:fractal -seed 8 -quality 97");
-    CompressOptions o;
-    o.workers = 2;
-    // Reference files by the codec's own reader and writer, one after the other.
-    settings.ResizeOnLoad = 101;
-    settings.NeedQuantizeRead = 0;
-    settings.JpegDenomNormal = 1;
-    DIBImage image;
-    for (const char* n : {"p.ppm", "r.ppm", "q.jpg"}) {
-        ASSERT_TRUE(image.Load((dir + "/" + n).c_str()));
-        image.SetFileType(kTypeJpeg);
-        ASSERT_TRUE(image.Save((dir + "/ref-" + n + ".jpg").c_str()));
+    // Pixmaps of 8 and 16 bits, JPEG photographs (sequential, progressive, grey) and a
+    // one-row greymap: the JPEG and PNM readers hand their rows on band by band, except
+    // for the 16-bit pixmap; the bands' end never meets a picture's.
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"p.ppm", "-size 333x217 plasma:fractal -seed 7 -depth 8"},
+        {"r.ppm", "-size 333x217 plasma:fractal -seed 9 -depth 16"},
+        {"q.jpg", "-size 333x217 plasma:fractal -seed 8 -quality 97"},
+        {"s.jpg", "-size 97x130 plasma:fractal -seed 5 -interlace JPEG"},
+        {"t.jpg", "-size 120x70 plasma:fractal -seed 4 -colorspace gray"},
+        {"u.pgm", "-size 50x1 gradient: -depth 8"},
+    };
+    // Plain, optimised, and grey output.
+    for (int variant = 0; variant < 3; ++variant) {
+        settings.JpegEntOpt = variant == 1;
+        settings.SaveJpegGS = variant == 2;
+        std::vector<std::string> names;
+        for (const auto& [name, args] : files) {
+            Make(dir + "/" + name, args);
+            names.push_back(dir + "/" + name);
+        }
+        // Reference files by the codec's own reader and writer, one after the other.
+        settings.ResizeOnLoad = 101;
+        settings.NeedQuantizeRead = 0;
+        settings.JpegDenomNormal = 1;
+        DIBImage image;
+        for (const auto& f : files) {
+            ASSERT_TRUE(image.Load((dir + "/" + f.first).c_str()));
+            image.SetFileType(kTypeJpeg);
+            ASSERT_TRUE(image.Save((dir + "/ref-" + f.first + ".jpg").c_str()));
+        }
+        CompressOptions o;
+        o.workers = 2;
+        ASSERT_TRUE(CompressFiles(names, o));
+        for (const auto& f : files) {
+            const std::string target = f.first.substr(0, f.first.size() - 4) + ".jpg";
+            EXPECT_EQ(Bytes(target), Bytes("ref-" + f.first + ".jpg")) << f.first << " " << variant;
+        }
     }
-    ASSERT_TRUE(CompressFiles({dir + "/p.ppm", dir + "/r.ppm", dir + "/q.jpg"}, o));
-    EXPECT_EQ(Bytes("p.jpg"), Bytes("ref-p.ppm.jpg"));
-    EXPECT_EQ(Bytes("r.jpg"), Bytes("ref-r.ppm.jpg"));
-    EXPECT_EQ(Bytes("q.jpg"), Bytes("ref-q.jpg.jpg"));
 }
 
 TEST_F(JpegBatch, TwoSourcesOneTargetTheLaterWins) {
@@ -232,8 +249,8 @@ TEST_F(JpegBatch, CancelWritesNothingMore) {
     Make(dir + "/b.bmp", "-size 50x50 xc:red");
     SimulateInterrupt();
     EXPECT_FALSE(CompressFiles({dir + "/a.bmp", dir + "/b.bmp"}, CompressOptions{}));
-    EXPECT_TRUE(BatchCancelled());
-    BatchEnterSequence(); // clears the cancel flag
+    EXPECT_TRUE(SequenceCancelled());
+    EnterSequence(); // clears the cancel flag
     struct stat st {};
     EXPECT_NE(stat((dir + "/b.jpg").c_str(), &st), 0);
 }

@@ -1,8 +1,8 @@
 // Printing on the desktop through the real dialogs: the Print dialog's printer text and
-// quality list, its Setup button, printing the document after a cancelled setup, the
-// batch destination with its numbered PDF files and its stop on a failed job, and the
-// Printer Options dialog.
+// quality list, its Setup button, printing a picture after a cancelled setup, and the
+// Printer Options dialog. The batch destination is tested with the shell.
 #include "batch/print_dlg.h"
+#include "test_picture.h"
 #include "dialogs/dialog_fixture.h"
 #include "document/dib_image.h"
 #include "platform/print.h"
@@ -21,10 +21,6 @@ bool Exists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
-
-std::vector<int> busyMenus;
-std::vector<bool> cancelsSet;
-bool cancelled = false;
 
 std::vector<std::string> ComboEntries(HWND d, int id) {
     std::vector<std::string> out;
@@ -51,28 +47,13 @@ class PrintFlow : public DialogTest {
         settings.NeedQuantizeRead = 0;
         dir = testsupport::TempDir("printflow");
         out = dir + "/out.pdf";
-        busyMenus.clear();
-        cancelsSet.clear();
-        cancelled = false;
-        print_links::showBusyMenu = [](int m) {
-            busyMenus.push_back(m);
-            return true;
-        };
-        print_links::sequenceCancelled = [] { return cancelled; };
-        print_links::setSequenceCancelled = [](bool c) {
-            cancelsSet.push_back(c);
-            cancelled = c;
-        };
         picture = dir + "/pic.ppm";
         ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " -size 64x48 xc:navy '" + picture + "'"),
                   0);
     }
     void TearDown() override {
         FreePrinter();
-        currentImage.Clear();
-        print_links::showBusyMenu = nullptr;
-        print_links::sequenceCancelled = nullptr;
-        print_links::setSequenceCancelled = nullptr;
+        testPicture.Clear();
         steering::ClearPrintDlgAnswers();
         steering::ResetPrintFailures();
         DialogTest::TearDown();
@@ -145,8 +126,8 @@ TEST_F(PrintFlow, ResolutionsAreListedAndPrintingWorksAfterACancelledSetup) {
     EXPECT_EQ(Mode().dmPrintQuality, 150);
     EXPECT_EQ(Mode().dmYResolution, 150);
     // The DC is made again from the device names, with the chosen resolution.
-    ASSERT_TRUE(currentImage.Load(picture.c_str()));
-    EXPECT_TRUE(PrintDocument());
+    ASSERT_TRUE(testPicture.Load(picture.c_str()));
+    EXPECT_EQ(PrintPicture(testPicture, "pic.ppm"), PrintOutcome::Printed);
     ASSERT_NE(CurrentPrinter().dc, nullptr);
     EXPECT_EQ(GetDeviceCaps(CurrentPrinter().dc, LOGPIXELSX), 150);
     ASSERT_EQ(steering::PrintedJobs().size(), 1u);
@@ -172,8 +153,8 @@ TEST_F(PrintFlow, SetupThatChoosesAnotherPrinterRebuildsTheText) {
         Click(d, IDOK);
     });
     ASSERT_TRUE(RunPrintDialog(nullptr));
-    ASSERT_TRUE(currentImage.Load(picture.c_str()));
-    EXPECT_TRUE(PrintDocument());
+    ASSERT_TRUE(testPicture.Load(picture.c_str()));
+    EXPECT_EQ(PrintPicture(testPicture, "pic.ppm"), PrintOutcome::Printed);
     EXPECT_TRUE(Exists(other));
     EXPECT_FALSE(Exists(out));
 }
@@ -208,46 +189,9 @@ TEST_F(PrintFlow, ThePdfFileChosenInTheSetupIsTheNextRunsToo) {
 }
 
 TEST_F(PrintFlow, WithoutAPrinterTheDcCannotBeMade) {
-    ASSERT_TRUE(currentImage.Load(picture.c_str()));
-    EXPECT_FALSE(PrintDocument());
+    ASSERT_TRUE(testPicture.Load(picture.c_str()));
+    EXPECT_EQ(PrintPicture(testPicture, "pic.ppm"), PrintOutcome::Failed);
     EXPECT_EQ(LastBoxText(), "Error creating printer device context");
-}
-
-TEST_F(PrintFlow, ABatchPrintsEachFileAsItsOwnNumberedJob) {
-    DefaultPdfPrinter(300);
-    std::string bad = dir + "/bad.gif";
-    ASSERT_TRUE(testsupport::WriteFile(bad, std::string("GIF89a but nothing else")));
-    steering::QueueDialogScript(kPrintDialog, [&](HWND d) { Click(d, IDOK); });
-    PrintBatch({picture, bad, picture});
-    // The file that cannot be opened is skipped; two jobs, two files.
-    ASSERT_EQ(steering::PrintedJobs().size(), 2u);
-    EXPECT_EQ(steering::PrintedJobs()[0].output, out);
-    EXPECT_EQ(steering::PrintedJobs()[1].output, dir + "/out-2.pdf");
-    EXPECT_TRUE(Exists(out));
-    EXPECT_TRUE(Exists(dir + "/out-2.pdf"));
-    EXPECT_FALSE(Exists(dir + "/out-3.pdf"));
-    EXPECT_EQ(printtest::PdfPages(out), 1);
-    EXPECT_EQ(busyMenus, (std::vector<int>{2, 6, 2, 2, 6}));
-    EXPECT_TRUE(cancelsSet.empty());
-}
-
-TEST_F(PrintFlow, ABatchStopsAtTheFirstFailedJobAndCancelledDialogPrintsNothing) {
-    DefaultPdfPrinter(300);
-    steering::QueueDialogScript(kPrintDialog, [&](HWND d) { Click(d, IDCANCEL); });
-    PrintBatch({picture, picture});
-    EXPECT_TRUE(busyMenus.empty());
-    EXPECT_TRUE(steering::PrintedJobs().empty());
-
-    steering::FailPrintStep(steering::PrintStep::EndDoc, true);
-    steering::QueueDialogScript(kPrintDialog, [&](HWND d) { Click(d, IDOK); });
-    PrintBatch({picture, picture, picture});
-    EXPECT_EQ(busyMenus, (std::vector<int>{2, 6}));
-    EXPECT_EQ(cancelsSet, std::vector<bool>{true});
-    int errors = 0;
-    for (const auto& b : steering::ShownMessageBoxes()) errors += b.text == "Error printing image!";
-    EXPECT_EQ(errors, 1);
-    EXPECT_FALSE(Exists(out));
-    EXPECT_FALSE(Exists(out + ".part"));
 }
 
 TEST_F(PrintFlow, PrinterOptionsStoreOnOkOnly) {

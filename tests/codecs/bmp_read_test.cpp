@@ -1,5 +1,6 @@
 // The bitmap reader against files made by ImageMagick and hand-made hostile files.
 #include "codecs/bmp_codec.h"
+#include "test_picture.h"
 #include "bmp_test_support.h"
 
 #include "base/dib_layout.h"
@@ -656,7 +657,7 @@ TEST_F(BmpRead, CancelFreesTheImageWithoutAMessage) {
     s.pixels.assign(64, 0x12);
     std::string path = Write("cancel.bmp", BuildBmp(s));
     // Through the document (the cancel path cleans up via AbortIo) and on its own.
-    for (DIBImage* image : {&currentImage, static_cast<DIBImage*>(nullptr)}) {
+    for (DIBImage* image : {&testPicture, static_cast<DIBImage*>(nullptr)}) {
         DIBImage local;
         DIBImage& target = image ? *image : local;
         target.SetFileType(kTypeWindowsBmp);
@@ -666,7 +667,7 @@ TEST_F(BmpRead, CancelFreesTheImageWithoutAMessage) {
         EXPECT_EQ(target.IoMode(), 0);
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
-    currentImage.Clear();
+    testPicture.Clear();
 }
 
 TEST_F(BmpRead, PreviewIsQuietAndFitsTheBox) {

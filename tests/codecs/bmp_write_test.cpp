@@ -1,5 +1,6 @@
 // The bitmap writer: depth by colour count, both layouts, read back by ImageMagick.
 #include "codecs/bmp_codec.h"
+#include "test_picture.h"
 #include "bmp_test_support.h"
 
 #include "base/dib_layout.h"
@@ -132,7 +133,7 @@ TEST_F(BmpWrite, WriteErrorIsReported) {
 }
 
 TEST_F(BmpWrite, CancelRemovesThePartialFileQuietly) {
-    for (DIBImage* image : {&currentImage, static_cast<DIBImage*>(nullptr)}) {
+    for (DIBImage* image : {&testPicture, static_cast<DIBImage*>(nullptr)}) {
         DIBImage local;
         DIBImage& target = image ? *image : local;
         MakePicture(target, 2);
@@ -146,7 +147,7 @@ TEST_F(BmpWrite, CancelRemovesThePartialFileQuietly) {
         EXPECT_TRUE(target.HasBlock());
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
-    currentImage.Clear();
+    testPicture.Clear();
 }
 
 } // namespace

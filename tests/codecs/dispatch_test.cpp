@@ -1,6 +1,7 @@
 // Open and save dispatch: recognition, the untouched document on refusals, the
 // resize-on-load policy, the quiet fitted load, and saves that never destroy a file.
 #include "bmp_test_support.h"
+#include "test_picture.h"
 #include "codecs/codec_common.h"
 #include "document/codec_run.h"
 #include "document/dib_image.h"
@@ -48,8 +49,8 @@ class Dispatch : public ::testing::Test {
         settings = saved;
         SetScreenBox(boxW, boxH);
         steering::ResetAllocationFailures();
-        currentImage.Clear();
-        currentImage.SetFileType(0);
+        testPicture.Clear();
+        testPicture.SetFileType(0);
     }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::string path = dir + "/" + name;
@@ -111,7 +112,7 @@ TEST_F(Dispatch, NamesKeepTheirCase) {
 }
 
 TEST_F(Dispatch, RefusalsLeaveThePresentPictureUntouched) {
-    DIBImage& doc = currentImage;
+    DIBImage& doc = testPicture;
     ASSERT_TRUE(doc.Create(5, 4, true));
     doc.SetFileType(kTypeJpeg);
     HGLOBAL before = doc.DibHandle();
@@ -134,7 +135,7 @@ TEST_F(Dispatch, RefusalsLeaveThePresentPictureUntouched) {
 }
 
 TEST_F(Dispatch, CorruptFileEmptiesTheDocument) {
-    DIBImage& doc = currentImage;
+    DIBImage& doc = testPicture;
     ASSERT_TRUE(doc.Create(5, 4, true));
     std::vector<uint8_t> f = ReadFile(Bitmap("good.bmp", 8, 8));
     f.resize(f.size() - 10);
@@ -298,14 +299,14 @@ TEST_F(Dispatch, FailedOrCancelledSaveLeavesTheOldFile) {
 
     // Cancelled (Ctrl+C) while the document is written.
     steering::ClearShownMessageBoxes();
-    TwoColourPicture(currentImage);
+    TwoColourPicture(testPicture);
     SimulateInterrupt();
-    EXPECT_FALSE(currentImage.Save(path.c_str()));
+    EXPECT_FALSE(testPicture.Save(path.c_str()));
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
     EXPECT_EQ(ReadFile(path), original);
     EXPECT_EQ(Listing(), listing);
-    EXPECT_EQ(currentImage.IoMode(), 0);
-    EXPECT_TRUE(currentImage.HasImage());
+    EXPECT_EQ(testPicture.IoMode(), 0);
+    EXPECT_TRUE(testPicture.HasImage());
     EXPECT_EQ(InterfaceLockCount(), 0);
 
     // A type without a writer: refused before anything is created.

@@ -212,6 +212,54 @@ TEST_F(JpegRead, EachOptionOfBothSetsMatchesDjpeg) {
     }
 }
 
+// A run's own scale stands in for the loading options' (which say 1/8 here), and a sink
+// gets the rows of the whole picture band by band, in order.
+TEST_F(JpegRead, ARunsScaleAndItsRowSink) {
+    std::string path = Make("run-scale", "-sample 2x2");
+    JpegDecodeSet eighth;
+    eighth.denom = 8;
+    StoreJpegDecodeSet(kJpegSetNormal, eighth);
+    settings.JpegDecompressionSetup = kJpegSetNormal;
+    for (int scale : {1, 2, 4}) {
+        SCOPED_TRACE(scale);
+        int w = 0, h = 0;
+        const std::vector<uint8_t> expected =
+            Djpeg(path, scale == 1 ? "-ppm" : "-ppm -scale 1/" + std::to_string(scale), w, h);
+        image.Clear();
+        CodecRun run(image, CodecMode::Read, path, path, ProgramReporter());
+        run.SetReadScale(scale);
+        ASSERT_TRUE(JpegCodec::Read(run));
+        EXPECT_TRUE(ImageRgb(image) == expected);
+
+        // Bands of 24 rows: the library's strips of 16 rows end inside them.
+        struct Collect final : RowSink {
+            std::vector<uint8_t> rgb;
+            int next = 0, bands = 0, height = 0;
+            bool Rows(DIBImage& band, int first, int count, int total) override {
+                EXPECT_EQ(first, next);
+                EXPECT_LE(count, 24);
+                height = total;
+                const std::vector<uint8_t> rows = ImageRgb(band);
+                rgb.insert(rgb.end(), rows.begin(),
+                           rows.begin() + ptrdiff_t(count) * band.Width() * 3);
+                next += count;
+                ++bands;
+                return true;
+            }
+        } sink;
+        DIBImage band;
+        CodecRun streamed(band, CodecMode::Read, path, path, ProgramReporter());
+        streamed.SetReadScale(scale);
+        streamed.SetRowSink(&sink, 24);
+        ASSERT_TRUE(JpegCodec::Read(streamed));
+        EXPECT_EQ(sink.height, h);
+        EXPECT_EQ(sink.next, h);
+        EXPECT_EQ(sink.bands, (h + 23) / 24);
+        EXPECT_TRUE(sink.rgb == expected);
+    }
+    EXPECT_TRUE(ShownTexts().empty());
+}
+
 TEST_F(JpegRead, FixedPaletteLoadsWithTheSixteenColourTable) {
     settings.NeedQuantizeRead = 1;
     settings.UseSysPalette = 1;

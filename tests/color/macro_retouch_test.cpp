@@ -1,10 +1,10 @@
 // Macro retouch: operations in order from each other's results, the parameter rules, the
 // filters a macro uses, and the interface lock on every way out.
 #include "base/interface_lock.h"
+#include "test_picture.h"
 #include "color/image_filter.h"
 #include "color/macro_retouch.h"
 #include "color/quantizer.h"
-#include "color/retouch_commands.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
 #include "retouch_test_images.h"
@@ -43,11 +43,11 @@ class MacroTest : public ::testing::Test {
         dir = testsupport::TempDir("macro");
         SetWindowsDirectoryOverride(dir);
         SetSettingsFile("");
-        currentImage.Clear();
+        testPicture.Clear();
         ResetInterfaceLock();
     }
     void TearDown() override {
-        currentImage.Clear();
+        testPicture.Clear();
         steering::ResetAllocationFailures();
         SetSettingsFile("");
         FreeQuantizer();
@@ -159,110 +159,6 @@ TEST_F(MacroTest, SetupDialogParameterRules) {
     const std::string texts[3] = {"-5", "x", "7"};
     MacroStep stored = MacroStepFromTexts(2, texts);
     EXPECT_EQ(stored.params, (std::array<int, 3>{-5, 0, 7}));
-}
-
-// The one-keystroke retouch reads the sets and the filters saved in the file, and
-// releases the interface lock also when it fails.
-TEST_F(MacroTest, ExecuteCurrentMacroUsesTheSavedFiltersAndReleasesTheLock) {
-    ASSERT_TRUE(MakeRandomTrueColor(currentImage, 20, 20, 3));
-    DIBImage expect;
-    ASSERT_TRUE(expect.CopyFrom(currentImage));
-    // A file with a custom filter 12 and a current set that uses it.
-    LoadAllSettings(); // makes the file
-    settings.filters[12] = DefaultFilter(8);
-    settings.filters[12].name = "Mine";
-    ASSERT_TRUE(SaveFilters());
-    settings.macroSets[2] = SetOf({Step(9, 12)});
-    settings.KSCurrent = 2;
-    ASSERT_TRUE(SaveMacroSets());
-    settings = Settings{}; // as after start-up: the built-in lists in memory
-    LoadAllSettings();
-
-    HGLOBAL undo = nullptr;
-    int changed = 0;
-    retouch_links::setUndo = [](HGLOBAL h) { GlobalFree(h); };
-    static int* changedCount = nullptr;
-    changedCount = &changed;
-    retouch_links::pictureChanged = [] { ++*changedCount; };
-    ExecuteCurrentMacro(true);
-    EXPECT_EQ(changed, 1);
-    EXPECT_EQ(InterfaceLockCount(), 0);
-    FilterTrueColorImage(expect, DefaultFilter(8));
-    EXPECT_EQ(PixelBytes(currentImage), PixelBytes(expect));
-    (void)undo;
-
-    // Out of memory: the message, the picture unchanged, the lock released.
-    std::vector<uint8_t> now = PixelBytes(currentImage);
-    steering::ClearShownMessageBoxes();
-    steering::FailAllocationsFrom(1000);
-    ExecuteCurrentMacro(false);
-    steering::ResetAllocationFailures();
-    EXPECT_EQ(InterfaceLockCount(), 0);
-    EXPECT_EQ(changed, 1);
-    ASSERT_EQ(steering::ShownMessageBoxes().size(), 1u);
-    EXPECT_EQ(steering::ShownMessageBoxes()[0].text, "Not enough memory !");
-    EXPECT_EQ(PixelBytes(currentImage), now);
-
-    // A cancelled selection question also releases it.
-    retouch_links::confirmSelection = [] { return false; };
-    ExecuteCurrentMacro(false);
-    EXPECT_EQ(InterfaceLockCount(), 0);
-    retouch_links::confirmSelection = nullptr;
-    retouch_links::setUndo = nullptr;
-    retouch_links::pictureChanged = nullptr;
-    steering::ClearShownMessageBoxes();
-}
-
-} // namespace
-
-namespace {
-
-struct LinkLog {
-    int changed = 0;
-    int undoImages = 0;
-    int undoTables = 0;
-    RGBQUAD firstColour{};
-};
-LinkLog* linkLog = nullptr;
-
-// Grayscale and Negative as commands: the picture as it was goes to undo, the change is
-// announced once, and a cancelled selection question leaves everything alone.
-TEST_F(MacroTest, GrayscaleAndNegativeCommands) {
-    LinkLog log;
-    linkLog = &log;
-    retouch_links::pictureChanged = [] { ++linkLog->changed; };
-    retouch_links::setUndo = [](HGLOBAL h) {
-        ++linkLog->undoImages;
-        GlobalFree(h);
-    };
-    retouch_links::saveColorsForUndo = [](const RGBQUAD* colors, int count) {
-        ++linkLog->undoTables;
-        if (count > 0) linkLog->firstColour = colors[0];
-    };
-    ASSERT_TRUE(MakeTrueColor(currentImage, 6, 4, [](int, int) { return Rgb{255, 0, 0}; }));
-    GrayscaleCommand();
-    EXPECT_EQ(PixelAt(currentImage, 5, 3), (Rgb{76, 76, 76}));
-    EXPECT_EQ(log.changed, 1);
-    EXPECT_EQ(log.undoImages, 1);
-
-    ASSERT_TRUE(MakePalette(currentImage, 3, 3, {{255, 255, 255}, {0, 0, 0}}, [](int x, int) { return x & 1; }));
-    std::vector<uint8_t> pixels = PixelBytes(currentImage);
-    NegativeCommand();
-    EXPECT_EQ(ColorTable(currentImage), (std::vector<Rgb>{{1, 0, 1}, {255, 254, 255}}));
-    EXPECT_EQ(PixelBytes(currentImage), pixels);
-    EXPECT_EQ(log.undoTables, 1);
-    EXPECT_EQ(log.firstColour.rgbRed, 255);
-    EXPECT_EQ(log.changed, 2);
-
-    retouch_links::confirmSelection = [] { return false; };
-    NegativeCommand();
-    EXPECT_EQ(log.changed, 2);
-    EXPECT_EQ(ColorTable(currentImage)[0], (Rgb{1, 0, 1}));
-    retouch_links::confirmSelection = nullptr;
-    retouch_links::pictureChanged = nullptr;
-    retouch_links::setUndo = nullptr;
-    retouch_links::saveColorsForUndo = nullptr;
-    linkLog = nullptr;
 }
 
 } // namespace

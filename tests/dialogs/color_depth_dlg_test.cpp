@@ -2,10 +2,12 @@
 // are enabled, the custom count check, what the Color Depth and Quantizing Options
 // commands do with the answer, help, placement, and the Diagnosis message.
 #include "color/color_depth_dlg.h"
+#include "test_picture.h"
 #include "color/quantizer.h"
 #include "dialog_fixture.h"
 #include "document/dib_image.h"
 #include "platform/busy_host.h"
+#include "platform/program_hosts.h"
 #include "test_support.h"
 
 #include <vector>
@@ -18,6 +20,16 @@ constexpr int kCountIds[] = {kCount256, kCountWindows16, kCountBlackWhite, kCoun
 
 int changedCalls = 0;
 std::vector<HGLOBAL> undoBlocks;
+bool refuseSelection = false;
+
+// The area, document and undo hosts, recording what they receive.
+struct RecordingHosts final : AreaHost, DocumentHost, UndoHost {
+    bool SettleDetachedArea() override { return !refuseSelection; }
+    void PictureChanged() override { ++changedCalls; }
+    void MarkModified() override {}
+    void KeepUndoImage(HGLOBAL block) override { undoBlocks.push_back(block); }
+    void KeepUndoColors(const RGBQUAD*, int) override {}
+} recordingHosts;
 
 class ColorDepthDialogTest : public DialogTest {
   protected:
@@ -28,38 +40,36 @@ class ColorDepthDialogTest : public DialogTest {
         RegisterColorDepthDialogResource();
         changedCalls = 0;
         undoBlocks.clear();
-        colordepth_links::pictureChanged = [] { ++changedCalls; };
-        colordepth_links::setUndo = [](HGLOBAL block) { undoBlocks.push_back(block); };
+        refuseSelection = false;
+        InstallAreaHost(&recordingHosts);
+        InstallDocumentHost(&recordingHosts);
+        InstallUndoHost(&recordingHosts);
     }
     void TearDown() override {
         for (HGLOBAL b : undoBlocks)
             if (b) GlobalFree(b);
-        colordepth_links::pictureChanged = nullptr;
-        colordepth_links::setUndo = nullptr;
-        colordepth_links::confirmSelection = nullptr;
-        colordepth_links::openHelp = nullptr;
-        currentImage.Clear();
+        testPicture.Clear();
         FreeQuantizer();
         DialogTest::TearDown();
     }
     // A true-colour picture with a few dozen colours.
     void MakeTrueColorPicture() {
-        ASSERT_TRUE(currentImage.Create(16, 8, true));
-        ASSERT_TRUE(currentImage.Lock());
+        ASSERT_TRUE(testPicture.Create(16, 8, true));
+        ASSERT_TRUE(testPicture.Lock());
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 16; ++x) {
-                uint8_t* p = currentImage.RowPtr(y) + 3 * x;
+                uint8_t* p = testPicture.RowPtr(y) + 3 * x;
                 p[0] = uint8_t(x * 16);
                 p[1] = uint8_t(y * 32);
                 p[2] = uint8_t(255 - x * 16);
             }
-        currentImage.Unlock();
+        testPicture.Unlock();
     }
     void MakePalettePicture(int colours) {
         RGBQUAD table[256]{};
         for (int i = 0; i < colours; ++i)
             table[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
-        ASSERT_TRUE(currentImage.Create(8, 8, false, table, colours));
+        ASSERT_TRUE(testPicture.Create(8, 8, false, table, colours));
     }
     void Script(steering::DialogScript s) {
         steering::QueueDialogScript(kColorDepthDialog, std::move(s));
@@ -88,9 +98,9 @@ TEST_F(ColorDepthDialogTest, CustomCountOutsideTheRangeIsRefusedAndTheDialogStay
         }
         Click(d, IDCANCEL);
     });
-    ColorDepthCommand();
+    ColorDepthCommand(testPicture);
     EXPECT_EQ(refusals, 5);
-    EXPECT_TRUE(currentImage.IsTrueColor());
+    EXPECT_TRUE(testPicture.IsTrueColor());
     EXPECT_EQ(changedCalls, 0);
     EXPECT_TRUE(undoBlocks.empty());
 }
@@ -116,8 +126,8 @@ TEST_F(ColorDepthDialogTest, ColorDepthChoicesChangeThePicture) {
             if (c.button == kCountCustom) SetDlgItemText(d, kCountEdit, c.typed);
             Click(d, IDOK);
         });
-        ColorDepthCommand();
-        EXPECT_EQ(currentImage.NumColors(), c.colours);
+        ColorDepthCommand(testPicture);
+        EXPECT_EQ(testPicture.NumColors(), c.colours);
         EXPECT_EQ(changedCalls, 1);
         EXPECT_EQ(testsupport::WaitDepth(), 0);
         ASSERT_FALSE(undoBlocks.empty());
@@ -127,7 +137,7 @@ TEST_F(ColorDepthDialogTest, ColorDepthChoicesChangeThePicture) {
         GlobalUnlock(undoBlocks.back());
         if (c.vga16) {
             RGBQUAD table[256];
-            currentImage.GetColorTable(table);
+            testPicture.GetColorTable(table);
             for (int i = 0; i < 16; ++i) {
                 EXPECT_EQ(table[i].rgbRed, Vga16Palette()[i].rgbRed) << i;
                 EXPECT_EQ(table[i].rgbGreen, Vga16Palette()[i].rgbGreen) << i;
@@ -149,8 +159,8 @@ TEST_F(ColorDepthDialogTest, PalettePictureIsOfferedForExpansion) {
         EXPECT_FALSE(Enabled(d, kCountEdit));
         Click(d, IDOK);
     });
-    ColorDepthCommand();
-    EXPECT_TRUE(currentImage.IsTrueColor());
+    ColorDepthCommand(testPicture);
+    EXPECT_TRUE(testPicture.IsTrueColor());
     EXPECT_EQ(changedCalls, 1);
 }
 
@@ -169,8 +179,8 @@ TEST_F(ColorDepthDialogTest, TrueColorPictureWithACustomCount) {
         EXPECT_EQ(GetFocus(), GetDlgItem(d, kCountEdit));
         Click(d, IDCANCEL);
     });
-    ColorDepthCommand();
-    EXPECT_TRUE(currentImage.IsTrueColor());
+    ColorDepthCommand(testPicture);
+    EXPECT_TRUE(testPicture.IsTrueColor());
     EXPECT_EQ(changedCalls, 0);
 }
 
@@ -269,7 +279,7 @@ TEST_F(ColorDepthDialogTest, HelpButtonAndF1OpenTheTopicOfTheUse) {
         if (quantizing)
             QuantizingOptionsCommand();
         else
-            ColorDepthCommand();
+            ColorDepthCommand(testPicture);
         const auto& calls = steering::HelpCalls();
         ASSERT_EQ(calls.size(), 2u) << quantizing;
         for (const auto& call : calls) {
@@ -307,23 +317,23 @@ TEST_F(ColorDepthDialogTest, FailedChangeReportsMemoryAndKeepsThePicture) {
         steering::FailAllocationsFrom(1);
         Click(d, IDOK);
     });
-    ColorDepthCommand();
+    ColorDepthCommand(testPicture);
     steering::ResetAllocationFailures();
     EXPECT_EQ(LastBoxText(), "Not enough memory !");
-    EXPECT_TRUE(currentImage.IsTrueColor());
+    EXPECT_TRUE(testPicture.IsTrueColor());
     EXPECT_EQ(changedCalls, 0);
     EXPECT_TRUE(undoBlocks.empty());
 }
 
 TEST_F(ColorDepthDialogTest, CancelledSelectionCheckOpensNoDialog) {
     MakeTrueColorPicture();
-    colordepth_links::confirmSelection = [] { return false; };
+    refuseSelection = true;
     steering::ClearOpenedDialogs();
-    ColorDepthCommand();
+    ColorDepthCommand(testPicture);
     EXPECT_TRUE(steering::OpenedDialogs().empty());
-    currentImage.Clear();
-    colordepth_links::confirmSelection = nullptr;
-    ColorDepthCommand(); // no picture: nothing to do
+    testPicture.Clear();
+    refuseSelection = false;
+    ColorDepthCommand(testPicture); // no picture: nothing to do
     EXPECT_TRUE(steering::OpenedDialogs().empty());
 }
 

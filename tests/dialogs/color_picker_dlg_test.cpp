@@ -2,6 +2,7 @@
 // picture (always undone when the picker closes), choosing an entry by clicks, the
 // 24-bit picker's sample, and the Background color and Palette entry commands.
 #include "retouch_fixture.h"
+#include "test_picture.h"
 
 using namespace dlgtest;
 using namespace retouchtest;
@@ -18,12 +19,12 @@ class ColorPickerTest : public RetouchDialogTest {
         RGBQUAD table[256]{};
         for (int i = 0; i < colours; ++i)
             table[i] = RGBQUAD{uint8_t(i), uint8_t(255 - i), uint8_t(i * 10), 0};
-        ASSERT_TRUE(currentImage.Create(16, 4, false, table, colours));
-        ASSERT_TRUE(currentImage.Lock());
+        ASSERT_TRUE(testPicture.Create(16, 4, false, table, colours));
+        ASSERT_TRUE(testPicture.Lock());
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 16; ++x)
-                currentImage.RowPtr(y)[x] = uint8_t(x % colours);
-        currentImage.Unlock();
+                testPicture.RowPtr(y)[x] = uint8_t(x % colours);
+        testPicture.Unlock();
     }
     // The centre of entry i's swatch in the grid.
     static POINT SwatchCentre(HWND d, int i) {
@@ -43,9 +44,9 @@ class ColorPickerTest : public RetouchDialogTest {
         Pump(d);
     }
     static std::vector<RGBQUAD> Table() {
-        std::vector<RGBQUAD> t(size_t(currentImage.NumColors()));
+        std::vector<RGBQUAD> t(size_t(testPicture.NumColors()));
         RGBQUAD all[256];
-        currentImage.GetColorTable(all);
+        testPicture.GetColorTable(all);
         std::copy(all, all + t.size(), t.begin());
         return t;
     }
@@ -89,13 +90,13 @@ TEST_F(ColorPickerTest, TheMaskShowsWhereAnEntryIsUsedAndIsAlwaysUndone) {
             EXPECT_EQ(ItemText(d, 101), "5");
             Click(d, ending);
         });
-        bool ok = PickPaletteIndex(nullptr, index);
+        bool ok = PickPaletteIndex(nullptr, testPicture, index);
         EXPECT_EQ(ok, ending == IDOK);
         EXPECT_EQ(index, ending == IDOK ? 5 : 0);
         std::vector<RGBQUAD> after = Table();
         for (int i = 0; i < 20; ++i)
             EXPECT_TRUE(Same(after[size_t(i)], before[size_t(i)])) << i;
-        EXPECT_EQ(currentImage.LockCount(), 0);
+        EXPECT_EQ(testPicture.LockCount(), 0);
     }
     settings.C8Mask = 0;
 }
@@ -118,7 +119,7 @@ TEST_F(ColorPickerTest, TheGridDrawsOneSwatchPerEntryAndADoubleClickChooses) {
         EXPECT_EQ(ItemText(d, 101), "3");
         ClickEntry(d, 17, true);
     });
-    EXPECT_TRUE(PickPaletteIndex(nullptr, index));
+    EXPECT_TRUE(PickPaletteIndex(nullptr, testPicture, index));
     EXPECT_EQ(index, 17);
 }
 
@@ -126,7 +127,7 @@ TEST_F(ColorPickerTest, TheGridDrawsOneSwatchPerEntryAndADoubleClickChooses) {
 // document unmodified, OK keeps the new colour and marks it modified without undo.
 TEST_F(ColorPickerTest, PaletteEntryIsEditedLiveAndCancelRestoresIt) {
     MakePalettePicture(16);
-    currentImage.SetBackgroundIndex(40); // out of range: the picker opens on entry 0
+    testPicture.SetBackgroundIndex(40); // out of range: the picker opens on entry 0
     std::vector<RGBQUAD> before = Table();
     for (int ending : {IDCANCEL, IDOK}) {
         Script(50, [&](HWND d) {
@@ -143,7 +144,7 @@ TEST_F(ColorPickerTest, PaletteEntryIsEditedLiveAndCancelRestoresIt) {
             Click(d, ending);
         });
         hooks.modified = 0;
-        EditPaletteEntry();
+        EditPaletteEntry(testPicture);
         std::vector<RGBQUAD> after = Table();
         if (ending == IDCANCEL) {
             for (int i = 0; i < 16; ++i)
@@ -156,7 +157,7 @@ TEST_F(ColorPickerTest, PaletteEntryIsEditedLiveAndCancelRestoresIt) {
         }
         EXPECT_TRUE(hooks.undoBlocks.empty());
         EXPECT_TRUE(hooks.undoColors.empty());
-        EXPECT_EQ(currentImage.BackgroundIndex(), 40);
+        EXPECT_EQ(testPicture.BackgroundIndex(), 40);
     }
 }
 
@@ -164,8 +165,8 @@ TEST_F(ColorPickerTest, PaletteEntryIsEditedLiveAndCancelRestoresIt) {
 // OK sets the picture's and the configured background colour; Cancel changes nothing.
 // On a palette picture it picks the background index.
 TEST_F(ColorPickerTest, BackgroundColourOfBothKindsOfPicture) {
-    ASSERT_TRUE(currentImage.Create(8, 8, true));
-    currentImage.SetBackgroundRgb(0x102030);
+    ASSERT_TRUE(testPicture.Create(8, 8, true));
+    testPicture.SetBackgroundRgb(0x102030);
     Script(51, [&](HWND d) {
         EXPECT_EQ(ItemText(d, 104), "16");
         Drag(d, 101, 250);
@@ -177,8 +178,8 @@ TEST_F(ColorPickerTest, BackgroundColourOfBothKindsOfPicture) {
         EXPECT_EQ(sample.at(sample.width / 2, sample.height / 2), 0xFA8007u);
         Click(d, IDOK);
     });
-    ChooseBackgroundColor();
-    EXPECT_EQ(currentImage.BackgroundRgb(), 0xFA8007u);
+    ChooseBackgroundColor(testPicture);
+    EXPECT_EQ(testPicture.BackgroundRgb(), 0xFA8007u);
     EXPECT_EQ(settings.CBackR, 250);
     EXPECT_EQ(settings.CBackG, 128);
     EXPECT_EQ(settings.CBackB, 7);
@@ -186,18 +187,18 @@ TEST_F(ColorPickerTest, BackgroundColourOfBothKindsOfPicture) {
         Drag(d, 101, 0);
         Click(d, IDCANCEL);
     });
-    ChooseBackgroundColor();
-    EXPECT_EQ(currentImage.BackgroundRgb(), 0xFA8007u);
+    ChooseBackgroundColor(testPicture);
+    EXPECT_EQ(testPicture.BackgroundRgb(), 0xFA8007u);
 
     MakePalettePicture(16);
-    currentImage.SetBackgroundIndex(2);
+    testPicture.SetBackgroundIndex(2);
     Script(50, [&](HWND d) {
         EXPECT_EQ(ItemText(d, 101), "2");
         ClickEntry(d, 11);
         Click(d, IDOK);
     });
-    ChooseBackgroundColor();
-    EXPECT_EQ(currentImage.BackgroundIndex(), 11);
+    ChooseBackgroundColor(testPicture);
+    EXPECT_EQ(testPicture.BackgroundIndex(), 11);
 }
 
 // PickRgbColor takes and gives the platform's order (red in the low byte).

@@ -3,6 +3,7 @@
 // act like the user inside a scripted dialog.
 #pragma once
 #include "base/message_boxes.h"
+#include "fake_hosts.h"
 #include "platform/steering.h"
 #include "platform/win.h"
 #include "platform/win_steering.h"
@@ -75,6 +76,10 @@ class DialogTest : public ::testing::Test {
                                   40, 400, 300, nullptr, nullptr, GetAppInstance(), nullptr);
         messageBoxMainWindow = mainWindow;
         settings = Settings{};
+        // Help buttons reach the help window as the desktop's help host does.
+        fakes::help().forward = [](int context) {
+            WinHelp(messageBoxMainWindow, "tamso.hlp", HELP_CONTEXT, uintptr_t(context));
+        };
         Pump(nullptr);
     }
     void TearDown() override {

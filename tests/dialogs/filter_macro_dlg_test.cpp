@@ -4,6 +4,8 @@
 // tamso-cli's filter and macro commands.
 #include "base/interface_lock.h"
 #include "color/image_filter.h"
+#include "test_picture.h"
+#include "color/macro_retouch.h"
 #include "color/retouch_transforms.h"
 #include "retouch_fixture.h"
 
@@ -30,20 +32,20 @@ TEST_F(FilterPanelTest, ExecThenCancelGivesBackTheExactBytes) {
     MakeFixtures();
     for (const std::string& path : {photo, palette}) {
         LoadPicture(path);
-        Picture before = Snap(currentImage);
+        Picture before = Snap(testPicture);
         bool changed = false;
         Script(52, [&](HWND d) {
             SelectFilter(d, 1);
             Click(d, 24);
             SelectFilter(d, 3);
             Click(d, 24);
-            changed = !(Snap(currentImage) == before);
+            changed = !(Snap(testPicture) == before);
             Click(d, IDCANCEL);
         });
-        RunImageFilters();
+        RunImageFilters(testPicture);
         EXPECT_TRUE(changed) << path;
-        EXPECT_EQ(Snap(currentImage), before) << path;
-        EXPECT_EQ(currentImage.LockCount(), 0);
+        EXPECT_EQ(Snap(testPicture), before) << path;
+        EXPECT_EQ(testPicture.LockCount(), 0);
     }
     EXPECT_TRUE(hooks.undoBlocks.empty());
     EXPECT_EQ(hooks.changed, 0);
@@ -66,7 +68,7 @@ TEST_F(FilterPanelTest, OkKeepsTheLastPreviewAndEqualsTheCommandLineTool) {
         DIBImage expected;
         ASSERT_TRUE(expected.Load(out.c_str()));
         LoadPicture(path);
-        Picture before = Snap(currentImage);
+        Picture before = Snap(testPicture);
         hooks = Hooks{};
         Script(52, [&](HWND d) {
             SelectFilter(d, 2);
@@ -76,8 +78,8 @@ TEST_F(FilterPanelTest, OkKeepsTheLastPreviewAndEqualsTheCommandLineTool) {
             Click(d, 24);
             Click(d, IDOK);
         });
-        RunImageFilters();
-        EXPECT_EQ(Snap(currentImage), Snap(expected)) << path;
+        RunImageFilters(testPicture);
+        EXPECT_EQ(Snap(testPicture), Snap(expected)) << path;
         ASSERT_EQ(hooks.undoBlocks.size(), 1u);
         EXPECT_EQ(SnapBlock(hooks.undoBlocks[0]), before);
         GlobalFree(hooks.undoBlocks[0]);
@@ -113,7 +115,7 @@ TEST_F(FilterPanelTest, FieldsRefuseValuesOutsideTheirRanges) {
         EXPECT_EQ(settings.filters[5].red, 0);
         Click(d, IDCANCEL);
     });
-    RunImageFilters();
+    RunImageFilters(testPicture);
 }
 
 TEST_F(FilterPanelTest, RenameDefaultsAndSave) {
@@ -148,7 +150,7 @@ TEST_F(FilterPanelTest, RenameDefaultsAndSave) {
         SetDlgItemText(r, 102, "A name far longer than fourteen");
         Click(r, IDOK);
     });
-    RunImageFilters();
+    RunImageFilters(testPicture);
     EXPECT_EQ(settings.filters[2].name, "A name far lon");
     settings.filters = DefaultFilterList();
     LoadFilters();
@@ -156,9 +158,9 @@ TEST_F(FilterPanelTest, RenameDefaultsAndSave) {
 }
 
 TEST_F(FilterPanelTest, TinyPicturesAreLeftAlone) {
-    ASSERT_TRUE(currentImage.Create(4, 100, true));
+    ASSERT_TRUE(testPicture.Create(4, 100, true));
     steering::ClearOpenedDialogs();
-    RunImageFilters();
+    RunImageFilters(testPicture);
     EXPECT_TRUE(steering::OpenedDialogs().empty());
 }
 
@@ -207,7 +209,7 @@ TEST_F(MacroSetupTest, RowsStoreParametersByTheOperationTable) {
         EXPECT_EQ(ItemText(d, 127), "0");
         Click(d, IDOK);
     });
-    RunMacroSetup();
+    RunMacroSetup(testPicture.HasImage());
     const MacroSet& s = settings.macroSets[3];
     EXPECT_EQ(s.steps[0].code, 3);
     EXPECT_EQ(s.steps[0].params, (std::array<int, 3>{50, 0, 0}));
@@ -237,12 +239,12 @@ TEST_F(MacroSetupTest, CancelWritesNothingAndRenameChangesTheName) {
         SetDlgItemText(r, 102, "Brighter and warmer");
         Click(r, IDOK);
     });
-    RunMacroSetup();
+    RunMacroSetup(testPicture.HasImage());
     EXPECT_EQ(testsupport::ReadFile(LocateSettingsFile()), file);
 }
 
-// "Exec" writes the sets and runs the chosen one: the result is tamso-cli's macro of the
-// same set, one undo step, and the interface lock is free again.
+// "Exec" writes the sets and asks for the chosen one to run: the result is tamso-cli's
+// macro of the same set.
 TEST_F(MacroSetupTest, ExecRunsTheChosenSetLikeTheCommandLineTool) {
     MakeFixtures();
     std::string cli = CliPath();
@@ -272,24 +274,16 @@ TEST_F(MacroSetupTest, ExecRunsTheChosenSetLikeTheCommandLineTool) {
             Pump(d);
             Click(d, 24);
         });
-        RunMacroSetup();
-        EXPECT_EQ(Snap(currentImage), Snap(expected)) << path;
+        // "Exec" asks for the run of the set it stored as current; the run (the shell's
+        // command) gives tamso-cli's picture.
+        ASSERT_TRUE(RunMacroSetup(testPicture.HasImage()));
         EXPECT_EQ(settings.KSCurrent, 11);
-        EXPECT_EQ(hooks.changed, 1);
-        EXPECT_EQ(hooks.undoBlocks.size() + hooks.undoColors.size(), 1u);
-        EXPECT_TRUE(InterfaceFree());
-        for (HGLOBAL b : hooks.undoBlocks)
-            GlobalFree(b);
-        hooks.undoBlocks.clear();
-        // Ctrl+K runs the set stored as current in the file: the same again from the
-        // picture now shown.
         settings.KSCurrent = 0;
-        LoadPicture(path);
-        ExecuteCurrentMacro(true);
-        EXPECT_EQ(Snap(currentImage), Snap(expected)) << path;
-        for (HGLOBAL b : hooks.undoBlocks)
-            GlobalFree(b);
-        hooks.undoBlocks.clear();
+        LoadMacroSets(); // what the file says now
+        ASSERT_EQ(settings.KSCurrent, 11);
+        EXPECT_EQ(RunMacroSet(testPicture, settings.macroSets[11], settings.filters, nullptr),
+                  MacroOutcome::Done);
+        EXPECT_EQ(Snap(testPicture), Snap(expected)) << path;
     }
 }
 
@@ -302,24 +296,24 @@ namespace {
 TEST_F(FilterPanelTest, OutOfMemoryReportsAndLeavesThePictureAsItWas) {
     MakeFixtures();
     LoadPicture(photo);
-    Picture before = Snap(currentImage);
+    Picture before = Snap(testPicture);
     steering::ClearOpenedDialogs();
     steering::FailNextAllocations(1);
-    RunImageFilters();
+    RunImageFilters(testPicture);
     steering::ResetAllocationFailures();
     EXPECT_EQ(LastBoxText(), "Not enough memory !");
     EXPECT_TRUE(steering::OpenedDialogs().empty());
-    EXPECT_EQ(Snap(currentImage), before);
-    EXPECT_EQ(currentImage.LockCount(), 0);
+    EXPECT_EQ(Snap(testPicture), before);
+    EXPECT_EQ(testPicture.LockCount(), 0);
 
     steering::FailNextAllocations(1);
-    RunRetouchDialog(kRetouchGamma);
+    RunRetouchDialog(testPicture, kRetouchGamma);
     steering::ResetAllocationFailures();
     EXPECT_TRUE(steering::OpenedDialogs().empty());
-    EXPECT_EQ(Snap(currentImage), before);
+    EXPECT_EQ(Snap(testPicture), before);
 
     LoadPicture(palette);
-    before = Snap(currentImage);
+    before = Snap(testPicture);
     steering::ClearShownMessageBoxes();
     Script(52, [&](HWND d) {
         SelectFilter(d, 1);
@@ -327,9 +321,9 @@ TEST_F(FilterPanelTest, OutOfMemoryReportsAndLeavesThePictureAsItWas) {
         Click(d, 24);
         steering::ResetAllocationFailures();
     });
-    RunImageFilters();
+    RunImageFilters(testPicture);
     EXPECT_EQ(LastBoxText(), "Not enough memory !");
-    EXPECT_EQ(Snap(currentImage), before);
+    EXPECT_EQ(Snap(testPicture), before);
     EXPECT_TRUE(hooks.undoBlocks.empty());
     EXPECT_EQ(hooks.changed, 0);
 }

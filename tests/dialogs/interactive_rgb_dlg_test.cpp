@@ -3,6 +3,7 @@
 // formulas from the list and the editor, "Exec" as the only change to the picture, and
 // the result equal to tamso-cli's curve command.
 #include "color/expression_curve.h"
+#include "test_picture.h"
 #include "color/retouch_transforms.h"
 #include "retouch_fixture.h"
 
@@ -72,7 +73,7 @@ TEST_F(RgbPanelTest, TheGraphShowsTheSelectedCurveInItsComponentsColour) {
             Click(d, IDCANCEL);
         });
         ASSERT_TRUE(SaveFunctionList());
-        RunInteractiveRgb();
+        RunInteractiveRgb(testPicture);
     }
 }
 
@@ -83,7 +84,7 @@ TEST_F(RgbPanelTest, TheGraphShowsTheSelectedCurveInItsComponentsColour) {
 TEST_F(RgbPanelTest, DrawingWithTheMouseEditsTheCurveAndExecAppliesIt) {
     MakeFixtures();
     LoadPicture(photo);
-    Picture before = Snap(currentImage);
+    Picture before = Snap(testPicture);
     settings.UseFunctionR = settings.UseFunctionG = settings.UseFunctionB = 0;
     Script48([&](HWND d) {
         EXPECT_TRUE(Checked(d, 103)); // increasing
@@ -108,7 +109,7 @@ TEST_F(RgbPanelTest, DrawingWithTheMouseEditsTheCurveAndExecAppliesIt) {
         EXPECT_NE(GetCapture(), graph);
         steering::MouseUp(graph, w + 20, p.y);
         Pump(d);
-        EXPECT_EQ(Snap(currentImage), before);
+        EXPECT_EQ(Snap(testPicture), before);
         // Turning "Use functions" on brings the function's curve back (x^2 by default).
         Click(d, 111);
         EXPECT_TRUE(Enabled(d, 109));
@@ -119,19 +120,19 @@ TEST_F(RgbPanelTest, DrawingWithTheMouseEditsTheCurveAndExecAppliesIt) {
         steering::MouseDown(graph, p.x, p.y);
         steering::MouseUp(graph, p.x, p.y);
         Pump(d);
-        EXPECT_EQ(Snap(currentImage), before);
+        EXPECT_EQ(Snap(testPicture), before);
         Click(d, 24);
         Click(d, IDOK);
     });
     ASSERT_TRUE(SaveFunctionList());
-    RunInteractiveRgb();
+    RunInteractiveRgb(testPicture);
     // tamso-cli cannot draw, so the reference is the same curves applied to the source.
     DIBImage reference;
     ASSERT_TRUE(reference.Load(photo.c_str()));
     ChannelCurve curves = InteractiveRgb().curves;
     ASSERT_TRUE(TransformInPlace(
         reference, [&](const RetouchTarget& t) { ApplyCurves(t, curves); }, nullptr));
-    EXPECT_EQ(Snap(currentImage), Snap(reference));
+    EXPECT_EQ(Snap(testPicture), Snap(reference));
     ASSERT_EQ(hooks.undoBlocks.size(), 1u);
     EXPECT_EQ(SnapBlock(hooks.undoBlocks[0]), before);
     EXPECT_EQ(settings.UseFunctionR, 0);
@@ -166,8 +167,8 @@ TEST_F(RgbPanelTest, FunctionsPerComponentEqualTheCurveCommand) {
         Click(d, IDOK);
     });
     ASSERT_TRUE(SaveFunctionList());
-    RunInteractiveRgb();
-    EXPECT_EQ(Snap(currentImage), Snap(expected));
+    RunInteractiveRgb(testPicture);
+    EXPECT_EQ(Snap(testPicture), Snap(expected));
     EXPECT_EQ(settings.FunctionR, 0);
     EXPECT_EQ(settings.FunctionG, 5);
     EXPECT_EQ(settings.FunctionB, 2);
@@ -193,7 +194,7 @@ TEST_F(RgbPanelTest, OrderingButtonsMakeTheCurveMonotonic) {
         Click(d, IDCANCEL);
     });
     ASSERT_TRUE(SaveFunctionList());
-    RunInteractiveRgb();
+    RunInteractiveRgb(testPicture);
 }
 
 // The editor refuses a formula that fails while it is checked and stays open; an
@@ -217,7 +218,7 @@ TEST_F(RgbPanelTest, TheFunctionEditorChecksFormulasAndUpdatesTheList) {
         Click(e, IDOK);
     });
     ASSERT_TRUE(SaveFunctionList());
-    RunInteractiveRgb();
+    RunInteractiveRgb(testPicture);
     EXPECT_TRUE(editorSawRefusal);
     EXPECT_EQ(settings.functions[3], "1-x");
     EXPECT_EQ(InteractiveRgb().curves.green[10], 245);
@@ -228,7 +229,7 @@ TEST_F(RgbPanelTest, TheFunctionEditorChecksFormulasAndUpdatesTheList) {
     ASSERT_TRUE(SaveFunctionList());
     steering::ClearShownMessageBoxes();
     Script48([&](HWND d) { Click(d, IDCANCEL); });
-    RunInteractiveRgb();
+    RunInteractiveRgb(testPicture);
     EXPECT_EQ(LastBoxText(), "Execution Error");
     EXPECT_EQ(InteractiveRgb().curves.red, IdentityCurve());
 }
@@ -247,7 +248,7 @@ TEST_F(RgbPanelTest, SaveWritesTheFunctionListAfterAsking) {
         Click(d, 113);
         Click(d, IDCANCEL);
     });
-    RunInteractiveRgb();
+    RunInteractiveRgb(testPicture);
     EXPECT_EQ(LastBoxText(), "Save current function definitions?");
     settings.FunctionR = 0;
     LoadFunctionList();

@@ -11,7 +11,7 @@ using namespace dlgtest;
 
 namespace {
 
-std::vector<int> activeSets;
+const std::vector<int>& activeSets = fakes::windows().jpegSets;
 
 // Every setting the dialog may touch.
 std::vector<int> JpegFields(const Settings& s) {
@@ -39,8 +39,6 @@ class JpegOptionsDialogTest : public DialogTest {
     void SetUp() override {
         DialogTest::SetUp();
         RegisterJpegOptionsDialogResource();
-        activeSets.clear();
-        jpegoptions_links::activeSetChanged = [](int set) { activeSets.push_back(set); };
         // Two sets that differ everywhere.
         settings.JpegDecompressionSetup = 1;
         settings.LoadJpegGSPreview = 1;
@@ -54,11 +52,6 @@ class JpegOptionsDialogTest : public DialogTest {
         settings.JpegDCTTypeNormal = 0;
         settings.JpegOption1PassNormal = 0;
         settings.JpegQuality = 75;
-    }
-    void TearDown() override {
-        jpegoptions_links::activeSetChanged = nullptr;
-        jpegoptions_links::openHelp = nullptr;
-        DialogTest::TearDown();
     }
     void Script(steering::DialogScript s) {
         steering::QueueDialogScript(kJpegOptionsDialog, std::move(s));

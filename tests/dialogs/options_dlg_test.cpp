@@ -3,6 +3,7 @@
 // window moved back), Memory Options, and Device Caps on palette and true-colour
 // displays; their help topics.
 #include "dialog_fixture.h"
+#include "platform/program_hosts.h"
 #include "resources/tamso_resources.h"
 #include "settings/settings_setters.h"
 #include "settings/settings_store.h"
@@ -17,6 +18,27 @@ namespace {
 std::vector<std::string> effects;
 std::vector<int> helpTopics;
 
+// The setting effects, the window host and help, recording into `effects` and
+// `helpTopics`.
+struct RecordingHosts final : SettingEffectsHost, WindowHost, HelpHost {
+    void UndoSwitched(bool on) override { effects.push_back(on ? "undo on" : "undo off"); }
+    void FitWindow() override { effects.push_back("fit"); }
+    void ScrollBarsShown(bool on) override { effects.push_back(on ? "bars on" : "bars off"); }
+    void LegendsSwitchedOn() override { effects.push_back("legends"); }
+    void AutoQuantizeSetup() override { effects.push_back("quantize"); }
+    void AreaFrameChanged(bool thick) override { effects.push_back(thick ? "thick" : "thin"); }
+    // The main window goes to the screen's centre for "Center", as the view does.
+    void PlaceMainWindow() override {
+        effects.push_back("place");
+        if (settings.PosMode == 110)
+            SetWindowPos(messageBoxMainWindow, nullptr, 312, 234, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    void ActiveJpegSetChanged(int) override {}
+    void InterfaceHeld(bool) override {}
+    void EndFullScreen() override {}
+    void OpenHelpTopic(int topic) override { helpTopics.push_back(topic); }
+} recordingHosts;
+
 class OptionsDialogTest : public DialogTest {
   protected:
     void SetUp() override {
@@ -24,31 +46,9 @@ class OptionsDialogTest : public DialogTest {
         RegisterOptionDialogResources();
         effects.clear();
         helpTopics.clear();
-        setting_effects::undoSwitched = [](bool on) {
-            effects.push_back(on ? "undo on" : "undo off");
-        };
-        setting_effects::fitWindow = [] { effects.push_back("fit"); };
-        setting_effects::scrollBarsShown = [](bool on) {
-            effects.push_back(on ? "bars on" : "bars off");
-        };
-        setting_effects::legendsSwitchedOn = [] { effects.push_back("legends"); };
-        setting_effects::autoQuantizeSetup = [] { effects.push_back("quantize"); };
-        settingsApplyThickFrame = [](int thick) { effects.push_back(thick ? "thick" : "thin"); };
-        // The main window goes to the screen's centre for "Center", as the view does.
-        options_links::placeMainWindow = [] {
-            effects.push_back("place");
-            if (settings.PosMode == 110)
-                SetWindowPos(messageBoxMainWindow, nullptr, 312, 234, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER);
-        };
-        options_links::openHelp = [](int topic) { helpTopics.push_back(topic); };
-    }
-    void TearDown() override {
-        setting_effects::Reset();
-        settingsApplyThickFrame = nullptr;
-        options_links::placeMainWindow = nullptr;
-        options_links::openHelp = nullptr;
-        DialogTest::TearDown();
+        InstallSettingEffectsHost(&recordingHosts);
+        InstallWindowHost(&recordingHosts);
+        InstallHelpHost(&recordingHosts);
     }
     RECT MainRect() {
         RECT r{};

@@ -4,13 +4,14 @@
 // scroll bars and compare pictures byte for byte.
 #pragma once
 #include "color/quantizer.h"
-#include "color/retouch_commands.h"
+#include "test_picture.h"
 #include "color/retouch_color.h"
 #include "color/retouch_dlg.h"
 #include "color/retouch_image.h"
 #include "dialog_fixture.h"
 #include "document/dib_image.h"
 #include "platform/kernel.h"
+#include "platform/program_hosts.h"
 #include "resources/tamso_resources.h"
 #include "settings/settings_store.h"
 #include "test_support.h"
@@ -71,7 +72,7 @@ inline std::string CliPath() {
     return dir.substr(0, dir.rfind('/')) + "/cli/tamso-cli";
 }
 
-// What the shell's hooks received.
+// What the program's hosts received.
 struct Hooks {
     int changed = 0, modified = 0, confirms = 0;
     bool refuseSelection = false;
@@ -79,6 +80,19 @@ struct Hooks {
     std::vector<std::vector<RGBQUAD>> undoColors;
 };
 inline Hooks hooks;
+
+// The area, document and undo hosts, recording into `hooks`.
+struct RecordingHosts final : AreaHost, DocumentHost, UndoHost {
+    bool SettleDetachedArea() override {
+        ++hooks.confirms;
+        return !hooks.refuseSelection;
+    }
+    void PictureChanged() override { ++hooks.changed; }
+    void MarkModified() override { ++hooks.modified; }
+    void KeepUndoImage(HGLOBAL b) override { hooks.undoBlocks.push_back(b); }
+    void KeepUndoColors(const RGBQUAD* c, int n) override { hooks.undoColors.emplace_back(c, c + n); }
+};
+inline RecordingHosts recordingHosts;
 
 class RetouchDialogTest : public dlgtest::DialogTest {
   protected:
@@ -94,28 +108,15 @@ class RetouchDialogTest : public dlgtest::DialogTest {
         SetSettingsFile("");
         LoadAllSettings(); // a settings file of our own, as tamso-cli --ini reads it
         hooks = Hooks{};
-        retouch_links::confirmSelection = [] {
-            ++hooks.confirms;
-            return !hooks.refuseSelection;
-        };
-        retouch_links::pictureChanged = [] { ++hooks.changed; };
-        retouch_links::setUndo = [](HGLOBAL b) { hooks.undoBlocks.push_back(b); };
-        retouch_links::saveColorsForUndo = [](const RGBQUAD* c, int n) {
-            hooks.undoColors.emplace_back(c, c + n);
-        };
-        retouchdlg_links::markModified = [] { ++hooks.modified; };
+        InstallAreaHost(&recordingHosts);
+        InstallDocumentHost(&recordingHosts);
+        InstallUndoHost(&recordingHosts);
     }
     void TearDown() override {
         for (HGLOBAL b : hooks.undoBlocks)
             if (b) GlobalFree(b);
         hooks = Hooks{};
-        retouch_links::confirmSelection = nullptr;
-        retouch_links::pictureChanged = nullptr;
-        retouch_links::setUndo = nullptr;
-        retouch_links::saveColorsForUndo = nullptr;
-        retouchdlg_links::markModified = nullptr;
-        retouchdlg_links::openHelp = nullptr;
-        currentImage.Clear();
+        testPicture.Clear();
         SetSettingsFile("");
         SetWindowsDirectoryOverride("");
         FreeQuantizer();
@@ -135,7 +136,7 @@ class RetouchDialogTest : public dlgtest::DialogTest {
     void LoadPicture(const std::string& path) {
         settings.ResizeOnLoad = 101;
         settings.NeedQuantizeRead = 0;
-        ASSERT_TRUE(currentImage.Load(path.c_str())) << path;
+        ASSERT_TRUE(testPicture.Load(path.c_str())) << path;
     }
     void Script(int templateId, steering::DialogScript s) {
         steering::QueueDialogScript(templateId, std::move(s));

@@ -3,6 +3,7 @@
 // palette picture changing only its colour table, the gamma lock, and the dialogs'
 // result equal to tamso-cli's for the same bar values.
 #include "color/retouch_transforms.h"
+#include "test_picture.h"
 #include "retouch_fixture.h"
 
 using namespace dlgtest;
@@ -50,17 +51,17 @@ TEST_F(SliderDialogTest, PreviewThenCancelGivesBackTheExactBytes) {
     for (const std::string& path : {photo, palette}) {
         for (const SliderCase& c : kSliders) {
             LoadPicture(path);
-            Picture before = Snap(currentImage);
+            Picture before = Snap(testPicture);
             bool changed = false;
             Script(c.dialog, [&](HWND d) {
                 SetBarsAndPreview(d, c, c.values);
-                changed = !(Snap(currentImage) == before);
+                changed = !(Snap(testPicture) == before);
                 Click(d, IDCANCEL);
             });
-            RunRetouchDialog(RetouchKindOfCommand(c.command));
+            RunRetouchDialog(testPicture, RetouchKindOfCommand(c.command));
             EXPECT_TRUE(changed) << c.cli << " " << path;
-            EXPECT_EQ(Snap(currentImage), before) << c.cli << " " << path;
-            EXPECT_EQ(currentImage.LockCount(), 0);
+            EXPECT_EQ(Snap(testPicture), before) << c.cli << " " << path;
+            EXPECT_EQ(testPicture.LockCount(), 0);
         }
     }
     EXPECT_TRUE(hooks.undoBlocks.empty());
@@ -87,7 +88,7 @@ TEST_F(SliderDialogTest, OkAfterSeveralPreviewsKeepsTheLastAndEqualsTheCommandLi
             ASSERT_TRUE(expected.Load(out.c_str()));
 
             LoadPicture(path);
-            Picture before = Snap(currentImage);
+            Picture before = Snap(testPicture);
             hooks = Hooks{};
             Script(c.dialog, [&](HWND d) {
                 int other[3] = {c.values[0] / 2 + 1, 7, -9};
@@ -95,8 +96,8 @@ TEST_F(SliderDialogTest, OkAfterSeveralPreviewsKeepsTheLastAndEqualsTheCommandLi
                 SetBarsAndPreview(d, c, c.values);
                 Click(d, IDOK);
             });
-            RunRetouchDialog(RetouchKindOfCommand(c.command));
-            EXPECT_EQ(Snap(currentImage), Snap(expected)) << c.cli << " " << path;
+            RunRetouchDialog(testPicture, RetouchKindOfCommand(c.command));
+            EXPECT_EQ(Snap(testPicture), Snap(expected)) << c.cli << " " << path;
             EXPECT_EQ(hooks.changed, 1);
             if (trueColor) {
                 ASSERT_EQ(hooks.undoBlocks.size(), 1u) << c.cli;
@@ -109,7 +110,7 @@ TEST_F(SliderDialogTest, OkAfterSeveralPreviewsKeepsTheLastAndEqualsTheCommandLi
                 std::memcpy(saved.data(), hooks.undoColors[0].data(), saved.size());
                 EXPECT_EQ(saved, before.table) << c.cli;
                 // A palette picture changes only its colour table.
-                EXPECT_EQ(Snap(currentImage).bits, before.bits) << c.cli;
+                EXPECT_EQ(Snap(testPicture).bits, before.bits) << c.cli;
             }
         }
     }
@@ -120,31 +121,31 @@ TEST_F(SliderDialogTest, OkAfterSeveralPreviewsKeepsTheLastAndEqualsTheCommandLi
 TEST_F(SliderDialogTest, TrueColourWaitsForExecWhileAPaletteFollowsTheBars) {
     MakeFixtures();
     LoadPicture(photo);
-    Picture before = Snap(currentImage);
+    Picture before = Snap(testPicture);
     Script(31, [&](HWND d) {
         EXPECT_EQ(ItemText(d, 108), "R");
         EXPECT_EQ(TextOf(d), "Color Balance");
         EXPECT_TRUE(Enabled(d, 24));
         Drag(d, 101, 50);
-        EXPECT_EQ(Snap(currentImage), before);
+        EXPECT_EQ(Snap(testPicture), before);
         Click(d, 24);
-        EXPECT_NE(Snap(currentImage), before);
+        EXPECT_NE(Snap(testPicture), before);
         Click(d, IDCANCEL);
     });
-    RunRetouchDialog(kRetouchColorBalance);
+    RunRetouchDialog(testPicture, kRetouchColorBalance);
 
     LoadPicture(palette);
-    before = Snap(currentImage);
+    before = Snap(testPicture);
     Script(31, [&](HWND d) {
         EXPECT_FALSE(Enabled(d, 24));
         Drag(d, 102, -80);
-        Picture after = Snap(currentImage);
+        Picture after = Snap(testPicture);
         EXPECT_NE(after.table, before.table);
         EXPECT_EQ(after.bits, before.bits);
         Click(d, IDCANCEL);
     });
-    RunRetouchDialog(kRetouchColorBalance);
-    EXPECT_EQ(Snap(currentImage), before);
+    RunRetouchDialog(testPicture, kRetouchColorBalance);
+    EXPECT_EQ(Snap(testPicture), before);
 }
 
 // The bar rules seen in the labels: page down from 250 stops at 255, "top" is the minimum.
@@ -159,7 +160,7 @@ TEST_F(SliderDialogTest, PagesAndEndsOfTheBarsShowInTheLabels) {
         EXPECT_EQ(ItemText(d, 104), "-255");
         Click(d, IDCANCEL);
     });
-    RunRetouchDialog(kRetouchYcc);
+    RunRetouchDialog(testPicture, kRetouchYcc);
 }
 
 // With the lock ticked, dragging G moves R and B, and a true-colour picture is updated
@@ -167,14 +168,14 @@ TEST_F(SliderDialogTest, PagesAndEndsOfTheBarsShowInTheLabels) {
 TEST_F(SliderDialogTest, LockedGammaMovesAllBarsAndPreviewsAtTheEndOfTheDrag) {
     MakeFixtures();
     LoadPicture(photo);
-    Picture before = Snap(currentImage);
+    Picture before = Snap(testPicture);
     settings.LockRGBGamma = 1;
     Script(43, [&](HWND d) {
         EXPECT_TRUE(Checked(d, 111));
         Drag(d, 102, 150);
         EXPECT_EQ(ItemText(d, 104), "150");
         EXPECT_EQ(ItemText(d, 106), "150");
-        EXPECT_NE(Snap(currentImage), before);
+        EXPECT_NE(Snap(testPicture), before);
         Click(d, 111); // off
         EXPECT_EQ(settings.LockRGBGamma, 0);
         Drag(d, 103, -50);
@@ -184,25 +185,25 @@ TEST_F(SliderDialogTest, LockedGammaMovesAllBarsAndPreviewsAtTheEndOfTheDrag) {
         EXPECT_EQ(ItemText(d, 106), "150");
         Click(d, IDOK);
     });
-    RunRetouchDialog(kRetouchGamma);
+    RunRetouchDialog(testPicture, kRetouchGamma);
     // The result is the gamma of 150 on all three channels from the original.
     DIBImage reference;
     ASSERT_TRUE(reference.Load(photo.c_str()));
     ASSERT_TRUE(TransformInPlace(
         reference, [](const RetouchTarget& t) { ApplyGamma(t, 150, 150, 150); }, nullptr));
-    EXPECT_EQ(Snap(currentImage), Snap(reference));
+    EXPECT_EQ(Snap(testPicture), Snap(reference));
 }
 
 // Contrast at -64 shows a flat mid-grey picture at once; Cancel brings it back.
 TEST_F(SliderDialogTest, ContrastAtTheMinimumIsFlatGreyUntilCancel) {
     MakeFixtures();
     LoadPicture(photo);
-    Picture before = Snap(currentImage);
+    Picture before = Snap(testPicture);
     Script(44, [&](HWND d) {
         EXPECT_EQ(TextOf(d), "Contrast Enhancement");
         EXPECT_EQ(ItemText(d, 108), "C");
         ScrollCode(d, 101, SB_TOP);
-        Picture grey = Snap(currentImage);
+        Picture grey = Snap(testPicture);
         bool flat = true;
         for (int y = 0; y < grey.height; ++y)
             for (int x = 0; x < grey.width * 3; ++x)
@@ -212,8 +213,8 @@ TEST_F(SliderDialogTest, ContrastAtTheMinimumIsFlatGreyUntilCancel) {
         EXPECT_TRUE(flat);
         Click(d, IDCANCEL);
     });
-    RunRetouchDialog(kRetouchContrast);
-    EXPECT_EQ(Snap(currentImage), before);
+    RunRetouchDialog(testPicture, kRetouchContrast);
+    EXPECT_EQ(Snap(testPicture), before);
 }
 
 TEST_F(SliderDialogTest, ACancelledSelectionCheckOpensNothing) {
@@ -221,7 +222,7 @@ TEST_F(SliderDialogTest, ACancelledSelectionCheckOpensNothing) {
     LoadPicture(photo);
     hooks.refuseSelection = true;
     steering::ClearOpenedDialogs();
-    RunRetouchDialog(kRetouchHsv);
+    RunRetouchDialog(testPicture, kRetouchHsv);
     EXPECT_EQ(hooks.confirms, 1);
     EXPECT_TRUE(steering::OpenedDialogs().empty());
 }
@@ -229,9 +230,7 @@ TEST_F(SliderDialogTest, ACancelledSelectionCheckOpensNothing) {
 TEST_F(SliderDialogTest, HelpOpensTheTopicOfTheCommand) {
     MakeFixtures();
     LoadPicture(photo);
-    static std::vector<int> topics;
-    topics.clear();
-    retouchdlg_links::openHelp = [](int t) { topics.push_back(t); };
+    const std::vector<int>& topics = fakes::help().topics;
     for (int command : {181, 179, 180, 174, 182, 178, 176, 177}) {
         int dialog = command == 174                                         ? 43
                      : (command >= 176 && command <= 178) || command == 182 ? 44
@@ -240,7 +239,7 @@ TEST_F(SliderDialogTest, HelpOpensTheTopicOfTheCommand) {
             Click(d, 998);
             Click(d, IDCANCEL);
         });
-        RunRetouchDialog(RetouchKindOfCommand(command));
+        RunRetouchDialog(testPicture, RetouchKindOfCommand(command));
     }
     EXPECT_EQ(topics, (std::vector<int>{44, 62, 63, 48, 43, 50, 51, 47}));
 }

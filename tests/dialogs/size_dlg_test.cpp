@@ -16,14 +16,8 @@ class SizeDialogTest : public DialogTest {
         DialogTest::SetUp();
         RegisterResizeDialogResource();
         RegisterNewDialogResource();
-        helpTopics.clear();
-        sizedialog_links::openHelp = [](int topic) { helpTopics.push_back(topic); };
     }
-    void TearDown() override {
-        sizedialog_links::openHelp = nullptr;
-        DialogTest::TearDown();
-    }
-    static inline std::vector<int> helpTopics;
+    const std::vector<int>& helpTopics = fakes::help().topics;
 };
 
 void SetField(HWND d, int id, const char* text) {

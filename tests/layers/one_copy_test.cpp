@@ -27,7 +27,7 @@ TEST(OneCopy, ModulesHoldNoCopyOfTheToolsGlobals) {
         void* handle = Open(path);
         if (!handle) continue;
         // A lookup in the module's handle searches the module and its own libraries only.
-        for (const char* global : {"settings", "currentImage", "selectionImage", "displayClass"})
+        for (const char* global : {"settings", "selectionImage", "previewImage", "displayClass"})
             EXPECT_EQ(dlsym(handle, global), nullptr) << path << " has its own " << global;
     }
 }

@@ -1,5 +1,6 @@
 // The settings file as a whole: first start, foreign files, Save all, the exit keys,
 // the defaults and where the file lives.
+#include "fake_hosts.h"
 #include "settings_fixture.h"
 
 #include <algorithm>
@@ -247,11 +248,8 @@ TEST_F(SettingsTest, LoadAllLeavesTheListsAtTheirDefaults) {
     WriteOurs("[Options]\nThickAreaFrame=0\n[Functions]\nFunction0=x^3\n"
               "[Filters]\nFilter12Name=Mine\nFilter12Div=7\n"
               "[One keystroke retouch]\nKSCurrent=3\nKS3Name=Mine\n");
-    static int appliedThick = -1;
-    settingsApplyThickFrame = [](int thick) { appliedThick = thick; };
     LoadAllSettings();
-    settingsApplyThickFrame = nullptr;
-    EXPECT_EQ(appliedThick, 0);
+    EXPECT_EQ(fakes::settingEffects().thickFrames, std::vector<bool>{false});
     EXPECT_EQ(settings.functions[0], "x^2");
     EXPECT_EQ(settings.filters[12].name, "Identity");
     EXPECT_EQ(settings.macroSets[3].name, "dark+high contrast");

@@ -2,6 +2,7 @@
 // questions, the command-line and dialog lists, the slideshow with its pauses and its
 // cancel, and the list files of the Multiple File Open dialog.
 #include "batch/batch_list.h"
+#include "shell/print_commands.h"
 #include "batch/print_dlg.h"
 #include "platform/print.h"
 #include "platform/win_commdlg_steering.h"
@@ -344,7 +345,7 @@ TEST_F(BatchRun, AListFileWithCrLfLinesAndRelativeNamesRunsThroughTheDialog) {
         steering::ClickButton(GetDlgItem(dlg, IDOK));
         DialogPump(dlg);
     });
-    DispatchCommand(190, 0);
+    DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_FALSE(okWasEnabled); // nothing chosen yet
     EXPECT_EQ(shown, (std::vector<std::string>{a, b}));
     ASSERT_TRUE(fileList.active);
@@ -407,7 +408,7 @@ TEST_F(BatchRun, TheDialogsDestinationHoldsOnlyForItsRun) {
         steering::ClickButton(GetDlgItem(dlg, IDOK));
         DialogPump(dlg);
     });
-    DispatchCommand(190, 0);
+    DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_EQ(shown, (std::vector<std::string>{a, a}));
     ASSERT_TRUE(fileList.active);
     EXPECT_EQ(settings.DropTo, 112);
@@ -459,7 +460,7 @@ TEST_F(BatchRun, RemoveAllDisablesOkAgainAndCancelLeavesNoList) {
         steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
         DialogPump(dlg);
     });
-    DispatchCommand(190, 0);
+    DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_TRUE(afterAdd);
     EXPECT_FALSE(afterRemove);
     EXPECT_FALSE(fileList.active);
@@ -482,7 +483,7 @@ TEST_F(BatchRun, TheSlideshowOptionsRefuseBadDelaysAndKeepTheDelayInInteractiveM
             steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
             DialogPump(dlg);
         });
-        DispatchCommand(117, 0);
+        DispatchCommand(kCmdSlideshowOptions, 0);
         EXPECT_TRUE(stayedOpen) << bad;
         EXPECT_EQ(LastBoxText(), "Please enter a non-negative number.") << bad;
         EXPECT_EQ(settings.SSNSecondsDelay, 5);
@@ -493,7 +494,7 @@ TEST_F(BatchRun, TheSlideshowOptionsRefuseBadDelaysAndKeepTheDelayInInteractiveM
         steering::ClickButton(GetDlgItem(dlg, IDOK));
         DialogPump(dlg);
     });
-    DispatchCommand(117, 0);
+    DispatchCommand(kCmdSlideshowOptions, 0);
     EXPECT_EQ(settings.SSNSecondsDelay, 32767);
     EXPECT_EQ(settings.SSCycle, 1);
     bool editEnabled = true;
@@ -504,7 +505,7 @@ TEST_F(BatchRun, TheSlideshowOptionsRefuseBadDelaysAndKeepTheDelayInInteractiveM
         steering::ClickButton(GetDlgItem(dlg, IDOK));
         DialogPump(dlg);
     });
-    DispatchCommand(117, 0);
+    DispatchCommand(kCmdSlideshowOptions, 0);
     EXPECT_FALSE(editEnabled);
     EXPECT_EQ(settings.SSAuto, 0);
     EXPECT_EQ(settings.SSNSecondsDelay, 32767); // kept for the next automatic show
@@ -633,7 +634,7 @@ TEST_F(BatchRun, SetupOpensTheChosenDestinationsOptionsAndThePreviewFollowsTheCa
         steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
         DialogPump(dlg);
     });
-    DispatchCommand(190, 0);
+    DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_GT(previewWidth, 0);
     EXPECT_FALSE(previewImage.HasImage());
     EXPECT_EQ(steering::OpenedDialogs(), (std::vector<int>{58, 37, 40}));
@@ -690,7 +691,7 @@ TEST_F(BatchRun, BracketNamesAreFilesAndFoldersAreEnteredNotAdded) {
         steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
         DialogPump(dlg);
     });
-    DispatchCommand(190, 0);
+    DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_EQ(added, (std::vector<std::string>{bracket}));
     EXPECT_NE(std::find(folderView.begin(), folderView.end(), "x.bmp"), folderView.end());
     EXPECT_EQ(path.substr(path.size() - 7), "/trips/");
@@ -748,7 +749,7 @@ TEST_F(BatchRun, TheContactSheetOptionsStoreOnlyOnOk) {
         steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
         DialogPump(dlg);
     });
-    DispatchCommand(119, 0);
+    DispatchCommand(kCmdContactSheetOptions, 0);
     EXPECT_NE(std::find(faces.begin(), faces.end(), "System"), faces.end());
     EXPECT_EQ(faceShown, "System"); // "system" found by a prefix in any case
     EXPECT_EQ(pointsShown, "10");
@@ -766,7 +767,7 @@ TEST_F(BatchRun, TheContactSheetOptionsStoreOnlyOnOk) {
         steering::ClickButton(GetDlgItem(dlg, IDOK));
         DialogPump(dlg);
     });
-    DispatchCommand(119, 0);
+    DispatchCommand(kCmdContactSheetOptions, 0);
     EXPECT_EQ(settings.ContaDim, 3);
     EXPECT_EQ(contactStyle.bold, 1);
     EXPECT_EQ(contactStyle.alignment, 1);
@@ -797,7 +798,7 @@ TEST_F(BatchRun, SaveToFileWritesOneNameALineAndRefusesAnEmptyList) {
         steering::ClickButton(GetDlgItem(dlg, IDCANCEL));
         DialogPump(dlg);
     });
-    DispatchCommand(190, 0);
+    DispatchCommand(kCmdMultipleOpen, 0);
     EXPECT_EQ(emptyBox, "There are no selected files!");
     // A list file typed without an extension is a text file.
     EXPECT_NE(access(listPath.c_str(), F_OK), 0);

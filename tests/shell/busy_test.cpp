@@ -94,7 +94,7 @@ TEST_F(Busy, ProgressTitleIsRewrittenOnlyWhenThePercentageChanges) {
 TEST_F(Busy, ACancelAnsweredNoChangesNothing) {
     ASSERT_TRUE(ShowBusyMenu(2));
     steering::QueueMessageBoxAnswer(IDNO);
-    PostMessage(hMainWnd, WM_COMMAND, 600, 0); // the busy menu's item
+    PostMessage(hMainWnd, WM_COMMAND, kMsgCancelRequest, 0); // the busy menu's item
     EXPECT_TRUE(PollMessages());
     ASSERT_EQ(steering::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(LastBoxText(), "Are you sure you want to Cancel the operation?");
@@ -106,8 +106,8 @@ TEST_F(Busy, ACancelAnsweredNoChangesNothing) {
 
 TEST_F(Busy, ACancelAnsweredYesStopsTheNextPumpOnce) {
     steering::QueueMessageBoxAnswer(IDYES);
-    PostMessage(hMainWnd, WM_COMMAND, 600, 0);
-    PostMessage(hMainWnd, WM_USER, 206, 0); // waits behind the cancel
+    PostMessage(hMainWnd, WM_COMMAND, kMsgCancelRequest, 0);
+    PostMessage(hMainWnd, WM_USER, kCmdGifInterlaced, 0); // waits behind the cancel
     int gif = settings.SaveGifInterlaced;
     EXPECT_FALSE(PollMessages());
     EXPECT_EQ(settings.SaveGifInterlaced, gif); // the pump stopped at the cancel
@@ -119,7 +119,7 @@ TEST_F(Busy, ACancelAnsweredYesStopsTheNextPumpOnce) {
 // The step only answers: the reader that gets "stop" unwinds itself.
 TEST_F(Busy, ProgressStepAfterACancelAnswersStopOnce) {
     steering::QueueMessageBoxAnswer(IDYES);
-    PostMessage(hMainWnd, WM_USER, 600, 0);
+    PostMessage(hMainWnd, WM_USER, kMsgCancelRequest, 0);
     SetBusyName("x.bmp");
     BeginProgress();
     EXPECT_FALSE(ProgressStep(1, 2));
@@ -128,7 +128,7 @@ TEST_F(Busy, ProgressStepAfterACancelAnswersStopOnce) {
 
 TEST_F(Busy, CancelIsIgnoredWhileQuitting) {
     RequestQuit();
-    DispatchCommand(600, 0);
+    DispatchCommand(kMsgCancelRequest, 0);
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
     EXPECT_FALSE(PollMessages());
     EXPECT_FALSE(PumpOneMessage());

@@ -65,7 +65,7 @@ class CaptureTest : public ShellTest {
 
 TEST_F(CaptureTest, AnAreaPickedWithTheRubberBandBecomesThePicture) {
     QueueCaptureScript([](HWND pick) { Drag(pick, {40, 30}, {10, 20}); });
-    DispatchCommand(147, 0);
+    DispatchCommand(kCmdCaptureArea, 0);
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
     ExpectScreenPixels(10, 20, 30, 10);
     EXPECT_TRUE(IsWindowVisible(hMainWnd));
@@ -75,17 +75,17 @@ TEST_F(CaptureTest, AnAreaPickedWithTheRubberBandBecomesThePicture) {
 
 TEST_F(CaptureTest, AWindowOrItsClientAreaBecomesThePicture) {
     QueueCaptureScript([](HWND pick) { Drag(pick, {20, 35}, {20, 35}); });
-    DispatchCommand(145, 0);
+    DispatchCommand(kCmdCaptureWindow, 0);
     ExpectScreenPixels(10, 10, 50, 40);
-    DispatchCommand(163, 0);
+    DispatchCommand(kCmdDelete, 0);
     QueueCaptureScript([](HWND pick) { Drag(pick, {20, 35}, {20, 35}); });
-    DispatchCommand(146, 0);
+    DispatchCommand(kCmdCaptureClient, 0);
     ExpectScreenPixels(14, 30, 42, 16);
     EXPECT_TRUE(IsWindowVisible(hMainWnd));
 }
 
 TEST_F(CaptureTest, TheDesktopBecomesThePicture) {
-    DispatchCommand(148, 0);
+    DispatchCommand(kCmdCaptureDesktop, 0);
     ExpectScreenPixels(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     EXPECT_TRUE(IsWindowVisible(hMainWnd));
 }
@@ -113,22 +113,21 @@ TEST_F(CaptureTest, EmptyRectanglesAreRefusedWithTheMainWindowBack) {
 
 TEST_F(CaptureTest, AGivenUpPickOrNoWindowLeavesThePictureAlone) {
     ASSERT_TRUE(currentImage.Create(7, 5, true));
-    // Over a picture the capture floats as an area, which needs the area module.
-    area_links::Reset();
+    // Over a picture the capture floats as an area.
     Pump();
-    EXPECT_FALSE(RuleHolds(EnableRule::ScreenImage, CurrentMenuFacts()));
+    EXPECT_TRUE(RuleHolds(EnableRule::ScreenImage, CurrentMenuFacts()));
     currentImage.Clear();
     Pump();
     EXPECT_TRUE(RuleHolds(EnableRule::ScreenImage, CurrentMenuFacts()));
 
     QueueCaptureScript([](HWND pick) { PostMessage(pick, WM_KEYDOWN, VK_ESCAPE, 0); });
-    DispatchCommand(147, 0);
+    DispatchCommand(kCmdCaptureArea, 0);
     EXPECT_FALSE(currentImage.HasImage());
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
     EXPECT_TRUE(IsWindowVisible(hMainWnd));
 
     QueueCaptureScript([](HWND pick) { Drag(pick, {115, 70}, {115, 70}); });
-    DispatchCommand(145, 0);
+    DispatchCommand(kCmdCaptureWindow, 0);
     EXPECT_EQ(LastBoxText(), "Not enough memory !");
     EXPECT_FALSE(currentImage.HasImage());
     EXPECT_TRUE(IsWindowVisible(hMainWnd));
@@ -162,7 +161,7 @@ TEST_F(CaptureTest, TheToolbarIsHiddenWhileThePickRuns) {
         seenDuringPick = IsWindowVisible(ToolbarWindow()) != 0;
         Drag(pick, {40, 30}, {10, 20});
     });
-    DispatchCommand(147, 0);
+    DispatchCommand(kCmdCaptureArea, 0);
     ExpectScreenPixels(10, 20, 30, 10);
     EXPECT_FALSE(seenDuringPick);
     Pump();

@@ -7,7 +7,6 @@
 #include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/menu_rules.h"
-#include "shell/shell_links.h"
 #include "shell_fixture.h"
 
 #include <cstring>
@@ -75,7 +74,6 @@ class ClipboardTest : public ShellTest {
     }
     void TearDown() override {
         steering::ClearClipboard();
-        area_links::Reset();
         ShellTest::TearDown();
     }
     // A picture made by ImageMagick, loaded as the document; its pixels in `rgb`.
@@ -118,7 +116,7 @@ TEST_F(ClipboardTest, CopyOffersThePicturesPixelsAsPngAndBmp) {
         std::vector<uint8_t> rgb;
         LoadMade(c.args, c.name, rgb);
         ASSERT_EQ(currentImage.IsTrueColor(), !c.palette);
-        DispatchCommand(161, 0);
+        DispatchCommand(kCmdCopy, 0);
         EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
         EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
         EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
@@ -138,7 +136,7 @@ TEST_F(ClipboardTest, DeviceDependentCopyPutsABitmapAndItsPaletteButNoDib) {
     std::vector<uint8_t> rgb;
     LoadMade("-size 23x9 plasma:fractal -seed 4 -colors 7 -type palette", "few.gif", rgb);
     settings.CopyClipbdFmt = 139;
-    DispatchCommand(161, 0);
+    DispatchCommand(kCmdCopy, 0);
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_PALETTE));
@@ -147,9 +145,9 @@ TEST_F(ClipboardTest, DeviceDependentCopyPutsABitmapAndItsPaletteButNoDib) {
     int w = 0, h = 0;
     EXPECT_EQ(OfferedPixels("image/png", w, h), rgb);
     // Back into an empty document from the bitmap.
-    DispatchCommand(163, 0);
+    DispatchCommand(kCmdDelete, 0);
     ASSERT_FALSE(currentImage.HasImage());
-    DispatchCommand(162, 0);
+    DispatchCommand(kCmdPaste, 0);
     ASSERT_TRUE(currentImage.HasImage());
     EXPECT_EQ(PixelsOf(currentImage), rgb);
 }
@@ -199,10 +197,10 @@ TEST_F(ClipboardTest, PicturesFromOtherProgramsPasteWithTheirPixels) {
         if (c.packed) bytes.erase(bytes.begin(), bytes.begin() + 14);
         steering::SetForeignClipboard(c.mime, bytes);
 
-        DispatchCommand(163, 0); // an empty document
+        DispatchCommand(kCmdDelete, 0); // an empty document
         Pump();
         EXPECT_TRUE(RuleHolds(EnableRule::ClipboardPicture, CurrentMenuFacts()));
-        DispatchCommand(162, 0);
+        DispatchCommand(kCmdPaste, 0);
         ASSERT_TRUE(currentImage.HasImage());
         EXPECT_EQ(currentImage.Width(), w);
         EXPECT_EQ(currentImage.Height(), h);
@@ -224,7 +222,7 @@ TEST_F(ClipboardTest, AFourBitDibKeepsItsOwnColours) {
     ASSERT_EQ(bytes[28], 4); // ImageMagick wrote 4 bits per pixel
     uint32_t colors = Le32(bytes, 46) ? Le32(bytes, 46) : 16;
     steering::SetForeignClipboard("image/bmp", bytes);
-    DispatchCommand(162, 0);
+    DispatchCommand(kCmdPaste, 0);
     ASSERT_TRUE(currentImage.HasImage());
     EXPECT_EQ(currentImage.BitCount(), 8);
     EXPECT_EQ(uint32_t(currentImage.NumColors()), colors);
@@ -255,7 +253,7 @@ TEST_F(ClipboardTest, BrokenPicturesFromOtherProgramsAreNoPicture) {
         steering::SetForeignClipboard("image/bmp", broken[i]);
         EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
         EXPECT_FALSE(RuleHolds(EnableRule::ClipboardPicture, CurrentMenuFacts()));
-        DispatchCommand(162, 0);
+        DispatchCommand(kCmdPaste, 0);
         EXPECT_FALSE(currentImage.HasImage());
     }
     // Other types are no picture either.
@@ -277,7 +275,7 @@ TEST_F(ClipboardTest, IndicesBeyondTheColourCountBecomeTheFirstColour) {
     dib[48] = 1;
     dib[49] = 200;
     steering::SetForeignClipboard("image/bmp", dib);
-    DispatchCommand(162, 0);
+    DispatchCommand(kCmdPaste, 0);
     ASSERT_TRUE(currentImage.HasImage());
     EXPECT_EQ(PixelsOf(currentImage), (std::vector<uint8_t>{255, 255, 255, 0x30, 0x20, 0x10}));
 }
@@ -285,13 +283,13 @@ TEST_F(ClipboardTest, IndicesBeyondTheColourCountBecomeTheFirstColour) {
 TEST_F(ClipboardTest, CutWithoutAnAreaEmptiesTheDocumentAndPasteBringsItBack) {
     std::vector<uint8_t> rgb;
     LoadMade(kPhoto, "photo.ppm", rgb);
-    DispatchCommand(160, 0);
+    DispatchCommand(kCmdCut, 0);
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
     EXPECT_FALSE(currentImage.HasImage());
     EXPECT_TRUE(DocumentUntitled());
     Pump();
     EXPECT_TRUE(RuleHolds(EnableRule::ClipboardPicture, CurrentMenuFacts()));
-    DispatchCommand(162, 0);
+    DispatchCommand(kCmdPaste, 0);
     ASSERT_TRUE(currentImage.HasImage());
     EXPECT_EQ(PixelsOf(currentImage), rgb);
     EXPECT_TRUE(DocumentUntitled());
@@ -302,17 +300,17 @@ TEST_F(ClipboardTest, AFailedCopyOrPasteSaysSoAndChangesNothing) {
     std::vector<uint8_t> rgb;
     LoadMade(kPhoto, "photo.ppm", rgb);
     steering::FailOpenClipboard(true);
-    DispatchCommand(160, 0);
+    DispatchCommand(kCmdCut, 0);
     steering::FailOpenClipboard(false);
     EXPECT_EQ(LastBoxText(), "Not enough memory !");
     EXPECT_EQ(PixelsOf(currentImage), rgb); // Cut stopped before Delete
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
 
-    DispatchCommand(161, 0);
-    DispatchCommand(163, 0);
+    DispatchCommand(kCmdCopy, 0);
+    DispatchCommand(kCmdDelete, 0);
     steering::ClearShownMessageBoxes();
     steering::FailAllocationsFrom(1000);
-    DispatchCommand(162, 0);
+    DispatchCommand(kCmdPaste, 0);
     steering::ResetAllocationFailures();
     EXPECT_EQ(LastBoxText(), "Not enough memory !");
     EXPECT_FALSE(currentImage.HasImage());
@@ -323,11 +321,11 @@ TEST_F(ClipboardTest, AFailedCopyOrPasteSaysSoAndChangesNothing) {
 TEST_F(ClipboardTest, PasteOverAPictureMakesADetachedAreaThatApplies) {
     std::vector<uint8_t> rgb;
     LoadMade(kPhoto, "photo.ppm", rgb);
-    DispatchCommand(161, 0);
+    DispatchCommand(kCmdCopy, 0);
     ASSERT_TRUE(currentImage.Create(64, 48, true));
     Pump();
     ASSERT_TRUE(RuleHolds(EnableRule::ClipboardPicture, CurrentMenuFacts()));
-    DispatchCommand(162, 0);
+    DispatchCommand(kCmdPaste, 0);
     EXPECT_TRUE(AreaDetached());
     RECT r{};
     ASSERT_TRUE(SelectionRect(r));
@@ -335,67 +333,37 @@ TEST_F(ClipboardTest, PasteOverAPictureMakesADetachedAreaThatApplies) {
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.right, 30);
     EXPECT_EQ(r.bottom, 16);
-    DispatchCommand(168, 0); // Apply
+    DispatchCommand(kCmdApply, 0); // Apply
     EXPECT_FALSE(AreaExists());
 }
 
 TEST_F(ClipboardTest, PasteOverAPictureFloatsItAsAnAreaAtTheCorner) {
     std::vector<uint8_t> rgb;
     LoadMade(kPhoto, "photo.ppm", rgb);
-    DispatchCommand(161, 0);
-    // Without the area module there is nowhere to put it: Paste is grayed.
-    area_links::Reset();
+    DispatchCommand(kCmdCopy, 0);
     Pump();
-    EXPECT_FALSE(RuleHolds(EnableRule::ClipboardPicture, CurrentMenuFacts()));
-
-    static RECT floated;
-    static int matched;
-    floated = RECT{-1, -1, -1, -1};
-    matched = 0;
-    area_links::detachArea = [](bool) { return true; };
-    area_links::areaRect = [](RECT&) { return false; };
-    area_links::floatPicture = [](const RECT& r) { floated = r; };
-    area_links::matchSelectionToImage = [] { return ++matched > 0; };
     EXPECT_TRUE(RuleHolds(EnableRule::ClipboardPicture, CurrentMenuFacts()));
-    DispatchCommand(162, 0);
-    EXPECT_EQ(matched, 1);
+    DispatchCommand(kCmdPaste, 0);
+    EXPECT_TRUE(AreaDetached());
+    const RECT floated = AreaRect();
     EXPECT_EQ(floated.left, 0);
     EXPECT_EQ(floated.top, 0);
     EXPECT_EQ(floated.right, 30);
     EXPECT_EQ(floated.bottom, 16);
     EXPECT_EQ(PixelsOf(selectionImage), rgb);
     EXPECT_EQ(PixelsOf(currentImage), rgb);
-    selectionImage.Clear();
+    DropArea(false);
 }
 
 TEST_F(ClipboardTest, PasteIntoAnAreaScalesThePictureToTheAreaAndACopyKeepsItPlain) {
     std::vector<uint8_t> rgb;
     LoadMade(kPhoto, "photo.ppm", rgb);
-    static bool detached;
-    static int plainAgain;
-    detached = false;
-    plainAgain = 0;
-    links::areaExists = [] { return true; };
-    links::areaDetached = [] { return detached; };
-    // Detaching copies a 5 x 4 piece of the picture into selectionImage.
-    area_links::detachArea = [](bool) {
-        detached = selectionImage.CopyRegion(currentImage, 2, 3, 6, 6);
-        return detached;
-    };
-    area_links::areaRect = [](RECT& r) {
-        r = RECT{2, 3, 6, 6};
-        return true;
-    };
-    area_links::floatPicture = [](const RECT&) {};
-    area_links::showPlainAgain = [] {
-        ++plainAgain;
-        detached = false;
-        selectionImage.Clear();
-    };
-    area_links::matchSelectionToImage = [] { return true; };
+    // A plain area over a 5 x 4 piece of the picture.
+    SelectPlainArea(RECT{2, 3, 6, 6});
 
-    DispatchCommand(161, 0);
-    EXPECT_EQ(plainAgain, 1);
+    DispatchCommand(kCmdCopy, 0);
+    EXPECT_TRUE(AreaExists());
+    EXPECT_FALSE(AreaDetached());
     int w = 0, h = 0;
     EXPECT_EQ(OfferedPixels("image/png", w, h).size(), size_t(5 * 4 * 3));
     EXPECT_EQ(w, 5);
@@ -405,11 +373,9 @@ TEST_F(ClipboardTest, PasteIntoAnAreaScalesThePictureToTheAreaAndACopyKeepsItPla
     DIBImage whole;
     ASSERT_TRUE(whole.CopyFrom(currentImage));
     ASSERT_TRUE(whole.CopyToClipboard(140, hMainWnd));
-    DispatchCommand(162, 0);
-    EXPECT_TRUE(detached);
+    DispatchCommand(kCmdPaste, 0);
+    EXPECT_TRUE(AreaDetached());
     EXPECT_EQ(selectionImage.Width(), 5);
     EXPECT_EQ(selectionImage.Height(), 4);
-    selectionImage.Clear();
-    links::areaExists = nullptr;
-    links::areaDetached = nullptr;
+    DropArea(false);
 }

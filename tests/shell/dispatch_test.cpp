@@ -1,13 +1,14 @@
 // Command dispatch: every command of the table reaches its handler (or is recognised as
 // belonging to a module that is not built yet), unknown numbers do nothing, and only
 // the listed commands run while a long operation holds the interface.
+// Command dispatch: every command of the table reaches its handler, unknown numbers do
+// nothing, and only the listed commands run while a long operation holds the interface.
 #include "base/interface_lock.h"
-#include "shell/clipboard_commands.h"
 #include "shell/command_table.h"
+#include "shell/clipboard_commands.h"
 #include "shell/commands.h"
 #include "shell/startup.h"
 #include "shell/document_state.h"
-#include "shell/shell_links.h"
 #include "shell_fixture.h"
 #include "document/codec_run.h"
 
@@ -32,15 +33,14 @@ TEST_F(CommandDispatch, EveryCommandReachesItsHandler) {
         if (c.id >= 145 && c.id <= 147)
             QueueCaptureScript([](HWND pick) { PostMessage(pick, WM_KEYDOWN, VK_ESCAPE, 0); });
         DispatchCommand(c.id, 0);
-        CommandRoute expected = c.built ? CommandRoute::Handled : CommandRoute::NotBuilt;
-        EXPECT_EQ(LastCommandRoute(), expected) << c.id << " " << c.source;
+        EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled) << c.id << " " << c.source;
         Pump();
     }
     steering::ClearDialogScripts();
     // Messages and menu commands arrive the same way.
-    SendMessage(hMainWnd, WM_COMMAND, 206, 0);
+    SendMessage(hMainWnd, WM_COMMAND, kCmdGifInterlaced, 0);
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
-    SendMessage(hMainWnd, WM_USER, 206, 0);
+    SendMessage(hMainWnd, WM_USER, kCmdGifInterlaced, 0);
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
 }
 
@@ -76,7 +76,7 @@ TEST_F(CommandDispatch, OnlyTheListedCommandsRunWhileTheInterfaceIsHeld) {
             DispatchCommand(c.id, 0);
             EXPECT_EQ(LastCommandRoute(), CommandRoute::Refused) << holder << ": " << c.id;
         }
-        DispatchCommand(801, 0);
+        DispatchCommand(kMsgRunFileList, 0);
         EXPECT_EQ(LastCommandRoute(), CommandRoute::Refused);
         // Delete (Ctrl+Del) during a save would free the block the writer reads.
         EXPECT_TRUE(currentImage.HasBlock());
@@ -89,21 +89,21 @@ TEST_F(CommandDispatch, OnlyTheListedCommandsRunWhileTheInterfaceIsHeld) {
         if (holder == 2) LeaveSequence();
     }
     EXPECT_FALSE(InterfaceBusy());
-    DispatchCommand(163, 0);
+    DispatchCommand(kCmdDelete, 0);
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
     EXPECT_FALSE(currentImage.HasImage());
 }
 
 TEST_F(CommandDispatch, SizeQueryAnswersWidthAndHeight) {
-    EXPECT_EQ(SendMessage(hMainWnd, WM_USER, 800, 0), 0);
+    EXPECT_EQ(SendMessage(hMainWnd, WM_USER, kMsgSizeQuery, 0), 0);
     ASSERT_TRUE(currentImage.Create(640, 480, true));
-    LRESULT answer = SendMessage(hMainWnd, WM_USER, 800, 0);
+    LRESULT answer = SendMessage(hMainWnd, WM_USER, kMsgSizeQuery, 0);
     EXPECT_EQ(LOWORD(answer), 640);
     EXPECT_EQ(HIWORD(answer), 480);
     EXPECT_EQ(steering::LastReply(), answer);
     // The largest sides still fit their 16 bits.
     ASSERT_TRUE(currentImage.Create(65535, 1, true));
-    answer = DispatchCommand(800, 0);
+    answer = DispatchCommand(kMsgSizeQuery, 0);
     EXPECT_EQ(LOWORD(answer), 65535);
     EXPECT_EQ(HIWORD(answer), 1);
 }
@@ -117,7 +117,7 @@ TEST_F(CommandDispatch, PositionCommandsStoreTheMode) {
         EXPECT_EQ(settings.PosMode, id) << key;
     }
     // 106 puts the frame just outside the screen's top-left corner.
-    DispatchCommand(106, 0);
+    DispatchCommand(kCmdPlaceLeftTop, 0);
     RECT r{};
     GetWindowRect(hMainWnd, &r);
     EXPECT_EQ(r.left, -GetSystemMetrics(SM_CXFRAME));
@@ -126,19 +126,19 @@ TEST_F(CommandDispatch, PositionCommandsStoreTheMode) {
 
 TEST_F(CommandDispatch, GifInterlacedToggles) {
     settings.SaveGifInterlaced = 1;
-    DispatchCommand(206, 0);
+    DispatchCommand(kCmdGifInterlaced, 0);
     EXPECT_EQ(settings.SaveGifInterlaced, 0);
-    EXPECT_EQ(GetMenuState(hMainMenu, 206, MF_BYCOMMAND) & MF_CHECKED, 0u);
-    DispatchCommand(206, 0);
+    EXPECT_EQ(GetMenuState(hMainMenu, kCmdGifInterlaced, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    DispatchCommand(kCmdGifInterlaced, 0);
     EXPECT_EQ(settings.SaveGifInterlaced, 1);
-    EXPECT_NE(GetMenuState(hMainMenu, 206, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_NE(GetMenuState(hMainMenu, kCmdGifInterlaced, MF_BYCOMMAND) & MF_CHECKED, 0u);
 }
 
 TEST_F(CommandDispatch, DeleteEmptiesTheDocument) {
     ASSERT_TRUE(currentImage.Create(20, 10, true));
     SetDocumentPath("/tmp/some.bmp");
     SetDocumentModified(true);
-    DispatchCommand(163, 0);
+    DispatchCommand(kCmdDelete, 0);
     EXPECT_FALSE(currentImage.HasImage());
     EXPECT_TRUE(DocumentUntitled());
     EXPECT_FALSE(DocumentModified());
@@ -148,12 +148,9 @@ TEST_F(CommandDispatch, DeleteEmptiesTheDocument) {
 
 TEST_F(CommandDispatch, DeleteWithASelectionAreaDropsOnlyTheArea) {
     ASSERT_TRUE(currentImage.Create(20, 10, true));
-    static bool dropped;
-    dropped = false;
-    links::areaExists = [] { return !dropped; };
-    links::dropArea = [] { dropped = true; };
-    DispatchCommand(163, 0);
-    EXPECT_TRUE(dropped);
+    SelectPlainArea(RECT{2, 2, 9, 7});
+    DispatchCommand(kCmdDelete, 0);
+    EXPECT_FALSE(AreaExists());
     EXPECT_TRUE(currentImage.HasImage());
 }
 
@@ -194,20 +191,20 @@ TEST_F(CommandDispatch, AboutBoxOpensAndCloses) {
     steering::ClearOpenedDialogs();
     steering::QueueDialogScript(
         30, [](HWND dialog) { steering::ClickButton(GetDlgItem(dialog, IDOK)); });
-    DispatchCommand(128, 0);
+    DispatchCommand(kCmdAbout, 0);
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);
     ASSERT_EQ(steering::OpenedDialogs().size(), 1u);
     EXPECT_EQ(steering::OpenedDialogs()[0], 30);
 }
 
-TEST_F(CommandDispatch, DropsAreReleasedWhileBusyAndWithoutTheBatchRun) {
-    static int runs;
-    runs = 0;
-    links::runBatch = [](HDROP) { ++runs; };
+TEST_F(CommandDispatch, DropsAreReleasedWhileBusy) {
+    const std::string uri = "file://" + SampleBmp() + "\r\n";
     LockInterface();
-    SendMessage(hMainWnd, WM_DROPFILES, 0, 0);
-    EXPECT_EQ(runs, 0);
+    ASSERT_TRUE(steering::DropUriList(hMainWnd, uri, 20, 20));
+    Pump();
+    EXPECT_FALSE(currentImage.HasImage());
     UnlockInterface();
-    SendMessage(hMainWnd, WM_DROPFILES, 0, 0);
-    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(steering::DropUriList(hMainWnd, uri, 20, 20));
+    Pump();
+    EXPECT_TRUE(currentImage.HasImage()); // one dropped file is simply opened
 }

@@ -7,7 +7,6 @@
 #include "shell/edit_commands.h"
 #include "shell/document_state.h"
 #include "shell/menu_rules.h"
-#include "shell/shell_links.h"
 #include "shell_fixture.h"
 
 #include <cstring>
@@ -93,7 +92,7 @@ class EditCommands : public ShellTest {
 
 TEST_F(EditCommands, ResizeThenUndoTwiceRedoes) {
     Picture(40, 30);
-    EXPECT_TRUE(Grayed(159));
+    EXPECT_TRUE(Grayed(kCmdUndo));
     AnswerResize(20, 10);
     PostMessage(hMainWnd, WM_CHAR, 18, 0); // Ctrl+R
     Pump();
@@ -102,15 +101,15 @@ TEST_F(EditCommands, ResizeThenUndoTwiceRedoes) {
     EXPECT_TRUE(DocumentModified());
     EXPECT_NE(Title().find("(20x10x16.7 million)"), std::string::npos) << Title();
     const std::vector<uint8_t> resized = Bits(currentImage);
-    EXPECT_FALSE(Grayed(159));
+    EXPECT_FALSE(Grayed(kCmdUndo));
 
-    DispatchCommand(159, 0);
+    DispatchCommand(kCmdUndo, 0);
     Pump();
     EXPECT_EQ(currentImage.Width(), 40);
     EXPECT_EQ(Pixel(currentImage, 39, 29), (std::vector<uint8_t>{39, 29, 7}));
     EXPECT_NE(Title().find("(40x30x16.7 million)"), std::string::npos) << Title();
-    EXPECT_FALSE(Grayed(159)); // the exchange can go back
-    DispatchCommand(159, 0);
+    EXPECT_FALSE(Grayed(kCmdUndo)); // the exchange can go back
+    DispatchCommand(kCmdUndo, 0);
     Pump();
     EXPECT_EQ(currentImage.Width(), 20);
     EXPECT_EQ(Bits(currentImage), resized);
@@ -120,9 +119,9 @@ TEST_F(EditCommands, CancelAndFailureLeaveThePicture) {
     Picture(40, 30);
     const std::vector<uint8_t> before = Bits(currentImage);
     AnswerResize(0, 0);
-    DispatchCommand(164, 0);
+    DispatchCommand(kCmdResize, 0);
     AnswerNew(0, 0);
-    DispatchCommand(165, 0);
+    DispatchCommand(kCmdRedimension, 0);
     Pump();
     EXPECT_EQ(Bits(currentImage), before);
     EXPECT_FALSE(DocumentModified());
@@ -131,7 +130,7 @@ TEST_F(EditCommands, CancelAndFailureLeaveThePicture) {
     // Too large for memory: the message, and the picture as it was.
     AnswerResize(30000, 30000);
     steering::FailAllocationsFrom(64u << 20);
-    DispatchCommand(164, 0);
+    DispatchCommand(kCmdResize, 0);
     steering::ResetAllocationFailures();
     EXPECT_EQ(LastBoxText(), "Not enough memory !");
     EXPECT_EQ(Bits(currentImage), before);
@@ -139,7 +138,7 @@ TEST_F(EditCommands, CancelAndFailureLeaveThePicture) {
     // A failed New keeps the old picture too.
     AnswerNew(30000, 30000);
     steering::FailAllocationsFrom(64u << 20);
-    DispatchCommand(151, 0);
+    DispatchCommand(kCmdNew, 0);
     steering::ResetAllocationFailures();
     EXPECT_EQ(Bits(currentImage), before);
 }
@@ -148,25 +147,25 @@ TEST_F(EditCommands, FlipsAndTurns) {
     Picture(5, 3);
     // A resize first, so there is something for Undo to go back to.
     AnswerResize(6, 4);
-    DispatchCommand(164, 0);
+    DispatchCommand(kCmdResize, 0);
     const std::vector<uint8_t> resized = Bits(currentImage);
     SetDocumentModified(false);
-    DispatchCommand(170, 0); // flip horizontal
+    DispatchCommand(kCmdFlipHorizontal, 0); // flip horizontal
     EXPECT_TRUE(DocumentModified());
     EXPECT_EQ(currentImage.Width(), 6);
-    DispatchCommand(173, 0); // rotate right
+    DispatchCommand(kCmdRotateRight, 0); // rotate right
     EXPECT_EQ(currentImage.Width(), 4);
     EXPECT_EQ(currentImage.Height(), 6);
     Pump();
     EXPECT_NE(Title().find("(4x6x16.7 million)"), std::string::npos) << Title();
-    DispatchCommand(172, 0); // back left
-    DispatchCommand(171, 0); // flip vertical
-    DispatchCommand(171, 0);
-    DispatchCommand(170, 0);
+    DispatchCommand(kCmdRotateLeft, 0); // back left
+    DispatchCommand(kCmdFlipVertical, 0); // flip vertical
+    DispatchCommand(kCmdFlipVertical, 0);
+    DispatchCommand(kCmdFlipHorizontal, 0);
     EXPECT_EQ(Bits(currentImage), resized);
     // Flips and turns record nothing: Undo goes back before the resize.
-    DispatchCommand(173, 0);
-    DispatchCommand(159, 0);
+    DispatchCommand(kCmdRotateRight, 0);
+    DispatchCommand(kCmdUndo, 0);
     EXPECT_EQ(currentImage.Width(), 5);
     EXPECT_EQ(currentImage.Height(), 3);
     EXPECT_EQ(Pixel(currentImage, 4, 0), (std::vector<uint8_t>{4, 0, 7}));
@@ -176,14 +175,14 @@ TEST_F(EditCommands, RedimensionKeepsTheTopLeft) {
     Picture(10, 10);
     std::string caption;
     AnswerNew(15, 5, &caption);
-    DispatchCommand(165, 0);
+    DispatchCommand(kCmdRedimension, 0);
     EXPECT_EQ(caption, "Redimension Image");
     EXPECT_EQ(currentImage.Width(), 15);
     EXPECT_EQ(currentImage.Height(), 5);
     EXPECT_EQ(Pixel(currentImage, 9, 4), (std::vector<uint8_t>{9, 4, 7}));
     EXPECT_EQ(Pixel(currentImage, 12, 0), (std::vector<uint8_t>{0, 0, 0}));
     EXPECT_TRUE(DocumentModified());
-    DispatchCommand(159, 0);
+    DispatchCommand(kCmdUndo, 0);
     EXPECT_EQ(currentImage.Width(), 10);
 }
 
@@ -192,7 +191,7 @@ TEST_F(EditCommands, NewMakesAnUntitledPicture) {
     SetDocumentPath("/tmp/some.bmp");
     std::string caption;
     AnswerNew(64, 48, &caption);
-    DispatchCommand(151, 0);
+    DispatchCommand(kCmdNew, 0);
     Pump();
     EXPECT_EQ(caption, "New Image");
     EXPECT_EQ(currentImage.Width(), 64);
@@ -210,7 +209,7 @@ TEST_F(EditCommands, NewMakesAnUntitledPicture) {
     SetDocumentModified(true);
     steering::QueueMessageBoxAnswer(IDCANCEL);
     AnswerNew(8, 8);
-    DispatchCommand(151, 0);
+    DispatchCommand(kCmdNew, 0);
     EXPECT_EQ(currentImage.Width(), 64);
     steering::ClearDialogScripts();
 }
@@ -221,7 +220,7 @@ TEST_F(EditCommands, NewOnAPaletteDisplayMakesAPalettePicture) {
     Start({});
     settings.NColorsCreatePal = 64;
     AnswerNew(0, 0);
-    DispatchCommand(151, 0); // no picture: starts from 640 x 480, cancelled
+    DispatchCommand(kCmdNew, 0); // no picture: starts from 640 x 480, cancelled
     EXPECT_FALSE(currentImage.HasImage());
     std::string w;
     steering::QueueDialogScript(kNewDialog, [&](HWND d) {
@@ -230,7 +229,7 @@ TEST_F(EditCommands, NewOnAPaletteDisplayMakesAPalettePicture) {
         w = text;
         SendMessage(d, WM_COMMAND, IDOK, 0);
     });
-    DispatchCommand(151, 0);
+    DispatchCommand(kCmdNew, 0);
     EXPECT_EQ(w, "640");
     ASSERT_TRUE(currentImage.HasImage());
     EXPECT_EQ(currentImage.Width(), 640);
@@ -241,22 +240,22 @@ TEST_F(EditCommands, UndoFollowsTheSetting) {
     currentImage.EnableUndo(false);
     Picture(40, 30);
     AnswerResize(20, 10);
-    DispatchCommand(164, 0);
+    DispatchCommand(kCmdResize, 0);
     EXPECT_EQ(currentImage.Width(), 20);
-    EXPECT_TRUE(Grayed(159));
-    DispatchCommand(159, 0); // a toolbar post: nothing to undo, nothing happens
+    EXPECT_TRUE(Grayed(kCmdUndo));
+    DispatchCommand(kCmdUndo, 0); // a toolbar post: nothing to undo, nothing happens
     EXPECT_EQ(currentImage.Width(), 20);
     // Reading the settings again applies the setting to the picture at once.
     currentImage.EnableUndo(true);
     AnswerResize(10, 10);
-    DispatchCommand(164, 0);
+    DispatchCommand(kCmdResize, 0);
     ASSERT_TRUE(currentImage.CanUndo());
     WritePrivateProfileString("Options", "EnableUndo", "0", LocateSettingsFile().c_str());
-    DispatchCommand(124, 0); // Load all
+    DispatchCommand(kCmdLoadSettings, 0); // Load all
     EXPECT_EQ(settings.EnableUndo, 0);
     EXPECT_FALSE(currentImage.CanUndo());
     EXPECT_FALSE(currentImage.UndoEnabled());
-    DispatchCommand(126, 0); // Default
+    DispatchCommand(kCmdDefaultSettings, 0); // Default
     EXPECT_TRUE(currentImage.UndoEnabled());
 }
 
@@ -268,13 +267,13 @@ TEST_F(EditCommands, ColorDepthCanBeUndone) {
         SendMessage(d, WM_COMMAND, MAKEWPARAM(kDepthPalette, BN_CLICKED), 0);
         SendMessage(d, WM_COMMAND, IDOK, 0);
     });
-    DispatchCommand(141, 0);
+    DispatchCommand(kCmdColorDepth, 0);
     ASSERT_FALSE(currentImage.IsTrueColor());
-    EXPECT_FALSE(Grayed(159));
-    DispatchCommand(159, 0);
+    EXPECT_FALSE(Grayed(kCmdUndo));
+    DispatchCommand(kCmdUndo, 0);
     EXPECT_TRUE(currentImage.IsTrueColor());
     EXPECT_EQ(Bits(currentImage), before);
-    DispatchCommand(159, 0);
+    DispatchCommand(kCmdUndo, 0);
     EXPECT_FALSE(currentImage.IsTrueColor());
 }
 
@@ -286,12 +285,12 @@ TEST_F(EditCommands, RetouchHandOverCanBeUndone) {
     RGBQUAD changed[3] = {{255, 255, 255, 0}, {1, 2, 3, 0}, {0, 0, 0, 0}};
     currentImage.SetColorTable(changed);
     TakeUndoColors(grey, 3);
-    EXPECT_FALSE(Grayed(159));
-    DispatchCommand(159, 0);
+    EXPECT_FALSE(Grayed(kCmdUndo));
+    DispatchCommand(kCmdUndo, 0);
     RGBQUAD now[3];
     currentImage.GetColorTable(now);
     EXPECT_EQ(std::memcmp(now, grey, sizeof grey), 0);
-    DispatchCommand(159, 0);
+    DispatchCommand(kCmdUndo, 0);
     currentImage.GetColorTable(now);
     EXPECT_EQ(std::memcmp(now, changed, sizeof changed), 0);
 
@@ -300,136 +299,102 @@ TEST_F(EditCommands, RetouchHandOverCanBeUndone) {
     const std::vector<uint8_t> original = Bits(currentImage);
     ASSERT_TRUE(currentImage.FlipHorizontal());
     TakeUndoImage(before);
-    DispatchCommand(159, 0);
+    DispatchCommand(kCmdUndo, 0);
     EXPECT_EQ(Bits(currentImage), original);
 }
-
-// A stand-in for the selection area: a detached area whose pixels are selectionImage.
-struct FakeArea {
-    static inline bool exists = false, detached = false, detachFails = false;
-    static inline RECT rect{};
-    static inline int detachCalls = 0, cutCalls = 0;
-    static void Install() {
-        exists = true;
-        detached = false;
-        detachFails = false;
-        detachCalls = cutCalls = 0;
-        links::areaExists = [] { return exists; };
-        links::areaDetached = [] { return detached; };
-        links::dropArea = [] { exists = detached = false; };
-        links::detachArea = [](bool cut) {
-            ++detachCalls;
-            cutCalls += cut;
-            if (detachFails) return false;
-            if (!detached)
-                selectionImage.CopyRegion(currentImage, rect.left, rect.top, rect.right,
-                                          rect.bottom);
-            detached = true;
-            return true;
-        };
-        links::getAreaRect = [](RECT* r) {
-            *r = rect;
-            return exists;
-        };
-        links::setAreaRect = [](const RECT& r) { rect = r; };
-    }
-};
 
 TEST_F(EditCommands, WithAnAreaTheAreaChanges) {
     Picture(40, 30);
     const std::vector<uint8_t> picture = Bits(currentImage);
-    FakeArea::Install();
-    FakeArea::rect = RECT{10, 5, 19, 8}; // 10 x 4, centre (15, 7)
+    SelectPlainArea(RECT{10, 5, 19, 8}); // 10 x 4, centre (15, 7)
 
-    DispatchCommand(173, 0); // rotate right: 4 x 10 around the same centre
-    EXPECT_EQ(FakeArea::cutCalls, 0);
+    DispatchCommand(kCmdRotateRight, 0); // rotate right: 4 x 10 around the same centre
+    EXPECT_TRUE(AreaDetached());
     EXPECT_EQ(selectionImage.Width(), 4);
     EXPECT_EQ(selectionImage.Height(), 10);
-    EXPECT_EQ(FakeArea::rect.left, 13);
-    EXPECT_EQ(FakeArea::rect.top, 2);
-    EXPECT_EQ(FakeArea::rect.right, 16);
-    EXPECT_EQ(FakeArea::rect.bottom, 11);
+    EXPECT_EQ(AreaRect().left, 13);
+    EXPECT_EQ(AreaRect().top, 2);
+    EXPECT_EQ(AreaRect().right, 16);
+    EXPECT_EQ(AreaRect().bottom, 11);
     // Top-left of the turned area is the old bottom-left: (10, 8).
     EXPECT_EQ(Pixel(selectionImage, 0, 0), (std::vector<uint8_t>{10, 8, 7}));
 
-    DispatchCommand(170, 0); // flip: same place
-    EXPECT_EQ(FakeArea::rect.left, 13);
+    DispatchCommand(kCmdFlipHorizontal, 0); // flip: same place
+    EXPECT_EQ(AreaRect().left, 13);
     EXPECT_EQ(Pixel(selectionImage, 3, 0), (std::vector<uint8_t>{10, 8, 7}));
 
     std::string caption;
     AnswerNew(6, 12, &caption);
-    DispatchCommand(165, 0); // redimension keeps the corner
+    DispatchCommand(kCmdRedimension, 0); // redimension keeps the corner
     EXPECT_EQ(caption, "Redimension Area");
-    EXPECT_EQ(FakeArea::rect.left, 13);
-    EXPECT_EQ(FakeArea::rect.right, 18);
-    EXPECT_EQ(FakeArea::rect.bottom, 13);
+    EXPECT_EQ(AreaRect().left, 13);
+    EXPECT_EQ(AreaRect().right, 18);
+    EXPECT_EQ(AreaRect().bottom, 13);
 
     AnswerResize(3, 3);
-    DispatchCommand(164, 0); // resize moves it to the corner of the picture
+    DispatchCommand(kCmdResize, 0); // resize moves it to the corner of the picture
     EXPECT_EQ(selectionImage.Width(), 3);
-    EXPECT_EQ(FakeArea::rect.left, 0);
-    EXPECT_EQ(FakeArea::rect.top, 0);
-    EXPECT_EQ(FakeArea::rect.right, 2);
-    EXPECT_EQ(FakeArea::rect.bottom, 2);
+    EXPECT_EQ(AreaRect().left, 0);
+    EXPECT_EQ(AreaRect().top, 0);
+    EXPECT_EQ(AreaRect().right, 2);
+    EXPECT_EQ(AreaRect().bottom, 2);
 
     // The picture itself never changed.
     EXPECT_EQ(Bits(currentImage), picture);
     EXPECT_FALSE(DocumentModified());
 
     // A detach that fails ends the command with the message.
-    FakeArea::detached = false;
-    FakeArea::detachFails = true;
-    DispatchCommand(171, 0);
+    MakeAreaPlain();
+    steering::FailNextAllocations(1);
+    DispatchCommand(kCmdFlipVertical, 0);
+    steering::FailNextAllocations(0);
     EXPECT_EQ(LastBoxText(), "Not enough memory !");
-    EXPECT_EQ(selectionImage.Width(), 3);
-    links::Reset();
-    selectionImage.Clear();
+    EXPECT_FALSE(AreaDetached());
+    EXPECT_EQ(Bits(currentImage), picture);
+    DropArea(false);
 }
 
 TEST_F(EditCommands, CancellingResizeOrRedimensionLeavesAPlainAreaPlain) {
     Picture(40, 30);
-    FakeArea::Install();
-    FakeArea::rect = RECT{10, 5, 19, 8}; // 10 x 4
+    SelectPlainArea(RECT{10, 5, 19, 8}); // 10 x 4
     std::string shown[2];
     steering::QueueDialogScript(kResizeDialog, [&](HWND d) {
         shown[0] = steering::WindowTextOf(GetDlgItem(d, kRzWidthEdit));
         EndDialog(d, IDCANCEL);
     });
-    DispatchCommand(164, 0);
+    DispatchCommand(kCmdResize, 0);
     steering::QueueDialogScript(kNewDialog, [&](HWND d) {
         shown[1] = steering::WindowTextOf(GetDlgItem(d, kNwHeightEdit));
         EndDialog(d, IDCANCEL);
     });
-    DispatchCommand(165, 0);
+    DispatchCommand(kCmdRedimension, 0);
     Pump();
     // The dialogs offered the area's size, and the area was never detached.
     EXPECT_EQ(shown[0], "10");
     EXPECT_EQ(shown[1], "4");
-    EXPECT_EQ(FakeArea::detachCalls, 0);
-    EXPECT_FALSE(FakeArea::detached);
+    EXPECT_TRUE(AreaExists());
+    EXPECT_FALSE(AreaDetached());
     EXPECT_FALSE(DocumentModified());
     // With a size chosen the area is detached and changed as before.
     AnswerResize(5, 2);
-    DispatchCommand(164, 0);
-    EXPECT_EQ(FakeArea::detachCalls, 1);
+    DispatchCommand(kCmdResize, 0);
+    EXPECT_TRUE(AreaDetached());
     EXPECT_EQ(selectionImage.Width(), 5);
-    links::Reset();
-    selectionImage.Clear();
+    DropArea(false);
 }
 
 TEST_F(EditCommands, UndoDropsAPlainAreaButNotADetachedOne) {
     Picture(40, 30);
     AnswerResize(20, 10);
-    DispatchCommand(164, 0);
-    FakeArea::Install();
-    FakeArea::rect = RECT{1, 1, 4, 4};
-    DispatchCommand(159, 0);
-    EXPECT_FALSE(FakeArea::exists);
-    FakeArea::Install();
-    FakeArea::detached = true;
-    DispatchCommand(159, 0);
-    EXPECT_TRUE(FakeArea::exists);
-    links::Reset();
+    DispatchCommand(kCmdResize, 0);
+    SelectPlainArea(RECT{1, 1, 4, 4});
+    DispatchCommand(kCmdUndo, 0);
+    EXPECT_FALSE(AreaExists());
+    SelectPlainArea(RECT{1, 1, 4, 4});
+    ASSERT_TRUE(DetachSelection(false));
+    DispatchCommand(kCmdUndo, 0);
+    EXPECT_TRUE(AreaExists());
+    DropArea(false);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
-#include "shell/shell_links.h"
 #include "platform/win_commdlg_steering.h"
 #include "ui/file_types.h"
 #include "shell_fixture.h"
@@ -48,7 +47,7 @@ TEST_F(FileCommands, AFileThatCannotBeReadLeavesTheDocumentUntitled) {
 TEST_F(FileCommands, ReopenLoadsTheLastPathAgain) {
     std::string path = CopyOfSample("r.bmp");
     ASSERT_TRUE(OpenByName(path));
-    DispatchCommand(163, 0); // Delete empties the document
+    DispatchCommand(kCmdDelete, 0); // Delete empties the document
     ASSERT_FALSE(currentImage.HasImage());
     ReopenCommand();
     EXPECT_TRUE(currentImage.HasImage());
@@ -127,16 +126,21 @@ TEST_F(FileCommands, DiscardAsksAndAFailedSaveKeepsTheDocument) {
 }
 
 TEST_F(FileCommands, ADetachedAreaCancelledStopsTheDiscard) {
-    links::confirmSelection = [] { return false; };
+    ASSERT_TRUE(currentImage.Create(20, 10, true));
+    SelectPlainArea(RECT{1, 1, 5, 5});
+    ASSERT_TRUE(DetachSelection(false));
+    steering::QueueMessageBoxAnswer(IDCANCEL); // "Apply detached selection area ?"
     EXPECT_FALSE(ConfirmDiscard());
-    links::confirmSelection = [] { return true; };
+    EXPECT_TRUE(AreaDetached());
+    steering::QueueMessageBoxAnswer(IDNO); // discarded
     EXPECT_TRUE(ConfirmDiscard());
+    EXPECT_FALSE(AreaExists());
 }
 
 TEST_F(FileCommands, AFailedFileInASequenceOffersToCancelTheRest) {
-    static bool more;
-    more = true;
-    links::runHasMoreFiles = [] { return more; };
+    // A cycling slideshow always has more to come.
+    settings.DropTo = 111;
+    settings.SSCycle = 1;
     ASSERT_TRUE(ShowBusyMenu(4));
     EnterSequence();
     steering::QueueMessageBoxAnswer(IDYES);
@@ -146,7 +150,7 @@ TEST_F(FileCommands, AFailedFileInASequenceOffersToCancelTheRest) {
     EXPECT_NE(GetMenu(hMainWnd), hMainMenu); // the running sequence restores it itself
     // The last file of a run does not ask.
     SetSequenceCancelled(false);
-    more = false;
+    settings.SSCycle = 0;
     size_t boxes = steering::ShownMessageBoxes().size();
     EXPECT_FALSE(OpenByName("/no/such/two.jpg"));
     EXPECT_EQ(steering::ShownMessageBoxes().size(), boxes + 1); // only "Cannot open"

@@ -10,7 +10,7 @@ using FullScreen = ViewTest;
 TEST_F(FullScreen, ALargePictureIsShrunkToTheScreen) {
     StartOn(Screen640());
     MakePicture(4000, 3000);
-    DispatchCommand(144, 0);
+    DispatchCommand(kCmdFullScreen, 0);
     ASSERT_TRUE(FullScreenUp());
     HWND full = FullScreenWindow();
     RECT r{};
@@ -32,7 +32,7 @@ TEST_F(FullScreen, ALargePictureIsShrunkToTheScreen) {
 TEST_F(FullScreen, ASmallPictureIsCentredAtItsSizeOnBlack) {
     StartOn(Screen640());
     MakePicture(100, 80);
-    DispatchCommand(144, 0);
+    DispatchCommand(kCmdFullScreen, 0);
     ASSERT_TRUE(FullScreenUp());
     steering::Snapshot shot = steering::ReadWindowImage(FullScreenWindow());
     EXPECT_EQ(shot.at(270, 200), PatternAt(0, 0));
@@ -47,7 +47,7 @@ TEST_F(FullScreen, EscLeavesAndTheWindowIsFittedAgain) {
     StartOn(Screen640());
     MakePicture(300, 200);
     Pump();
-    DispatchCommand(144, 0);
+    DispatchCommand(kCmdFullScreen, 0);
     HWND full = FullScreenWindow();
     ASSERT_TRUE(full);
     IdleWork(); // skipped in full screen
@@ -91,17 +91,17 @@ TEST_F(FullScreen, AClickEnterOrALostCaptureLeave) {
     StartOn(Screen640());
     MakePicture(300, 200);
     steering::UseManualClock(true);
-    DispatchCommand(144, 0);
+    DispatchCommand(kCmdFullScreen, 0);
     steering::MouseDown(FullScreenWindow(), 5, 5);
     Pump();
     EXPECT_FALSE(FullScreenUp());
 
-    DispatchCommand(144, 0);
+    DispatchCommand(kCmdFullScreen, 0);
     steering::PressKey(FullScreenWindow(), VK_RETURN);
     Pump();
     EXPECT_FALSE(FullScreenUp()); // Enter is not Macro retouch here
 
-    DispatchCommand(144, 0);
+    DispatchCommand(kCmdFullScreen, 0);
     ReleaseCapture();
     steering::AdvanceClock(250);
     Pump();
@@ -113,7 +113,7 @@ TEST_F(FullScreen, ADeviceThatCannotStretchGetsAResampledCopy) {
     StartOn(Screen640());
     MakePicture(1280, 960);
     steering::FailStretchDIBits(true);
-    DispatchCommand(144, 0);
+    DispatchCommand(kCmdFullScreen, 0);
     steering::FailStretchDIBits(false);
     ASSERT_TRUE(FullScreenUp());
     steering::Snapshot shot = steering::ReadWindowImage(FullScreenWindow());
@@ -127,7 +127,7 @@ TEST_F(FullScreen, ADeviceThatCannotStretchGetsAResampledCopy) {
 TEST_F(FullScreen, AMessageBoxEndsTheFullScreenFirst) {
     StartOn(Screen640());
     MakePicture(300, 200);
-    DispatchCommand(144, 0);
+    DispatchCommand(kCmdFullScreen, 0);
     ASSERT_TRUE(FullScreenUp());
     ShowInfo("something to say");
     EXPECT_FALSE(FullScreenUp());
@@ -135,6 +135,6 @@ TEST_F(FullScreen, AMessageBoxEndsTheFullScreenFirst) {
 
 TEST_F(FullScreen, WithoutAPictureNothingHappens) {
     StartOn(Screen640());
-    DispatchCommand(144, 0);
+    DispatchCommand(kCmdFullScreen, 0);
     EXPECT_FALSE(FullScreenUp());
 }

@@ -45,11 +45,11 @@ TEST_F(HelpWindow, OpensTopicsAndTheIndexAndClosesAtExit) {
 
     OpenHelpTopic(12345); // no such page: the index
     EXPECT_EQ(HelpWindowPage().substr(HelpWindowPage().size() - 11), "/index.html");
-    DispatchCommand(998, 0);
+    DispatchCommand(kCmdHelpKey, 0);
     EXPECT_EQ(HelpWindowPage().substr(HelpWindowPage().size() - 11), "/index.html");
     EXPECT_TRUE(helpUsed);
 
-    DispatchCommand(158, 0); // exit closes the help window
+    DispatchCommand(kCmdExit, 0); // exit closes the help window
     EXPECT_FALSE(HelpWindowVisible());
     EXPECT_EQ(HelpWindowPage(), "");
     EXPECT_EQ(steering::HelpCalls().back().command, HELP_QUIT);

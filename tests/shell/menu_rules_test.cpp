@@ -4,7 +4,6 @@
 #include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/menu_rules.h"
-#include "shell/shell_links.h"
 #include "shell_fixture.h"
 #include "document/codec_run.h"
 
@@ -72,11 +71,15 @@ void MakeEveryRuleHold() {
     ASSERT_TRUE(currentImage.Create(8, 4, false, gray, 2));
     SetDocumentPath("/tmp/picture.bmp");
     SetReopenPath("/tmp/picture.bmp");
-    links::clipboardHasPicture = [] { return true; };
-    links::canUndo = [] { return true; };
-    links::areaExists = [] { return true; };
-    links::areaDetached = [] { return true; };
-    links::captureAvailable = [](bool) { return true; };
+    ASSERT_TRUE(currentImage.CopyToClipboard(140, hMainWnd)); // a picture to paste
+    currentImage.SetUndoDib(currentImage.DuplicateDib());    // something to undo
+    // A detached area.
+    area::st.state = area::Idle;
+    area::st.rect = RECT{1, 1, 4, 2};
+    ASSERT_TRUE(DetachSelection(false));
+    // A screen to capture, with its windows.
+    steering::SetScreenGrabImage(4, 4, std::vector<uint32_t>(16));
+    steering::SetFrozenWindows({{RECT{0, 0, 2, 2}, RECT{0, 0, 2, 2}}}, true);
 }
 } // namespace
 
@@ -90,15 +93,13 @@ TEST_F(MenuUpdate, EveryItemOfTheMainMenuIsACommandOfTheTable) {
     EXPECT_EQ(ids, inMenu);
 }
 
-// An item whose command is not built is grayed even when its rule holds, so no enabled
-// item does nothing; with every rule holding, exactly the built commands are enabled.
-TEST_F(MenuUpdate, OnlyBuiltCommandsAreEverEnabled) {
+// With every rule holding, every menu command of the table is enabled.
+TEST_F(MenuUpdate, EveryCommandIsEnabledWhenItsRuleHolds) {
     MakeEveryRuleHold();
     UpdateMenus();
-    // With every rule holding, an item is enabled exactly when its command is built.
     for (const CommandInfo& c : CommandTable()) {
         if (c.inMenu) {
-            EXPECT_EQ(!Grayed(c.id), c.built) << c.id << " " << c.source;
+            EXPECT_FALSE(Grayed(c.id)) << c.id << " " << c.source;
         }
     }
 }
@@ -106,7 +107,7 @@ TEST_F(MenuUpdate, OnlyBuiltCommandsAreEverEnabled) {
 // A key of a grayed item sends nothing: Ctrl+R (Resize) without a picture.
 TEST_F(MenuUpdate, TheKeyOfAGrayedItemSendsNothing) {
     Pump();
-    ASSERT_TRUE(Grayed(164));
+    ASSERT_TRUE(Grayed(kCmdResize));
     DispatchCommand(1, 0); // an unknown number: the last route is Unknown
     PostMessage(hMainWnd, WM_CHAR, 18, 0);
     Pump();
@@ -142,10 +143,10 @@ TEST_F(MenuUpdate, BuiltCommandsFollowTheirRules) {
     UpdateMenus();
     for (int id : {153, 141, 163})
         EXPECT_FALSE(Grayed(id)) << id; // Save on an untitled picture says why it cannot
-    EXPECT_TRUE(Grayed(195));
+    EXPECT_TRUE(Grayed(kCmdReopen));
     SetReopenPath("/tmp/picture.bmp");
     UpdateMenus();
-    EXPECT_FALSE(Grayed(195));
+    EXPECT_FALSE(Grayed(kCmdReopen));
 }
 
 TEST_F(MenuUpdate, GifInterlacedCarriesItsCheckMark) {
@@ -159,17 +160,17 @@ TEST_F(MenuUpdate, GifInterlacedCarriesItsCheckMark) {
 
 TEST_F(MenuUpdate, NothingChangesWhileAReaderRunsOrTheInterfaceIsLocked) {
     UpdateMenus();
-    ASSERT_TRUE(Grayed(153));
+    ASSERT_TRUE(Grayed(kCmdSave));
     ASSERT_TRUE(currentImage.Create(8, 4, true));
     CodecRun saving(currentImage, CodecMode::Write, "", "", ProgramReporter());
     currentImage.SetRun(&saving); // a writer runs: HasImage stays true, yet no update
     UpdateMenus();
-    EXPECT_TRUE(Grayed(153));
+    EXPECT_TRUE(Grayed(kCmdSave));
     currentImage.SetRun(nullptr);
     LockInterface();
     UpdateMenus();
-    EXPECT_TRUE(Grayed(153));
+    EXPECT_TRUE(Grayed(kCmdSave));
     UnlockInterface();
     UpdateMenus();
-    EXPECT_FALSE(Grayed(153));
+    EXPECT_FALSE(Grayed(kCmdSave));
 }

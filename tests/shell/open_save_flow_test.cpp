@@ -76,7 +76,7 @@ TEST_F(Flows, OpenLoadsTheFileChosenAndRemembersItsFolder) {
     SetFileDirectory(dir);
     settings.OpenType = 9;
     AnswerDialog("Photo.JPG");
-    DispatchCommand(152, 0);
+    DispatchCommand(kCmdOpen, 0);
     ASSERT_EQ(steering::ShownFileDialogs().size(), 1u);
     const steering::ShownFileDialog& shown = steering::ShownFileDialogs()[0];
     EXPECT_FALSE(shown.save);
@@ -108,13 +108,13 @@ TEST_F(Flows, CancelAtEveryQuestionOfOpenChangesNothing) {
     SetDocumentModified(true);
     // Cancel at "Image was changed": no dialog.
     steering::QueueMessageBoxAnswer(IDCANCEL);
-    DispatchCommand(152, 0);
+    DispatchCommand(kCmdOpen, 0);
     EXPECT_TRUE(steering::ShownFileDialogs().empty());
     EXPECT_EQ(LastBoxText(), "Image was changed, do you wish to save it?");
     // No to the question, then Cancel in the dialog.
     steering::QueueMessageBoxAnswer(IDNO);
     CancelDialog();
-    DispatchCommand(152, 0);
+    DispatchCommand(kCmdOpen, 0);
     EXPECT_EQ(steering::ShownFileDialogs().size(), 1u);
     EXPECT_EQ(DocumentPath(), first);
     EXPECT_TRUE(DocumentModified());
@@ -131,7 +131,7 @@ TEST_F(Flows, TheOpenDialogRefusesAMissingFileAndSeesTypesInAnyCase) {
         user.TypeName("IMG_0001.BMP");
         EXPECT_TRUE(user.PressOk());
     });
-    DispatchCommand(152, 0);
+    DispatchCommand(kCmdOpen, 0);
     EXPECT_EQ(DisplayName(), "IMG_0001.BMP");
     EXPECT_EQ(settings.OpenType, 2);
 }
@@ -140,7 +140,7 @@ TEST_F(Flows, AFileThatIsNotAPictureLeavesTheDocumentUntitled) {
     ASSERT_TRUE(OpenByName(CopyOfSample("a.bmp")));
     ASSERT_TRUE(testsupport::WriteFile(dir + "/notes.txt", std::string("just words\n")));
     AnswerDialog(dir + "/notes.txt");
-    DispatchCommand(152, 0);
+    DispatchCommand(kCmdOpen, 0);
     EXPECT_NE(LastBoxText().find("File type is not supported:"), std::string::npos);
     EXPECT_TRUE(DocumentUntitled());
     EXPECT_TRUE(currentImage.HasImage()); // the picture stays, the name does not
@@ -152,10 +152,10 @@ TEST_F(Flows, ReopenAsksAboutChangesFirst) {
     ASSERT_TRUE(OpenByName(path));
     SetDocumentModified(true);
     steering::QueueMessageBoxAnswer(IDCANCEL);
-    DispatchCommand(195, 0);
+    DispatchCommand(kCmdReopen, 0);
     EXPECT_TRUE(DocumentModified());
     steering::QueueMessageBoxAnswer(IDNO);
-    DispatchCommand(195, 0);
+    DispatchCommand(kCmdReopen, 0);
     EXPECT_FALSE(DocumentModified());
     EXPECT_EQ(DocumentPath(), path);
 }
@@ -170,7 +170,7 @@ TEST_F(Flows, SaveAsStartsWithTheNameAndKeepsTheExtensionInStepWithTheType) {
         EXPECT_EQ(user.NameText(), "PIC.gif");
         EXPECT_TRUE(user.PressOk());
     });
-    DispatchCommand(154, 0);
+    DispatchCommand(kCmdSaveAs, 0);
     const steering::ShownFileDialog& shown = steering::ShownFileDialogs().at(0);
     EXPECT_EQ(shown.title, "Save Image as");
     EXPECT_EQ(shown.initialName, "PIC.JPG");
@@ -206,7 +206,7 @@ TEST_F(Flows, SaveAsTakesTheTypeFromTheExtensionTyped) {
         SCOPED_TRACE(c.typed);
         settings.SaveType = 1;
         AnswerDialog(c.typed, c.pick);
-        DispatchCommand(154, 0);
+        DispatchCommand(kCmdSaveAs, 0);
         std::string path = dir + "/" + c.typed;
         ASSERT_TRUE(Exists(path));
         EXPECT_EQ(Head(path, std::strlen(c.magic)), c.magic);
@@ -227,7 +227,7 @@ TEST_F(Flows, SaveAsCancelledWritesNothingAndKeepsTheFormat) {
     SetDocumentModified(true);
     settings.SaveType = 7;
     CancelDialog();
-    DispatchCommand(154, 0);
+    DispatchCommand(kCmdSaveAs, 0);
     EXPECT_EQ(currentImage.FileType(), 1);
     EXPECT_EQ(DocumentPath(), path);
     EXPECT_TRUE(DocumentModified());
@@ -246,7 +246,7 @@ TEST_F(Flows, SaveAsOverAFileAsksBeforeReplacingIt) {
         EXPECT_FALSE(user.PressOk()); // not replaced: the dialog stays
         user.PressCancel();
     });
-    DispatchCommand(154, 0);
+    DispatchCommand(kCmdSaveAs, 0);
     EXPECT_EQ(Head(other, 13), "not a picture");
     EXPECT_NE(LastBoxText().find("other.pcx already exists."), std::string::npos);
 
@@ -256,7 +256,7 @@ TEST_F(Flows, SaveAsOverAFileAsksBeforeReplacingIt) {
         steering::QueueMessageBoxAnswer(IDYES);
         EXPECT_TRUE(user.PressOk());
     });
-    DispatchCommand(154, 0);
+    DispatchCommand(kCmdSaveAs, 0);
     EXPECT_EQ(Head(other, 1), "\x0A");
 }
 
@@ -267,7 +267,7 @@ TEST_F(Flows, SaveAsIntoAMissingFolderIsRefusedByTheDialog) {
         EXPECT_FALSE(user.PressOk());
         user.PressCancel();
     });
-    DispatchCommand(154, 0);
+    DispatchCommand(kCmdSaveAs, 0);
     EXPECT_FALSE(Exists(dir + "/no"));
 }
 
@@ -278,7 +278,7 @@ TEST_F(Flows, TheGrayscaleQuestionOfSaveAsCanCancel) {
     settings.SaveType = 1;
     AnswerDialog("g.jpg");
     steering::QueueMessageBoxAnswer(IDCANCEL);
-    DispatchCommand(154, 0);
+    DispatchCommand(kCmdSaveAs, 0);
     EXPECT_EQ(LastBoxText(), "Are you sure you want to save in GRAYSCALE JPEG format ?");
     EXPECT_FALSE(Exists(dir + "/g.jpg"));
     EXPECT_EQ(currentImage.FileType(), 1);
@@ -286,7 +286,7 @@ TEST_F(Flows, TheGrayscaleQuestionOfSaveAsCanCancel) {
     // No saves in colour this once.
     AnswerDialog("g.jpg");
     steering::QueueMessageBoxAnswer(IDNO);
-    DispatchCommand(154, 0);
+    DispatchCommand(kCmdSaveAs, 0);
     EXPECT_TRUE(Exists(dir + "/g.jpg"));
     EXPECT_EQ(settings.SaveJpegGS, 1);
     std::string out;
@@ -304,11 +304,11 @@ TEST_F(Flows, SaveOfANamedDocumentAsksAndCancelKeepsTheFile) {
     settings.WarnAllSaves = 1;
     SetDocumentModified(true);
     steering::QueueMessageBoxAnswer(IDNO);
-    DispatchCommand(153, 0);
+    DispatchCommand(kCmdSave, 0);
     EXPECT_TRUE(DocumentModified());
     EXPECT_TRUE(steering::ShownFileDialogs().empty()); // a named document has no dialog
     steering::QueueMessageBoxAnswer(IDYES);
-    DispatchCommand(153, 0);
+    DispatchCommand(kCmdSave, 0);
     EXPECT_FALSE(DocumentModified());
     EXPECT_EQ(testsupport::ReadFile(path).size(), before.size());
 }
@@ -319,10 +319,10 @@ TEST_F(Flows, ALoadCancelledThroughTheBusyMenuLeavesTheRowsReadSoFar) {
     ASSERT_TRUE(OpenByName(CopyOfSample("before.bmp")));
     // The click on "&Loading (click here to cancel)..." waits in the queue; the reader's
     // first poll takes it, and the user confirms.
-    PostMessage(hMainWnd, WM_COMMAND, 600, 0);
+    PostMessage(hMainWnd, WM_COMMAND, kMsgCancelRequest, 0);
     steering::QueueMessageBoxAnswer(IDYES);
     AnswerDialog(jpg);
-    DispatchCommand(152, 0);
+    DispatchCommand(kCmdOpen, 0);
     EXPECT_EQ(LastBoxText(), "Are you sure you want to Cancel the operation?");
     EXPECT_TRUE(currentImage.HasImage());
     EXPECT_EQ(currentImage.Width(), 1600);
@@ -334,10 +334,10 @@ TEST_F(Flows, ALoadCancelledThroughTheBusyMenuLeavesTheRowsReadSoFar) {
     EXPECT_EQ(Title(), "untitled (1600x1200x16.7 million) - Tamso 1.A/16");
 
     // Answering No lets the load go on.
-    PostMessage(hMainWnd, WM_COMMAND, 600, 0);
+    PostMessage(hMainWnd, WM_COMMAND, kMsgCancelRequest, 0);
     steering::QueueMessageBoxAnswer(IDNO);
     AnswerDialog(jpg);
-    DispatchCommand(152, 0);
+    DispatchCommand(kCmdOpen, 0);
     EXPECT_TRUE(currentImage.HasImage());
     EXPECT_EQ(DocumentPath(), jpg);
 }
@@ -357,9 +357,9 @@ TEST_F(Flows, TheLoadingMenuAndTheWaitCursorAreUpWhileReading) {
         return IDNO;
     });
     steering::SetMessageBoxesHeadless(false);
-    PostMessage(hMainWnd, WM_COMMAND, 600, 0);
+    PostMessage(hMainWnd, WM_COMMAND, kMsgCancelRequest, 0);
     AnswerDialog(jpg);
-    DispatchCommand(152, 0);
+    DispatchCommand(kCmdOpen, 0);
     steering::SetMessageBoxesHeadless(true);
     SetMessageBoxBackend(old);
     EXPECT_EQ(menuText, "&Loading (click here to cancel)...");
@@ -373,9 +373,9 @@ TEST_F(Flows, ASaveCancelledThroughTheBusyMenuKeepsTheOldFile) {
     ASSERT_TRUE(OpenByName(jpg));
     std::vector<uint8_t> before = testsupport::ReadFile(jpg);
     SetDocumentModified(true);
-    PostMessage(hMainWnd, WM_COMMAND, 600, 0);
+    PostMessage(hMainWnd, WM_COMMAND, kMsgCancelRequest, 0);
     steering::QueueMessageBoxAnswer(IDYES);
-    DispatchCommand(153, 0);
+    DispatchCommand(kCmdSave, 0);
     EXPECT_EQ(LastBoxText(), "Are you sure you want to Cancel the operation?");
     EXPECT_EQ(testsupport::ReadFile(jpg), before);
     EXPECT_TRUE(DocumentModified());
@@ -388,21 +388,21 @@ TEST_F(Flows, DeleteAsksAndKeepsThePicture) {
     std::string path = CopyOfSample("Del.BMP");
     ASSERT_TRUE(OpenByName(path));
     steering::QueueMessageBoxAnswer(IDNO);
-    DispatchCommand(155, 0);
+    DispatchCommand(kCmdDeleteFile, 0);
     // The question names the very file deleted, with its own case; a file whose name
     // differs only in case stays.
     std::string twin = CopyOfSample("del.bmp");
     EXPECT_EQ(LastBoxText(), "DELETE FILE:\n\n" + dir + "/Del.BMP");
     EXPECT_TRUE(Exists(path));
     steering::QueueMessageBoxAnswer(IDYES);
-    DispatchCommand(155, 0);
+    DispatchCommand(kCmdDeleteFile, 0);
     EXPECT_FALSE(Exists(path));
     EXPECT_TRUE(Exists(twin));
     EXPECT_TRUE(currentImage.HasImage());
     EXPECT_EQ(DocumentPath(), path);
     // Again: the file is gone.
     steering::QueueMessageBoxAnswer(IDYES);
-    DispatchCommand(155, 0);
+    DispatchCommand(kCmdDeleteFile, 0);
     EXPECT_EQ(LastBoxText(), "Path or file name not found");
 }
 
@@ -413,7 +413,7 @@ TEST_F(Flows, DeleteOfAFileInAFolderWithoutWriteAccessSaysSo) {
         ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
         SetDocumentPath(sub);
         steering::QueueMessageBoxAnswer(IDYES);
-        DispatchCommand(155, 0);
+        DispatchCommand(kCmdDeleteFile, 0);
         EXPECT_EQ(LastBoxText(), "Error deleting file");
         return;
     }
@@ -424,7 +424,7 @@ TEST_F(Flows, DeleteOfAFileInAFolderWithoutWriteAccessSaysSo) {
     chmod(locked.c_str(), 0555);
     SetDocumentPath(path);
     steering::QueueMessageBoxAnswer(IDYES);
-    DispatchCommand(155, 0);
+    DispatchCommand(kCmdDeleteFile, 0);
     chmod(locked.c_str(), 0755);
     EXPECT_EQ(LastBoxText(), "Permission denied");
 }
@@ -434,13 +434,13 @@ TEST_F(Flows, TheDialogsHelpButtonsOpenTheirTopics) {
         user.PressHelp();
         user.PressCancel();
     });
-    DispatchCommand(152, 0);
+    DispatchCommand(kCmdOpen, 0);
     ASSERT_TRUE(OpenByName(CopyOfSample("h.bmp")));
     steering::QueueFileDialogScript([](steering::FileDialogUser& user) {
         user.PressHelp();
         user.PressCancel();
     });
-    DispatchCommand(154, 0);
+    DispatchCommand(kCmdSaveAs, 0);
     const auto& calls = steering::HelpCalls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].command, UINT(HELP_CONTEXT));
@@ -448,21 +448,21 @@ TEST_F(Flows, TheDialogsHelpButtonsOpenTheirTopics) {
     EXPECT_EQ(calls[1].data, 10u);
 }
 
-TEST_F(Flows, TheFileCommandsAreBuiltAndFollowTheirRules) {
+TEST_F(Flows, TheFileCommandsHaveHandlersAndFollowTheirRules) {
     for (int id : {131, 133, 134, 135, 136, 137, 138, 144, 152, 153, 154, 155, 195, 205}) {
         const CommandInfo* c = FindCommand(id);
         ASSERT_NE(c, nullptr) << id;
-        EXPECT_TRUE(c->built) << id;
+        EXPECT_NE(c->handler, nullptr) << id;
     }
     IdleWork();
-    EXPECT_TRUE(GetMenuState(hMainMenu, 155, MF_BYCOMMAND) & MF_GRAYED); // untitled
-    EXPECT_TRUE(GetMenuState(hMainMenu, 154, MF_BYCOMMAND) & MF_GRAYED); // no picture
-    EXPECT_TRUE(GetMenuState(hMainMenu, 144, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(hMainMenu, kCmdDeleteFile, MF_BYCOMMAND) & MF_GRAYED); // untitled
+    EXPECT_TRUE(GetMenuState(hMainMenu, kCmdSaveAs, MF_BYCOMMAND) & MF_GRAYED); // no picture
+    EXPECT_TRUE(GetMenuState(hMainMenu, kCmdFullScreen, MF_BYCOMMAND) & MF_GRAYED);
     ASSERT_TRUE(OpenByName(CopyOfSample("rules.bmp")));
     IdleWork();
-    EXPECT_FALSE(GetMenuState(hMainMenu, 155, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_FALSE(GetMenuState(hMainMenu, 154, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_FALSE(GetMenuState(hMainMenu, 144, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(hMainMenu, kCmdDeleteFile, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(hMainMenu, kCmdSaveAs, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(hMainMenu, kCmdFullScreen, MF_BYCOMMAND) & MF_GRAYED);
 }
 
 TEST_F(Flows, TheGrayscaleQuestionOfSaveCanCancelOrSaveInColourOnce) {
@@ -473,14 +473,14 @@ TEST_F(Flows, TheGrayscaleQuestionOfSaveCanCancelOrSaveInColourOnce) {
     settings.WarnJpegGsSave = 1;
     SetDocumentModified(true);
     steering::QueueMessageBoxAnswer(IDCANCEL);
-    DispatchCommand(153, 0);
+    DispatchCommand(kCmdSave, 0);
     EXPECT_EQ(LastBoxText(),
               "Save this image to file:\n\n" + jpg + "\n\nin GRAYSCALE JPEG format ?");
     EXPECT_EQ(testsupport::ReadFile(jpg), before);
     EXPECT_TRUE(DocumentModified());
 
     steering::QueueMessageBoxAnswer(IDNO);
-    DispatchCommand(153, 0);
+    DispatchCommand(kCmdSave, 0);
     EXPECT_FALSE(DocumentModified());
     EXPECT_EQ(settings.SaveJpegGS, 1); // on again after this one save
     std::string out;
@@ -501,5 +501,5 @@ TEST_F(Flows, ALongNameIsKeptWholeWhenTheTypeChanges) {
         EXPECT_EQ(user.NameText(), std::string(300, 'n') + ".pcx");
         user.PressCancel();
     });
-    DispatchCommand(154, 0);
+    DispatchCommand(kCmdSaveAs, 0);
 }

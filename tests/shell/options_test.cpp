@@ -45,7 +45,7 @@ TEST_F(Options, CenterMovesTheMainWindowAtOnceAndCancelMovesItBack) {
         GetWindowRect(hMainWnd, &during);
         Click(d, IDCANCEL);
     });
-    DispatchCommand(194, 0);
+    DispatchCommand(kCmdInterfaceOptions, 0);
     Pump();
     IdleWork(); // as after the next message of the main loop
     int w = before.right - before.left, h = before.bottom - before.top;
@@ -67,7 +67,7 @@ TEST_F(Options, OkWithACornerKeepsTheWindowThere) {
         Click(d, 106); // "Left&Top corner"
         Click(d, IDOK);
     });
-    DispatchCommand(194, 0);
+    DispatchCommand(kCmdInterfaceOptions, 0);
     Pump();
     EXPECT_EQ(settings.PosMode, 106);
     EXPECT_EQ(MainRect().left, -GetSystemMetrics(SM_CXFRAME));
@@ -83,7 +83,7 @@ TEST_F(Options, CheckBoxesReachThePictureAndTheWindow) {
         Click(d, kIoShowScrollBars);
         Click(d, IDOK);
     });
-    DispatchCommand(194, 0);
+    DispatchCommand(kCmdInterfaceOptions, 0);
     Pump();
     EXPECT_FALSE(currentImage.UndoEnabled());
     RECT client{}, window = MainRect();
@@ -102,7 +102,7 @@ TEST_F(Options, LegendsWithoutATimerAreRefusedOnEveryOk) {
     steering::ClearShownMessageBoxes();
     for (int round = 0; round < 2; ++round) {
         steering::QueueDialogScript(kInterfaceOptionsDialog, [&](HWND d) { Click(d, IDOK); });
-        DispatchCommand(194, 0);
+        DispatchCommand(kCmdInterfaceOptions, 0);
         Pump();
     }
     int warnings = 0;
@@ -116,8 +116,8 @@ TEST_F(Options, MemoryAndDeviceCapsOpenFromTheirMenuItems) {
     steering::ClearOpenedDialogs();
     steering::QueueDialogScript(kMemoryOptionsDialog, [&](HWND d) { Click(d, IDCANCEL); });
     steering::QueueDialogScript(kDeviceCapsDialog, [&](HWND d) { Click(d, IDOK); });
-    DispatchCommand(120, 0);
-    DispatchCommand(130, 0);
+    DispatchCommand(kCmdMemoryOptions, 0);
+    DispatchCommand(kCmdDeviceCaps, 0);
     EXPECT_EQ(steering::OpenedDialogs(),
               (std::vector<int>{kMemoryOptionsDialog, kDeviceCapsDialog}));
     EXPECT_EQ(LastCommandRoute(), CommandRoute::Handled);

@@ -235,7 +235,7 @@ TEST_F(SelectionTest, BothButtonsWhileDraggingShowTheFrameUntilOneIsReleased) {
 TEST_F(SelectionTest, CropKeepsTheAreaAsThePicture) {
     MakePicture(300, 200);
     Drag({40, 60}, {100, 120});
-    DispatchCommand(166, 0);
+    DispatchCommand(kCmdCrop, 0);
     EXPECT_FALSE(AreaExists());
     EXPECT_EQ(currentImage.Width(), 61);
     EXPECT_EQ(currentImage.Height(), 61);
@@ -248,9 +248,9 @@ TEST_F(SelectionTest, CropKeepsTheAreaAsThePicture) {
 TEST_F(SelectionTest, CropAndCutCanBeUndone) {
     MakePicture(300, 200);
     Drag({40, 60}, {100, 120});
-    DispatchCommand(166, 0);
+    DispatchCommand(kCmdCrop, 0);
     ASSERT_EQ(currentImage.Width(), 61);
-    DispatchCommand(159, 0);
+    DispatchCommand(kCmdUndo, 0);
     EXPECT_EQ(currentImage.Width(), 300);
     EXPECT_EQ(Pixel(currentImage, 50, 70), PatternAt(50, 70));
 
@@ -260,7 +260,7 @@ TEST_F(SelectionTest, CropAndCutCanBeUndone) {
     Up(50, 70);
     ASSERT_EQ(Pixel(currentImage, 50, 70), 0x00FF00u);
     ASSERT_TRUE(currentImage.CanUndo());
-    DispatchCommand(159, 0);
+    DispatchCommand(kCmdUndo, 0);
     EXPECT_EQ(Pixel(currentImage, 50, 70), PatternAt(50, 70));
 }
 
@@ -349,7 +349,7 @@ TEST_F(SelectionTest, TheCommandsFollowTheArea) {
     DetachSelection(false);
     UpdateMenus();
     EXPECT_FALSE(grayed(168));
-    DispatchCommand(163, 0); // Delete drops the area, the picture stays
+    DispatchCommand(kCmdDelete, 0); // Delete drops the area, the picture stays
     EXPECT_FALSE(AreaExists());
     EXPECT_TRUE(currentImage.HasImage());
 }

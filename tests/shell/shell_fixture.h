@@ -8,6 +8,8 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "shell/busy.h"
+#include "shell/selection.h"
+#include "shell/selection_internal.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "test_support.h"
@@ -31,6 +33,7 @@ class ShellTest : public ::testing::Test {
     }
     void TearDown() override {
         ResetShellForTests();
+        steering::ResetScreenGrab();
         steering::ClearMessageBoxAnswers();
         steering::ResetWindowLayer();
         steering::ResetDisplayProfile();
@@ -70,6 +73,19 @@ class ShellTest : public ::testing::Test {
         return found;
     }
     std::string Title() { return steering::WindowTextOf(hMainWnd); }
+    // A plain selection area over `r` (picture coordinates, inclusive), as a finished
+    // drag leaves it.
+    static void SelectPlainArea(const RECT& r) {
+        area::st.state = area::Idle;
+        area::st.rect = r;
+        area::st.detachedLevel = 0;
+        area::DrawFrame();
+    }
+    static RECT AreaRect() {
+        RECT r{-1, -1, -1, -1};
+        SelectionRect(r);
+        return r;
+    }
     std::string SampleBmp() {
         return std::string(TAMSO_SOURCE_DIR) + "/resources/sample/sample.bmp";
     }

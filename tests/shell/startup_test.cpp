@@ -2,12 +2,13 @@
 #include "base/directories.h"
 #include "base/interface_lock.h"
 #include "batch/batch_list.h"
+#include "fake_hosts.h"
+#include "platform/program_hosts.h"
 #include "shell/busy_desktop.h"
 #include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/main_window.h"
-#include "shell/shell_links.h"
 #include "shell_fixture.h"
 #include "document/codec_run.h"
 
@@ -21,7 +22,6 @@ std::string ReadText(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
-std::vector<std::string> listed;
 } // namespace
 
 class Startup : public ShellTest {
@@ -29,6 +29,15 @@ class Startup : public ShellTest {
     Startup() { autoStart = false; }
     std::string Ini() { return configDir + "/tamso.ini"; }
 };
+
+// Start-up installs the desktop's own program hosts, every one of them.
+TEST_F(Startup, InstallsEveryProgramHost) {
+    InstallWindowHost(nullptr);
+    ASSERT_FALSE(DesktopHostsInstalled());
+    Start({});
+    EXPECT_TRUE(DesktopHostsInstalled());
+    EXPECT_NE(&Help(), static_cast<HelpHost*>(&fakes::help()));
+}
 
 TEST_F(Startup, WritesTheSettingsFileWithEveryDefault) {
     Start({});
@@ -75,7 +84,7 @@ TEST_F(Startup, ExitWritesTheInterfaceSettings) {
     settings.DlgX = 123;
     settings.CBackG = 7;
     settings.JpegQuality = 33; // not an exit-time key
-    DispatchCommand(158, 0);
+    DispatchCommand(kCmdExit, 0);
     EXPECT_EQ(hMainWnd, nullptr);
     Pump();
     EXPECT_TRUE(quitSeen);
@@ -119,13 +128,8 @@ TEST_F(Startup, ANameWithSpacesIsOneName) {
                                "/IMG 1.bmp'"),
               0);
     Start({dir + "/IMG 1.bmp"});
-    listed.clear();
-    links::prepareCommandLineList = [](const std::vector<std::string>& names) {
-        listed = names;
-        return true;
-    };
     Pump();
-    EXPECT_TRUE(listed.empty()); // not a slideshow of two names
+    EXPECT_FALSE(fileList.active); // not a slideshow of two names
     EXPECT_TRUE(currentImage.HasImage());
     EXPECT_EQ(DisplayName(), "IMG 1.bmp");
 }
@@ -134,16 +138,14 @@ TEST_F(Startup, SeveralNamesMakeASlideshowList) {
     std::string cwd;
     ASSERT_TRUE(CurrentDirectory(cwd));
     Start({"photos/a.jpg", "/abs/b.gif"});
-    listed.clear();
-    links::prepareCommandLineList = [](const std::vector<std::string>& names) {
-        listed = names;
-        return true;
-    };
-    ASSERT_TRUE(TakePosted(143));
-    DispatchCommand(143, 0);
+    ASSERT_TRUE(TakePosted(kCmdCommandLine));
+    DispatchCommand(kCmdCommandLine, 0);
     // The names are made absolute at start, before anything changes the directory.
-    EXPECT_EQ(listed, (std::vector<std::string>{cwd + "/photos/a.jpg", "/abs/b.gif"}));
-    EXPECT_TRUE(TakePosted(801));
+    ASSERT_TRUE(fileList.active);
+    EXPECT_EQ(fileList.names, (std::vector<std::string>{cwd + "/photos/a.jpg", "/abs/b.gif"}));
+    EXPECT_EQ(settings.DropTo, 111); // a slideshow
+    EXPECT_TRUE(TakePosted(kMsgRunFileList));
+    FileListEnd();
     EXPECT_FALSE(currentImage.HasImage());
 }
 
@@ -175,7 +177,7 @@ TEST_F(Startup, AListOfNamesAsksAboutUnsavedChangesFirst) {
     SetDocumentModified(true);
     steering::QueueMessageBoxAnswer(IDCANCEL);
     commandLineWords = {SampleBmp(), SampleBmp()};
-    DispatchCommand(143, 0);
+    DispatchCommand(kCmdCommandLine, 0);
     Pump();
     EXPECT_EQ(LastBoxText(), "Image was changed, do you wish to save it?");
     EXPECT_EQ(currentImage.Width(), 4); // kept
@@ -183,17 +185,9 @@ TEST_F(Startup, AListOfNamesAsksAboutUnsavedChangesFirst) {
     EXPECT_FALSE(fileList.active); // the list is given up
 }
 
-TEST_F(Startup, AListThatCannotBeBuiltReportsMemory) {
-    Start({"a.jpg", "b.jpg"});
-    links::prepareCommandLineList = [](const std::vector<std::string>&) { return false; };
-    Pump();
-    EXPECT_EQ(LastBoxText(), "Not enough memory !");
-    EXPECT_FALSE(TakePosted(801));
-}
-
 TEST_F(Startup, OnlyBlanksOrNoNamesDoNothing) {
     Start({"   ", ""});
-    EXPECT_FALSE(TakePosted(143));
+    EXPECT_FALSE(TakePosted(kCmdCommandLine));
     Pump();
     EXPECT_FALSE(currentImage.HasImage());
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
@@ -257,7 +251,7 @@ TEST_F(Exit, ARunningSequenceIsCancelled) {
     steering::QueueMessageBoxAnswer(IDYES);
     EXPECT_FALSE(ConfirmExit());
     EXPECT_TRUE(SequenceCancelled());
-    EXPECT_TRUE(TakePosted(158));
+    EXPECT_TRUE(TakePosted(kCmdExit));
     EXPECT_TRUE(ConfirmExit()); // already quitting: agreed at once
 }
 
@@ -266,13 +260,23 @@ TEST_F(Exit, ShutdownNeverRunsInsideAPump) {
     // until the main loop has control again; then the program ends normally.
     static bool aliveAfterPump;
     aliveAfterPump = false;
-    links::areaTimer = [] {
-        PostMessage(hMainWnd, WM_USER, 158, 0);
+    // A window of the test whose message runs an operation that pumps.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_USER + 5) return DefWindowProc(hwnd, message, wParam, lParam);
+        PostMessage(hMainWnd, WM_USER, kCmdExit, 0);
         PollMessages();
         aliveAfterPump = hMainWnd != nullptr && IsWindow(hMainWnd);
+        return 0;
     };
-    PostMessage(hMainWnd, WM_TIMER, 2, 0);
+    wc.lpszClassName = "TamsoTestPumper";
+    RegisterClass(&wc); // a second registration fails harmlessly
+    HWND pumper = CreateWindow("TamsoTestPumper", "", 0, 0, 0, 1, 1, nullptr, nullptr,
+                               GetAppInstance(), nullptr);
+    ASSERT_NE(pumper, nullptr);
+    PostMessage(pumper, WM_USER + 5, 0, 0);
     EXPECT_EQ(RunMessageLoop(), 0);
+    DestroyWindow(pumper);
     EXPECT_TRUE(aliveAfterPump);
     EXPECT_EQ(hMainWnd, nullptr);
 }
@@ -306,6 +310,6 @@ TEST_F(Startup, QuantizingOptionsThatDoNotSuitTheDisplayAreOfferedAChange) {
 TEST_F(Startup, DiagnosisDescribesTheDisplay) {
     steering::SetDisplayProfile(steering::Profile640x480Palette());
     Start({});
-    DispatchCommand(129, 0);
+    DispatchCommand(kCmdDiagnosis, 0);
     EXPECT_NE(LastBoxText().find("Device is in palette mode."), std::string::npos);
 }

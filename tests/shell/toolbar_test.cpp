@@ -131,7 +131,7 @@ TEST_F(Toolbars, StartsBesideTheMainWindowAndFollowsItToEitherSide) {
     EXPECT_TRUE(ToolbarOnLeft());
     EXPECT_EQ(BarRect().left, MainRect().left + GetSystemMetrics(SM_CXFRAME) - kToolbarWidth);
     // Its choices are written at exit.
-    DispatchCommand(158, 0);
+    DispatchCommand(kCmdExit, 0);
     EXPECT_NE(Ini().find("TBarRight=0"), std::string::npos);
     EXPECT_NE(Ini().find("TBarCaption=0"), std::string::npos);
 }
@@ -154,7 +154,7 @@ TEST_F(Toolbars, ButtonsPostTheirCommandsOnlyWhenReleasedOverThem) {
     Pump();
     ASSERT_FALSE(ToolbarButtonDisabled(28)); // "Interface options"
     Click(28);
-    EXPECT_TRUE(TakePosted(194));
+    EXPECT_TRUE(TakePosted(kCmdInterfaceOptions));
     // Pressed, moved off and released: nothing.
     POINT c = Centre(28);
     steering::MouseDown(Bar(), c.x, c.y);
@@ -165,7 +165,7 @@ TEST_F(Toolbars, ButtonsPostTheirCommandsOnlyWhenReleasedOverThem) {
     EXPECT_FALSE(Sunken(28));
     steering::MouseUp(Bar(), c.x + 30, c.y);
     PumpBar();
-    EXPECT_FALSE(TakePosted(194));
+    EXPECT_FALSE(TakePosted(kCmdInterfaceOptions));
     EXPECT_FALSE(Sunken(28));
 }
 
@@ -176,14 +176,14 @@ TEST_F(Toolbars, RightClicksReopenSaveAndSwitchTheJpegSet) {
     EnableItem(152);
     ASSERT_FALSE(ToolbarButtonDisabled(0));
     Click(0, true);
-    EXPECT_TRUE(TakePosted(195));
-    EXPECT_FALSE(TakePosted(152));
+    EXPECT_TRUE(TakePosted(kCmdReopen));
+    EXPECT_FALSE(TakePosted(kCmdOpen));
     // "Save file" (Save as) saves under the same name on the right button.
     EnableItem(154);
     Click(1, true);
-    EXPECT_TRUE(TakePosted(153));
+    EXPECT_TRUE(TakePosted(kCmdSave));
     Click(1);
-    EXPECT_TRUE(TakePosted(154));
+    EXPECT_TRUE(TakePosted(kCmdSaveAs));
     // "Interface options" ignores the right button and is not drawn pressed.
     POINT c = Centre(28);
     steering::MouseDown(Bar(), c.x, c.y, true);
@@ -191,11 +191,11 @@ TEST_F(Toolbars, RightClicksReopenSaveAndSwitchTheJpegSet) {
     EXPECT_FALSE(Sunken(28));
     steering::MouseUp(Bar(), c.x, c.y, true);
     PumpBar();
-    EXPECT_FALSE(TakePosted(194));
+    EXPECT_FALSE(TakePosted(kCmdInterfaceOptions));
     // "Crop" likewise, even when it is available.
     EnableItem(166);
     Click(7, true);
-    EXPECT_FALSE(TakePosted(166));
+    EXPECT_FALSE(TakePosted(kCmdCrop));
     // The JPEG button switches between the Normal and Preview sets and their pictures.
     RECT j = ToolbarButtonRect(29);
     EXPECT_EQ(Region(steering::ReadWindowImage(Bar()), j.left + 3, j.top + 4), PicturePixels(729));
@@ -221,7 +221,7 @@ TEST_F(Toolbars, GrayedMenuItemsGrayTheirButtons) {
     RECT r = ToolbarButtonRect(7);
     EXPECT_EQ(Region(steering::ReadWindowImage(Bar()), r.left + 3, r.top + 4), PicturePixels(733));
     Click(7);
-    EXPECT_FALSE(TakePosted(166));
+    EXPECT_FALSE(TakePosted(kCmdCrop));
     EXPECT_FALSE(Sunken(7));
     // It shows its own picture once its item is available again.
     EnableItem(166);
@@ -288,7 +288,7 @@ TEST_F(Toolbars, ACollapsedToolbarStaysCollapsedAfterASequence) {
     UnlockInterface();
     EXPECT_TRUE(ToolbarShowsCollapsed());
     EXPECT_EQ(Region(steering::ReadWindowImage(Bar()), 3, 4), PicturePixels(732));
-    DispatchCommand(158, 0);
+    DispatchCommand(kCmdExit, 0);
     EXPECT_NE(Ini().find("TBarCaption=1"), std::string::npos);
 }
 
@@ -298,7 +298,7 @@ TEST_F(Toolbars, ExitWhileBusyKeepsTheUsersToolbar) {
     LockInterface();
     ASSERT_TRUE(ToolbarShowsCollapsed());
     steering::QueueMessageBoxAnswer(IDYES); // "Cancel current operation and exit?"
-    DispatchCommand(158, 0);
+    DispatchCommand(kCmdExit, 0);
     UnlockInterface();
     Pump();
     EXPECT_EQ(hMainWnd, nullptr);
@@ -377,10 +377,10 @@ TEST_F(Toolbars, AModalDialogHidesTheToolbarAndItsClicksDoNothing) {
         // Even a click that reaches it is refused while the main window is disabled.
         ShowWindow(Bar(), SW_SHOWNOACTIVATE);
         Click(28);
-        postedDuring = TakePosted(194);
+        postedDuring = TakePosted(kCmdInterfaceOptions);
         EndDialog(dialog, IDOK);
     });
-    DispatchCommand(128, 0);
+    DispatchCommand(kCmdAbout, 0);
     Pump();
     EXPECT_TRUE(hiddenDuring);
     EXPECT_FALSE(postedDuring);
@@ -476,10 +476,10 @@ TEST_F(Toolbars, AClickOnTheToolbarOnlyEndsTheMenuBarsKeyboardMode) {
     steering::MouseUp(Bar(), c.x, c.y);
     steering::PressKey(hMainWnd, VK_ESCAPE); // ends the mode should the click not
     Pump();
-    EXPECT_FALSE(TakePosted(194));
+    EXPECT_FALSE(TakePosted(kCmdInterfaceOptions));
     EXPECT_FALSE(opened);
     steering::ClearDialogScripts();
     // The mode has ended: the next click on the button acts.
     Click(28);
-    EXPECT_TRUE(TakePosted(194));
+    EXPECT_TRUE(TakePosted(kCmdInterfaceOptions));
 }

@@ -174,7 +174,7 @@ TEST_F(ViewFit, TinyAndVeryThinPicturesStayVisibleUnderTheShortTitles) {
 TEST_F(ViewFit, WithoutAPictureTheWindowIs320By400) {
     StartOn(Screen640());
     MakePicture(100, 100);
-    DispatchCommand(163, 0); // Edit > Delete empties the document
+    DispatchCommand(kCmdDelete, 0); // Edit > Delete empties the document
     RECT w = WindowRect();
     EXPECT_EQ(w.right - w.left, 320);
     EXPECT_EQ(w.bottom - w.top, 400);
@@ -229,7 +229,7 @@ TEST_F(ViewFit, ThePositionKeysReplaceTheWindowAtOnce) {
     steering::PressKey(hMainWnd, VK_END, false, true); // Ctrl+End: left and bottom
     Pump();
     EXPECT_EQ(settings.PosMode, 107);
-    DispatchCommand(106, 0); // Ctrl+Home: the top-left corner
+    DispatchCommand(kCmdPlaceLeftTop, 0); // Ctrl+Home: the top-left corner
     RECT w = WindowRect();
     EXPECT_EQ(w.left, -4);
     EXPECT_EQ(w.top, -4);
@@ -237,7 +237,7 @@ TEST_F(ViewFit, ThePositionKeysReplaceTheWindowAtOnce) {
     ClientToScreen(hMainWnd, &origin);
     EXPECT_EQ(origin.x, 0);       // the client area touches the screen's left edge
     EXPECT_EQ(origin.y, 20 + 20); // below the caption and the menu bar
-    DispatchCommand(110, 0);      // Ctrl+C: centred
+    DispatchCommand(kCmdPlaceCenter, 0);      // Ctrl+C: centred
     w = WindowRect();
     EXPECT_EQ(w.left, (640 - 308) / 2);
     EXPECT_EQ(w.top, (480 - 248) / 2);

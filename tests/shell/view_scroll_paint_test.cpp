@@ -3,7 +3,6 @@
 // 256-colour display.
 #include "shell/commands.h"
 #include "shell/file_commands.h"
-#include "shell/shell_links.h"
 #include "view_fixture.h"
 
 using ViewScrolling = ViewTest;
@@ -19,24 +18,24 @@ TEST_F(ViewScrolling, KeysScrollWithHiddenBarsWithinTheRange) {
     Pump();
     EXPECT_EQ(ViewScroll().posY, 110);
     for (int i = 0; i < 5; ++i)
-        DispatchCommand(205, 0);
+        DispatchCommand(kCmdPageDown, 0);
     EXPECT_EQ(ViewScroll().posY, 360); // never beyond the range
-    DispatchCommand(131, 0);
+    DispatchCommand(kCmdPageUp, 0);
     EXPECT_EQ(ViewScroll().posY, 250);
     // End and Home are horizontal page steps; Home does not go to the top.
-    DispatchCommand(134, 0);
+    DispatchCommand(kCmdPageRight, 0);
     EXPECT_EQ(ViewScroll().posX, 160);
-    DispatchCommand(133, 0);
+    DispatchCommand(kCmdPageLeft, 0);
     EXPECT_EQ(ViewScroll().posX, 0);
     EXPECT_EQ(ViewScroll().posY, 250);
     // The arrows move one pixel.
-    DispatchCommand(136, 0);
-    DispatchCommand(138, 0);
-    DispatchCommand(138, 0);
-    DispatchCommand(137, 0);
+    DispatchCommand(kCmdLineDown, 0);
+    DispatchCommand(kCmdLineRight, 0);
+    DispatchCommand(kCmdLineRight, 0);
+    DispatchCommand(kCmdLineLeft, 0);
     EXPECT_EQ(ViewScroll().posY, 251);
     EXPECT_EQ(ViewScroll().posX, 1);
-    DispatchCommand(135, 0);
+    DispatchCommand(kCmdLineUp, 0);
     EXPECT_EQ(ViewScroll().posY, 250);
     // What shows is the picture moved by the scroll position.
     steering::Snapshot shot = Shot();
@@ -109,11 +108,15 @@ TEST_F(ViewScrolling, AWheelNotchMovesTheDesktopsLinesOfPixels) {
 TEST_F(ViewScrolling, AKeyboardScrollHidesTheSelectionFrameMeanwhile) {
     StartOn(Screen640());
     MakePicture(1000, 800);
-    static std::vector<bool> calls;
-    calls.clear();
-    links::areaFrameVisible = [](bool visible) { calls.push_back(visible); };
-    DispatchCommand(136, 0);
-    EXPECT_EQ(calls, (std::vector<bool>{false, true}));
+    SelectPlainArea(RECT{10, 10, 40, 40});
+    DispatchCommand(kCmdLineDown, 0);
+    EXPECT_FALSE(area::st.frameHidden); // shown again after the scroll
+    // A frame that was hidden before (a drag in progress) stays hidden.
+    area::st.frameHidden = true;
+    DispatchCommand(kCmdLineDown, 0);
+    EXPECT_TRUE(area::st.frameHidden);
+    area::st.frameHidden = false;
+    DropArea(false);
 }
 
 TEST_F(ViewScrolling, OnlyTheVisibleBandIsDrawnAndADetachedAreaIsDrawnOverIt) {
@@ -122,12 +125,10 @@ TEST_F(ViewScrolling, OnlyTheVisibleBandIsDrawnAndADetachedAreaIsDrawnOverIt) {
     ASSERT_TRUE(selectionImage.Create(10, 10, true));
     RECT all{0, 0, 9, 9};
     selectionImage.FillRectRgb(&all, 0x00FF00);
-    static POINT areaAt;
-    areaAt = {50, 60};
-    links::detachedAreaAt = [](POINT& p) {
-        p = areaAt;
-        return true;
-    };
+    // A detached area at (50, 60) whose pixels are selectionImage.
+    area::st.state = area::Idle;
+    area::st.rect = RECT{50, 60, 59, 69};
+    area::st.detachedLevel = area::kDetached;
     InvalidateRect(hMainWnd, nullptr, FALSE);
     steering::Snapshot shot = Shot();
     EXPECT_EQ(shot.at(55, 65), 0x00FF00u);
@@ -135,7 +136,7 @@ TEST_F(ViewScrolling, OnlyTheVisibleBandIsDrawnAndADetachedAreaIsDrawnOverIt) {
     EXPECT_EQ(shot.at(60, 70), PatternAt(60, 70));
     // While its old place is repainted during a drag, neither the picture nor the area
     // is drawn over the area's rectangle (the area module draws it itself).
-    links::areaOldPlaceRepaint = [] { return true; };
+    area::st.state = area::OldPlace;
     HDC dc = GetDC(hMainWnd);
     RECT mark{50, 60, 60, 70};
     FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -144,6 +145,8 @@ TEST_F(ViewScrolling, OnlyTheVisibleBandIsDrawnAndADetachedAreaIsDrawnOverIt) {
     shot = Shot();
     EXPECT_EQ(shot.at(55, 65), 0xFFFFFFu);
     EXPECT_EQ(shot.at(49, 65), PatternAt(49, 65));
+    area::st.state = area::None;
+    area::st.detachedLevel = 0;
     selectionImage.Clear();
 }
 

@@ -69,7 +69,7 @@ class X11Clipboard : public ShellTest {
     }
     // Copies the document here and reads the copy with xclip as `mime`.
     std::vector<uint8_t> CopyAndReadWithXclip(const std::string& mime, int& w, int& h) {
-        DispatchCommand(161, 0);
+        DispatchCommand(kCmdCopy, 0);
         std::string out = dir + "/xclip-out." + (mime == "image/png" ? "png" : "bmp");
         EXPECT_EQ(RunBeside("sh -c 'xclip -selection clipboard -o -t " + mime + " > " + out + "'"), 0);
         std::vector<uint8_t> rgb;
@@ -93,7 +93,7 @@ TEST_F(X11Clipboard, ACopyHereIsWhatAnotherProgramReads) {
         ASSERT_TRUE(testsupport::ImPixels(path, w, h, rgb));
         ASSERT_TRUE(currentImage.Load(path.c_str()));
         std::string targets;
-        DispatchCommand(161, 0);
+        DispatchCommand(kCmdCopy, 0);
         ASSERT_EQ(RunBeside("xclip -selection clipboard -o -t TARGETS", &targets), 0);
         EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
         EXPECT_NE(targets.find("image/bmp"), std::string::npos) << targets;
@@ -124,14 +124,14 @@ TEST_F(X11Clipboard, AnotherProgramsPicturePastesHereAndGoesBackUnchanged) {
         int w = 0, h = 0;
         std::vector<uint8_t> rgb;
         ASSERT_TRUE(testsupport::ImPixels(path, w, h, rgb));
-        DispatchCommand(163, 0);
+        DispatchCommand(kCmdDelete, 0);
         ASSERT_FALSE(currentImage.HasImage());
         // xclip stays behind to serve the picture until another program owns the clipboard.
         ASSERT_EQ(testsupport::Run("xclip -selection clipboard -i -t " + std::string(c.mime) + " " + path +
                                    " >/dev/null 2>&1"),
                   0);
         ASSERT_TRUE(WaitForForeignPicture());
-        DispatchCommand(162, 0);
+        DispatchCommand(kCmdPaste, 0);
         ASSERT_TRUE(currentImage.HasImage());
         EXPECT_EQ(currentImage.Width(), w);
         EXPECT_EQ(currentImage.Height(), h);
@@ -144,7 +144,7 @@ TEST_F(X11Clipboard, AnotherProgramsPicturePastesHereAndGoesBackUnchanged) {
 
 TEST_F(X11Clipboard, TheDesktopIsCapturedFromTheRealScreen) {
     Pump();
-    DispatchCommand(148, 0);
+    DispatchCommand(kCmdCaptureDesktop, 0);
     ASSERT_TRUE(currentImage.HasImage());
     EXPECT_EQ(currentImage.Width(), GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(currentImage.Height(), GetSystemMetrics(SM_CYSCREEN));
@@ -170,7 +170,7 @@ TEST_F(X11Clipboard, AWindowOnTheScreenIsPickedWithTheRectangleTheServerReports)
     }
     ASSERT_TRUE(ScreenWindowsAvailable());
     for (int id : {145, 146}) {
-        DispatchCommand(163, 0);
+        DispatchCommand(kCmdDelete, 0);
         QueueCaptureScript([](HWND pick) {
             PostMessage(pick, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(350, 260));
             PostMessage(pick, WM_LBUTTONUP, 0, MAKELPARAM(350, 260));

@@ -1,46 +1,40 @@
-// Grayscale, Negative and the macro run on the current picture.
-#include "color/retouch_commands.h"
+// Grayscale, Negative and the macro run on the document's picture.
+#include "shell/retouch_commands.h"
 
 #include "base/interface_lock.h"
 #include "base/message_boxes.h"
 #include "color/macro_retouch.h"
+#include "color/retouch_dlg.h"
+#include "shell/desktop_hosts.h"
+#include "shell/edit_commands.h"
+#include "shell/selection.h"
+#include "shell/shell_state.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 
 #include <algorithm>
 
-namespace retouch_links {
-bool (*confirmSelection)() = nullptr;
-void (*pictureChanged)() = nullptr;
-void (*setUndo)(HGLOBAL) = nullptr;
-void (*saveColorsForUndo)(const RGBQUAD*, int) = nullptr;
-} // namespace retouch_links
-
 namespace {
 
 void HandOverBefore(RetouchBefore& before) {
     if (before.palette) {
-        if (retouch_links::saveColorsForUndo)
-            retouch_links::saveColorsForUndo(before.colors, before.colorCount);
+        TakeUndoColors(before.colors, before.colorCount);
     } else if (before.dib) {
-        if (retouch_links::setUndo)
-            retouch_links::setUndo(before.dib);
-        else
-            GlobalFree(before.dib);
+        TakeUndoImage(before.dib);
         before.dib = nullptr;
     }
 }
 
 void RunInPlace(void (*transform)(const RetouchTarget&)) {
     if (!currentImage.HasImage()) return;
-    if (retouch_links::confirmSelection && !retouch_links::confirmSelection()) return;
+    if (!SettleSelection()) return;
     RetouchBefore before;
     if (!TransformInPlace(currentImage, transform, &before)) {
         ShowOutOfMemory();
         return;
     }
     HandOverBefore(before);
-    if (retouch_links::pictureChanged) retouch_links::pictureChanged();
+    DesktopPictureChanged();
 }
 
 } // namespace
@@ -57,7 +51,7 @@ void ExecuteCurrentMacro(bool reloadSets) {
     if (reloadSets) LoadMacroSets();
     LockInterface();
     EnsureFiltersLoaded();
-    if (retouch_links::confirmSelection && !retouch_links::confirmSelection()) {
+    if (!SettleSelection()) {
         ResetInterfaceLock();
         return;
     }
@@ -67,9 +61,13 @@ void ExecuteCurrentMacro(bool reloadSets) {
                                        settings.filters, settings.EnableUndo ? &before : nullptr);
     if (outcome == MacroOutcome::Done) {
         if (settings.EnableUndo) HandOverBefore(before);
-        if (retouch_links::pictureChanged) retouch_links::pictureChanged();
+        DesktopPictureChanged();
     } else if (outcome == MacroOutcome::OutOfMemory) {
         ShowOutOfMemory();
     }
     ResetInterfaceLock();
+}
+
+void MacroSetupCommand() {
+    if (RunMacroSetup(currentImage.HasImage())) ExecuteCurrentMacro(false);
 }

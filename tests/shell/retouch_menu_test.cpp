@@ -1,11 +1,10 @@
 // The Retouch menu in the started program: a retouch from its menu command marks the
 // document modified and hands exactly one before-copy to undo, Cancel leaves the
-// document as it was, and the one-shot commands and Ctrl+K go through the same hooks.
+// document as it was, and the one-shot commands and Ctrl+K go through the same steps.
 #include "base/interface_lock.h"
 #include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
-#include "shell/retouch_glue.h"
 #include "shell_fixture.h"
 
 #include <cstring>
@@ -24,10 +23,10 @@ class RetouchMenu : public ShellTest {
   protected:
     // The picture after one Undo, with the exchange undone again.
     std::vector<uint8_t> UndoneBytes() {
-        SendMessage(hMainWnd, WM_COMMAND, 159, 0);
+        SendMessage(hMainWnd, WM_COMMAND, kCmdUndo, 0);
         Pump();
         std::vector<uint8_t> undone = Bytes(currentImage);
-        SendMessage(hMainWnd, WM_COMMAND, 159, 0);
+        SendMessage(hMainWnd, WM_COMMAND, kCmdUndo, 0);
         Pump();
         return undone;
     }
@@ -39,7 +38,7 @@ class RetouchMenu : public ShellTest {
             SendMessage(d, WM_COMMAND, 24, 0);
             EndDialog(d, ok ? IDOK : IDCANCEL);
         });
-        SendMessage(hMainWnd, WM_COMMAND, 181, 0);
+        SendMessage(hMainWnd, WM_COMMAND, kCmdColorBalance, 0);
         Pump();
     }
 };
@@ -77,12 +76,12 @@ TEST_F(RetouchMenu, PalettePicturesKeepTheirColourTableForUndo) {
     RGBQUAD before[256];
     currentImage.GetColorTable(before);
     std::vector<uint8_t> pixels = Bytes(currentImage);
-    SendMessage(hMainWnd, WM_COMMAND, 184, 0); // Negative!
+    SendMessage(hMainWnd, WM_COMMAND, kCmdNegative, 0); // Negative!
     Pump();
     EXPECT_TRUE(DocumentModified());
     EXPECT_EQ(Bytes(currentImage), pixels);
     ASSERT_TRUE(currentImage.CanUndo());
-    SendMessage(hMainWnd, WM_COMMAND, 159, 0); // Undo
+    SendMessage(hMainWnd, WM_COMMAND, kCmdUndo, 0); // Undo
     Pump();
     RGBQUAD after[256];
     currentImage.GetColorTable(after);

@@ -1,9 +1,0 @@
-// The Retouch menu in the desktop program: what the retouch dialogs and commands need
-// from the shell (the selection check, the repaint and modified flag, the earlier
-// picture, handed to the undo module) and the handlers of their command numbers.
-#pragma once
-#include "platform/win_types.h"
-
-void InstallRetouchLinks();
-// Commands 115, 174 ... 186, 200 and 201; false for any other number.
-bool RetouchCommand(int id);
