@@ -40,12 +40,20 @@ std::string JpegTargetName(const std::string& source) {
     return source.substr(0, dot) + ".jpg";
 }
 
+std::string JpegTargetOf(const std::string& source, const std::string& outputDir) {
+    if (outputDir.empty()) return JpegTargetName(source);
+    const size_t slash = source.rfind('/');
+    const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+    return outputDir + "/" + JpegTargetName(name);
+}
+
 namespace {
 
 struct Job final : PoolJob {
     std::string source, target;
     // Calling-thread side.
     bool skip = false; // nothing to write: reading failed or the target cannot be replaced
+    bool kept = false; // the target stays as it is (keepExisting): nothing read
     // Results.
     std::string error; // the writer's message of a failed write
     ReplaceResult written = ReplaceResult::Ok;
@@ -179,6 +187,16 @@ std::string ShownName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether `target` is there already or is the target of one of the first `count` jobs.
+bool TargetTaken(const std::vector<std::unique_ptr<Job>>& jobs, int count,
+                 const std::string& target) {
+    struct stat st {};
+    if (lstat(target.c_str(), &st) == 0) return true;
+    for (int k = 0; k < count; ++k)
+        if (jobs[size_t(k)]->target == target) return true;
+    return false;
+}
+
 // Workers of the run: one per processor of the process's affinity. A JPEG or PNM source
 // streams through a band of rows, so a worker holds about what one cjpeg process holds;
 // a source of another format is read whole first.
@@ -219,12 +237,18 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
             while (!cancelled && prepared < n && prepared - committed < window) {
                 auto job = std::make_unique<Job>();
                 job->source = names[size_t(prepared)];
-                job->target = JpegTargetName(job->source);
+                job->target = JpegTargetOf(job->source, options.outputDir);
                 bool waits = false;
                 for (int k = committed; k < prepared; ++k)
                     if (jobs[size_t(k)]->target == job->source) waits = true;
                 if (waits) break;
-                pool.Push(job.get());
+                if (options.keepExisting) job->kept = TargetTaken(jobs, prepared, job->target);
+                if (job->kept) {
+                    job->readDone = true; // no worker ever sees it
+                    job->skip = true;
+                } else {
+                    pool.Push(job.get());
+                }
                 jobs[size_t(prepared++)] = std::move(job);
                 progressed = true;
             }
@@ -248,7 +272,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                     ShowWarning("Cannot create:\n\n%s", job.target.c_str());
                     ok = false;
                 }
-                if (!ok) {
+                if (!ok && !job.kept) {
                     job.skip = true;
                     everyFile = false;
                 }
@@ -282,6 +306,7 @@ bool CompressFiles(const std::vector<std::string>& names, const CompressOptions&
                 if (outcomes) {
                     (*outcomes)[size_t(committed)].source = job.source;
                     (*outcomes)[size_t(committed)].target = job.target;
+                    (*outcomes)[size_t(committed)].kept = job.kept;
                 }
                 ++committed;
                 progressed = true;

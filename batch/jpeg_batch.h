@@ -22,10 +22,13 @@
 // otherwise the extension of the file name (after its last '.', a leading dot does not
 // count) is replaced by ".jpg", or ".jpg" is appended.
 std::string JpegTargetName(const std::string& source);
+// The target of a source in a run with these options.
+std::string JpegTargetOf(const std::string& source, const std::string& outputDir);
 
 struct CompressOutcome {
     std::string source, target;
     bool written = false;
+    bool kept = false; // the target was there already and keepExisting held it
 };
 
 class DIBImage;
@@ -34,6 +37,12 @@ struct CompressOptions {
     int workers = 0; // 0: one per processor of the process's affinity
     // When set, the last file written is read into this picture (the desktop's document).
     DIBImage* keepLastIn = nullptr;
+    // When set, every target is this folder (which exists) and the source's target name
+    // (JpegTargetName) without its folder, instead of the file beside the source.
+    std::string outputDir;
+    // A target that exists already, or that an earlier file of the run writes, is kept:
+    // its source is not even read.
+    bool keepExisting = false;
 };
 
 // Runs over names[0 .. n-1] (batchIndex follows the file in work); true when every file

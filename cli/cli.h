@@ -122,6 +122,11 @@ void PrintCommandList(FILE* out);
 int BeginCliSession(const CliOptions& options);
 void EndCliSession();
 
+// The folder of -o DIR as it is named in messages and targets: without trailing slashes.
+std::string OutputFolder(std::string folder);
+// The folder, made when it is not there yet. False after the message.
+bool MakeOutputFolder(const std::string& folder);
+
 class DIBImage;
 // Reads each input, runs `change` on it and writes it: with -o DIR into DIR (the names
 // kept, the extension from --type), else the one input into OUT in the format of its

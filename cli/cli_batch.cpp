@@ -90,6 +90,25 @@ int RunContactSheet(const CliOptions& o, const BatchCliOptions& b) {
     return r == ContactResult::Built && unloaded.empty() ? kExitOk : kExitFailed;
 }
 
+// The summary of a run into a folder, as the other commands give it; beside the sources
+// only the targets kept by --no-clobber are named.
+void SayWhatWasWritten(const std::vector<CompressOutcome>& outcomes, const std::string& folder) {
+    int written = 0, kept = 0;
+    for (const CompressOutcome& c : outcomes) {
+        written += c.written;
+        kept += c.kept;
+        if (c.kept && folder.empty())
+            CliError("%s exists already; kept (--no-clobber)", c.target.c_str());
+    }
+    if (folder.empty()) return;
+    const int failed = int(outcomes.size()) - written - kept;
+    std::string summary = std::to_string(written) + " of " + std::to_string(outcomes.size()) +
+                          " written to " + folder;
+    if (kept) summary += ", " + std::to_string(kept) + " kept (--no-clobber)";
+    if (failed) summary += ", " + std::to_string(failed) + " failed";
+    CliError("%s", summary.c_str());
+}
+
 int RunJpegBatch(const CliOptions& o, const BatchCliOptions& b) {
     if (o.files.empty()) {
         CliError("jpeg-batch needs files (try --help)");
@@ -99,14 +118,22 @@ int RunJpegBatch(const CliOptions& o, const BatchCliOptions& b) {
     batchCount = int(names.size());
     CompressOptions options;
     options.workers = b.workers;
+    options.keepExisting = o.noClobber;
+    const std::string folder = OutputFolder(o.outputDir);
+    if (!folder.empty()) {
+        if (!MakeOutputFolder(folder)) return kExitFailed;
+        options.outputDir = MakeAbsoluteName(folder);
+    }
+    std::vector<CompressOutcome> outcomes;
     EnterSequence();
-    bool all = CompressFiles(names, options);
+    bool all = CompressFiles(names, options, &outcomes);
     const bool cancelled = SequenceCancelled();
     LeaveSequence();
     if (cancelled) {
         CliError("cancelled");
         return kExitCancelled;
     }
+    SayWhatWasWritten(outcomes, folder);
     return all ? kExitOk : kExitFailed;
 }
 } // namespace
@@ -151,13 +178,17 @@ void PrintBatchHelp(int command) {
                     "%s",
                     kWriteOptions);
     else
-        std::printf("Usage: tamso-cli jpeg-batch [options] FILE...\n"
+        std::printf("Usage: tamso-cli jpeg-batch [options] FILE... [-o DIR]\n"
                     "\n"
                     "Writes each file again as a JPEG file beside it (NAME.jpg; .jpg sources are\n"
-                    "recompressed in place).\n"
+                    "recompressed in place), or into DIR.\n"
                     "\n"
                     "Options:\n"
                     "  --workers N           files compressed at once (1 ... 256)\n"
+                    "  -o DIR, --output-dir DIR   every file into DIR (made when missing), the\n"
+                    "                        names kept with the extension .jpg; a summary\n"
+                    "  --no-clobber          keep a target that exists already (else it is replaced\n"
+                    "                        once the new file is complete)\n"
                     "%s",
                     kWriteOptions);
     std::printf("  --ini FILE            use FILE as the settings file\n"
@@ -225,6 +256,7 @@ int RunBatchEntry(const CliCommand& command, const std::vector<std::string>& arg
     BatchCliOptions batch;
     if (!TakeBatchOptions(command.kind, args, batch)) return kExitUsage;
     CliOptions options;
+    if (command.kind == kCliJpegBatch) options.accepts = kCliOutputDirOption;
     if (!ParseOptions(args, options)) return kExitUsage;
     if (options.help) {
         PrintBatchHelp(command.kind);

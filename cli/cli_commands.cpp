@@ -47,7 +47,8 @@ const CliCommand kCommands[] = {
     {"jpeg-batch",
      "jpeg-batch FILE...    write each file again as a JPEG file beside it\n"
      "                        (NAME.jpg; .jpg sources are recompressed in place),\n"
-     "                        with --quality, --gray, --optimize; --workers N",
+     "                        with --quality, --gray, --optimize; --workers N;\n"
+     "                        -o DIR: into DIR instead, --no-clobber",
      RunBatchEntry, kCliJpegBatch},
 #ifdef TAMSO_CLI_PRINT
     {"print",

@@ -19,6 +19,7 @@ struct FileFacts {
     int width = 0, height = 0, colors = 0, bits = 0;
     int typeCode = 0;          // the file type, for the noun of its pages
     int page = 0, pages = 0;   // the page read (0 the first) and how many; 0: not counted
+    int orientation = 0;       // the EXIF or TIFF Orientation the file stores; 0: none told
     long long fileSize = -1; // -1: no size (no such file)
     std::string error;
 };
@@ -31,13 +32,14 @@ void PrintJson(const std::string& name, const FileFacts& f, bool first) {
     const bool r = f.read;
     const bool sized = f.width > 0;
     std::printf("%s\n  {\"name\": %s, \"type\": %s, \"width\": %s, \"height\": %s, "
-                "\"colours\": %s, \"bits\": %s, \"pages\": %s, \"orientation\": null, "
+                "\"colours\": %s, \"bits\": %s, \"pages\": %s, \"orientation\": %s, "
                 "\"file_size\": %s, \"error\": %s}",
                 first ? "[" : ",", JsonString(name).c_str(),
                 f.type.empty() ? "null" : JsonString(f.type).c_str(),
                 JsonNumber(f.width, sized).c_str(), JsonNumber(f.height, sized).c_str(),
                 JsonNumber(f.colors, r && f.colors).c_str(),
                 JsonNumber(f.bits, r).c_str(), JsonNumber(f.pages, r && f.pages > 0).c_str(),
+                JsonNumber(f.orientation, r && f.orientation > 0).c_str(),
                 JsonNumber(f.fileSize, f.fileSize >= 0).c_str(),
                 r ? "null" : JsonString(f.error).c_str());
 }
@@ -109,6 +111,7 @@ int RunInfo(const CliOptions& o) {
             f.typeCode = image.FileType();
             f.page = image.PageToRead();
             f.pages = image.PageCount();
+            f.orientation = image.StoredOrientation();
             image.GetSize(f.width, f.height);
             f.colors = image.NumColors();
             f.bits = image.SaveBitCount(); // the depth its colours need, as a file holds it

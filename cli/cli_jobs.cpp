@@ -77,19 +77,6 @@ Job FolderJob(const CliOptions& o, const std::string& folder, const std::string&
     return job;
 }
 
-// The folder, made when it is not there yet. False after the message.
-bool MakeFolder(const std::string& folder) {
-    struct stat st {};
-    if (stat(folder.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        CliError("%s is not a folder", folder.c_str());
-        return false;
-    }
-    if (mkdir(folder.c_str(), 0777) == 0) return true;
-    CliError("cannot make the folder %s: %s", folder.c_str(), std::strerror(errno));
-    return false;
-}
-
 // After a failed read or write on a worker: cancelled, or failed with a message that
 // names the file.
 int FolderFailure(const char* what, const CliFileScope& scope) {
@@ -158,10 +145,8 @@ int RunJob(const CliOptions& o, const Job& job, const std::function<int(DIBImage
 
 int RunFolder(const CliOptions& o, const std::vector<std::string>& inputs,
               const std::function<int(DIBImage&)>& change) {
-    std::string folder = o.outputDir;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    if (!MakeFolder(folder)) return kExitFailed;
+    const std::string folder = OutputFolder(o.outputDir);
+    if (!MakeOutputFolder(folder)) return kExitFailed;
     std::vector<Job> jobs;
     std::set<std::string> targets;
     for (const std::string& in : inputs) {
@@ -208,6 +193,24 @@ int RunFolder(const CliOptions& o, const std::vector<std::string>& inputs,
     return cancelled ? kExitCancelled : failed ? kExitFailed : kExitOk;
 }
 } // namespace
+
+std::string OutputFolder(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+bool MakeOutputFolder(const std::string& folder) {
+    struct stat st {};
+    if (stat(folder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        CliError("%s is not a folder", folder.c_str());
+        return false;
+    }
+    if (mkdir(folder.c_str(), 0777) == 0) return true;
+    CliError("cannot make the folder %s: %s", folder.c_str(), std::strerror(errno));
+    return false;
+}
 
 int ChangePictures(const CliOptions& o, const std::vector<std::string>& inputs,
                    const std::string& out, const std::function<int()>& prepare,

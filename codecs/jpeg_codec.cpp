@@ -520,6 +520,7 @@ bool Read(CodecRun& run) {
         metadata.width = image.Width();
         metadata.height = image.Height();
         image.SetMetadata(std::move(metadata));
+        image.SetStoredOrientation(orientation);
     }
     // A CMYK file comes out in true colour whatever the settings: quantize it now.
     if (ok && image.IsTrueColor() && settings.NeedQuantizeRead &&

@@ -544,7 +544,9 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &run.photometric)) run.photometric = 0xFFFF;
     uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &run.orientation);
+    // Told only when the file has the tag; its default is no stored value.
+    const bool orientationStored = TIFFGetField(tif, TIFFTAG_ORIENTATION, &run.orientation);
+    if (!orientationStored) TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &run.orientation);
     run.autoOrient = settings.AutoOrient != 0 && run.orientation >= 2 && run.orientation <= 8;
 
     const bool wide = run.bps == 16 || run.bps == 32 || run.bps == 64;
@@ -575,6 +577,7 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     if (!image.Create(int(run.width), int(run.height), trueColor, trueColor ? nullptr : table,
                       count, 0))
         FailOutOfMemory(run);
+    if (orientationStored) image.SetStoredOrientation(run.orientation);
     if (!image.Lock()) FailOutOfMemory(run);
     run.locked = true;
     run.stride = image.RowBytes();

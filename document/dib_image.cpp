@@ -390,6 +390,7 @@ bool DIBImage::Create(const int size[2], bool trueColor, const RGBQUAD* colors, 
                       int bgIndex) {
     Clear();
     pageCount = 1;
+    storedOrientation = 0;
     metadata = PictureMetadata{};
     int width = size[0], height = size[1];
     int bits = trueColor ? 24 : 8;

@@ -160,6 +160,11 @@ public:
     // Create and Save make it 1: the picture is one page now).
     void SetPageCount(int n) { pageCount = n < 1 ? 1 : n; }
     int PageCount() const { return pageCount; }
+    // The EXIF or TIFF Orientation (1 ... 8) the file read last stores, 0 when it stores
+    // none or its reader does not tell (set by the JPEG and TIFF readers; every read and
+    // Create start from 0). Only told: the picture may have been put upright since.
+    void SetStoredOrientation(int o) { storedOrientation = o >= 1 && o <= 8 ? o : 0; }
+    int StoredOrientation() const { return storedOrientation; }
     // The camera data, comments and colour profile of the JPEG file read last, for a
     // JPEG save (Create clears it: a new picture has none). With keeping off (tamso-cli
     // --strip) readers keep none.
@@ -251,6 +256,7 @@ private:
     bool composing = false;
     bool fromOpaqueGif = false;
     int pageToRead = 0, pageCount = 1;
+    int storedOrientation = 0;
     PictureMetadata metadata;
     bool keepMetadata = true;
     int naturalWidth = 0, naturalHeight = 0;

@@ -74,11 +74,12 @@ const CodecEntry* ReaderFor(CodecRun& run, int& type) {
     return codec;
 }
 
-// A new picture of the type: no GIF transparency remembered.
+// A new picture of the type: no GIF transparency or stored orientation remembered.
 void PrepareForRead(DIBImage& image, int type) {
     image.SetFileType(type);
     image.Clear();
     image.SetFromOpaqueGif(false);
+    image.SetStoredOrientation(0);
 }
 
 // The run works on the picture for one scope: the picture is not shown half read, and
@@ -212,6 +213,7 @@ int DIBImage::LoadFitted(const char* name, int maxWidth, int maxHeight) {
     BeginWait();
     Clear();
     fromOpaqueGif = false;
+    storedOrientation = 0;
     SetFileName(name ? name : "");
     int result = 2;
     const int fd = OpenRegularFileForReading(fileName.c_str());

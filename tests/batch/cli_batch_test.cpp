@@ -158,6 +158,50 @@ TEST_F(CliBatch, JpegBatchReportsDamagedFilesAndGoesOn) {
     EXPECT_EQ(err, "tamso-cli: " + dir + "/deep.jpg: Unsupported JPEG data precision 12\n");
 }
 
+// -o DIR: every file into the folder (made when missing) under its own name with .jpg,
+// the sources untouched; --no-clobber keeps what is there; a failure is counted.
+TEST_F(CliBatch, JpegBatchIntoAFolder) {
+    Make(dir + "/a.bmp", "-size 64x48 xc:red");
+    Make(dir + "/b.jpg", "-size 40x30 xc:blue");
+    testsupport::WriteFile(dir + "/c.bmp", std::string("BM damaged"));
+    const std::vector<uint8_t> sourceB = testsupport::ReadFile(dir + "/b.jpg");
+    const std::string files = "'" + dir + "/a.bmp' '" + dir + "/b.jpg'";
+    std::string err;
+    ASSERT_EQ(Run("jpeg-batch " + files + " -o '" + dir + "/out/'", &err), 0) << err;
+    EXPECT_EQ(err, "tamso-cli: 2 of 2 written to " + dir + "/out\n");
+    EXPECT_TRUE(Exists("out/a.jpg"));
+    EXPECT_TRUE(Exists("out/b.jpg"));
+    EXPECT_FALSE(Exists("a.jpg"));
+    EXPECT_EQ(testsupport::ReadFile(dir + "/b.jpg"), sourceB);
+    const batchtest::Rgb red = AverageColor(dir + "/out/a.jpg", 0, 0, 64, 48);
+    EXPECT_GT(red.r, 240);
+    EXPECT_LT(red.g + red.b, 30);
+
+    // An existing target is kept with --no-clobber, replaced without it.
+    testsupport::WriteFile(dir + "/out/a.jpg", std::string("mine"));
+    EXPECT_EQ(Run("jpeg-batch --no-clobber " + files + " '" + dir + "/c.bmp' --output-dir='" +
+                      dir + "/out'",
+                  &err),
+              1);
+    EXPECT_NE(err.find("c.bmp"), std::string::npos) << err;
+    EXPECT_NE(err.find("tamso-cli: 0 of 3 written to " + dir + "/out, 2 kept (--no-clobber), 1 failed\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(testsupport::ReadFile(dir + "/out/a.jpg"), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+    EXPECT_FALSE(Exists("out/c.jpg"));
+    EXPECT_EQ(Run("jpeg-batch '" + dir + "/a.bmp' -o '" + dir + "/out'", &err), 0) << err;
+    EXPECT_GT(testsupport::ReadFile(dir + "/out/a.jpg").size(), 100u);
+
+    // Beside the sources, --no-clobber names the target it keeps.
+    EXPECT_EQ(Run("jpeg-batch --no-clobber '" + dir + "/b.jpg'", &err), 0) << err;
+    EXPECT_EQ(err, "tamso-cli: " + dir + "/b.jpg exists already; kept (--no-clobber)\n");
+    EXPECT_EQ(testsupport::ReadFile(dir + "/b.jpg"), sourceB);
+
+    // A folder that is a file is refused before anything is read.
+    EXPECT_EQ(Run("jpeg-batch '" + dir + "/a.bmp' -o '" + dir + "/a.bmp'", &err), 1);
+    EXPECT_EQ(err, "tamso-cli: " + dir + "/a.bmp is not a folder\n");
+}
+
 TEST_F(CliBatch, CtrlCCancelsAndLeavesNoTemporaryFiles) {
     std::string list;
     for (int i = 0; i < 30; ++i) {

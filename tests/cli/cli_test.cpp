@@ -174,6 +174,41 @@ TEST_F(Cli, PagesOfTiffAndFramesOfGif) {
     EXPECT_EQ(r.err, "tamso-cli: --page takes a number from 1 to 65536, not '0'\n");
 }
 
+// info --json tells the Orientation a JPEG's EXIF block or a TIFF stores, as exiftool set
+// it, whether or not the picture is put upright; null where the file stores none.
+TEST_F(Cli, InfoJsonTellsTheStoredOrientation) {
+    struct Case {
+        const char* file;
+        const char* tag; // exiftool's -Orientation value, or "" for none
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"plain.jpg", "", "None"}, {"upright.jpg", "1", "1"}, {"phone.jpg", "6", "6"},
+        {"scan.tif", "8", "8"},    {"mirror.tif", "2", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir + "/" + c.file;
+        std::string make = testsupport::ImConvert() + " rose: '" + path + "'";
+        if (*c.tag)
+            make += std::string(" && exiftool -q -overwrite_original -n -Orientation=") + c.tag +
+                    " '" + path + "'";
+        ASSERT_EQ(testsupport::Run(make), 0);
+        for (const char* flags : {"", "--no-auto-orient "}) {
+            Result r = Run(std::string("info --json ") + flags + path);
+            ASSERT_EQ(r.status, 0) << r.err;
+            ASSERT_TRUE(WriteFile(dir + "/info.json", r.out));
+            std::string shown;
+            ASSERT_EQ(testsupport::Run("python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))"
+                                       "[0][\"orientation\"])' " + dir + "/info.json",
+                                       &shown),
+                      0)
+                << r.out;
+            EXPECT_EQ(shown, std::string(c.shown) + "\n") << flags;
+        }
+    }
+}
+
 // A phone photo stored turned comes out upright and without the tag, so that no reader
 // turns it twice; --no-auto-orient keeps it as stored.
 TEST_F(Cli, PhotosComeOutUpright) {
@@ -833,11 +868,11 @@ TEST_F(Cli, EveryCommandHasItsHelpAndRefusesUnknownOptions) {
         EXPECT_NE(bad.err.find("unknown option '--frobnicate'"), std::string::npos) << bad.err;
         EXPECT_TRUE(bad.out.empty());
     }
-    // An option of another command is as unknown: jpeg-batch writes beside its sources.
+    // An option of another command is as unknown: jpeg-batch has no columns.
     std::string in = Picture("in.bmp", 2, 2);
-    Result r = Run("jpeg-batch " + in + " -o " + dir + "/dst");
+    Result r = Run("jpeg-batch " + in + " --columns 2");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("unknown option '-o'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("unknown option '--columns'"), std::string::npos) << r.err;
     EXPECT_NE(access((dir + "/in.jpg").c_str(), F_OK), 0);
     r = Run("contact-sheet --workers 2 " + in + " -o " + dir + "/sheet.bmp");
     EXPECT_EQ(r.status, 2);
