@@ -18,6 +18,7 @@ Exit status 77 means skipped (no X server program on this machine).
 """
 
 import argparse
+import contextlib
 import os
 import re
 import shutil
@@ -301,6 +302,36 @@ def base_env(home):
                XDG_RUNTIME_DIR=runtime)
     return env
 
+
+
+@contextlib.contextmanager
+def private_screen(work, with_wm):
+    """A private Xvfb screen (with openbox when asked) and the environment of a program
+    on it; None when Xvfb does not start. The window manager and the server end with the
+    block."""
+    server, display = start_xvfb(shutil.which("Xvfb"))
+    if not server:
+        yield None
+        return
+    wm = None
+    try:
+        env = base_env(work)
+        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        if with_wm:
+            wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+            time.sleep(1.0)
+        yield env
+    finally:
+        if wm:
+            wm.terminate()
+            wm.wait(timeout=10)
+        server.terminate()
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
 
 def run_sample(opts, work):
     xvfb = shutil.which("Xvfb")

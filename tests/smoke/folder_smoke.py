@@ -76,60 +76,44 @@ def run(opts, work):
         if not shutil.which(name):
             check(False, f"{name} is installed (scripts/setup installs it)")
             return 1
-    server, display = ds.start_xvfb(shutil.which("Xvfb"))
-    if not server:
-        check(False, "Xvfb starts")
-        return 1
-    wm = None
-    program = None
-    try:
-        env = ds.base_env(work)
-        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
-        if opts.case == "wm":
-            wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-            time.sleep(1.0)
-        folder = os.path.join(work, "mixed")
-        make_folder(folder)
-        check(len(os.listdir(folder)) == 500, "the folder holds 500 files")
-
-        program = ds.Program(opts.tamso, [folder], env, work, "folder-" + opts.case)
-        first = ds.wait_for("window", 30, lambda: title_with(env, picture_name(1)))
-        if not check(first is not None,
-                     f"tamso FOLDER opens the folder's first picture, {picture_name(1)}"):
-            print(program.output())
+    with ds.private_screen(work, opts.case == "wm") as env:
+        if env is None:
+            check(False, "Xvfb starts")
             return 1
-        time.sleep(0.5)
-        check(press_until(env, "BackSpace", picture_name(PICTURES)) is not None,
-              f"Backspace wraps to the last picture, {picture_name(PICTURES)}")
-        check(press_until(env, "space", picture_name(1)) is not None,
-              "Space wraps back to the first picture")
-        walked = []
-        for n in range(2, 13):
-            if not press_until(env, "space", picture_name(n)):
-                break
-            walked.append(n)
-        check(walked == list(range(2, 13)),
-              f"Space walks img2 ... img12 in natural order past the other files ({walked})")
-        shutil.copyfile(os.path.join(folder, picture_name(5)), os.path.join(folder, "img12a.bmp"))
-        check(press_until(env, "space", "img12a.bmp") is not None,
-              "a picture added to the folder shows up at the next step")
-        check(press_until(env, "BackSpace", picture_name(12)) is not None,
-              "Backspace steps back")
-        text = program.output()
-        check("Cannot open" not in text, "no error on the way")
-    finally:
-        if program:
-            program.stop()
-        if wm:
-            wm.terminate()
-            wm.wait(timeout=10)
-        server.terminate()
+        program = None
         try:
-            server.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
+            folder = os.path.join(work, "mixed")
+            make_folder(folder)
+            check(len(os.listdir(folder)) == 500, "the folder holds 500 files")
+
+            program = ds.Program(opts.tamso, [folder], env, work, "folder-" + opts.case)
+            first = ds.wait_for("window", 30, lambda: title_with(env, picture_name(1)))
+            if not check(first is not None,
+                         f"tamso FOLDER opens the folder's first picture, {picture_name(1)}"):
+                print(program.output())
+                return 1
+            time.sleep(0.5)
+            check(press_until(env, "BackSpace", picture_name(PICTURES)) is not None,
+                  f"Backspace wraps to the last picture, {picture_name(PICTURES)}")
+            check(press_until(env, "space", picture_name(1)) is not None,
+                  "Space wraps back to the first picture")
+            walked = []
+            for n in range(2, 13):
+                if not press_until(env, "space", picture_name(n)):
+                    break
+                walked.append(n)
+            check(walked == list(range(2, 13)),
+                  f"Space walks img2 ... img12 in natural order past the other files ({walked})")
+            shutil.copyfile(os.path.join(folder, picture_name(5)), os.path.join(folder, "img12a.bmp"))
+            check(press_until(env, "space", "img12a.bmp") is not None,
+                  "a picture added to the folder shows up at the next step")
+            check(press_until(env, "BackSpace", picture_name(12)) is not None,
+                  "Backspace steps back")
+            text = program.output()
+            check("Cannot open" not in text, "no error on the way")
+        finally:
+            if program:
+                program.stop()
     return 1 if failures else 0
 
 

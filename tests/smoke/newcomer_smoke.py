@@ -359,44 +359,28 @@ def run(opts, work):
         if not shutil.which(name):
             check(False, f"{name} is installed (scripts/setup installs it)")
             return 1
-    server, display = ds.start_xvfb(shutil.which("Xvfb"))
-    if not server:
-        check(False, "Xvfb starts")
-        return 1
-    wm = None
-    program = None
-    try:
-        env = ds.base_env(work)
-        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
-        if opts.case == "wm":
-            wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-            time.sleep(1.0)
-        pics = os.path.join(work, "pics")
-        os.makedirs(pics)
-        coded = os.path.join(pics, "coded.ppm")
-        coded_picture(coded, 1600, 1400)
-
-        program = ds.Program(opts.tamso, [coded], env, work, "wheel-" + opts.case)
-        wheel_steps(env, program, coded)
-        legend_after_dialog(env)
-        program.stop()
+    with ds.private_screen(work, opts.case == "wm") as env:
+        if env is None:
+            check(False, "Xvfb starts")
+            return 1
         program = None
-        names_keys_and_boxes(opts, env, work, pics)
-        slideshow_box(opts, env, work, coded)
-        command_line(opts, env, work, pics)
-    finally:
-        if program:
-            program.stop()
-        if wm:
-            wm.terminate()
-            wm.wait(timeout=10)
-        server.terminate()
         try:
-            server.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
+            pics = os.path.join(work, "pics")
+            os.makedirs(pics)
+            coded = os.path.join(pics, "coded.ppm")
+            coded_picture(coded, 1600, 1400)
+
+            program = ds.Program(opts.tamso, [coded], env, work, "wheel-" + opts.case)
+            wheel_steps(env, program, coded)
+            legend_after_dialog(env)
+            program.stop()
+            program = None
+            names_keys_and_boxes(opts, env, work, pics)
+            slideshow_box(opts, env, work, coded)
+            command_line(opts, env, work, pics)
+        finally:
+            if program:
+                program.stop()
     return 1 if failures else 0
 
 
