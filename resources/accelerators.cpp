@@ -34,7 +34,6 @@ void RegisterTamsoAccelerators() {
         {BYTE(V | FCONTROL), VK_NEXT, 109},
         // The keys every desktop program has, on the commands of their menu items.
         {0, 15, 152}, // Ctrl+O: Open
-        {0, 26, 159}, // Ctrl+Z: Undo
         {0, 22, 162}, // Ctrl+V: Paste
         {0, 24, 160}, // Ctrl+X: Cut
         {0, 14, 151}, // Ctrl+N: New
@@ -43,6 +42,9 @@ void RegisterTamsoAccelerators() {
         // The pictures of the document's folder, one after another.
         {V, VK_SPACE, 230}, // Space: next picture
         {V, VK_BACK, 231},  // Backspace: previous picture
+        // The document's history: Ctrl+Z back, Ctrl+Y forward (Alt+Backspace keeps Undo).
+        {0, 26, 240}, // Ctrl+Z
+        {0, 25, 241}, // Ctrl+Y
     };
     RegisterAcceleratorResource(kMainAccelName, std::move(table));
 }

@@ -18,6 +18,7 @@
 #include "settings/settings.h"
 #include "shell/busy.h"
 #include "shell/command_table.h"
+#include "shell/document_history.h"
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
@@ -47,6 +48,7 @@ void CompressDestination() {
     options.keepLastIn = &currentImage;
     std::vector<CompressOutcome> outcomes;
     CompressFiles(BatchFileNames(), options, &outcomes);
+    RestartDocumentHistory();
     // The document is the last file written, under its own name, so that a later Save
     // writes JPEG data only into a JPEG file.
     const CompressOutcome* last = nullptr;
@@ -69,6 +71,7 @@ void ContactSheetDestination() {
     ContactResult result =
         BuildContactSheetInto(BatchFileNames(), currentImage, selectionImage, RunContactPreview);
     selectionImage.Clear();
+    RestartDocumentHistory();
     // A probe that failed changed nothing; otherwise the document is the sheet (or
     // empty after a cancelled preview), untitled.
     if (result != ContactResult::Failed || !currentImage.HasImage()) {

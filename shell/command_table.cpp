@@ -119,6 +119,9 @@ void Rotate(int id, LPARAM, LRESULT&) {
 void StepPicture(int id, LPARAM, LRESULT&) {
     StepToPicture(id == kCmdNextPicture ? 1 : -1);
 }
+void StepHistory(int id, LPARAM, LRESULT&) {
+    HistoryStepCommand(id == kCmdHistoryForward ? 1 : -1);
+}
 
 using R = EnableRule;
 constexpr bool M = true;  // has a menu item
@@ -223,6 +226,8 @@ constexpr CommandInfo kTable[] = {
     {kCmdGifInterlaced, "Save &GIFs interlaced", R::Always, M, H, Plain<ToggleGifInterlaced>},
     {kCmdNextPicture, "Space: next picture", R::Always, K, H, StepPicture},
     {kCmdPreviousPicture, "Backspace: previous picture", R::Always, K, H, StepPicture},
+    {kCmdHistoryBack, "Ctrl+Z: back through the changes", R::Picture, K, H, StepHistory},
+    {kCmdHistoryForward, "Ctrl+Y: forward again", R::Picture, K, H, StepHistory},
     {kCmdHelpKey, "F1, Help buttons", R::Always, K, W, Plain<OpenHelpIndex>},
 };
 

@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "shell/busy.h"
 #include "shell/command_table.h"
+#include "shell/document_history.h"
 #include "shell/document_state.h"
 #include "shell/selection.h"
 #include "shell/shell_state.h"
@@ -25,6 +26,7 @@ void DeleteCommand() {
         return;
     }
     currentImage.Clear();
+    RestartDocumentHistory();
     FitWindow();
     SetDocumentUntitled();
     SetDocumentModified(false);

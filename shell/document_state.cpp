@@ -10,6 +10,7 @@ const char* const kUntitledShown = "untitled";
 std::string displayName = kUntitledShown;
 std::string reopenPath;
 bool modified = false;
+unsigned changeCount = 0;
 std::string fileDirectory;
 } // namespace
 
@@ -42,6 +43,10 @@ bool DocumentModified() {
 }
 void SetDocumentModified(bool m) {
     modified = m;
+    if (m) ++changeCount;
+}
+unsigned DocumentChangeCount() {
+    return changeCount;
 }
 
 const std::string& FileDirectory() {

@@ -21,6 +21,9 @@ void SetReopenPath(const std::string& path);
 
 bool DocumentModified();
 void SetDocumentModified(bool modified);
+// How many times the document was marked modified: each mark is a change of the
+// picture (the history of states counts them).
+unsigned DocumentChangeCount();
 
 const std::string& FileDirectory();
 void SetFileDirectory(const std::string& dir);

@@ -10,6 +10,7 @@
 #include "platform/busy_host.h"
 #include "platform/win.h"
 #include "settings/settings.h"
+#include "shell/document_history.h"
 #include "shell/document_state.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
@@ -103,23 +104,38 @@ void NewCommand() {
     currentImage.Clear();
     currentImage.SetBackgroundIndex(0);
     currentImage.Attach(fresh.Detach());
+    RestartDocumentHistory();
     SetDocumentUntitled();
     SetDocumentModified(false);
     FitWindow();
     UpdateTitle();
 }
 
-void UndoCommand() {
-    if (!currentImage.HasImage() || !currentImage.CanUndo()) return;
-    const SizePair before = PictureSize(currentImage);
-    const int kind = currentImage.Undo();
-    // A new block makes a plain area meaningless; a detached one keeps its own pixels.
-    if ((kind == DIBImage::kUndoImage || kind == DIBImage::kUndoBoth) && AreaExists() &&
-        !AreaDetached())
-        DropArea(false);
+namespace {
+// After the picture's block was exchanged for another: a new block makes a plain area
+// meaningless (a detached one keeps its own pixels); a new size re-fits the window.
+void ShowExchangedPicture(SizePair before, bool newBlock) {
+    if (newBlock && AreaExists() && !AreaDetached()) DropArea(false);
     if (PictureSize(currentImage) == before) InvalidateRect(hMainWnd, nullptr, FALSE);
     else FitWindow();
     UpdateTitle();
+}
+} // namespace
+
+void UndoCommand() {
+    if (!currentImage.HasImage() || !currentImage.CanUndo()) return;
+    HoldShownState();
+    const SizePair before = PictureSize(currentImage);
+    const int kind = currentImage.Undo();
+    if (kind != DIBImage::kUndoNothing) NoteUndoExchange();
+    ShowExchangedPicture(before, kind == DIBImage::kUndoImage || kind == DIBImage::kUndoBoth);
+}
+
+void HistoryStepCommand(int direction) {
+    if (!currentImage.HasImage()) return;
+    const SizePair before = PictureSize(currentImage);
+    if (!StepDocumentHistory(direction)) return;
+    ShowExchangedPicture(before, true);
 }
 
 void ResizeCommand() {
@@ -188,5 +204,6 @@ bool DocumentCanUndo() {
 
 void ApplyUndoSetting() {
     currentImage.EnableUndo(settings.EnableUndo != 0);
+    if (!settings.EnableUndo) RestartDocumentHistory();
 }
 

@@ -6,6 +6,8 @@
 
 void NewCommand();
 void UndoCommand();
+// Ctrl+Z (-1) and Ctrl+Y (+1): a step through the document's history of states.
+void HistoryStepCommand(int direction);
 void ResizeCommand();
 void RedimensionCommand();
 void FlipCommand(bool horizontal);

@@ -8,6 +8,7 @@
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "shell/busy.h"
+#include "shell/document_history.h"
 #include "shell/document_state.h"
 #include "shell/selection.h"
 #include "shell/shell_state.h"
@@ -68,6 +69,8 @@ bool OpenByName(const std::string& givenPath, CodecReporter& reporter) {
     SetReopenPath(path);
 
     bool ok = currentImage.Load(path.c_str(), reporter);
+    // A file that could not be read leaves the picture, and so its history.
+    if (ok) RestartDocumentHistory();
     if (ok) {
         SetOpenType(OpenFilterIndexForType(currentImage.FileType()));
         SetDocumentPath(path);
@@ -195,6 +198,8 @@ void OpenCommand() {
 
     // The name goes to the reader, and is shown, with its own case.
     bool ok = currentImage.Load(path.c_str());
+    // A file that could not be read leaves the picture, and so its history.
+    if (ok) RestartDocumentHistory();
     if (ok) {
         SetOpenType(OpenFilterIndexForType(currentImage.FileType()));
         SetDocumentPath(path);

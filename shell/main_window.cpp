@@ -10,6 +10,7 @@
 #include "shell/busy.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"
+#include "shell/document_history.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "shell/selection.h"
@@ -91,6 +92,9 @@ UINT CommonDialogHelpMessage() {
 
 LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     DepthScope scope;
+    // Only the user's own actions start here; those of a modal loop inside one belong
+    // to it.
+    if (depth == 1) HistoryBeforeMessage(message, wParam);
     if (commdlgHelp && message == commdlgHelp) {
         int topic = FileDialogHelpTopic();
         if (topic) OpenHelpTopic(topic);

@@ -28,6 +28,7 @@
 #include "shell/clipboard_commands.h"
 #include "shell/codec_reporter.h"
 #include "shell/command_table.h"
+#include "shell/document_history.h"
 #include "shell/document_state.h"
 #include "shell/edit_commands.h"
 #include "shell/file_commands.h"
@@ -406,6 +407,7 @@ void ReleaseShellState() {
     // The document and what the view and the text drawing keep.
     ResetDocumentState();
     currentImage.Clear();
+    RestartDocumentHistory();
     currentImage.SetRun(nullptr);
     selectionImage.Clear();
     InstallTextRasterizer(nullptr);

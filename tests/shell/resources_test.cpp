@@ -78,7 +78,7 @@ TEST(Resources, AcceleratorTableMapsItsKeysAndTheCommonOnes) {
     RegisterTamsoResources();
     const auto* table = FindAcceleratorResource("TamsoMainAccel");
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->size(), 33u);
+    ASSERT_EQ(table->size(), 34u);
     struct Key {
         BYTE flags;
         WORD key;
@@ -92,9 +92,9 @@ TEST(Resources, AcceleratorTableMapsItsKeysAndTheCommonOnes) {
         {S, VK_INSERT, 162}, {S, VK_DELETE, 160}, {0, 18, 164},        {0, 6, 144},
         {0, 3, 110},         {0, 19, 105},        {0, 13, 200},        {0, 11, 201},
         {C, VK_HOME, 106},   {C, VK_END, 107},    {C, VK_PRIOR, 108},  {C, VK_NEXT, 109},
-        {0, 15, 152},        {0, 26, 159},        {0, 22, 162},        {0, 24, 160},
+        {0, 15, 152},        {0, 26, 240},        {0, 22, 162},        {0, 24, 160},
         {0, 14, 151},        {0, 16, 156},        {0, 17, 158},        {V, VK_SPACE, 230},
-        {V, VK_BACK, 231},
+        {V, VK_BACK, 231},   {0, 25, 241},
     };
     for (const Key& k : expected) {
         int rows = 0;
