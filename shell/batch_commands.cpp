@@ -20,6 +20,7 @@
 #include "shell/command_table.h"
 #include "shell/document_history.h"
 #include "shell/document_state.h"
+#include "shell/folder_step.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "shell/selection.h"
@@ -129,7 +130,7 @@ void RunBatch(HDROP drop) {
     const bool fromDrop = !fileList.active;
     std::vector<std::string> dropped;
     if (fromDrop) {
-        dropped = DroppedNames(drop);
+        dropped = PicturesOfNames(DroppedNames(drop));
         SetDropSource(&dropped);
     }
 
@@ -137,12 +138,18 @@ void RunBatch(HDROP drop) {
         std::string unused;
         batchCount = GetBatchFile(-1, unused);
         batchIndex = 0;
-        // One dropped file is simply opened; several go where DropTo says.
-        const int destination =
-            fromDrop && batchCount == 1 ? int(kDropToSlideshow) : settings.DropTo;
-        EnterSequence();
-        if (!fromDrop || DropConfirmed(destination)) RunDestination(destination);
-        LeaveSequence();
+        if (fromDrop && batchCount == 1) {
+            // One dropped file (or a folder's first picture) is simply opened, as a name
+            // on the command line is: in the main window, not as a slideshow of one.
+            std::string name;
+            GetBatchFile(0, name);
+            OpenByName(name);
+        } else {
+            const int destination = settings.DropTo;
+            EnterSequence();
+            if (!fromDrop || DropConfirmed(destination)) RunDestination(destination);
+            LeaveSequence();
+        }
     }
 
     if (fileList.active)

@@ -23,6 +23,15 @@ std::string StepOrigin() {
     return ReopenPath();
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderWithSlash(const std::string& folder) {
+    return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+}
+
 // Passes a read on to the program's reporter but keeps its warnings back: a file that
 // does not read is passed over without a box, while the warnings of a file that did
 // read are shown afterwards. Remembers whether the user stopped the read.
@@ -84,9 +93,31 @@ void StepToPicture(int direction) {
 }
 
 bool OpenFolderByName(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (!IsFolder(path)) return false;
     const std::string first = Walk().First(path, ProbesAsPicture);
     OpenByName(first.empty() ? path : first);
     return true;
+}
+
+std::vector<std::string> PicturesOfNames(const std::vector<std::string>& names) {
+    if (names.size() == 1 && IsFolder(names.front())) {
+        const std::string first = Walk().First(names.front(), ProbesAsPicture);
+        return {first.empty() ? names.front() : first};
+    }
+    std::vector<std::string> pictures;
+    for (const std::string& name : names) {
+        if (!IsFolder(name)) {
+            pictures.push_back(name);
+            continue;
+        }
+        // A walk of its own: the document's folder keeps its listing for Space.
+        FolderWalk walk;
+        walk.Refresh(name);
+        const size_t before = pictures.size();
+        const std::string prefix = FolderWithSlash(name);
+        for (const std::string& file : walk.Names())
+            if (ProbesAsPicture(prefix + file)) pictures.push_back(prefix + file);
+        if (pictures.size() == before) pictures.push_back(name);
+    }
+    return pictures;
 }

@@ -318,7 +318,7 @@ void HandleCommandLine() {
         return;
     }
     // Several names: a slideshow over them.
-    if (!PrepareCommandLineList(words)) {
+    if (!PrepareCommandLineList(PicturesOfNames(words))) {
         ShowOutOfMemory();
         return;
     }

@@ -12,6 +12,7 @@
 #include "shell/commands.h"
 #include "shell/document_state.h"
 #include "shell/view.h"
+#include "shell/folder_step.h"
 #include "shell_fixture.h"
 
 #include <algorithm>
@@ -201,6 +202,44 @@ TEST_F(BatchRun, OneDroppedFileIsOpenedWhateverTheDestination) {
     EXPECT_EQ(DocumentPath(), a);
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
     EXPECT_FALSE(Exists(dir + "/a.jpg"));
+}
+
+// A folder dropped alone opens its first picture, as a folder named at start-up does, and
+// Space goes on through it; among other names a folder stands for all its pictures.
+TEST_F(BatchRun, DroppedFolders) {
+    std::string sub = dir + "/My Photos";
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    const std::string p10 = Picture("My Photos/p10.bmp", 31), p9 = Picture("My Photos/P9.bmp", 32);
+    ASSERT_TRUE(testsupport::WriteFile(sub + "/notes.bmp", std::string("not a picture")));
+    ASSERT_EQ(mkdir((sub + "/inner").c_str(), 0755), 0);
+    Picture("My Photos/inner/p1.bmp", 33);
+    const std::string loose = Picture("loose.bmp", 34);
+    const std::string empty = dir + "/empty";
+    ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
+
+    EXPECT_EQ(PicturesOfNames({sub}), std::vector<std::string>{p9});
+    EXPECT_EQ(PicturesOfNames({sub + "/"}), std::vector<std::string>{p9});
+    EXPECT_EQ(PicturesOfNames({loose, sub, empty}),
+              (std::vector<std::string>{loose, p9, p10, empty}));
+
+    settings.DropTo = 112; // a folder alone is opened whatever the destination
+    ASSERT_TRUE(DropFiles({sub}));
+    Pump();
+    EXPECT_EQ(DocumentPath(), p9);
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+    EXPECT_FALSE(Exists(sub + "/P9.jpg"));
+    DispatchCommand(kCmdNextPicture, 0);
+    EXPECT_EQ(DocumentPath(), p10);
+
+    settings.DropTo = 111;
+    ASSERT_TRUE(DropFiles({loose, sub}));
+    Pump();
+    EXPECT_EQ(DocumentPath(), p10); // the slideshow went over loose, P9 and p10
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+
+    ASSERT_TRUE(DropFiles({empty}));
+    Pump();
+    EXPECT_EQ(LastBoxText(), "Cannot open:\n\n" + empty);
 }
 
 // Each destination but the slideshow asks first; No runs nothing and leaves every

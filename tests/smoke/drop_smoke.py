@@ -7,6 +7,10 @@
       order and the last one stays, named in the main window's title.
   drop_smoke.py args [--wm openbox] --tamso BIN
       The same eight names on the command line.
+  drop_smoke.py folder [--wm openbox] --tamso BIN
+      Their folder dropped alone: its first picture is opened (no slideshow), as
+      `tamso FOLDER` opens it, and Space goes on to the second. Then the folder dropped
+      with a loose picture: a slideshow over the folder's pictures and that one.
 
 Exit status 77 means skipped (no X server program on this machine).
 """
@@ -83,6 +87,8 @@ def run(opts, work):
         ds.rewrite_options(ini, set(), {"SSNSecondsDelay": "1"})
         pictures = make_pictures(os.path.join(work, "My Photos"))
 
+        if opts.mode == "folder":
+            return drop_folder(opts, env, work, pictures)
         args = pictures if opts.mode == "args" else []
         program = ds.Program(opts.tamso, args, env, work, "tamso")
         if opts.mode == "drop":
@@ -139,9 +145,52 @@ def run(opts, work):
     return 1 if ds.failures else 0
 
 
+def drop(env, names):
+    return subprocess.run([SYSTEM_PYTHON, XDND, "--title", "Tamso 1.A/16"] + names,
+                          env=env, timeout=60).returncode
+
+
+def drop_folder(opts, env, work, pictures):
+    folder = os.path.dirname(pictures[0])
+    program = ds.Program(opts.tamso, [], env, work, "tamso")
+    try:
+        window = ds.wait_for("window", 30, lambda: ds.main_window(env, "Tamso 1.A/16"))
+        if not ds.check(window is not None, "the main window appears"):
+            print(program.output())
+            return 1
+        time.sleep(0.5)
+        # File managers send a folder's URI with a trailing slash.
+        ds.check(drop(env, [folder + "/"]) == 0, "the window takes the drop of a folder")
+        window = ds.wait_for("first picture", 30, lambda: ds.main_window(env, "photo 01.jpg"))
+        ds.check(window is not None, "the folder's first picture, photo 01.jpg, is opened")
+        ds.check(window is not None and ds.viewable(env, window[0]) and window[3] < 640,
+                 f"... in the main window, not a full-screen slideshow ({window})")
+        if window:
+            subprocess.run(["xdotool", "windowfocus", "--sync", str(int(window[0], 16))],
+                           env=env, capture_output=True, timeout=30)
+        subprocess.run(["xdotool", "key", "--clearmodifiers", "space"], env=env, timeout=30)
+        window = ds.wait_for("second picture", 30, lambda: ds.main_window(env, "photo 02.jpg"))
+        ds.check(window is not None, "Space goes on to photo 02.jpg of the dropped folder")
+
+        loose = os.path.join(work, "loose.jpg")
+        subprocess.run([ds.CONVERT, "-size", "320x240", "xc:white", loose], check=True)
+        ds.check(drop(env, [folder, loose]) == 0, "the window takes a folder and a file")
+        window = ds.wait_for("last slide", 60, lambda: ds.main_window(env, "loose.jpg"))
+        ds.check(window is not None,
+                 "the slideshow went over the folder's pictures and ended on the loose file")
+        subprocess.run(["xdotool", "key", "Escape"], env=env, timeout=30)
+        program.end_by(15, "SIGTERM at the end")
+        text = program.output()
+        if text.strip():
+            print(f"--- program output:\n{text}")
+    finally:
+        program.stop()
+    return 1 if ds.failures else 0
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("mode", choices=["drop", "args"])
+    ap.add_argument("mode", choices=["drop", "args", "folder"])
     ap.add_argument("--wm")
     ap.add_argument("--tamso", required=True)
     opts = ap.parse_args()
