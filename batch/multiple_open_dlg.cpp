@@ -209,7 +209,8 @@ void DrawPreview(HWND dlg, const DRAWITEMSTRUCT& item) {
     if (!IsDlgButtonChecked(dlg, kPreviewBox)) return;
     HDC dc = item.hDC;
     const RECT area = item.rcItem;
-    HBRUSH grey = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    // The light grey of the button face (under a dark desktop palette, its face).
+    HBRUSH grey = GetSysColorBrush(COLOR_BTNFACE);
     int w = 0, h = 0;
     if (!previewImage.GetSize(w, h) || !previewImage.Lock()) {
         FillRect(dc, &area, grey);
@@ -232,12 +233,13 @@ void DrawPreview(HWND dlg, const DRAWITEMSTRUCT& item) {
                      {x + w, y, frame.right, y + h}};
     for (const RECT& e : edges)
         FillRect(dc, &e, black);
-    HPEN white = static_cast<HPEN>(GetStockObject(WHITE_PEN));
+    HPEN white = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
     HGDIOBJ oldPen = SelectObject(dc, white);
     MoveToEx(dc, x - 1, y + h + 2, nullptr);
     LineTo(dc, x + w + 2, y + h + 2);
     LineTo(dc, x + w + 2, y - 2);
     SelectObject(dc, oldPen);
+    DeleteObject(white);
     HPALETTE oldPalette = nullptr;
     if (previewImage.PaletteHandle() && GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) {
         oldPalette = SelectPalette(dc, previewImage.PaletteHandle(), FALSE);

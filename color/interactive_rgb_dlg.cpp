@@ -221,12 +221,13 @@ BOOL PanelCommand(HWND dlg, PanelRun& run, int id, int code) {
 
 // --- The graph window ---
 
-// Curve colours: the complement of the component's colour, so that the inverting pen
-// over the white graph shows the component's own colour on every display (the layer
-// draws into true-colour backing stores, also for a 16-colour screen).
+// Curve colours: the component's colour XOR the graph's background, so that the XOR pen
+// over the background shows the component's own colour on every display (the layer
+// draws into true-colour backing stores, also for a 16-colour screen). Over the classic
+// white that is the complement: cyan for red, magenta for green, yellow for blue.
 COLORREF PenColor(int component) {
-    static constexpr COLORREF inverse[3] = {RGB(0, 255, 255), RGB(255, 0, 255), RGB(255, 255, 0)};
-    return inverse[component];
+    static constexpr COLORREF own[3] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    return (own[component] ^ GetSysColor(COLOR_WINDOW)) & 0xFFFFFF;
 }
 
 void PaintGraph(HWND graph, PanelRun& run) {
@@ -234,7 +235,8 @@ void PaintGraph(HWND graph, PanelRun& run) {
     HDC dc = BeginPaint(graph, &ps);
     RECT rc;
     GetClientRect(graph, &rc);
-    FillRect(dc, &rc, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    // White, or the desktop's window colour under a dark palette.
+    FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
     std::vector<GraphPoint> line = CurvePolyline(SelectedCurve(), run.w, run.h);
     std::vector<POINT> points(line.size());
     for (size_t i = 0; i < line.size(); ++i)

@@ -424,7 +424,13 @@ constexpr int COLOR_GRAYTEXT = 17;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
-constexpr int COLOR_COUNT = 21;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_3DLIGHT = 22;
+// The toolbar's legends: classic blue on yellow, the desktop's tooltip colours when its
+// palette is dark.
+constexpr int COLOR_INFOTEXT = 23;
+constexpr int COLOR_INFOBK = 24;
+constexpr int COLOR_COUNT = 25;
 
 // --- PeekMessage ------------------------------------------------------------------------------
 constexpr UINT PM_NOREMOVE = 0x0000;

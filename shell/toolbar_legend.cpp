@@ -113,7 +113,9 @@ LRESULT LEGENDWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         GetWindowText(hwnd, text, sizeof text);
         RECT r{};
         GetClientRect(hwnd, &r);
-        SetTextColor(hdc, RGB(0, 0, 255));
+        // Blue on yellow, or the desktop's tooltip colours under a dark palette.
+        FillRect(hdc, &r, GetSysColorBrush(COLOR_INFOBK));
+        SetTextColor(hdc, GetSysColor(COLOR_INFOTEXT));
         SetBkMode(hdc, TRANSPARENT);
         DrawText(hdc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         EndPaint(hwnd, &ps);

@@ -20,18 +20,37 @@ struct Painter {
     }
 };
 
+// The pictures are painted on the classic light grey face; under another face colour (a
+// dark desktop palette) their grey becomes that face, so a button is one colour.
+constexpr COLORREF kPictureFace = RGB(192, 192, 192);
+
 void DrawPicture(HDC hdc, HBITMAP picture, int x, int y) {
     if (!picture) return;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
     HDC mem = CreateCompatibleDC(hdc);
     HGDIOBJ old = SelectObject(mem, picture);
-    BitBlt(hdc, x, y, kToolbarPictureWidth, kToolbarPictureHeight, mem, 0, 0, SRCCOPY);
+    if (face == kPictureFace) {
+        BitBlt(hdc, x, y, kToolbarPictureWidth, kToolbarPictureHeight, mem, 0, 0, SRCCOPY);
+    } else {
+        HDC mapped = CreateCompatibleDC(hdc);
+        HBITMAP copy = CreateCompatibleBitmap(hdc, kToolbarPictureWidth, kToolbarPictureHeight);
+        HGDIOBJ oldCopy = SelectObject(mapped, copy);
+        BitBlt(mapped, 0, 0, kToolbarPictureWidth, kToolbarPictureHeight, mem, 0, 0, SRCCOPY);
+        for (int py = 0; py < kToolbarPictureHeight; ++py)
+            for (int px = 0; px < kToolbarPictureWidth; ++px)
+                if (GetPixel(mapped, px, py) == kPictureFace) SetPixel(mapped, px, py, face);
+        BitBlt(hdc, x, y, kToolbarPictureWidth, kToolbarPictureHeight, mapped, 0, 0, SRCCOPY);
+        SelectObject(mapped, oldCopy);
+        DeleteObject(copy);
+        DeleteDC(mapped);
+    }
     SelectObject(mem, old);
     DeleteDC(mem);
 }
 
 // A button at (x, y) with the given picture.
 void DrawButtonAt(HDC hdc, int x, int y, HBITMAP picture, bool sunken) {
-    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    const COLORREF black = RGB(0, 0, 0), white = GetSysColor(COLOR_BTNHIGHLIGHT);
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), face = GetSysColor(COLOR_BTNFACE);
     Painter p{hdc, x, y};
     p.Column(black, 0, 1, 21);

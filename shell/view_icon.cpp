@@ -77,7 +77,7 @@ void PaintIconThumbnail(HDC hdc) {
     if (!hdc || !hMainWnd) return;
     RECT client{};
     GetClientRect(hMainWnd, &client);
-    FillRect(hdc, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNFACE)); // light grey, or a dark face
     if (!settings.ShowThumbsIcon || !currentImage.HasImage() || !iconImage ||
         !iconImage->HasImage()) {
         if (hAppIcon) DrawIcon(hdc, 0, 0, hAppIcon);

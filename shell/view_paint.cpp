@@ -71,7 +71,8 @@ using namespace view;
 
 namespace {
 void FillGrey(HDC hdc, const RECT& r) {
-    if (!IsEmpty(r)) FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    // The light grey of the button face; under a dark desktop palette its dark face.
+    if (!IsEmpty(r)) FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
 }
 
 // The paint rectangle less the band: up to four strips.

@@ -585,7 +585,8 @@ const COLORREF kClassicColors[COLOR_COUNT] = {
     RGB(0, 0, 0),       RGB(255, 255, 255), RGB(192, 192, 192), RGB(192, 192, 192),
     RGB(255, 255, 255), RGB(0, 0, 128),     RGB(255, 255, 255), RGB(192, 192, 192),
     RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(0, 0, 0),
-    RGB(255, 255, 255)};
+    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(192, 192, 192), RGB(0, 0, 255),
+    RGB(255, 255, 0)};
 
 COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
@@ -598,6 +599,7 @@ bool DesktopColor(int index, COLORREF& out) {
     using R = QPalette::ColorRole;
     auto role = [&](R r) { return FromQColor(pal.color(QPalette::Active, r)); };
     auto grayed = [&](R r) { return FromQColor(pal.color(QPalette::Disabled, r)); };
+    const bool darkTips = pal.color(QPalette::Active, R::ToolTipBase).lightness() < 128;
     switch (index) {
     case COLOR_BACKGROUND: return false;
     case COLOR_ACTIVECAPTION:
@@ -616,6 +618,12 @@ bool DesktopColor(int index, COLORREF& out) {
     case COLOR_INACTIVECAPTIONTEXT: out = grayed(R::WindowText); break;
     case COLOR_BTNTEXT: out = role(R::ButtonText); break;
     case COLOR_BTNHIGHLIGHT: out = role(R::Light); break;
+    case COLOR_3DDKSHADOW: out = role(R::Shadow); break;
+    case COLOR_3DLIGHT: out = role(R::Midlight); break;
+    // Qt keeps its light tooltip colours under many dark themes: a legend then takes the
+    // window's colours, so it reads like the rest.
+    case COLOR_INFOTEXT: out = role(darkTips ? R::ToolTipText : R::WindowText); break;
+    case COLOR_INFOBK: out = role(darkTips ? R::ToolTipBase : R::Window); break;
     default: out = role(R::Window); break; // scroll bar, inactive caption, menu, workspace
     }
     return true;

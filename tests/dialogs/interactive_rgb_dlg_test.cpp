@@ -32,12 +32,22 @@ class RgbPanelTest : public RetouchDialogTest {
 
 // The graph shows the selected component's curve in that component's colour over white:
 // every drawn point of the polyline is red for the red curve, and far from it the graph
-// stays white. After switching to blue the line is blue. The same on a 16-colour screen.
+// stays white. After switching to blue the line is blue. The same on a 16-colour screen,
+// and over the window colour of a dark desktop palette.
 TEST_F(RgbPanelTest, TheGraphShowsTheSelectedCurveInItsComponentsColour) {
     MakeFixtures();
     LoadPicture(photo);
-    for (int display : {2, 0}) {
-        displayClass = display;
+    const struct {
+        int display;
+        bool dark;
+    } cases[] = {{2, false}, {0, false}, {2, true}};
+    for (const auto& c : cases) {
+        displayClass = c.display;
+        steering::UseDarkDesktopPalette(c.dark);
+        const COLORREF window = GetSysColor(COLOR_WINDOW);
+        const uint32_t background = uint32_t(GetRValue(window)) << 16 |
+                                    uint32_t(GetGValue(window)) << 8 | GetBValue(window);
+        EXPECT_EQ(background == 0xFFFFFFu, !c.dark);
         InteractiveRgb() = InteractiveRgbState{};
         settings.UseFunctionR = settings.UseFunctionG = settings.UseFunctionB = 1;
         settings.FunctionR = 0; // x^2
@@ -47,22 +57,22 @@ TEST_F(RgbPanelTest, TheGraphShowsTheSelectedCurveInItsComponentsColour) {
             GraphSize(d, w, h);
             ASSERT_GT(w, 100);
             HWND graph = GetDlgItem(d, kGraph);
-            auto expectLine = [&](uint32_t colour, const CurveTable& c) {
+            auto expectLine = [&](uint32_t colour, const CurveTable& curve) {
                 steering::Snapshot shot = steering::ReadWindowImage(graph);
                 ASSERT_EQ(shot.width, w);
                 ASSERT_EQ(shot.height, h);
                 int onLine = 0;
                 for (int i = 10; i <= 246; i += 8) {
-                    GraphPoint p = CurveToGraph(i, c[size_t(i)], w, h);
+                    GraphPoint p = CurveToGraph(i, curve[size_t(i)], w, h);
                     onLine += shot.at(p.x, p.y) == colour;
                 }
                 EXPECT_GE(onLine, 28) << std::hex << colour; // all but a joint or two
-                // Far above the x^2 curve the graph is white.
+                // Far above the x^2 curve the graph is its background.
                 GraphPoint above = CurveToGraph(60, 230, w, h);
-                EXPECT_EQ(shot.at(above.x, above.y), 0xFFFFFFu);
+                EXPECT_EQ(shot.at(above.x, above.y), background);
                 int coloured = 0;
                 for (uint32_t px : shot.pixels)
-                    coloured += px != 0xFFFFFFu;
+                    coloured += px != background;
                 EXPECT_LT(coloured, 3 * w); // a line, not a fill
             };
             CurveTable square = InteractiveRgb().curves.red;
@@ -75,6 +85,7 @@ TEST_F(RgbPanelTest, TheGraphShowsTheSelectedCurveInItsComponentsColour) {
         ASSERT_TRUE(SaveFunctionList());
         RunInteractiveRgb(testPicture);
     }
+    steering::UseDarkDesktopPalette(false);
 }
 
 // A press on the graph sets the point with the ordering rule, turns "Use functions" off

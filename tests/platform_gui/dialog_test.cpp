@@ -328,7 +328,8 @@ TEST_F(DialogTest, SystemColoursAreClassicUnderALightPaletteAndTheDesktopsUnderA
         COLORREF classic;
     } colours[] = {{COLOR_BTNFACE, RGB(192, 192, 192)}, {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
                    {COLOR_WINDOW, RGB(255, 255, 255)},  {COLOR_MENU, RGB(255, 255, 255)},
-                   {COLOR_HIGHLIGHT, RGB(0, 0, 128)},   {COLOR_GRAYTEXT, RGB(128, 128, 128)}};
+                   {COLOR_HIGHLIGHT, RGB(0, 0, 128)},   {COLOR_GRAYTEXT, RGB(128, 128, 128)},
+                   {COLOR_INFOTEXT, RGB(0, 0, 255)},    {COLOR_INFOBK, RGB(255, 255, 0)}};
     for (const auto& c : colours) EXPECT_EQ(GetSysColor(c.index), c.classic) << c.index;
     auto light = [](COLORREF c) { return (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3 >= 128; };
     steering::UseDarkDesktopPalette(true);
@@ -338,6 +339,9 @@ TEST_F(DialogTest, SystemColoursAreClassicUnderALightPaletteAndTheDesktopsUnderA
     EXPECT_TRUE(light(GetSysColor(COLOR_WINDOWTEXT)));
     EXPECT_TRUE(light(GetSysColor(COLOR_BTNTEXT)));
     EXPECT_TRUE(light(GetSysColor(COLOR_MENUTEXT)));
+    // The legends too, even where the palette keeps its light tooltip colours.
+    EXPECT_FALSE(light(GetSysColor(COLOR_INFOBK)));
+    EXPECT_TRUE(light(GetSysColor(COLOR_INFOTEXT)));
     // The brushes follow.
     LOGBRUSH lb{};
     GetObject(GetSysColorBrush(COLOR_BTNFACE), sizeof lb, &lb);

@@ -4,7 +4,9 @@
   newcomer_smoke.py plain --tamso BIN    without a window manager
   newcomer_smoke.py wm    --tamso BIN    with openbox
   newcomer_smoke.py dark  --tamso BIN    a dialog under the desktop's dark GTK theme and
-                                         under Qt's own light palette
+                                         under Qt's own light palette; under the dark one
+                                         also the toolbar and the dialogs that draw
+                                         surfaces of their own
 
 Steps: a wheel notch scrolls a few dozen pixels (Shift+wheel and the horizontal wheel
 sideways); a toolbar button's legend does not show over the picture after the dialog
@@ -288,6 +290,49 @@ def levels(image):
     return dark, grey, light
 
 
+# Dialogs that draw surfaces of their own (a graph, a preview), and the toolbar beside the
+# main window: under the dark theme nothing of them stays light.
+OWN_SURFACES = (("r", "Interactive RGB Control Panel"), ("m", "Multiple File Open"),
+                ("i", "Interface Options"))
+MENU_OF = {"r": "alt+r", "m": "alt+f", "i": "alt+o"}
+
+
+def dark_leftovers(env, work, win):
+    shot = ds.screenshot(env)
+    if check(shot is not None, "dark theme: the screen's picture is taken"):
+        sw, sh, px = shot
+        # The toolbar stands right of the main window: no classic grey face is left on it.
+        x0, y0 = win[1] + win[3], max(win[2] - 30, 0)
+        classic = 0
+        for y in range(y0, min(y0 + 420, sh)):
+            for x in range(x0, min(x0 + 70, sw)):
+                i = (y * sw + x) * 3
+                classic += px[i] == px[i + 1] == px[i + 2] == 192
+        check(classic == 0, f"dark theme: the toolbar keeps no light grey face ({classic} pixels)")
+    for letter, title in OWN_SURFACES:
+        vs.focus(env, win)
+        vs.keys(env, MENU_OF[letter])
+        time.sleep(0.4)
+        vs.keys(env, letter)
+        dialog = ds.wait_for(title, 10, lambda: ds.window_ids(env, title))
+        if not check(bool(dialog), f"dark theme: {title} opens"):
+            vs.keys(env, "Escape", "Escape")
+            continue
+        time.sleep(0.8)
+        image = ds.window_image(env, dialog[0])
+        subprocess.run(["import", "-window", str(dialog[0]),
+                        os.path.join(work, title.replace(" ", "-") + "-dark.png")], env=env,
+                       timeout=30)
+        if check(image is not None, f"dark theme: the picture of {title} is taken"):
+            dark, _, light = levels(image)
+            total = image[0] * image[1]
+            check(dark > total * 0.6 and light < total * 0.1,
+                  f"dark theme: {title} is dark with light labels ({dark} dark, {light} light "
+                  f"of {total} pixels)")
+        vs.keys(env, "Escape")
+        time.sleep(0.5)
+
+
 def run_dark(opts, work):
     if not os.path.exists(GTK_THEME_PLUGIN):
         print("SKIP: Qt's GTK platform theme is not installed (package qt6-gtk-platformtheme)")
@@ -340,6 +385,9 @@ def run_dark(opts, work):
                           f"light palette: the classic grey face with dark labels ({grey} grey, "
                           f"{dark} dark of {total} pixels)")
                 vs.keys(env, "Escape")
+                time.sleep(0.5)
+                if theme == "dark":
+                    dark_leftovers(env, work, win)
             finally:
                 program.stop()
     finally:
