@@ -8,6 +8,7 @@
 #include "platform/program_hosts.h"
 #include "platform/win.h"
 #include "settings/settings.h"
+#include "shell/document_history.h"
 #include "shell/document_state.h"
 #include "shell/edit_commands.h"
 #include "shell/help.h"
@@ -66,7 +67,10 @@ struct DesktopHosts final : HelpHost,
     void InterfaceHeld(bool held) override { EnableToolbar(!held); }
     void EndFullScreen() override { LeaveFullScreen(); }
 
-    void UndoSwitched(bool on) override { currentImage.EnableUndo(on); }
+    void UndoSwitched(bool on) override {
+        currentImage.EnableUndo(on);
+        if (!on) RestartDocumentHistory(); // the copies go at once, with the undo data
+    }
     void FitWindow() override { ::FitWindow(); }
     void ScrollBarsShown(bool on) override {
         if (!hMainWnd) return;
