@@ -60,6 +60,24 @@ TEST_F(FolderStep, AFolderWithoutPicturesIsReportedAsBefore) {
     EXPECT_FALSE(currentImage.HasImage());
 }
 
+// With other names a folder stands for its pictures: the slideshow over them ends on the
+// last picture of the folder, its files that are not pictures passed over unreported.
+TEST_F(FolderStep, AFolderAmongOtherNamesGivesItsPictures) {
+    const std::string dir = testsupport::TempDir("step-among");
+    const std::string convert = testsupport::ImConvert();
+    for (const char* name : {"b10.bmp", "b9.bmp"})
+        ASSERT_EQ(testsupport::Run(convert + " -size 4x4 xc:red '" + dir + "/" + name + "'"), 0);
+    ASSERT_TRUE(testsupport::WriteFile(dir + "/b5.bmp", std::string("not a picture")));
+    const std::string loose = testsupport::TempDir("step-loose") + "/first.bmp";
+    ASSERT_EQ(testsupport::Run(convert + " -size 3x3 xc:blue '" + loose + "'"), 0);
+    Start({loose, dir});
+    settings.SSFullScreen = 0; // the show runs from the queue, after start-up
+    settings.SSNSecondsDelay = 0;
+    Pump();
+    EXPECT_EQ(DocumentPath(), dir + "/b10.bmp");
+    EXPECT_TRUE(steering::ShownMessageBoxes().empty()) << LastBoxText();
+}
+
 TEST_F(FolderStep, StepsInNaturalOrderPassOverFilesThatDoNotReadAndWrap) {
     const std::string dir = MixedFolder();
     Start({dir + "/shot1.jpg"});
