@@ -19,6 +19,16 @@ HGLOBAL CopyBlock(HGLOBAL block) {
     GlobalFree(copy);
     return nullptr;
 }
+bool SameBlock(HGLOBAL a, HGLOBAL b) {
+    const uint64_t n = GlobalSize(a);
+    if (n != GlobalSize(b)) return false;
+    const void* pa = GlobalLock(a);
+    const void* pb = GlobalLock(b);
+    const bool same = pa && pb && std::memcmp(pa, pb, size_t(n)) == 0;
+    GlobalUnlock(a);
+    GlobalUnlock(b);
+    return same;
+}
 } // namespace
 
 void UndoHistory::Restart() {
@@ -37,6 +47,13 @@ bool UndoHistory::Record(const DIBImage& shown_, uint64_t bound) {
     if (!shown_.HasImage() || !block || GlobalSize(block) > bound) {
         Restart();
         return false;
+    }
+    // A change that left the picture as it was (a paste into a detached area marks the
+    // document but not its picture) is no new state: a step back would show nothing.
+    if (!states.empty() && SameBlock(states.back(), block)) {
+        shown = states.size() - 1;
+        held = true;
+        return true;
     }
     HGLOBAL copy = CopyBlock(block);
     if (!copy) {

@@ -29,8 +29,9 @@ class UndoHistory {
 
     // A new picture: every state is dropped.
     void Restart();
-    // Copies the shown picture unless it is held already; false when it cannot be held
-    // (no picture, no memory, or larger than `bound` on its own: then nothing is held).
+    // Copies the shown picture unless it is held already, or unless it is the same as the
+    // newest state (then that is the shown one again); false when it cannot be held (no
+    // picture, no memory, or larger than `bound` on its own: then nothing is held).
     bool Record(const DIBImage& shown, uint64_t bound);
     // The shown picture was changed by something other than a step or the exchange.
     void Changed();

@@ -131,6 +131,18 @@ TEST_F(UndoHistoryFlow, AStepMarksTheDocumentAndDropsAPlainArea) {
     EXPECT_FALSE(AreaExists());
 }
 
+// A mark of the document that left its picture as it was is no state of its own: the
+// next Ctrl+Z goes back past the last real change.
+TEST_F(UndoHistoryFlow, AMarkWithoutAChangeIsNoState) {
+    Picture();
+    const std::vector<uint8_t> first = Block(currentImage);
+    Act('h');
+    Command(kCmdCopy); // may change the picture, as its row says: the flip is held
+    SetDocumentModified(true);
+    Act('z');
+    EXPECT_TRUE(Block(currentImage) == first);
+}
+
 TEST_F(UndoHistoryFlow, ANewPictureStartsAgain) {
     Picture();
     Act('h');
