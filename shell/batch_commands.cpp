@@ -72,10 +72,10 @@ void ContactSheetDestination() {
     ContactResult result =
         BuildContactSheetInto(BatchFileNames(), currentImage, selectionImage, RunContactPreview);
     selectionImage.Clear();
-    RestartDocumentHistory();
     // A probe that failed changed nothing; otherwise the document is the sheet (or
     // empty after a cancelled preview), untitled.
     if (result != ContactResult::Failed || !currentImage.HasImage()) {
+        RestartDocumentHistory();
         const bool drawn = result == ContactResult::Built || result == ContactResult::Stopped;
         SetDocumentUntitled();
         SetDocumentModified(drawn && currentImage.HasImage());
