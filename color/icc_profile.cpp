@@ -26,11 +26,15 @@ constexpr uint64_t kLcmsWorkBytes = uint64_t(256) << 20;
 // budget bounds the call's whole work, which is short).
 struct Budget {
     std::atomic<uint64_t> left;
+    std::atomic<bool> refused{false}; // a request went beyond it
     explicit Budget(uint64_t bytes) : left(bytes) {}
     bool Take(uint64_t bytes) {
         uint64_t have = left.load();
         do {
-            if (bytes > have) return false;
+            if (bytes > have) {
+                refused = true;
+                return false;
+            }
         } while (!left.compare_exchange_weak(have, have - bytes));
         return true;
     }
@@ -71,7 +75,7 @@ class Context {
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
     cmsContext Get() const { return context; }
-    bool Exhausted() const { return budget.left.load() == 0; }
+    bool Exhausted() const { return budget.refused.load(); }
 
   private:
     Budget budget;
