@@ -188,7 +188,9 @@ void ConvertRow(const Reader& r, const uint8_t* src, uint8_t* dst, uint32_t widt
 }
 
 // The file's colour profile with the picture just made (libpng checked it on reading).
+// A grey file's profile is a grey one, which does not describe the picture's RGB values.
 void KeepProfile(Reader& r) {
+    if (!(png_get_color_type(r.png, r.info) & PNG_COLOR_MASK_COLOR)) return;
     png_charp name = nullptr;
     int compression = 0;
     png_bytep profile = nullptr;

@@ -93,6 +93,21 @@ TEST_F(CliProfile, EveryFormatThatHoldsAProfileCarriesIt) {
     }
 }
 
+// A grey file's grey profile does not describe the RGB values the picture is read as:
+// it is left out without a word.
+TEST_F(CliProfile, GreyProfilesAreLeftOutQuietly) {
+    for (const char* type : {"jpg", "png", "tif"}) {
+        SCOPED_TRACE(type);
+        const std::string in = dir + "/grey." + type, out = dir + "/out.png";
+        MakeTagged(in, "-colorspace gray", kIccFolder + "sgray.icc");
+        ASSERT_FALSE(ProfileOf(in).empty());
+        std::string err;
+        ASSERT_EQ(Tool("convert " + in + " " + out, &err), 0) << err;
+        EXPECT_TRUE(err.empty()) << err;
+        EXPECT_TRUE(ProfileOf(out).empty());
+    }
+}
+
 // The colours keep their meaning through a change, so the profile stays; --strip and
 // --to-srgb write none.
 TEST_F(CliProfile, ChangesKeepTheProfileStripAndToSrgbDropIt) {
