@@ -342,18 +342,21 @@ void KeepIccChunks(const jpeg_decompress_struct& c, PictureMetadata& metadata) {
         chunks[size_t(number - 1)] = m;
     }
     if (chunks.empty() && !damaged) return;
-    std::vector<uint8_t> profile;
-    for (jpeg_saved_marker_ptr m : chunks) {
-        if (!m) {
+    uint64_t total = 0;
+    for (jpeg_saved_marker_ptr m : chunks)
+        if (m)
+            total += m->data_length - kHead;
+        else
             damaged = true;
-            break;
-        }
-        profile.insert(profile.end(), m->data + kHead, m->data + m->data_length);
-    }
-    if (damaged) {
+    // Too large to keep: noted without putting it together first.
+    if (damaged || total > kMaxIccProfileBytes) {
         metadata.iccProfileDropped = true;
         return;
     }
+    std::vector<uint8_t> profile;
+    profile.reserve(size_t(total));
+    for (jpeg_saved_marker_ptr m : chunks)
+        profile.insert(profile.end(), m->data + kHead, m->data + m->data_length);
     KeepIccProfile(metadata, profile.data(), profile.size());
 }
 

@@ -93,6 +93,28 @@ TEST_F(CliProfile, EveryFormatThatHoldsAProfileCarriesIt) {
     }
 }
 
+// A profile longer than one JPEG marker holds is split over several APP2 chunks: put
+// together again, it reaches the other formats whole.
+TEST_F(CliProfile, AProfileOverManyJpegChunksArrivesWhole) {
+    std::vector<uint8_t> big = ReadFile(kA98);
+    big.resize(300000); // five chunks
+    const uint32_t size = uint32_t(big.size());
+    for (int i = 0; i < 4; ++i)
+        big[size_t(i)] = uint8_t(size >> (24 - 8 * i));
+    const std::string icc = dir + "/long.icc", jpg = dir + "/long.jpg";
+    ASSERT_TRUE(testsupport::WriteFile(icc, big));
+    MakeTagged(jpg, "", icc);
+    ASSERT_EQ(ProfileOf(jpg), big);
+    for (const char* type : {"png", "jpg"}) {
+        SCOPED_TRACE(type);
+        const std::string out = dir + "/out." + type;
+        std::string err;
+        ASSERT_EQ(Tool("convert " + jpg + " " + out, &err), 0) << err;
+        EXPECT_TRUE(err.empty()) << err;
+        EXPECT_EQ(ProfileOf(out), big);
+    }
+}
+
 // A grey file's grey profile does not describe the RGB values the picture is read as:
 // it is left out without a word.
 TEST_F(CliProfile, GreyProfilesAreLeftOutQuietly) {
