@@ -2,6 +2,7 @@
 // on, a picture with a colour profile shows converted to sRGB while the picture keeps
 // its pixels, and the converted copy follows every change of the picture.
 #include "color/icc_profile.h"
+#include "shell/commands.h"
 #include "settings/settings.h"
 #include "shell/document_state.h"
 #include "test_support.h"
@@ -65,6 +66,26 @@ TEST_F(ViewColours, AProfiledPictureShowsInSrgbOnlyWithTheSettingOn) {
     InvalidateRect(hMainWnd, nullptr, FALSE);
     shot = Shot();
     EXPECT_EQ(shot.at(10, 20), 0x20C040u);
+    settings.ColorManageView = 0;
+}
+
+// Full screen shows the same converted pixels.
+TEST_F(ViewColours, FullScreenShowsTheConvertedPicture) {
+    StartOn(Screen640());
+    MakePicture(100, 80);
+    PictureMetadata tagged;
+    tagged.iccProfile = testsupport::ReadFile("/usr/share/color/icc/ghostscript/rommrgb.icc");
+    ASSERT_FALSE(tagged.iccProfile.empty());
+    currentImage.SetMetadata(tagged);
+    DIBImage expected;
+    ASSERT_EQ(ConvertToSrgb(currentImage, tagged.iccProfile, expected), SrgbStatus::Converted);
+    settings.ColorManageView = 1;
+    DispatchCommand(kCmdFullScreen, 0);
+    ASSERT_TRUE(FullScreenUp());
+    steering::Snapshot shot = steering::ReadWindowImage(FullScreenWindow());
+    EXPECT_EQ(shot.at(270, 200), PixelOf(expected, 0, 0));
+    EXPECT_EQ(shot.at(369, 279), PixelOf(expected, 99, 79));
+    EXPECT_NE(PixelOf(expected, 99, 79), PatternAt(99, 79));
     settings.ColorManageView = 0;
 }
 
