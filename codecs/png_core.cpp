@@ -352,7 +352,7 @@ void EncodeBody(Writer& w, const WriteOptions& options) {
         }
     }
     // The colour profile the picture's colours are in; one libpng finds unfit for the
-    // file is left out with a warning instead of failing the save.
+    // file (its checks made benign) is left out instead of failing the save.
     const std::vector<uint8_t>& profile = image.Metadata().iccProfile;
     if (!profile.empty()) {
         png_set_benign_errors(w.png, 1);
