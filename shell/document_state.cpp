@@ -1,4 +1,5 @@
 #include "shell/document_state.h"
+#include "shell/view.h"
 
 #include "base/directories.h"
 #include "platform/text.h"
@@ -44,6 +45,7 @@ bool DocumentModified() {
 void SetDocumentModified(bool m) {
     modified = m;
     if (m) ++changeCount;
+    DropViewSource(); // the picture changed, or was read or saved: shown afresh
 }
 unsigned DocumentChangeCount() {
     return changeCount;

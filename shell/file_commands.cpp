@@ -208,6 +208,7 @@ void OpenCommand() {
         SetDocumentUntitled();
     }
 
+    DropViewSource(); // painted from the old picture while the read began
     DiscardIconThumbnail();
     EndWait();
     RestoreMainMenu();
