@@ -306,14 +306,15 @@ Kind ControlKindFor(const std::string& n) {
 const QFont& DialogFont() {
     static QFont f = [] {
         LOGFONT lf{};
-        lf.lfHeight = -11;
+        lf.lfHeight = -11 * InterfaceScale();
         lf.lfWeight = FW_NORMAL;
         return QtFontFor(lf);
     }();
     return f;
 }
-int DialogUnitX(int units) { return MulDiv(units, 6, 4); }
-int DialogUnitY(int units) { return MulDiv(units, 13, 8); }
+// The base units of the dialog font at scale 1 (6 x 13 pixels), times the scale.
+int DialogUnitX(int units) { return MulDiv(units, 6 * InterfaceScale(), 4); }
+int DialogUnitY(int units) { return MulDiv(units, 13 * InterfaceScale(), 8); }
 
 void NotifyParent(HWND control, int code) {
     if (!Alive(control) || !control->parent || control->suppressNotify) return;
