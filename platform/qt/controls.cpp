@@ -312,9 +312,10 @@ const QFont& DialogFont() {
     }();
     return f;
 }
-// The base units of the dialog font at scale 1 (6 x 13 pixels), times the scale.
-int DialogUnitX(int units) { return MulDiv(units, 6 * InterfaceScale(), 4); }
-int DialogUnitY(int units) { return MulDiv(units, 13 * InterfaceScale(), 8); }
+// The base units of the dialog font at scale 1 (6 x 13 pixels); every length times the
+// scale, so that a dialog at scale 2 is exactly twice the one at scale 1.
+int DialogUnitX(int units) { return MulDiv(units, 6, 4) * InterfaceScale(); }
+int DialogUnitY(int units) { return MulDiv(units, 13, 8) * InterfaceScale(); }
 
 void NotifyParent(HWND control, int code) {
     if (!Alive(control) || !control->parent || control->suppressNotify) return;
