@@ -21,6 +21,23 @@ int WholeFactor(const char* text) {
 }
 } // namespace
 
+int XftDpiOfResources(const std::string& resources) {
+    static const char kKey[] = "Xft.dpi:";
+    const size_t keyLength = sizeof kKey - 1;
+    size_t at = 0;
+    while (at < resources.size()) {
+        size_t end = resources.find('\n', at);
+        if (end == std::string::npos) end = resources.size();
+        if (resources.compare(at, keyLength, kKey) == 0) {
+            std::string value = resources.substr(at + keyLength, end - at - keyLength);
+            double dpi = std::strtod(value.c_str(), nullptr);
+            return dpi > 0 && dpi < 10000 ? int(dpi) : 0;
+        }
+        at = end + 1;
+    }
+    return 0;
+}
+
 int ChooseInterfaceScale(const InterfaceScaleRequest& r, const InterfaceScaleSources& s) {
     if (r.fixed >= 1) return std::min(r.fixed, kMaxInterfaceScale);
     if (int qt = WholeFactor(s.qtScaleFactor)) return qt;

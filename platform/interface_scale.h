@@ -6,6 +6,7 @@
 // The scale is chosen once, when the window layer starts, and holds for the process.
 // Nothing asked: 1, which is the layout of a 96-dpi screen on every screen.
 #pragma once
+#include <string>
 
 constexpr int kMaxInterfaceScale = 4;
 
@@ -22,6 +23,9 @@ struct InterfaceScaleSources {
     const char* gdkScale = nullptr;      // GDK_SCALE
     int screenDpi = 0;
 };
+
+// The dpi a resource database's text sets for fonts ("Xft.dpi:\t192\n..."), 0 when none.
+int XftDpiOfResources(const std::string& resources);
 
 // The request's fixed scale; else QT_SCALE_FACTOR, else GDK_SCALE (a user who set them
 // asked for that scale: its whole part, at least 1); else, when the request says so,

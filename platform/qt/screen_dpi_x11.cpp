@@ -1,31 +1,16 @@
 // Xft.dpi through a connection of its own: the font dpi Qt gets must be decided before
 // Qt opens the display.
 #include "platform/qt/screen_dpi_x11.h"
+#include "platform/interface_scale.h"
 
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #ifdef TAMSO_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
 
 namespace layer {
-
-int XftDpiOf(const std::string& resources) {
-    static const char kKey[] = "Xft.dpi:";
-    size_t at = 0;
-    while (at < resources.size()) {
-        size_t end = resources.find('\n', at);
-        if (end == std::string::npos) end = resources.size();
-        if (resources.compare(at, sizeof kKey - 1, kKey) == 0) {
-            std::string value = resources.substr(at + sizeof kKey - 1, end - at - (sizeof kKey - 1));
-            double dpi = std::strtod(value.c_str(), nullptr);
-            return dpi > 0 && dpi < 10000 ? int(dpi) : 0;
-        }
-        at = end + 1;
-    }
-    return 0;
-}
 
 int ScreenDpiSetting(const char* display) {
 #ifdef TAMSO_HAVE_XCB
@@ -44,7 +29,7 @@ int ScreenDpiSetting(const char* display) {
             c, 0, it.data->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20);
         if (xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr)) {
             const char* text = static_cast<const char*>(xcb_get_property_value(reply));
-            dpi = XftDpiOf(std::string(text, size_t(xcb_get_property_value_length(reply))));
+            dpi = XftDpiOfResources(std::string(text, size_t(xcb_get_property_value_length(reply))));
             std::free(reply);
         }
     }

@@ -37,6 +37,24 @@ const Case kCases[] = {
 };
 } // namespace
 
+TEST(InterfaceScale, ScreenDpiIsTheXftDpiResource) {
+    const struct {
+        const char* resources;
+        int dpi;
+    } cases[] = {
+        {"Xft.dpi:\t192\n", 192},
+        {"Xcursor.size:\t24\nXft.dpi:   144.5\nXft.hinting:\t1\n", 144},
+        {"Xft.dpi:96", 96},
+        {"Xft.antialias:\t1\n", 0},
+        {"  Xft.dpi:\t192\n", 0}, // not at a line's start
+        {"Xft.dpi:\tlarge\n", 0},
+        {"Xft.dpi:\t-96\n", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XftDpiOfResources(c.resources), c.dpi) << c.resources;
+}
+
 TEST(InterfaceScale, ComesFromTheSettingsThenTheVariablesThenTheScreen) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
