@@ -475,7 +475,9 @@ bool SavePrintPdfFile() {
     WaitScope wait;
     std::string file = LocateSettingsFile();
     SettingsOutput out = OutputTo(file.c_str());
-    return WriteOption(kOptionKeys[kOptionKeyCount - 1], out);
+    for (const OptionKey& k : kOptionKeys)
+        if (k.kind == Kind::PdfFile) return WriteOption(k, out);
+    return false;
 }
 
 // --- Dialog offsets -------------------------------------------------------------------

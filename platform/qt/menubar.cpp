@@ -90,11 +90,12 @@ void PaintMenuBar(QPainter& p, HWND h, const QRect& area, int highlight) {
             int ux = tx + fm.horizontalAdvance(before);
             int uw = fm.horizontalAdvance(QString::fromUtf8(raw.substr(amp + 1, 1).c_str()));
             int uy = ty + fm.ascent() + 1;
-            p.drawLine(ux, uy, ux + uw - 1, uy);
+            p.fillRect(QRect(ux, uy, uw, InterfaceScale()), p.pen().color());
         }
     }
-    p.setPen(sys(COLOR_WINDOWFRAME));
-    p.drawLine(area.left(), area.bottom(), area.right(), area.bottom());
+    // The line under the bar, as thick as the interface scale.
+    const int line = InterfaceScale();
+    p.fillRect(QRect(area.left(), area.bottom() + 1 - line, area.width(), line), sys(COLOR_WINDOWFRAME));
 }
 
 static QString QtMenuText(const std::string& text) {
