@@ -109,6 +109,9 @@ void PrintHelp() {
                 "  --                ends the options: a file may be called \"--help\"\n"
                 "\n"
                 "Settings are kept in $XDG_CONFIG_HOME/tamso/tamso.ini (~/.config/tamso).\n"
+                "On a high-DPI screen, QT_SCALE_FACTOR=2 (or GDK_SCALE=2, or InterfaceScale=2\n"
+                "in the settings) draws menus, dialogs and the toolbar twice as large;\n"
+                "pictures stay one picture pixel to one screen pixel.\n"
                 "For work without windows, see tamso-cli --help.\n");
 }
 
