@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <unistd.h>
 
 namespace layer {
@@ -314,8 +317,11 @@ const QFont& DialogFont() {
 }
 // The base units of the dialog font at scale 1 (6 x 13 pixels); every length times the
 // scale, so that a dialog at scale 2 is exactly twice the one at scale 1.
-int DialogUnitX(int units) { return MulDiv(units, 6, 4) * InterfaceScale(); }
-int DialogUnitY(int units) { return MulDiv(units, 13, 8) * InterfaceScale(); }
+static int Scaled(int pixels) {
+    return int(std::clamp<int64_t>(int64_t(pixels) * InterfaceScale(), INT_MIN, INT_MAX));
+}
+int DialogUnitX(int units) { return Scaled(MulDiv(units, 6, 4)); }
+int DialogUnitY(int units) { return Scaled(MulDiv(units, 13, 8)); }
 
 void NotifyParent(HWND control, int code) {
     if (!Alive(control) || !control->parent || control->suppressNotify) return;
