@@ -288,8 +288,10 @@ void PaintStaticFrame(HWND h) {
     if (t == SS_BLACKRECT || t == SS_GRAYRECT || t == SS_WHITERECT) {
         p.fillRect(img.rect(), c);
     } else {
-        p.setPen(c);
-        p.drawRect(img.rect().adjusted(0, 0, -1, -1));
+        // A frame as thick as the interface scale.
+        const int k = InterfaceScale();
+        QRegion ring = QRegion(img.rect()) - QRegion(img.rect().adjusted(k, k, -k, -k));
+        for (const QRect& r : ring) p.fillRect(r, c);
     }
     MarkDirty(h);
 }
