@@ -7,6 +7,9 @@
 #include "codecs/codec_table.h"
 #include "document/codec_run.h"
 #include "document/dib_image.h"
+#include "settings/settings.h"
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -63,22 +66,34 @@ void Print(const CliOptions& o, const std::string& name, const FileFacts& f, boo
         PrintLine(name, f);
 }
 
-// Where the header tells all, the picture is not decoded to be described.
+// Where the header tells all, the picture is not decoded to be described: the facts are
+// those a read would give (the size upright when the read turns it, the page count).
 bool DescribeFromHeader(DIBImage& image, const std::string& file, FileFacts& f) {
+    // Reads that quantize or resize on load make pictures no header tells of.
+    if (settings.NeedQuantizeRead || settings.ResizeOnLoad != 101) return false;
     CliFileScope scope(file);
-    int w = 0, h = 0, colors = 0;
-    const int type = image.ProbeFile(file.c_str(), w, h);
+    PrepareCliRead(image);
+    HeaderFacts facts;
+    const int type = image.ProbeFile(file.c_str(), facts.width, facts.height);
     const CodecEntry* codec = FindCodec(type);
     CodecRun header(image, CodecMode::Probe, file, file, ProgramReporter());
-    if (!codec || !codec->describe || !codec->describe(header, colors)) return false;
+    if (!codec || !codec->describe || !codec->describe(header, facts)) return false;
+    const int bits = facts.colors == 0 ? 24 : 8;
+    if (CheckPictureSize(facts.width, facts.height, bits) != PictureSize::Ok) return false;
+    const int pages = codec->countPages ? codec->countPages(header) : 1;
+    if (image.PageToRead() >= std::max(pages, 1)) return false; // the read says why
     f.read = true;
     f.type = FileTypeName(type);
     f.typeCode = type;
-    f.width = w;
-    f.height = h;
-    f.colors = colors;
+    const bool turned = settings.AutoOrient && facts.orientation >= 5;
+    f.width = turned ? facts.height : facts.width;
+    f.height = turned ? facts.width : facts.height;
+    f.colors = facts.colors;
+    f.page = image.PageToRead();
+    f.pages = std::max(pages, 1);
+    f.orientation = facts.orientation;
     // The depth its colours need, as a file holds it.
-    f.bits = colors == 0 ? 24 : colors <= 2 ? 1 : colors <= 16 ? 4 : 8;
+    f.bits = facts.colors == 0 ? 24 : facts.colors <= 2 ? 1 : facts.colors <= 16 ? 4 : 8;
     return true;
 }
 } // namespace

@@ -25,6 +25,16 @@ bool CanOpenForReading(const char* path) {
     return true;
 }
 
+bool ReadFileAt(int fd, long long offset, void* data, size_t size) {
+    auto* p = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, off_t(offset));
+        if (n <= 0) return false;
+        p += n, offset += n, size -= size_t(n);
+    }
+    return true;
+}
+
 bool CodecFile::OpenRead(const char* path) {
     Discard();
     file = std::fopen(path, "rb");

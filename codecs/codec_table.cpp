@@ -38,9 +38,10 @@ const CodecEntry kCodecs[] = {
      TargaCodec::Describe},
     // Formats that came later follow, so that the files recognised before keep their type.
     {{kTypePng, kTypePng}, {"PNG", "PNG"}, PngCodec::Probe, nullptr, PngCodec::Read,
-     PngCodec::ReadPreview, PI::OwnFile, 8, PngCodec::Write, nullptr},
+     PngCodec::ReadPreview, PI::OwnFile, 8, PngCodec::Write, PngCodec::Describe},
     {{kTypeWebp, kTypeWebp}, {"WebP", "WebP"}, WebpCodec::Probe, nullptr, WebpCodec::Read,
-     WebpCodec::ReadPreview, PI::OwnFile, 9, WebpCodec::Write, nullptr},
+     WebpCodec::ReadPreview, PI::OwnFile, 9, WebpCodec::Write, WebpCodec::Describe,
+     WebpCodec::CountFrames, "frame"},
 };
 } // namespace
 
