@@ -78,8 +78,10 @@ bool DescribeFromHeader(DIBImage& image, const std::string& file, FileFacts& f) 
     const CodecEntry* codec = FindCodec(type);
     CodecRun header(image, CodecMode::Probe, file, file, ProgramReporter());
     if (!codec || !codec->describe || !codec->describe(header, facts)) return false;
+    // A picture beyond the memory bound is still described; one no picture can have is
+    // left to the read to refuse.
     const int bits = facts.colors == 0 ? 24 : 8;
-    if (CheckPictureSize(facts.width, facts.height, bits) != PictureSize::Ok) return false;
+    if (CheckPictureSize(facts.width, facts.height, bits) == PictureSize::Invalid) return false;
     const int pages = codec->countPages ? codec->countPages(header) : 1;
     if (image.PageToRead() >= std::max(pages, 1)) return false; // the read says why
     f.read = true;

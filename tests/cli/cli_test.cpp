@@ -174,8 +174,9 @@ TEST_F(Cli, PagesOfTiffAndFramesOfGif) {
     EXPECT_EQ(r.err, "tamso-cli: --page takes a number from 1 to 65536, not '0'\n");
 }
 
-// info --json tells the Orientation a JPEG's EXIF block or a TIFF stores, as exiftool set
-// it, whether or not the picture is put upright; null where the file stores none.
+// info --json tells the Orientation a JPEG's, PNG's or WebP's EXIF block or a TIFF stores,
+// as exiftool set it, whether or not the picture is put upright; null where the file
+// stores none.
 TEST_F(Cli, InfoJsonTellsTheStoredOrientation) {
     struct Case {
         const char* file;
@@ -184,7 +185,8 @@ TEST_F(Cli, InfoJsonTellsTheStoredOrientation) {
     };
     const Case cases[] = {
         {"plain.jpg", "", "None"}, {"upright.jpg", "1", "1"}, {"phone.jpg", "6", "6"},
-        {"scan.tif", "8", "8"},    {"mirror.tif", "2", "2"},
+        {"scan.tif", "8", "8"},    {"mirror.tif", "2", "2"},  {"plain.png", "", "None"},
+        {"phone.png", "6", "6"},   {"phone.webp", "3", "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -212,23 +214,30 @@ TEST_F(Cli, InfoJsonTellsTheStoredOrientation) {
 // A phone photo stored turned comes out upright and without the tag, so that no reader
 // turns it twice; --no-auto-orient keeps it as stored.
 TEST_F(Cli, PhotosComeOutUpright) {
-    const std::string photo = dir + "/phone.jpg";
-    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " rose: '" + photo +
-                               "' && exiftool -q -overwrite_original -n -Orientation=6 '" +
-                               photo + "'"),
-              0);
-    const std::string out = dir + "/upright.jpg", raw = dir + "/raw.jpg";
-    Result r = Run("convert " + photo + " " + out);
-    EXPECT_EQ(r.status, 0) << r.err;
-    r = Run("info " + out);
-    EXPECT_EQ(r.out, out + ": JPEG, 46 x 70, true colour\n");
-    std::string tag;
-    testsupport::Run("exiftool -s3 -n -Orientation '" + out + "'", &tag);
-    EXPECT_TRUE(tag.empty() || tag == "1\n") << tag;
-    r = Run("convert --no-auto-orient " + photo + " " + raw);
-    EXPECT_EQ(r.status, 0) << r.err;
-    r = Run("info " + raw);
-    EXPECT_EQ(r.out, raw + ": JPEG, 70 x 46, true colour\n");
+    for (const std::string type : {"JPEG", "PNG", "WebP"}) {
+        SCOPED_TRACE(type);
+        const std::string ext = type == "JPEG" ? "jpg" : type == "PNG" ? "png" : "webp";
+        const std::string photo = dir + "/phone." + ext;
+        ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " rose: '" + photo +
+                                   "' && exiftool -q -overwrite_original -n -Orientation=6 '" +
+                                   photo + "'"),
+                  0);
+        const std::string out = dir + "/upright." + ext, raw = dir + "/raw." + ext;
+        Result r = Run("convert " + photo + " " + out);
+        EXPECT_EQ(r.status, 0) << r.err;
+        r = Run("info " + out);
+        EXPECT_EQ(r.out, out + ": " + type + ", 46 x 70, true colour\n");
+        std::string tag;
+        testsupport::Run("exiftool -s3 -n -Orientation '" + out + "'", &tag);
+        EXPECT_TRUE(tag.empty() || tag == "1\n") << tag;
+        r = Run("convert --no-auto-orient " + photo + " " + raw);
+        EXPECT_EQ(r.status, 0) << r.err;
+        r = Run("info " + raw);
+        EXPECT_EQ(r.out, raw + ": " + type + ", 70 x 46, true colour\n");
+        tag.clear();
+        testsupport::Run("exiftool -s3 -n -Orientation '" + raw + "'", &tag);
+        EXPECT_TRUE(tag.empty() || tag == "1\n" || type == "JPEG") << tag;
+    }
 }
 
 // What the camera wrote survives a JPEG-to-JPEG save: EXIF (upright, of the saved size,
