@@ -70,14 +70,16 @@ void Print(const CliOptions& o, const std::string& name, const FileFacts& f, boo
 // those a read would give (the size upright when the read turns it, the page count).
 bool DescribeFromHeader(DIBImage& image, const std::string& file, FileFacts& f) {
     // Reads that quantize or resize on load make pictures no header tells of.
-    if (settings.NeedQuantizeRead || settings.ResizeOnLoad != 101) return false;
+    if (settings.NeedQuantizeRead || settings.UseSysPalette || settings.ResizeOnLoad != 101)
+        return false;
     CliFileScope scope(file);
     PrepareCliRead(image);
     HeaderFacts facts;
-    const int type = image.ProbeFile(file.c_str(), facts.width, facts.height);
-    const CodecEntry* codec = FindCodec(type);
+    const int probed = image.ProbeFile(file.c_str(), facts.width, facts.height);
+    const CodecEntry* codec = FindCodec(probed);
     CodecRun header(image, CodecMode::Probe, file, file, ProgramReporter());
     if (!codec || !codec->describe || !codec->describe(header, facts)) return false;
+    const int type = facts.type ? facts.type : probed;
     // A picture beyond the memory bound is still described; one no picture can have is
     // left to the read to refuse.
     const int bits = facts.colors == 0 ? 24 : 8;

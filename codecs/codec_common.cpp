@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int ProbeFileWith(CodecRun& run, int (*probeStream)(FILE*, DIBImage&)) {
@@ -23,6 +24,11 @@ bool CanOpenForReading(const char* path) {
     if (fd < 0) return false;
     ::close(fd);
     return true;
+}
+
+long long FileBytes(FILE* file) {
+    struct stat st {};
+    return file && fstat(fileno(file), &st) == 0 ? (long long)st.st_size : -1;
 }
 
 bool ReadFileAt(int fd, long long offset, void* data, size_t size) {
