@@ -523,6 +523,25 @@ int Probe(CodecRun& run) {
     return kTypePcx;
 }
 
+bool Describe(CodecRun& run, HeaderFacts& facts) {
+    FILE* f = std::fopen(run.Path(), "rb");
+    if (!f) return false;
+    uint8_t bytes[kHeaderBytes];
+    const size_t got = std::fread(bytes, 1, kHeaderBytes, f);
+    std::fclose(f);
+    if (got < size_t(kHeaderBytes)) return false;
+    const Header h = ParseHeader(bytes);
+    const int width = h.xmax - h.xmin + 1, height = h.ymax - h.ymin + 1;
+    // The checks the read makes before decoding; the run-length rows are not walked.
+    if (!HeaderPlausible(h) || width < 1 || height < 1 ||
+        h.bytesPerLine < (static_cast<long long>(width) * h.bits + 7) / 8)
+        return false;
+    facts.width = width;
+    facts.height = height;
+    facts.colors = ColorsOf(h);
+    return true;
+}
+
 bool Read(CodecRun& run) {
     return pptio::Read<PcxReader>(run);
 }

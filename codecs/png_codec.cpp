@@ -45,8 +45,8 @@ bool Read(CodecRun& run) {
     return ReadWithCore(run, kTypePng, PngCore::Decode, StoredOrientation);
 }
 int ReadPreview(CodecRun& run, int boxWidth, int boxHeight) {
-    return PreviewWithCore(run, boxWidth, boxHeight, PngCore::ReadHeader, kTypePng,
-                           PngCore::Decode, StoredOrientation);
+    return PreviewWithCore(run, boxWidth, boxHeight, PngCore::ReadHeader, kTypePng, PngCore::Decode,
+                           StoredOrientation);
 }
 bool Write(CodecRun& run) {
     return WriteWithCore(run, EncodeWithSettings, "Error writing PNG file");

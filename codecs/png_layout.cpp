@@ -89,7 +89,8 @@ int TextChunkOrientation(const char* type, const std::vector<uint8_t>& data) {
         if (!p) return 0;
         ++p;
     }
-    if (!compressed) return RawProfileOrientation(reinterpret_cast<const char*>(p), size_t(end - p));
+    if (!compressed)
+        return RawProfileOrientation(reinterpret_cast<const char*>(p), size_t(end - p));
     const std::string text = Inflate(p, size_t(end - p));
     return RawProfileOrientation(text.data(), text.size());
 }

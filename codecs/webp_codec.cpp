@@ -51,11 +51,11 @@ int CountFrames(CodecRun& run) {
 }
 
 bool Describe(CodecRun& run, HeaderFacts& facts) {
-    // Every WebP picture reads as true colour on the size the probe found (the canvas of
-    // an animation); only its first frame can be told without decoding frames.
+    // Every WebP picture reads as true colour on the size the probe found, which for an
+    // animation is the canvas every frame is shown on.
     WebpCore::Layout layout;
-    if (run.Image().PageToRead() != 0 || facts.width < 1 || facts.height < 1 ||
-        !LayoutOf(run, layout))
+    if (facts.width < 1 || facts.height < 1 || !LayoutOf(run, layout) ||
+        run.Image().PageToRead() >= layout.frames)
         return false;
     facts.colors = 0;
     facts.orientation = layout.orientation;

@@ -249,7 +249,8 @@ CoreResult Decode(FILE* file, DIBImage& image, uint32_t backgroundRgb, CoreProgr
     if (features.has_animation)
         return DecodeFrame(data.bytes, size, features.width, features.height, page, image,
                            backgroundRgb, progress);
-    if (page > 0) return CoreResult::Fail("WebP: The file has no frame " + std::to_string(page + 1));
+    if (page > 0)
+        return CoreResult::Fail("WebP: The file has no frame " + std::to_string(page + 1));
     if (!image.Create(features.width, features.height, true)) return CoreResult::NoMemory();
     ImageLock lock(image);
     if (!lock.held) return CoreResult::NoMemory();

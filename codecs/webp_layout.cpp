@@ -21,8 +21,10 @@ bool ReadLayout(FILE* file, Layout& layout) {
     if (start < 0 || !ReadFileAt(fd, start, head, 12) || std::memcmp(head, "RIFF", 4) != 0 ||
         std::memcmp(head + 8, "WEBP", 4) != 0)
         return false;
-    // The RIFF size counts from byte 8; a file cut short ends the walk where it ends.
+    // The RIFF size counts from byte 8; a file shorter than that is cut short.
     const long long end = start + 8 + (long long)GetLE32(head + 4);
+    const long long bytes = FileBytes(file);
+    if (bytes < 0 || end > bytes) return false;
     long long at = start + 12;
     int frames = 0;
     while (at + 8 <= end) {

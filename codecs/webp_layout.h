@@ -13,7 +13,7 @@ struct Layout {
 
 // The layout of the RIFF file starting at the stream's current position, read from chunk
 // header to chunk header (the stream's position stays). False when the stream is no
-// WebP file or a chunk runs past its end.
+// WebP file, or the file is shorter than its RIFF size or a chunk runs past that.
 bool ReadLayout(FILE* file, Layout& layout);
 
 } // namespace WebpCore

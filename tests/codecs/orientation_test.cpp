@@ -146,8 +146,8 @@ TEST_F(Orientation, PngAndWebpWithEachExifOrientationReadUpright) {
                 const std::string tagged = dir + "/tagged.jpg", exif = dir + "/tagged.exif";
                 Tool("cp " + Q(k.source) + " " + Q(tagged) +
                      " && exiftool -q -overwrite_original -n -Orientation=" + std::to_string(o) +
-                     " " + Q(tagged) + " && " + ImConvert() + " " + Q(tagged) + " exif:" +
-                     Q(exif) + " && " + ImConvert() + " " + Q(tagged) + " -strip " + Q(path));
+                     " " + Q(tagged) + " && " + ImConvert() + " " + Q(tagged) + " exif:" + Q(exif) +
+                     " && " + ImConvert() + " " + Q(tagged) + " -strip " + Q(path));
                 testsupport::WriteFile(path, WithRawExifProfile(testsupport::ReadFile(path),
                                                                 testsupport::ReadFile(exif)));
             } else {

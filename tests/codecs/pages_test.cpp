@@ -63,10 +63,9 @@ TEST_F(Pages, EveryPageAndFrameReadsAsImageMagickReadsIt) {
 TEST_F(Pages, EveryFrameOfAnAnimatedWebpReadsAsItShows) {
     // Frames that cover part of the canvas, with transparency, so that blending shows.
     Tool(ImConvert() + " -size 40x30 xc:'#c04020' " + Q(dir + "/f0.png") + " && " + ImConvert() +
-         " -size 40x30 xc:none -fill '#2050e0' -draw 'rectangle 4,4 20,16' " +
-         Q(dir + "/f1.png") + " && " + ImConvert() +
-         " -size 40x30 xc:none -fill '#40a040a0' -draw 'circle 25,15 25,25' " +
-         Q(dir + "/f2.png"));
+         " -size 40x30 xc:none -fill '#2050e0' -draw 'rectangle 4,4 20,16' " + Q(dir + "/f1.png") +
+         " && " + ImConvert() +
+         " -size 40x30 xc:none -fill '#40a040a0' -draw 'circle 25,15 25,25' " + Q(dir + "/f2.png"));
     const std::string lossless = dir + "/img2webp.webp", mixed = dir + "/mixed.webp",
                       fromGif = dir + "/gif2webp.webp";
     Tool("img2webp -lossless " + Q(dir + "/f0.png") + " " + Q(dir + "/f1.png") + " " +
@@ -77,8 +76,10 @@ TEST_F(Pages, EveryFrameOfAnAnimatedWebpReadsAsItShows) {
     settings.CBackR = 37, settings.CBackG = 200, settings.CBackB = 129;
     for (const std::string& path : {lossless, mixed, fromGif}) {
         const std::string frames = dir + "/co%d.ppm";
-        Tool(ImConvert() + " " + Q(path) + " -coalesce -background 'rgb(37,200,129)' -alpha "
-                                           "remove -alpha off -depth 8 " + Q(frames));
+        Tool(ImConvert() + " " + Q(path) +
+             " -coalesce -background 'rgb(37,200,129)' -alpha "
+             "remove -alpha off -depth 8 " +
+             Q(frames));
         image.SetFileName(path);
         CodecRun run(image, CodecMode::Probe, path, path, ProgramReporter());
         EXPECT_EQ(WebpCodec::CountFrames(run), 3);
