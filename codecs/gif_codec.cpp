@@ -492,20 +492,26 @@ int ProbeStream(FILE* f, DIBImage& image) {
     }
 }
 
+// Passes over sub-blocks up to the empty one; false when the file ends first. Read
+// through rather than seeked over: a seek per block of 255 bytes drops the stream's
+// buffer each time.
+bool PassSubBlocks(FILE* f) {
+    uint8_t block[255];
+    for (;;) {
+        const int count = std::getc(f);
+        if (count == EOF) return false;
+        if (count == 0) return true;
+        if (std::fread(block, 1, size_t(count), f) != size_t(count)) return false;
+    }
+}
+
 // The images of a file: its blocks walked, the image data passed over sub-block by
 // sub-block; a file cut short counts the images begun.
 int CountStream(FILE* f) {
     uint8_t header[13];
     if (std::fread(header, 1, 13, f) != 13 || std::memcmp(header, "GIF", 3) != 0) return 0;
     auto skip = [f](long n) { return std::fseek(f, n, SEEK_CUR) == 0; };
-    auto skipSubBlocks = [f, &skip]() {
-        for (;;) {
-            const int count = std::getc(f);
-            if (count == EOF) return false;
-            if (count == 0) return true;
-            if (!skip(count)) return false;
-        }
-    };
+    auto skipSubBlocks = [f]() { return PassSubBlocks(f); };
     if ((header[10] & 0x80) && !skip(3L << (1 + (header[10] & 7)))) return 0;
     int images = 0;
     for (;;) {
@@ -533,14 +539,7 @@ bool DescribeStream(FILE* f, int page, HeaderFacts& facts) {
         (std::memcmp(header, "GIF87a", 6) != 0 && std::memcmp(header, "GIF89a", 6) != 0))
         return false;
     auto skip = [f](long n) { return std::fseek(f, n, SEEK_CUR) == 0; };
-    auto skipSubBlocks = [f, &skip]() {
-        for (;;) {
-            const int count = std::getc(f);
-            if (count == EOF) return false;
-            if (count == 0) return true;
-            if (!skip(count)) return false;
-        }
-    };
+    auto skipSubBlocks = [f]() { return PassSubBlocks(f); };
     int colors = 2 << (header[10] & 7);
     if ((header[10] & 0x80) && !skip(3L * colors)) return false;
     for (;;) {

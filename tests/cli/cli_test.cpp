@@ -223,7 +223,12 @@ TEST_F(Cli, PhotosComeOutUpright) {
                                    photo + "'"),
                   0);
         const std::string out = dir + "/upright." + ext, raw = dir + "/raw." + ext;
-        Result r = Run("convert " + photo + " " + out);
+        // info tells the size a read makes, from the header alone.
+        Result r = Run("info " + photo);
+        EXPECT_EQ(r.out, photo + ": " + type + ", 46 x 70, true colour\n");
+        r = Run("info --no-auto-orient " + photo);
+        EXPECT_EQ(r.out, photo + ": " + type + ", 70 x 46, true colour\n");
+        r = Run("convert " + photo + " " + out);
         EXPECT_EQ(r.status, 0) << r.err;
         r = Run("info " + out);
         EXPECT_EQ(r.out, out + ": " + type + ", 46 x 70, true colour\n");
