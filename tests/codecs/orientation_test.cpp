@@ -8,6 +8,7 @@
 #include "codecs/png_layout.h"
 #include "codecs/tiff_codec.h"
 #include "codecs/webp_codec.h"
+#include "codecs/webp_layout.h"
 #include "document/orientation.h"
 #include "jpeg_tiff_test_helpers.h"
 
@@ -208,6 +209,56 @@ TEST_F(Orientation, TiffOfEveryLayoutReadsUpright) {
         }
     }
     EXPECT_TRUE(ShownTexts().empty());
+}
+
+// The chunk walkers take a file's word for nothing: every cut of a PNG or WebP file that
+// stores an orientation is walked safely (the sanitizer pass checks the reads), the
+// orientation found only while the file is whole enough, and a chunk claiming more bytes
+// than the file has ends the walk.
+TEST_F(Orientation, ChunkWalksOfCutAndLyingFiles) {
+    const std::string png = dir + "/walk.png", webp = dir + "/walk.webp";
+    Tool(ImConvert() + " rose: " + Q(png) + " && cwebp -quiet " + Q(png) + " -o " + Q(webp) +
+         " && exiftool -q -overwrite_original -n -Orientation=6 " + Q(png) + " " + Q(webp));
+    const std::string cut = dir + "/cut";
+    for (const std::string& path : {png, webp}) {
+        SCOPED_TRACE(path);
+        const std::vector<uint8_t> whole = testsupport::ReadFile(path);
+        for (size_t n = 0; n <= whole.size(); n += n < 64 ? 1 : 97) {
+            testsupport::WriteFile(cut, std::vector<uint8_t>(whole.begin(), whole.begin() + long(n)));
+            FILE* f = std::fopen(cut.c_str(), "rb");
+            ASSERT_TRUE(f);
+            PngCore::Layout pngLayout;
+            WebpCore::Layout webpLayout;
+            const bool walked = path == png ? PngCore::ReadLayout(f, pngLayout)
+                                            : WebpCore::ReadLayout(f, webpLayout);
+            std::fclose(f);
+            EXPECT_EQ(walked, n == whole.size()) << n;
+        }
+        // A chunk size near 2^32 in the first chunk after the header.
+        std::vector<uint8_t> lying = whole;
+        const size_t at = path == png ? 33 : 12 + 4;
+        for (size_t i = 0; i < 4; ++i)
+            lying[at + i] = 0xFF;
+        if (path == png) lying[at] = 0x7F;
+        testsupport::WriteFile(cut, lying);
+        FILE* f = std::fopen(cut.c_str(), "rb");
+        ASSERT_TRUE(f);
+        PngCore::Layout pngLayout;
+        WebpCore::Layout webpLayout;
+        EXPECT_FALSE(path == png ? PngCore::ReadLayout(f, pngLayout)
+                                 : WebpCore::ReadLayout(f, webpLayout));
+        std::fclose(f);
+    }
+    // The raw profile parser, on every cut of a profile and on lying lengths.
+    // "Exif\0\0", a little-endian header, one directory entry: Orientation 6. The entry is
+    // whole after 28 bytes, 56 digits past the 15 characters before them.
+    const std::string profile = "\nexif\n      32\n45786966000049492a00080000000100120103000100"
+                                "\n00000600000000000000\n";
+    for (size_t n = 0; n <= profile.size(); ++n)
+        EXPECT_EQ(PngCore::RawProfileOrientation(profile.data(), n), n >= 15 + 56 + 1 ? 6 : 0)
+            << n;
+    const std::string lying = "\nexif\n99999999999999\n4578";
+    EXPECT_EQ(PngCore::RawProfileOrientation(lying.data(), lying.size()), 0);
 }
 
 // The parser reads only what the block holds.
