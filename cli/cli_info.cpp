@@ -114,7 +114,7 @@ int RunInfo(const CliOptions& o) {
         FileFacts f;
         struct stat st {};
         if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f.fileSize = st.st_size;
-        if (file != "-" && DescribeFromHeader(image, file, f)) {
+        if (file != "-" && !o.decode && DescribeFromHeader(image, file, f)) {
             Print(o, file, f, first);
             first = false;
             continue;
