@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -131,6 +132,28 @@ TEST_F(Cli, InfoReadsATargaHeaderWithoutDecodingThePicture) {
     EXPECT_NE(r.out.find("TGA, 65535 x 65535, true colour"), std::string::npos) << r.out;
     // The picture itself is still refused by the bound.
     EXPECT_EQ(Run("convert --max-memory 1M " + dir + "/bomb.tga " + dir + "/b.bmp").status, 1);
+}
+
+// info tells a PNG from its chunk headers; --decode reads the picture, so damaged
+// picture data fails there.
+TEST_F(Cli, InfoDecodeReadsThePictureWhole) {
+    const std::string png = dir + "/damaged.png";
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " rose: '" + png + "'"), 0);
+    std::vector<uint8_t> bytes = testsupport::ReadFile(png);
+    size_t idat = 0;
+    for (size_t i = 8; i + 8 < bytes.size() && !idat; ++i)
+        if (std::memcmp(bytes.data() + i, "IDAT", 4) == 0) idat = i + 4;
+    ASSERT_GT(idat, 0u);
+    for (size_t i = idat + 2; i < idat + 40; ++i)
+        bytes[i] ^= 0x5A; // the deflate data, not the chunk lengths
+    ASSERT_TRUE(testsupport::WriteFile(png, bytes));
+    Result r = Run("info " + png);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, png + ": PNG, 70 x 46, true colour\n");
+    r = Run("info --decode " + png);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("PNG: "), std::string::npos) << r.err;
+    EXPECT_EQ(Run("convert --decode " + png + " " + dir + "/x.ppm").status, 2);
 }
 
 TEST_F(Cli, InfoDescribesEachFile) {
