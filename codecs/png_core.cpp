@@ -6,6 +6,7 @@
 #include "base/global_blocks.h"
 #include "codecs/codec_common.h"
 #include "codecs/png_deflate.h"
+#include "codecs/png_layout.h"
 #include "document/dib_image.h"
 #include "document/parallel_bands.h"
 
@@ -446,6 +447,8 @@ CoreResult Decode(FILE* file, DIBImage& image, uint32_t backgroundRgb, CoreProgr
         CheckPictureSize(width, height, 8) == PictureSize::TooLarge)
         return CoreResult::NoMemory();
     if (start < 0 || fseeko(file, start, SEEK_SET) != 0) return CoreResult::Fail("PNG: Read error");
+    // What libpng would find reading on, before it allocates what a chunk claims.
+    if (!HeadChunksFit(file)) return CoreResult::Fail("PNG: Unexpected end of file");
     Reader r;
     r.file = file;
     r.image = &image;

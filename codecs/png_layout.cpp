@@ -124,6 +124,22 @@ int RawProfileOrientation(const char* text, size_t size) {
     return bytes.empty() ? 0 : TiffOrientation(bytes.data(), bytes.size());
 }
 
+bool HeadChunksFit(FILE* file) {
+    const int fd = fileno(file);
+    const long long start = ftello(file), bytes = FileBytes(file);
+    if (start < 0 || bytes < 0) return false;
+    for (long long at = start + 8; at + 8 <= bytes;) {
+        uint8_t chunk[8];
+        if (!ReadFileAt(fd, at, chunk, 8)) return false;
+        const uint64_t size = GetBE32(chunk);
+        if (uint64_t(at) + 12 + size > uint64_t(bytes)) return false;
+        if (std::memcmp(chunk + 4, "IDAT", 4) == 0 || std::memcmp(chunk + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + (long long)size;
+    }
+    return false; // libpng too would run out of file before the picture data
+}
+
 bool ReadLayout(FILE* file, Layout& layout) {
     layout = Layout{};
     const int fd = fileno(file);

@@ -22,6 +22,11 @@ struct Layout {
 // end.
 bool ReadLayout(FILE* file, Layout& layout);
 
+// Whether every chunk before the first IDAT (or IEND) lies inside the file starting at the stream's
+// current position (the position stays). libpng allocates a chunk's stated length before
+// reading it; a few bytes claiming a gigabyte of text must not get that far.
+bool HeadChunksFit(FILE* file);
+
 // The Orientation of an ImageMagick raw profile ("\nexif\n  LENGTH\n" and hex digits).
 int RawProfileOrientation(const char* text, size_t size);
 

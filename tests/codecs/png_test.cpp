@@ -274,6 +274,11 @@ TEST_F(Png, HostileFilesFailCleanly) {
     std::vector<uint8_t> badData = file;
     for (size_t i = file.size() / 2; i < file.size() / 2 + 40; ++i)
         badData[i] ^= 0x5A;
+    // After the header, a text chunk that claims 1.5 GB of a file of a few hundred bytes:
+    // refused before anything is allocated for it.
+    std::vector<uint8_t> lyingText(file.begin(), file.begin() + 33);
+    PutBE32(lyingText, 1560281125u);
+    lyingText.insert(lyingText.end(), {'t', 'E', 'X', 't', 'a', 0, 'b'});
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -289,6 +294,7 @@ TEST_F(Png, HostileFilesFailCleanly) {
         {"huge", header(60000, 60000), "Not enough memory !"},
         {"too-wide", header(70000, 1), "Not enough memory !"},
         {"zero-width", header(0, 10), ""},
+        {"text-of-gigabytes", lyingText, "PNG: Unexpected end of file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
