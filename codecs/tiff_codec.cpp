@@ -526,6 +526,18 @@ void EndRun(ReadRun& run) {
     run.active = false;
 }
 
+// The page's colour profile, when its samples are the RGB values it describes: those of
+// RGB, YCbCr and palette files (a CMYK or grey profile does not fit the picture read).
+void KeepProfile(const ReadRun& run, DIBImage& image) {
+    if (run.photometric != PHOTOMETRIC_RGB && run.photometric != PHOTOMETRIC_YCBCR &&
+        run.photometric != PHOTOMETRIC_PALETTE)
+        return;
+    uint32_t size = 0;
+    void* data = nullptr;
+    if (TIFFGetField(run.tif, TIFFTAG_ICCPROFILE, &size, &data) && data)
+        KeepIccProfile(image, static_cast<const uint8_t*>(data), size);
+}
+
 // The page to read opened and its fields checked as the read needs them, up to the
 // layout its pixels take; nothing of the picture is decoded. Leaves by Fail.
 struct Examined {
@@ -594,6 +606,7 @@ void ReadBody(ReadRun& run, DIBImage& image) {
                       count, 0))
         FailOutOfMemory(run);
     if (e.orientationStored) image.SetStoredOrientation(run.orientation);
+    KeepProfile(run, image);
     if (!image.Lock()) FailOutOfMemory(run);
     run.locked = true;
     run.stride = image.RowBytes();
