@@ -12,6 +12,7 @@ constexpr uint8_t kSoi = 0xD8, kEoi = 0xD9, kSos = 0xDA, kDri = 0xDD, kRst0 = 0x
 
 // The second bytes of RST0 ... RST7 and EOI, for the pieces of a band.
 constexpr uint8_t kMarkerCodes[9] = {0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, kEoi};
+constexpr uint8_t kEndOfBand[2] = {0xFF, kEoi};
 
 // Segments a band's decoder reads: the colour space markers, the tables, the restart
 // interval, the frame (baseline and extended sequential Huffman) and the scan.
@@ -146,8 +147,9 @@ std::vector<RestartBand> PlanRestartBands(const RestartLayout& layout, int bands
     // Restart boundaries fall on every `unit`-th MCU row.
     const uint64_t unit = interval / std::gcd(interval, perRow);
     const int units = int((uint64_t(layout.mcuRows) + unit - 1) / unit);
-    // With context every band decodes a unit above and below its own: give each two.
-    const int n = std::min(bands, context ? units / 2 : units);
+    // Every band but the last decodes a unit below its own, and with context one above:
+    // give each two.
+    const int n = std::min(bands, units / 2);
     if (n < 2) return plan;
     const int rows = layout.mcuRows;
     for (int b = 0; b < n; ++b) {
@@ -156,8 +158,7 @@ std::vector<RestartBand> PlanRestartBands(const RestartLayout& layout, int bands
         band.ownFirst = int(uint64_t(u0) * unit);
         band.ownEnd = int(std::min<uint64_t>(uint64_t(u1) * unit, uint64_t(rows)));
         band.decodedFirst = context ? int(uint64_t(std::max(u0 - 1, 0)) * unit) : band.ownFirst;
-        band.decodedEnd =
-            context ? int(std::min<uint64_t>(uint64_t(u1 + 1) * unit, uint64_t(rows))) : band.ownEnd;
+        band.decodedEnd = int(std::min<uint64_t>(uint64_t(u1 + 1) * unit, uint64_t(rows)));
         band.firstInterval = size_t(uint64_t(band.decodedFirst) * perRow / interval);
         band.endInterval = band.decodedEnd == rows
                                ? layout.begin.size()
@@ -180,9 +181,13 @@ void BandFile(const RestartLayout& layout, const uint8_t* file, const RestartBan
     pieces.push_back({header.data(), header.size()});
     for (size_t i = band.firstInterval; i < band.endInterval; ++i) {
         pieces.push_back({file + layout.begin[i], layout.codeAt[i] - layout.begin[i]});
-        const size_t k = i + 1 == band.endInterval ? 8 : (i - band.firstInterval) % 8;
-        pieces.push_back({&kMarkerCodes[k], 1});
+        const bool last = i + 1 == layout.begin.size();
+        pieces.push_back({&kMarkerCodes[last ? 8 : (i - band.firstInterval) % 8], 1});
     }
+    // A band that ends before the file does ends as a restart would, then EOI: the
+    // library reads that marker after the last MCU, and the bytes it dropped at the last
+    // restart (left over in an interval) are reported as they are in the whole file.
+    if (band.endInterval < layout.begin.size()) pieces.push_back({kEndOfBand, 2});
 }
 
 } // namespace JpegCodec::detail

@@ -34,9 +34,10 @@ struct RestartLayout {
 
 std::optional<RestartLayout> FindRestartIntervals(const uint8_t* data, size_t size);
 
-// A band: the MCU rows it puts into the picture, and the rows its decoder decodes, which
-// reach one restart boundary further on either side when `context` (vertical upsampling
-// looks at the neighbouring rows).
+// A band: the MCU rows it puts into the picture, and the rows its decoder decodes. These
+// reach one restart boundary further down (where the library takes stock of the bytes
+// left over in the band's last interval, as it does in the whole file), and one further
+// up too with `context` (vertical upsampling looks at the neighbouring rows).
 struct RestartBand {
     int ownFirst = 0, ownEnd = 0;         // MCU rows written into the picture
     int decodedFirst = 0, decodedEnd = 0; // MCU rows decoded
@@ -48,7 +49,7 @@ struct RestartBand {
 std::vector<RestartBand> PlanRestartBands(const RestartLayout& layout, int bands, bool context);
 
 // A band as a JPEG file in pieces: the header (its own copy, with the band's height),
-// then each interval followed by its renumbered marker, the last by EOI.
+// then each interval followed by its renumbered marker, and EOI.
 struct BandPiece {
     const uint8_t* data;
     size_t size;
