@@ -236,7 +236,7 @@ int BandsWorthIt(uint64_t pixels, int cores) {
 }
 
 bool BandDecode::Plan(const jpeg_decompress_struct& c, FILE* file, long long start,
-                      uint64_t memory) {
+                      uint64_t memory, int threads) {
     Release();
     if (c.quantize_colors || c.progressive_mode || c.arith_code || c.restart_interval == 0 ||
         c.comps_in_scan != c.num_components || c.raw_data_out || c.buffered_image)
@@ -244,7 +244,8 @@ bool BandDecode::Plan(const jpeg_decompress_struct& c, FILE* file, long long sta
     if (c.out_color_space != JCS_EXT_BGR && c.out_color_space != JCS_GRAYSCALE &&
         c.out_color_space != JCS_CMYK)
         return false;
-    const int wanted = BandsWorthIt(uint64_t(c.image_width) * c.image_height, UsableCpuCount());
+    const int cores = threads > 0 ? std::min(threads, UsableCpuCount()) : UsableCpuCount();
+    const int wanted = BandsWorthIt(uint64_t(c.image_width) * c.image_height, cores);
     if (wanted < 2) return false;
     // The file's bytes stay beside the picture while the bands decode: at most a quarter
     // of what the library may still take.

@@ -26,8 +26,10 @@ class BandDecode {
     // jpeg_start_decompress) goes in bands: a sequential file with restart markers,
     // unquantized output, a picture big enough to pay for the threads. Reads the file
     // from `start` (the position of its SOI) and puts the stream's position back.
-    // `memory`: what the band decoders and the file's bytes may take.
-    bool Plan(const jpeg_decompress_struct& c, FILE* file, long long start, uint64_t memory);
+    // `memory`: what the band decoders and the file's bytes may take; `threads`: at
+    // most that many (0: every CPU of the process).
+    bool Plan(const jpeg_decompress_struct& c, FILE* file, long long start, uint64_t memory,
+              int threads);
     int Bands() const { return int(bands.size()); }
 
     enum class Result { Done, Failed, Cancelled };

@@ -270,7 +270,8 @@ void ReadRows(j_decompress_ptr c) {
 bool DecodeInBands(ReadState& rs) {
     j_decompress_ptr c = &rs.cinfo;
     if ((!rs.quiet && rs.run->Sink()) ||
-        !rs.bands->Plan(*c, rs.file, rs.start, uint64_t(c->mem->max_memory_to_use)))
+        !rs.bands->Plan(*c, rs.file, rs.start, uint64_t(c->mem->max_memory_to_use),
+                        rs.run->DecodeThreads()))
         return false;
     if (!rs.quiet) rs.image->SetNaturalSize(int(c->output_width), int(c->output_height));
     CreateImage(c);
