@@ -4,14 +4,16 @@
 # tamso-cli decodes in bands on several threads, and the same picture without restart
 # markers, which it decodes whole as before. Both programs write the picture into a file,
 # as a binary PPM (tamso-cli convert X.jpg out.ppm; djpeg -outfile out.ppm X.jpg) and as
-# a BMP (out.bmp; djpeg -bmp), and the pixels are checked to be the same. Whole processes, each figure the median of RUNS
+# a BMP (out.bmp; djpeg -bmp), and the pixels are checked to be the same; and the decode
+# alone ("none": tamso-cli info, which decodes a JPEG picture to describe it, beside
+# djpeg -outfile /dev/null). Whole processes, each figure the median of RUNS
 # pairwise runs: every run times both back to back, in alternating order, so that the
 # load of a shared machine falls on both alike. CORES lists the CPU sets (taskset -c;
 # "all": the process's own).
 #
 # Usage: bench/jpeg_decode_vs_djpeg.sh [BUILD_DIR]   (default: build)
 # Environment: RUNS (default 11), SIZE (default 4000x3000, a width whose rows need no
-# padding in a BMP), CORES (default "all 0-3 0,1"), FORMATS (default "ppm bmp"), WORK (default a temporary folder; pictures are made once per folder), BASE_CLI
+# padding in a BMP), CORES (default "all 0-3 0,1"), FORMATS (default "none ppm bmp"), WORK (default a temporary folder; pictures are made once per folder), BASE_CLI
 # (another tamso-cli, e.g. a build of the previous commit, timed beside ours).
 set -euo pipefail
 
@@ -24,7 +26,7 @@ CJPEG=/usr/bin/cjpeg
 RUNS=${RUNS:-11}
 SIZE=${SIZE:-4000x3000}
 CORES=${CORES:-all 0-3 0,1}
-FORMATS=${FORMATS:-ppm bmp}
+FORMATS=${FORMATS:-none ppm bmp}
 WORK=${WORK:-$(mktemp -d /tmp/tamso-jpegdec-XXXXXX)}
 BASE_CLI=${BASE_CLI:-}
 mkdir -p "$WORK"
@@ -40,9 +42,13 @@ fi
 [ -f "$WORK/photo-rst.jpg" ] || "$CJPEG" -quality 90 -restart 1 -outfile "$WORK/photo-rst.jpg" "$WORK/photo.ppm"
 [ -f "$WORK/photo.jpg" ] || "$CJPEG" -quality 90 -outfile "$WORK/photo.jpg" "$WORK/photo.ppm"
 
-# Wall time of a command in ms (a tenth of a millisecond shown).
+# Wall time in ms (a tenth of a millisecond shown) of a command writing OUT: ms_of OUT
+# COMMAND... OUT is removed first, so that each run writes a new file, as a save does,
+# and none pays for dropping the last run's.
 ms_of() {
     local t0 t1
+    rm -f "$1"
+    shift
     t0=$(date +%s%N)
     "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
     t1=$(date +%s%N)
@@ -66,28 +72,36 @@ for cores in $CORES; do
         src=$WORK/$name.jpg
         bmp=()
         [ "$fmt" = bmp ] && bmp=(-bmp)
-        ours=("${pin[@]}" "$CLI" convert "$src" "$WORK/ours.$fmt")
-        theirs=("${pin[@]}" "$DJPEG" "${bmp[@]}" -outfile "$WORK/djpeg.$fmt" "$src")
-        base=()
-        [ -n "$BASE_CLI" ] && base=("${pin[@]}" "$BASE_CLI" convert "$src" "$WORK/base.$fmt")
+        if [ "$fmt" = none ]; then
+            ours=("${pin[@]}" "$CLI" info "$src")
+            theirs=("${pin[@]}" "$DJPEG" -outfile /dev/null "$src")
+            base=()
+            [ -n "$BASE_CLI" ] && base=("${pin[@]}" "$BASE_CLI" info "$src")
+        else
+            ours=("${pin[@]}" "$CLI" convert "$src" "$WORK/ours.$fmt")
+            theirs=("${pin[@]}" "$DJPEG" "${bmp[@]}" -outfile "$WORK/djpeg.$fmt" "$src")
+            base=()
+            [ -n "$BASE_CLI" ] && base=("${pin[@]}" "$BASE_CLI" convert "$src" "$WORK/base.$fmt")
+        fi
         : >"$WORK/t-ours"
         : >"$WORK/t-djpeg"
         : >"$WORK/t-base"
         for r in $(seq "$RUNS"); do
             if ((r % 2)); then
-                ms_of "${ours[@]}" >>"$WORK/t-ours"
-                ms_of "${theirs[@]}" >>"$WORK/t-djpeg"
-                [ -z "$BASE_CLI" ] || ms_of "${base[@]}" >>"$WORK/t-base"
+                ms_of "$WORK/ours.$fmt" "${ours[@]}" >>"$WORK/t-ours"
+                ms_of "$WORK/djpeg.$fmt" "${theirs[@]}" >>"$WORK/t-djpeg"
+                [ -z "$BASE_CLI" ] || ms_of "$WORK/base.$fmt" "${base[@]}" >>"$WORK/t-base"
             else
-                [ -z "$BASE_CLI" ] || ms_of "${base[@]}" >>"$WORK/t-base"
-                ms_of "${theirs[@]}" >>"$WORK/t-djpeg"
-                ms_of "${ours[@]}" >>"$WORK/t-ours"
+                [ -z "$BASE_CLI" ] || ms_of "$WORK/base.$fmt" "${base[@]}" >>"$WORK/t-base"
+                ms_of "$WORK/djpeg.$fmt" "${theirs[@]}" >>"$WORK/t-djpeg"
+                ms_of "$WORK/ours.$fmt" "${ours[@]}" >>"$WORK/t-ours"
             fi
         done
         t_ours=$(median <"$WORK/t-ours")
         t_djpeg=$(median <"$WORK/t-djpeg")
         same=no
-        same_pixels "$WORK/djpeg.$fmt" "$WORK/ours.$fmt" && same=yes
+        [ "$fmt" = none ] && same=-
+        [ "$fmt" = none ] || ! same_pixels "$WORK/djpeg.$fmt" "$WORK/ours.$fmt" || same=yes
         printf '%-14s %-4s %-6s %9s %9s %7.2f' "$name.jpg" "$fmt" "$cores" "$t_ours" "$t_djpeg" \
             "$(awk -v a="$t_ours" -v b="$t_djpeg" 'BEGIN { print a / b }')"
         [ -n "$BASE_CLI" ] && printf ' %9s' "$(median <"$WORK/t-base")"
@@ -95,5 +109,5 @@ for cores in $CORES; do
     done
     done
 done
-echo "# ratio: ours / djpeg; same: the pixels of both PPM files are the same"
+echo "# ratio: ours / djpeg; same: the pixels of both files are the same (-: nothing written)"
 echo "# pictures and results in $WORK"
