@@ -209,22 +209,25 @@ bool NeedsContext(const jpeg_decompress_struct& c) {
     return false;
 }
 
-bool ReadFrom(FILE* file, long long start, std::vector<uint8_t>& bytes, uint64_t limit) {
+// The file's bytes from `start` to its end, at most `limit` of them, into a buffer left
+// uninitialised (the read fills it); `size` is their count.
+bool ReadFrom(FILE* file, long long start, uint64_t limit, std::unique_ptr<uint8_t[]>& bytes,
+              size_t& size) {
     const off_t here = ftello(file);
     if (here < 0 || start < 0) return false;
     bool ok = fseeko(file, 0, SEEK_END) == 0;
     const off_t end = ok ? ftello(file) : -1;
     ok = ok && end > start && uint64_t(end - start) <= limit;
-    try {
-        if (ok) bytes.resize(size_t(end - start));
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    ok = ok && fseeko(file, off_t(start), SEEK_SET) == 0 &&
-         std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    size = ok ? size_t(end - start) : 0;
+    if (ok) bytes.reset(new (std::nothrow) uint8_t[size]);
+    ok = ok && bytes && fseeko(file, off_t(start), SEEK_SET) == 0 &&
+         std::fread(bytes.get(), 1, size, file) == size;
     // The library's source reads on from where it stopped.
     if (fseeko(file, here, SEEK_SET) != 0) ok = false;
-    if (!ok) std::vector<uint8_t>().swap(bytes);
+    if (!ok) {
+        bytes.reset();
+        size = 0;
+    }
     return ok;
 }
 
@@ -249,8 +252,8 @@ bool BandDecode::Plan(const jpeg_decompress_struct& c, FILE* file, long long sta
     if (wanted < 2) return false;
     // The file's bytes stay beside the picture while the bands decode: at most a quarter
     // of what the library may still take.
-    if (!ReadFrom(file, start, bytes, memory / 4)) return false;
-    std::optional<RestartLayout> found = FindRestartIntervals(bytes.data(), bytes.size());
+    if (!ReadFrom(file, start, memory / 4, bytes, byteCount)) return false;
+    std::optional<RestartLayout> found = FindRestartIntervals(bytes.get(), byteCount);
     // The library must have read the same frame from the same header.
     if (!found || uint64_t(found->width) != c.image_width ||
         uint64_t(found->height) != c.image_height ||
@@ -265,12 +268,13 @@ bool BandDecode::Plan(const jpeg_decompress_struct& c, FILE* file, long long sta
         Release();
         return false;
     }
-    memoryPerBand = long((memory - bytes.size()) / bands.size());
+    memoryPerBand = long((memory - byteCount) / bands.size());
     return true;
 }
 
 void BandDecode::Release() {
-    std::vector<uint8_t>().swap(bytes);
+    bytes.reset();
+    byteCount = 0;
     bands.clear();
     layout = RestartLayout{};
 }
@@ -280,7 +284,7 @@ BandDecode::Result BandDecode::Run(const jpeg_decompress_struct& c, DIBImage& im
     Shared s;
     s.layout = &layout;
     s.bands = &bands;
-    s.file = bytes.data();
+    s.file = bytes.get();
     s.whole = &c;
     s.stride = image.RowBytes();
     s.top = image.BitsPtr() + uint64_t(image.Height() - 1) * s.stride;

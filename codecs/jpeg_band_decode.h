@@ -13,6 +13,7 @@
 #include "codecs/jpeg_restart_split.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 class CodecRun;
@@ -42,7 +43,8 @@ class BandDecode {
     void Release();
 
   private:
-    std::vector<uint8_t> bytes;
+    std::unique_ptr<uint8_t[]> bytes; // the file from its SOI
+    size_t byteCount = 0;
     RestartLayout layout;
     std::vector<RestartBand> bands;
     long memoryPerBand = 0;
