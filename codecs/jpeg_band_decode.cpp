@@ -130,12 +130,13 @@ void BandBody(BandState& s) {
     jpeg_start_decompress(c);
 
     // Output rows of one MCU row, the same in the band as in the whole picture.
-    const int mcuRows = whole.max_v_samp_factor * whole.min_DCT_scaled_size;
+    const int rowsPerMcuRow = whole.max_v_samp_factor * whole.min_DCT_scaled_size;
     const int wholeHeight = int(whole.output_height);
-    const int first = band.decodedFirst * mcuRows;
-    const int ownFirst = band.ownFirst * mcuRows;
-    const int ownEnd = band.ownEnd == layout.mcuRows ? wholeHeight : band.ownEnd * mcuRows;
-    const int end = band.decodedEnd == layout.mcuRows ? wholeHeight : band.decodedEnd * mcuRows;
+    auto row = [&](int mcuRow) {
+        return mcuRow == layout.mcuRows ? wholeHeight : mcuRow * rowsPerMcuRow;
+    };
+    const int first = row(band.decodedFirst), ownFirst = row(band.ownFirst);
+    const int ownEnd = row(band.ownEnd), end = row(band.decodedEnd);
     if (c->output_width != whole.output_width || int(c->output_height) != end - first ||
         c->out_color_components != whole.out_color_components ||
         c->saw_Adobe_marker != whole.saw_Adobe_marker)
