@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 void SimulateInterrupt();
 
@@ -327,6 +328,48 @@ TEST_F(JpegBands, CancelAndMemoryFailuresEndTheReadAsBefore) {
 
     // The next read is not affected.
     ExpectSameAsDjpeg(path, "-ppm");
+}
+
+// The calling thread reports the bands' rows as the one decoder's; a reporter that says
+// stop ends the read, and so does a run cancelled from elsewhere.
+TEST_F(JpegBands, ProgressAndStopOnTheCallingThread) {
+    const std::string path = Make("progress", "-restart 1", source);
+    struct Steps final : BoxReporter {
+        std::vector<long long> shown;
+        bool stop = false;
+        const std::thread::id caller = std::this_thread::get_id();
+        bool Progress(long long done, long long total) override {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            EXPECT_EQ(total, 100);
+            shown.push_back(done);
+            return !stop;
+        }
+        bool Poll() override {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            return !stop;
+        }
+    } steps;
+    {
+        CodecRun run(image, CodecMode::Read, path, path, steps);
+        ASSERT_TRUE(JpegCodec::Read(run));
+    }
+    ASSERT_FALSE(steps.shown.empty());
+    EXPECT_TRUE(std::is_sorted(steps.shown.begin(), steps.shown.end()));
+    EXPECT_EQ(steps.shown.back(), 100);
+
+    steps.stop = true;
+    {
+        CodecRun run(image, CodecMode::Read, path, path, steps);
+        EXPECT_FALSE(JpegCodec::Read(run));
+    }
+    steps.stop = false;
+    {
+        CodecRun run(image, CodecMode::Read, path, path, steps);
+        run.Cancel();
+        EXPECT_FALSE(JpegCodec::Read(run));
+    }
+    EXPECT_TRUE(ShownTexts().empty());
+    EXPECT_FALSE(image.IsLocked());
 }
 
 // A file read from the middle of a stream: the bands start at its SOI.
