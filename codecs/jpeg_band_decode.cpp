@@ -23,6 +23,9 @@ namespace {
 
 constexpr uint64_t kBandPixels = uint64_t(1) << 18;
 constexpr int kMaxBands = 32;
+// What a band's decoder may take per column of output: its sample rows (the context rows
+// of every component, the upsampled and converted rows) and our scratch strip, with room.
+constexpr uint64_t kBandWorkBytesPerColumn = 4 * 64;
 
 struct Shared {
     const RestartLayout* layout = nullptr;
@@ -264,7 +267,11 @@ bool BandDecode::Plan(const jpeg_decompress_struct& c, FILE* file, long long sta
         return false;
     }
     layout = std::move(*found);
-    bands = PlanRestartBands(layout, wanted, NeedsContext(c));
+    // Each band's decoder keeps a few dozen rows of samples of its own: as many bands as
+    // the library's memory holds.
+    const uint64_t perBand = uint64_t(c.output_width) * kBandWorkBytesPerColumn + 65536;
+    const uint64_t fit = (memory - byteCount) / perBand;
+    bands = PlanRestartBands(layout, int(std::min<uint64_t>(uint64_t(wanted), fit)), NeedsContext(c));
     if (bands.size() < 2) {
         Release();
         return false;

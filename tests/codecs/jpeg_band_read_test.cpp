@@ -328,6 +328,14 @@ TEST_F(JpegBands, CancelAndMemoryFailuresEndTheReadAsBefore) {
 
     // The next read is not affected.
     ExpectSameAsDjpeg(path, "-ppm");
+
+    // A ceiling that leaves the bands little room beside the picture: the same pixels.
+    for (uint64_t room : {uint64_t(256) << 10, uint64_t(4) << 20}) {
+        SCOPED_TRACE(room);
+        SetPictureMemoryCeiling(uint64_t(1200) * 900 * 3 + room);
+        ExpectSameAsDjpeg(path, "-ppm");
+    }
+    SetPictureMemoryCeiling(0);
 }
 
 // The calling thread reports the bands' rows as the one decoder's; a reporter that says
