@@ -265,8 +265,8 @@ void ReadRows(j_decompress_ptr c) {
 
 // A picture whose file has restart markers is decoded in bands on several threads when
 // it is big enough; false when the rows are still to be read, as for every file the
-// bands do not take (after a failed attempt the whole file's decode creates the picture
-// again, so no row of the attempt stays in it).
+// bands do not take (a failed attempt's picture is dropped: the whole file's decode
+// starts from none, and no row of the attempt stays).
 bool DecodeInBands(ReadState& rs) {
     j_decompress_ptr c = &rs.cinfo;
     if ((!rs.quiet && rs.run->Sink()) ||
@@ -282,6 +282,7 @@ bool DecodeInBands(ReadState& rs) {
     if (result == BandDecode::Result::Done) return true;
     rs.image->Unlock();
     rs.locked = false;
+    rs.image->Clear();
     return false;
 }
 
