@@ -1,8 +1,8 @@
 // Decoding a JPEG file with restart markers in bands of MCU rows on several threads,
 // each band by a decompressor of its own straight into the picture's rows. Each band is
-// a JPEG file of its own (codecs/jpeg_restart_split.h) with one restart boundary more
-// above and below when vertical upsampling needs the neighbouring rows, so the rows it
-// writes are those of one decode of the whole file.
+// a JPEG file of its own (codecs/jpeg_restart_split.h) reaching one restart boundary
+// further down, and further up too when vertical upsampling needs the rows above, so the
+// rows it writes are those of one decode of the whole file.
 //
 // Anything the bands cannot promise to give exactly as the whole file would (a warning
 // or an error of any band's decoder) fails the attempt, and the reader decodes the file
