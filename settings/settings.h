@@ -71,6 +71,8 @@ struct Settings {
     // The PDF file last chosen in the printer setup ("" none yet: the key is then not
     // written, so a file of defaults stays as it was).
     std::string PrintPdfFile;
+    // The view's zoom stays when another picture is loaded; 0: back to 1:1 at each load.
+    int KeepZoom = 0;
 
     // [Functions]: the definitions y = f(x) and the function chosen per component.
     FunctionList functions = DefaultFunctionList();

@@ -149,6 +149,7 @@ const OptionKey kOptionKeys[] = {
     {"CTL3D32", Kind::Library},
     {"CTL3DV2", Kind::Library},
     {"PrintPdfFile", Kind::PdfFile},
+    FLAG(KeepZoom, 0),
 };
 constexpr int kExitKeyCount = 17;
 constexpr int kOptionKeyCount = int(sizeof kOptionKeys / sizeof kOptionKeys[0]);
@@ -462,7 +463,9 @@ bool SavePrintPdfFile() {
     WaitScope wait;
     std::string file = LocateSettingsFile();
     SettingsOutput out = OutputTo(file.c_str());
-    return WriteOption(kOptionKeys[kOptionKeyCount - 1], out);
+    for (const OptionKey& k : kOptionKeys)
+        if (k.kind == Kind::PdfFile) return WriteOption(k, out);
+    return false;
 }
 
 // --- Dialog offsets -------------------------------------------------------------------

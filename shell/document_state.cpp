@@ -2,6 +2,7 @@
 
 #include "base/directories.h"
 #include "platform/text.h"
+#include "shell/view.h"
 
 namespace {
 std::string documentPath = kUntitled;
@@ -42,6 +43,9 @@ bool DocumentModified() {
 }
 void SetDocumentModified(bool m) {
     modified = m;
+    // Every change of the picture marks the document (a load unmarks it): the view's
+    // scaled copies of it are made again.
+    ForgetScreenCopies();
 }
 
 const std::string& FileDirectory() {

@@ -105,6 +105,7 @@ void NewCommand() {
     currentImage.Attach(fresh.Detach());
     SetDocumentUntitled();
     SetDocumentModified(false);
+    ZoomForNewPicture();
     FitWindow();
     UpdateTitle();
 }

@@ -84,6 +84,7 @@ bool OpenByName(const std::string& givenPath, CodecReporter& reporter) {
     EndWait();
     UpdateTitle();
     DiscardIconThumbnail();
+    ZoomForNewPicture();
     if (!SequenceRunning()) {
         RestoreMainMenu();
         FitWindow();
@@ -204,6 +205,7 @@ void OpenCommand() {
     }
 
     DiscardIconThumbnail();
+    ZoomForNewPicture();
     EndWait();
     RestoreMainMenu();
     FitWindow();

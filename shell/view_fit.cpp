@@ -197,7 +197,8 @@ void FitWindow() {
         GetWindowRect(hMainWnd, &r);
         ChooseMenuTitles(r.right - r.left);
     } else {
-        int w = currentImage.Width(), h = currentImage.Height();
+        // The picture as the view shows it: its own size at 1:1.
+        int w = ViewWidth(), h = ViewHeight();
         int availW = Metric(SM_CXFULLSCREEN);
         int availH = Metric(SM_CYFULLSCREEN) - Metric(SM_CYMENU);
         Fit f;
@@ -268,6 +269,31 @@ void FitWindow() {
     UpdateWindowIcon();
     fitting = false;
 }
+
+namespace view {
+void RefitScrollRanges() {
+    if (!hMainWnd) return;
+    ResetScroll(0, 0, 0, 0); // the bars off: the whole client area
+    int w = ViewWidth(), h = ViewHeight();
+    RECT client = ClientOf(hMainWnd);
+    int rangeX = 0, rangeY = 0;
+    RangesForClient(w, h, client, rangeX, rangeY);
+    ResetScroll(rangeX, rangeY, 0, 0);
+    client = ClientOf(hMainWnd);
+    ResetScroll(rangeX, rangeY, rangeX ? client.right / 4 : 0, rangeY ? client.bottom / 4 : 0);
+}
+
+RECT FitBox(bool& refitWindow) {
+    refitWindow = hMainWnd && settings.AutoResize && !IsZoomed(hMainWnd);
+    if (refitWindow)
+        return RECT{0, 0, Metric(SM_CXFULLSCREEN), Metric(SM_CYFULLSCREEN) - Metric(SM_CYMENU)};
+    // The client area with the bars the picture needs now given back.
+    RECT c = ClientOf(hMainWnd);
+    if (scroller.barsVisible && scroller.maxY > 0) c.right += Metric(SM_CXVSCROLL);
+    if (scroller.barsVisible && scroller.maxX > 0) c.bottom += Metric(SM_CYHSCROLL);
+    return c;
+}
+} // namespace view
 
 void MeasureMenuWidths() {
     shortTitles = false; // a freshly loaded main menu has the full titles

@@ -7,6 +7,7 @@
 #include <vector>
 
 class DIBImage;
+struct ScreenPicture;
 
 namespace view {
 extern ViewScroller scroller;
@@ -29,6 +30,33 @@ DibInfo DescribeForScreen(const DIBImage& image);
 // band drawn (empty when nothing fell into clip); `failed` when the device refused.
 RECT DrawBand(HDC hdc, const DIBImage& image, int left, int top, int sx, int sy,
               const RECT& clip, bool& failed);
+
+// The same band from a 24-bit copy made for the screen (a reduced or enlarged picture).
+RECT DrawScreenBand(HDC hdc, const ScreenPicture& picture, int left, int top, int sx, int sy,
+                    const RECT& clip, bool& failed);
+
+// The picture every view copy is made from: the document's picture as the screen shows
+// it. Drawing at 1:1, the reduced copies and the enlarged bands all read this one.
+DIBImage& PictureForScreen();
+// The whole picture at the current zoom when it reduces (made once per picture and
+// zoom, from a pyramid made once per picture); null at 1:1 and above, or without memory.
+const ScreenPicture* ReducedPicture();
+// A detached area's pixels (selectionImage) reduced the same way; null when not reducing.
+const ScreenPicture* ReducedArea();
+// Back to 1:1 without copies (ResetView).
+void ResetZoom();
+// Draws `image` (locked) at scale s with its top-left at view (left, top) less the
+// scroll (sx, sy): DrawBand at 1:1, `reduced` (the image already at s) below it, square
+// pixels above it. Returns the band drawn.
+RECT DrawZoomedBand(HDC hdc, const DIBImage& image, const ScreenPicture* reduced, ViewScale s,
+                    int left, int top, int sx, int sy, const RECT& clip, bool& failed);
+
+// The window keeps its size; the ranges and page steps follow the picture's view size.
+void RefitScrollRanges();
+// The box a "fit" shows the whole picture in: the screen's area when the window follows
+// the picture (refitWindow: FitWindow sizes it then), else the window's client area
+// without its bars.
+RECT FitBox(bool& refitWindow);
 
 RECT Intersect(const RECT& a, const RECT& b);
 bool IsEmpty(const RECT& r);

@@ -130,6 +130,7 @@ const std::pair<const char*, const char*> kOptionDefaults[] = {
     {"AutoOrient", "1"},
     {"CTL3D32", "CTL3D32.DLL"},
     {"CTL3DV2", "CTL3DV2.DLL"},
+    {"KeepZoom", "0"},
 };
 
 } // namespace
