@@ -42,7 +42,7 @@ ViewScale MakeViewScale(int64_t num, int64_t den) {
 }
 
 int64_t ToView(int64_t p, ViewScale s) {
-    return FloorDiv(p * s.num, s.den);
+    return -FloorDiv(-p * s.num, s.den); // rounded up
 }
 
 int64_t ToPicture(int64_t v, ViewScale s) {

@@ -1,8 +1,9 @@
 // The scale at which a view shows a picture, as an exact fraction, and the mapping
-// between picture pixels and view pixels it implies. View pixel v shows picture pixel
-// ToPicture(v); picture pixel p begins at view pixel ToView(p). Both round towards minus
-// infinity, so the mapping is the same on every side of the picture and at every scroll
-// position.
+// between picture pixels and view pixels it implies. View pixel v shows the picture pixel
+// its left (top) edge lies in, ToPicture(v); the view pixels that show picture pixel p
+// are [ToView(p), ToView(p + 1)). The rounding is the same on every side of the picture
+// and at every scroll position, so what is drawn, the frame around an area and the mouse
+// agree.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,11 +22,12 @@ struct ViewScale {
 // num / den reduced, clamped to the steps' range (1/16 ... 16); nonsense gives 1:1.
 ViewScale MakeViewScale(int64_t num, int64_t den);
 
-// The view pixel where picture pixel (or edge) p begins.
+// The first view pixel that shows picture pixel p (p * num / den rounded up).
 int64_t ToView(int64_t p, ViewScale s);
-// The picture pixel that view pixel v shows.
+// The picture pixel that view pixel v shows (v * den / num rounded down).
 int64_t ToPicture(int64_t v, ViewScale s);
-// A picture length in view pixels; a picture of at least one pixel keeps at least one.
+// A picture length in view pixels (ToView(length)); a picture of at least one pixel keeps
+// at least one.
 int ScaledLength(int length, ViewScale s);
 
 // The steps the zoom keys go through: 1/16 ... 1/2, 2/3, 1, 3/2, 2 ... 16.
