@@ -68,6 +68,7 @@ bool OpenByName(const std::string& givenPath, CodecReporter& reporter) {
     SetReopenPath(path);
 
     bool ok = currentImage.Load(path.c_str(), reporter);
+    ZoomForNewPicture();
     if (ok) {
         SetOpenType(OpenFilterIndexForType(currentImage.FileType()));
         SetDocumentPath(path);
@@ -84,7 +85,6 @@ bool OpenByName(const std::string& givenPath, CodecReporter& reporter) {
     EndWait();
     UpdateTitle();
     DiscardIconThumbnail();
-    ZoomForNewPicture();
     if (!SequenceRunning()) {
         RestoreMainMenu();
         FitWindow();
@@ -196,6 +196,7 @@ void OpenCommand() {
 
     // The name goes to the reader, and is shown, with its own case.
     bool ok = currentImage.Load(path.c_str());
+    ZoomForNewPicture();
     if (ok) {
         SetOpenType(OpenFilterIndexForType(currentImage.FileType()));
         SetDocumentPath(path);
@@ -205,7 +206,6 @@ void OpenCommand() {
     }
 
     DiscardIconThumbnail();
-    ZoomForNewPicture();
     EndWait();
     RestoreMainMenu();
     FitWindow();

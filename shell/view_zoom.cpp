@@ -46,6 +46,15 @@ struct ScreenCopies {
 };
 ScreenCopies copies;
 
+// The picture point the last zoom kept in place, and where the view stood afterwards.
+struct ZoomAnchor {
+    bool valid = false;
+    POINT client{};
+    int posX = 0, posY = 0;
+    double x = 0, y = 0;
+};
+ZoomAnchor anchor;
+
 uint32_t HashColors(const DIBImage& locked) {
     if (locked.IsTrueColor()) return 0;
     uint32_t h = 2166136261u;
@@ -114,6 +123,7 @@ const ScreenPicture* ReducedArea() {
 void ResetZoom() {
     zoom = ViewScale{};
     copies = ScreenCopies{};
+    anchor = ZoomAnchor{};
 }
 } // namespace view
 
@@ -154,14 +164,25 @@ void SetViewZoom(ViewScale next, POINT client) {
     if (!hMainWnd || !currentImage.HasImage() || FullScreenUp()) return;
     if (next == zoom) return;
     const ViewScroller& s = ViewScroll();
-    // The picture point under the anchor, in picture pixels with fractions.
-    double px = (double(client.x) + s.posX) / zoom.Factor();
-    double py = (double(client.y) + s.posY) / zoom.Factor();
+    // The picture point under the anchor, in picture pixels with fractions. Steps in a
+    // row around the same point (the wheel turned on) keep the exact point, so that the
+    // rounding of a small scale does not move it.
+    bool sameRun = anchor.valid && anchor.client.x == client.x && anchor.client.y == client.y &&
+                   anchor.posX == s.posX && anchor.posY == s.posY;
+    if (!sameRun) {
+        anchor.x = (double(client.x) + s.posX) / zoom.Factor();
+        anchor.y = (double(client.y) + s.posY) / zoom.Factor();
+    }
     ShowAreaFrame(false);
     zoom = next;
     copies.reduced.Clear();
     RefitScrollRanges();
-    ScrollViewTo(int(px * zoom.Factor() - client.x + 0.5), int(py * zoom.Factor() - client.y + 0.5));
+    ScrollViewTo(int(anchor.x * zoom.Factor() - client.x + 0.5),
+                 int(anchor.y * zoom.Factor() - client.y + 0.5));
+    anchor.valid = true;
+    anchor.client = client;
+    anchor.posX = s.posX;
+    anchor.posY = s.posY;
     InvalidateRect(hMainWnd, nullptr, FALSE);
     UpdateWindow(hMainWnd);
     ShowAreaFrame(true);
