@@ -234,11 +234,13 @@ uint64_t ViewPyramid::Bytes() const {
 
 bool ViewPyramid::Reduce(const PixelSource& picture, ViewScale s, ScreenPicture& out) const {
     if (picture.width <= 0 || picture.height <= 0) return false;
-    // Level i halves i + 1 times; take the coarsest one still at least as fine as 1/s.
+    // Level i halves i + 1 times; take the coarsest one whose pixels still go at least
+    // two to a view pixel each way, so that every view pixel averages a few of them (an
+    // average of averages made on another grid is visibly softer).
     int chosen = -1;
     int64_t divisor = 2;
     for (int i = 0; i < LevelCount(); ++i, divisor *= 2)
-        if (divisor * s.num <= s.den) chosen = i;
+        if (2 * divisor * s.num <= s.den) chosen = i;
     PixelSource from = chosen < 0 ? picture : PixelSource::Of(levels[size_t(chosen)]);
     double step = double(s.den) / double(s.num) / double(int64_t(1) << (chosen + 1));
     return BoxResample(from, step, ScaledLength(picture.width, s), ScaledLength(picture.height, s),

@@ -50,7 +50,7 @@ bool EnlargeBand(const PixelSource& source, ViewScale s, const RECT& band, Scree
 bool AreaReduce(const PixelSource& source, ViewScale s, ScreenPicture& out);
 
 // Halved copies of one picture (1/2, 1/4, 1/8, 1/16), each the 2 x 2 average of the one
-// before, so that any reduction reads a level at most twice as fine as its result.
+// before, so that any reduction reads a level two to four times as fine as its result.
 class ViewPyramid {
 public:
     // From the picture (locked); false (and empty) when memory fails.
@@ -61,8 +61,8 @@ public:
     int LevelCount() const { return int(levels.size()); }
     const ScreenPicture& Level(int i) const { return levels[size_t(i)]; } // 0: 1/2
 
-    // The picture at scale s (below 1:1), area averaged from the finest level that is no
-    // more than twice as fine as the result (the picture itself for 1/2 < s < 1).
+    // The picture at scale s (below 1:1), area averaged from the coarsest level at least
+    // twice as fine as the result (the picture itself for 1/4 < s < 1).
     // `picture` is the one the pyramid was built from.
     bool Reduce(const PixelSource& picture, ViewScale s, ScreenPicture& out) const;
 

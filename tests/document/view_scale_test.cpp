@@ -142,7 +142,7 @@ TEST(ViewScale, ReducedPicturesAreImageMagicksScaleOfTheSameSize) {
     const Case cases[] = {
         {{2, 3}, 0.6, 0.6},  // read from the picture itself either way
         {{1, 2}, 0.6, 0.6},
-        {{1, 3}, 0.6, 2.5},  // from the halved level: averages of averages, a little softer
+        {{1, 3}, 0.6, 1.0},  // from the picture: two to four of its pixels a view pixel
         {{1, 4}, 0.6, 1.0},  // each halving rounds once
         {{1, 16}, 0.6, 1.5},
         {FitScale(576, 384, 360, 360), 0.6, 1.5}, // a fit between steps: 5/8
