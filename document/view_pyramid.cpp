@@ -64,14 +64,15 @@ Taps MakeTaps(int outLength, double step, int length) {
     return t;
 }
 
-// The box resample of `src` to outW x outH, `step` source pixels per output pixel on
-// both axes.
-bool BoxResample(const PixelSource& src, double step, int outW, int outH, ScreenPicture& out) {
+// The box resample of `src` to outW x outH, stepX and stepY source pixels per output
+// pixel.
+bool BoxResample(const PixelSource& src, double stepX, double stepY, int outW, int outH,
+                 ScreenPicture& out) {
     if (!out.Allocate(outW, outH)) return false;
-    const Taps tx = MakeTaps(outW, step, src.width);
-    const Taps ty = MakeTaps(outH, step, src.height);
+    const Taps tx = MakeTaps(outW, stepX, src.width);
+    const Taps ty = MakeTaps(outH, stepY, src.height);
     try {
-        ForEachBand(outH, uint64_t(outW) * 3 * uint64_t(std::ceil(step) + 1) * uint64_t(std::ceil(step)),
+        ForEachBand(outH, uint64_t(src.width) * 3 * uint64_t(std::ceil(stepY) + 1),
                     [&](int y0, int y1) {
             std::vector<float> line(size_t(outW) * 3), acc(size_t(outW) * 3);
             float px[3];
@@ -207,8 +208,15 @@ bool EnlargeBand(const PixelSource& src, ViewScale s, const RECT& band, ScreenPi
 
 bool AreaReduce(const PixelSource& src, ViewScale s, ScreenPicture& out) {
     if (src.width <= 0 || src.height <= 0) return false;
-    return BoxResample(src, double(s.den) / double(s.num), ScaledLength(src.width, s),
-                       ScaledLength(src.height, s), out);
+    double step = double(s.den) / double(s.num);
+    return BoxResample(src, step, step, ScaledLength(src.width, s), ScaledLength(src.height, s),
+                       out);
+}
+
+bool AreaReduceTo(const PixelSource& src, int width, int height, ScreenPicture& out) {
+    if (src.width <= 0 || src.height <= 0 || width <= 0 || height <= 0) return false;
+    return BoxResample(src, double(src.width) / width, double(src.height) / height, width, height,
+                       out);
 }
 
 bool ViewPyramid::Build(const PixelSource& picture) {
@@ -232,17 +240,34 @@ uint64_t ViewPyramid::Bytes() const {
     return n;
 }
 
-bool ViewPyramid::Reduce(const PixelSource& picture, ViewScale s, ScreenPicture& out) const {
-    if (picture.width <= 0 || picture.height <= 0) return false;
+int ViewPyramid::LevelFor(double step) const {
     // Level i halves i + 1 times; take the coarsest one whose pixels still go at least
     // two to a view pixel each way, so that every view pixel averages a few of them (an
     // average of averages made on another grid is visibly softer).
     int chosen = -1;
-    int64_t divisor = 2;
+    double divisor = 2;
     for (int i = 0; i < LevelCount(); ++i, divisor *= 2)
-        if (2 * divisor * s.num <= s.den) chosen = i;
+        if (2 * divisor <= step + 1e-9) chosen = i;
+    return chosen;
+}
+
+bool ViewPyramid::Reduce(const PixelSource& picture, ViewScale s, ScreenPicture& out) const {
+    if (picture.width <= 0 || picture.height <= 0) return false;
+    const double step = double(s.den) / double(s.num);
+    const int chosen = LevelFor(step);
     PixelSource from = chosen < 0 ? picture : PixelSource::Of(levels[size_t(chosen)]);
-    double step = double(s.den) / double(s.num) / double(int64_t(1) << (chosen + 1));
-    return BoxResample(from, step, ScaledLength(picture.width, s), ScaledLength(picture.height, s),
-                       out);
+    const double levelStep = step / double(int64_t(1) << (chosen + 1));
+    return BoxResample(from, levelStep, levelStep, ScaledLength(picture.width, s),
+                       ScaledLength(picture.height, s), out);
+}
+
+bool ViewPyramid::ReduceTo(const PixelSource& picture, int width, int height,
+                           ScreenPicture& out) const {
+    if (picture.width <= 0 || picture.height <= 0 || width <= 0 || height <= 0) return false;
+    const double stepX = double(picture.width) / width, stepY = double(picture.height) / height;
+    const int chosen = LevelFor(std::min(stepX, stepY));
+    if (chosen < 0) return AreaReduceTo(picture, width, height, out);
+    const ScreenPicture& level = levels[size_t(chosen)];
+    const double d = double(int64_t(1) << (chosen + 1));
+    return BoxResample(PixelSource::Of(level), stepX / d, stepY / d, width, height, out);
 }

@@ -49,6 +49,10 @@ bool EnlargeBand(const PixelSource& source, ViewScale s, const RECT& band, Scree
 // False when memory fails.
 bool AreaReduce(const PixelSource& source, ViewScale s, ScreenPicture& out);
 
+// The whole of `source` reduced to width x height (each no larger than the source's),
+// area averaged on each axis by its own ratio. False when memory fails.
+bool AreaReduceTo(const PixelSource& source, int width, int height, ScreenPicture& out);
+
 // Halved copies of one picture (1/2, 1/4, 1/8, 1/16), each the 2 x 2 average of the one
 // before, so that any reduction reads a level two to four times as fine as its result.
 class ViewPyramid {
@@ -65,7 +69,11 @@ public:
     // twice as fine as the result (the picture itself for 1/4 < s < 1).
     // `picture` is the one the pyramid was built from.
     bool Reduce(const PixelSource& picture, ViewScale s, ScreenPicture& out) const;
+    // The same to an exact size (a thumbnail), from the level the smaller ratio allows.
+    bool ReduceTo(const PixelSource& picture, int width, int height, ScreenPicture& out) const;
 
 private:
+    int LevelFor(double step) const; // -1: the picture itself
+
     std::vector<ScreenPicture> levels;
 };

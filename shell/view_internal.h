@@ -41,6 +41,9 @@ DIBImage& PictureForScreen();
 // The whole picture at the current zoom when it reduces (made once per picture and
 // zoom, from a pyramid made once per picture); null at 1:1 and above, or without memory.
 const ScreenPicture* ReducedPicture();
+// The whole picture area averaged to width x height (smaller than it): the minimised
+// window's thumbnail. False when memory fails.
+bool ThumbnailOfPicture(int width, int height, ScreenPicture& out);
 // A detached area's pixels (selectionImage) reduced the same way; null when not reducing.
 const ScreenPicture* ReducedArea();
 // Back to 1:1 without copies (ResetView).

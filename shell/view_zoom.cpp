@@ -106,6 +106,19 @@ const ScreenPicture* ReducedPicture() {
     return copies.reducedFailed ? nullptr : &copies.reduced;
 }
 
+bool ThumbnailOfPicture(int width, int height, ScreenPicture& out) {
+    DIBImage& picture = PictureForScreen();
+    if (!picture.HasImage() || !picture.Lock()) return false;
+    const PixelSource source = PixelSource::Of(picture);
+    // The pyramid when the view made one for this picture; the picture itself otherwise
+    // (a thumbnail alone does not make the pyramid worth its memory).
+    bool made = copies.pyramid.Built() && copies.key == KeyOf(picture)
+                    ? copies.pyramid.ReduceTo(source, width, height, out)
+                    : AreaReduceTo(source, width, height, out);
+    picture.Unlock();
+    return made;
+}
+
 const ScreenPicture* ReducedArea() {
     if (!zoom.Reduces() || !selectionImage.HasImage()) return nullptr;
     // Its pixels do not change while it is dragged: made once for the drag.

@@ -214,3 +214,32 @@ TEST_F(ViewZoomTest, AnEditOrAnUndoIsShownAtTheZoomAtOnce) {
     DispatchCommand(kCmdUndo, 0);
     EXPECT_EQ(Shot().at(10, 10), before);
 }
+
+TEST_F(ViewZoomTest, TheMinimisedWindowsThumbnailIsAnAreaAverageOfThePicture) {
+    StartOn(Screen640());
+    MakePicture(300, 200);
+    for (bool zoomedOut : {false, true}) { // without the pyramid and with it
+        if (zoomedOut) {
+            DispatchCommand(kCmdZoomOut, 0);
+            DispatchCommand(kCmdZoomOut, 0);
+            DispatchCommand(kCmdZoomOut, 0);
+            Shot(); // the view makes its pyramid
+            DiscardIconThumbnail();
+        }
+        UpdateWindowIcon();
+        ASSERT_TRUE(iconImage->HasImage());
+        ASSERT_EQ(iconImage->Width(), 32);
+        ASSERT_EQ(iconImage->Height(), 21);
+        ASSERT_TRUE(currentImage.Lock());
+        ScreenPicture want;
+        ASSERT_TRUE(AreaReduceTo(PixelSource::Of(currentImage), 32, 21, want));
+        currentImage.Unlock();
+        ASSERT_TRUE(iconImage->Lock());
+        int most = 0;
+        for (int y = 0; y < 21; ++y)
+            for (int i = 0; i < 32 * 3; ++i)
+                most = std::max(most, std::abs(int(iconImage->RowPtr(y)[i]) - int(want.Row(y)[i])));
+        iconImage->Unlock();
+        EXPECT_LE(most, zoomedOut ? 8 : 0) << (zoomedOut ? "from the pyramid" : "from the picture");
+    }
+}
