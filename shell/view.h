@@ -63,8 +63,9 @@ ViewScale ViewZoom();
 void ZoomCommand(int command);
 // A zoom step up (direction > 0) or down around a client point (Ctrl+wheel).
 void ZoomAtPoint(int direction, POINT client);
-// Shows the picture at scale s; the picture point under `client` stays there. The window
-// keeps its size; the ranges and page steps follow the scaled picture.
+// Shows the picture at scale s; the picture point under `client` stays there. A window
+// that follows the picture (AutoResize, not maximised) is fitted to the scaled picture;
+// otherwise it keeps its size. The ranges and page steps follow the scaled picture.
 void SetViewZoom(ViewScale s, POINT client);
 // Another picture came into the document (a load, New): back to 1:1 unless KeepZoom.
 void ZoomForNewPicture();

@@ -272,7 +272,9 @@ void FitWindow() {
 
 namespace view {
 void RefitScrollRanges() {
-    if (!hMainWnd) return;
+    if (fitting || !hMainWnd) return;
+    // The bars going off and on change the client area (WM_SIZE): that is no re-fit.
+    fitting = true;
     ResetScroll(0, 0, 0, 0); // the bars off: the whole client area
     int w = ViewWidth(), h = ViewHeight();
     RECT client = ClientOf(hMainWnd);
@@ -281,11 +283,11 @@ void RefitScrollRanges() {
     ResetScroll(rangeX, rangeY, 0, 0);
     client = ClientOf(hMainWnd);
     ResetScroll(rangeX, rangeY, rangeX ? client.right / 4 : 0, rangeY ? client.bottom / 4 : 0);
+    fitting = false;
 }
 
-RECT FitBox(bool& refitWindow) {
-    refitWindow = hMainWnd && settings.AutoResize && !IsZoomed(hMainWnd);
-    if (refitWindow)
+RECT FitBox() {
+    if (hMainWnd && settings.AutoResize && !IsZoomed(hMainWnd))
         return RECT{0, 0, Metric(SM_CXFULLSCREEN), Metric(SM_CYFULLSCREEN) - Metric(SM_CYMENU)};
     // The client area with the bars the picture needs now given back.
     RECT c = ClientOf(hMainWnd);

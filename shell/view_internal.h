@@ -57,9 +57,9 @@ RECT DrawZoomedBand(HDC hdc, const DIBImage& image, const ScreenPicture* reduced
 // The window keeps its size; the ranges and page steps follow the picture's view size.
 void RefitScrollRanges();
 // The box a "fit" shows the whole picture in: the screen's area when the window follows
-// the picture (refitWindow: FitWindow sizes it then), else the window's client area
-// without its bars.
-RECT FitBox(bool& refitWindow);
+// the picture (AutoResize, not maximised: FitWindow then sizes it), else the window's
+// client area without its bars.
+RECT FitBox();
 
 RECT Intersect(const RECT& a, const RECT& b);
 bool IsEmpty(const RECT& r);

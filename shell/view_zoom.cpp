@@ -189,7 +189,12 @@ void SetViewZoom(ViewScale next, POINT client) {
     ShowAreaFrame(false);
     zoom = next;
     copies.reduced.Clear();
-    RefitScrollRanges();
+    // A window that follows the picture (AutoResize, not maximised) follows its view size
+    // too, as it follows any other change of it; otherwise it keeps its size.
+    if (settings.AutoResize && !IsZoomed(hMainWnd))
+        FitWindow();
+    else
+        RefitScrollRanges();
     ScrollViewTo(int(anchor.x * zoom.Factor() - client.x + 0.5),
                  int(anchor.y * zoom.Factor() - client.y + 0.5));
     anchor.valid = true;
@@ -213,21 +218,10 @@ void ZoomCommand(int command) {
     case kCmdZoomOut: ZoomAtPoint(-1, ClientMiddle()); break;
     case kCmdZoomActual: SetViewZoom(ViewScale{}, ClientMiddle()); break;
     case kCmdZoomFit: {
-        bool refitWindow = false;
-        RECT box = FitBox(refitWindow);
+        RECT box = FitBox();
         ViewScale fit = FitScale(currentImage.Width(), currentImage.Height(), box.right, box.bottom);
-        if (!refitWindow) {
-            SetViewZoom(fit, POINT{0, 0});
-            ScrollViewTo(0, 0);
-            break;
-        }
-        // The window follows the picture: it takes the fitted picture's size.
-        ShowAreaFrame(false);
-        zoom = fit;
-        copies.reduced.Clear();
-        FitWindow();
-        ShowAreaFrame(true);
-        UpdateTitle();
+        SetViewZoom(fit, POINT{0, 0});
+        ScrollViewTo(0, 0);
         break;
     }
     default: break;

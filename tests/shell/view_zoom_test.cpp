@@ -243,3 +243,22 @@ TEST_F(ViewZoomTest, TheMinimisedWindowsThumbnailIsAnAreaAverageOfThePicture) {
         EXPECT_LE(most, zoomedOut ? 8 : 0) << (zoomedOut ? "from the pyramid" : "from the picture");
     }
 }
+
+TEST_F(ViewZoomTest, AWindowThatFollowsThePictureFollowsItsZoom) {
+    StartOn(Screen640());
+    MakePicture(500, 400);
+    const RECT atOne = WindowRect();
+    DispatchCommand(kCmdZoomIn, 0); // 750 x 600: up to the screen, with scroll bars
+    EXPECT_GT(WindowRect().right - WindowRect().left, atOne.right - atOne.left);
+    EXPECT_GT(ViewScroll().maxX, 0);
+    DispatchCommand(kCmdZoomActual, 0);
+    EXPECT_EQ(WindowRect().right - WindowRect().left, atOne.right - atOne.left);
+    EXPECT_EQ(WindowRect().bottom - WindowRect().top, atOne.bottom - atOne.top);
+    // AutoResize off: the window keeps its size.
+    settings.AutoResize = 0;
+    DispatchCommand(kCmdZoomOut, 0);
+    EXPECT_EQ(WindowRect().right - WindowRect().left, atOne.right - atOne.left);
+    EXPECT_EQ(ViewWidth(), 334);
+    EXPECT_EQ(ViewScroll().maxX, 0);
+    settings.AutoResize = 1;
+}
