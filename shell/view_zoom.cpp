@@ -18,6 +18,7 @@ using namespace view;
 
 namespace {
 ViewScale zoom;
+bool zoomFitted = false; // the zoom is a fit ("/"): kept across loads, it fits each picture
 
 // What the copies were made from: the picture's block, size and colours. An edit in
 // place keeps the block; every edit also marks the document modified, which forgets the
@@ -137,6 +138,7 @@ void ResetZoom() {
     zoom = ViewScale{};
     copies = ScreenCopies{};
     anchor = ZoomAnchor{};
+    zoomFitted = false;
 }
 } // namespace view
 
@@ -175,6 +177,7 @@ RECT PictureToView(const RECT& r) {
 
 void SetViewZoom(ViewScale next, POINT client) {
     if (!hMainWnd || !currentImage.HasImage() || FullScreenUp()) return;
+    zoomFitted = false;
     if (next == zoom) return;
     const ViewScroller& s = ViewScroll();
     // The picture point under the anchor, in picture pixels with fractions. Steps in a
@@ -222,6 +225,7 @@ void ZoomCommand(int command) {
         ViewScale fit = FitScale(currentImage.Width(), currentImage.Height(), box.right, box.bottom);
         SetViewZoom(fit, POINT{0, 0});
         ScrollViewTo(0, 0);
+        zoomFitted = true;
         break;
     }
     default: break;
@@ -229,6 +233,13 @@ void ZoomCommand(int command) {
 }
 
 void ZoomForNewPicture() {
-    if (!settings.KeepZoom) zoom = ViewScale{};
     ForgetScreenCopies();
+    anchor = ZoomAnchor{};
+    if (!settings.KeepZoom) {
+        zoom = ViewScale{};
+        zoomFitted = false;
+    } else if (zoomFitted && currentImage.HasImage()) {
+        RECT box = FitBox();
+        zoom = FitScale(currentImage.Width(), currentImage.Height(), box.right, box.bottom);
+    }
 }

@@ -7,6 +7,7 @@
 #include "shell/commands.h"
 #include "shell/file_commands.h"
 #include "shell/selection.h"
+#include "test_support.h"
 #include "view_fixture.h"
 
 using ViewZoomTest = ViewTest;
@@ -189,6 +190,18 @@ TEST_F(ViewZoomTest, ALoadGoesBackToOneToOneUnlessTheZoomIsKept) {
         EXPECT_EQ(Title().find('%') != std::string::npos, keep == 1);
         DispatchCommand(kCmdZoomActual, 0);
     }
+    // A kept fit fits each picture loaded, whatever its size.
+    const std::string big = testsupport::TempDir("zoom-keep") + "/big.bmp";
+    MakePicture(2000, 1500);
+    ASSERT_TRUE(currentImage.Save(big.c_str()));
+    MakePicture(3000, 500);
+    DispatchCommand(kCmdZoomFit, 0);
+    ASSERT_LE(ViewWidth(), 640);
+    ASSERT_TRUE(OpenByName(big));
+    EXPECT_LE(ViewWidth(), 640);
+    EXPECT_LE(ViewHeight(), 440);
+    EXPECT_GT(ViewHeight(), 400); // the height decides for this one
+    EXPECT_EQ(ViewScroll().maxY, 0);
     settings.KeepZoom = 0;
 }
 
