@@ -275,3 +275,30 @@ TEST_F(ViewZoomTest, AWindowThatFollowsThePictureFollowsItsZoom) {
     EXPECT_EQ(ViewScroll().maxX, 0);
     settings.AutoResize = 1;
 }
+
+TEST_F(ViewZoomTest, APalettePictureOnAPaletteDisplayKeepsItsColoursAtAZoom) {
+    StartOn(steering::Profile640x480Palette());
+    ASSERT_EQ(displayClass, 1);
+    RGBQUAD colors[4] = {{10, 200, 30, 0}, {200, 40, 90, 0}, {77, 77, 150, 0}, {5, 100, 250, 0}};
+    ASSERT_TRUE(currentImage.Create(80, 80, false, colors, 4, 0));
+    ASSERT_TRUE(currentImage.Lock());
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) currentImage.RowPtr(y)[x] = uint8_t((x / 40) + 2 * (y / 40));
+    currentImage.Unlock();
+    currentImage.RebuildPalette();
+    RealizeImagePalette(hMainWnd, nullptr);
+    FitWindow();
+    auto rgb = [](const RGBQUAD& q) {
+        return (uint32_t(q.rgbRed) << 16) | (uint32_t(q.rgbGreen) << 8) | q.rgbBlue;
+    };
+    // Inside each quarter the average is the quarter's colour, which the palette holds.
+    for (int command : {kCmdZoomOut, kCmdZoomActual, kCmdZoomIn}) {
+        DispatchCommand(command, 0);
+        const int q = ViewWidth() / 2; // a quarter's side in view pixels
+        steering::Snapshot shot = Shot();
+        EXPECT_EQ(shot.at(q / 2, q / 2), rgb(colors[0])) << ViewWidth();
+        EXPECT_EQ(shot.at(q + q / 2, q / 2), rgb(colors[1])) << ViewWidth();
+        EXPECT_EQ(shot.at(q / 2, q + q / 2), rgb(colors[2])) << ViewWidth();
+        EXPECT_EQ(shot.at(q + q / 2, q + q / 2), rgb(colors[3])) << ViewWidth();
+    }
+}
