@@ -168,6 +168,17 @@ PixelSource PixelSource::Of(const DIBImage& locked) {
     return s;
 }
 
+PixelSource PixelSource::RowsApart(int k) const {
+    if (k <= 1 || height <= 0) return *this;
+    PixelSource s = *this;
+    const int first = std::min(k / 2, height - 1); // original row of row 0
+    s.height = (height - first - 1) / k + 1;
+    s.stride = stride * uint64_t(k);
+    // Row y is original row first + k * y; rows are stored bottom-up.
+    s.bits = bits + uint64_t(height - 1 - first - k * (s.height - 1)) * stride;
+    return s;
+}
+
 PixelSource PixelSource::Of(const ScreenPicture& p) {
     PixelSource s;
     s.bits = p.bits.data();

@@ -36,6 +36,9 @@ struct PixelSource {
 
     static PixelSource Of(const DIBImage& locked);
     static PixelSource Of(const ScreenPicture& picture);
+    // Every k-th row of this one (the middle row of each k): a cheap, still area
+    // averaged sideways, source for a result many times smaller.
+    PixelSource RowsApart(int k) const;
     const uint8_t* Row(int y) const { return bits + uint64_t(height - 1 - y) * stride; }
 };
 

@@ -66,6 +66,7 @@ RECT DrawBand(HDC hdc, const DIBImage& image, int left, int top, int sx, int sy,
     failed = drawn == 0;
     return band;
 }
+
 RECT DrawScreenBand(HDC hdc, const ScreenPicture& picture, int left, int top, int sx, int sy,
                     const RECT& clip, bool& failed) {
     failed = false;

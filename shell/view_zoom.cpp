@@ -12,7 +12,6 @@
 #include "shell/view_internal.h"
 
 #include <algorithm>
-#include <cstring>
 
 using namespace view;
 
@@ -111,11 +110,13 @@ bool ThumbnailOfPicture(int width, int height, ScreenPicture& out) {
     DIBImage& picture = PictureForScreen();
     if (!picture.HasImage() || !picture.Lock()) return false;
     const PixelSource source = PixelSource::Of(picture);
-    // The pyramid when the view made one for this picture; the picture itself otherwise
-    // (a thumbnail alone does not make the pyramid worth its memory).
+    // The pyramid when the view made one for this picture; otherwise the picture itself,
+    // about eight of its rows to a thumbnail row (a thumbnail alone is not worth the
+    // pyramid's memory, nor a read of every row of a large picture at every re-fit).
     bool made = copies.pyramid.Built() && copies.key == KeyOf(picture)
                     ? copies.pyramid.ReduceTo(source, width, height, out)
-                    : AreaReduceTo(source, width, height, out);
+                    : AreaReduceTo(source.RowsApart(std::max(1, source.height / (8 * height))),
+                                   width, height, out);
     picture.Unlock();
     return made;
 }
@@ -147,6 +148,10 @@ ViewScale ViewZoom() {
 }
 
 void ForgetScreenCopies() {
+    // A change marked after it was painted (an area applied, then the document marked)
+    // would leave the old copy on the screen: what was drawn from copies is drawn again.
+    bool drawnFromCopies = copies.pyramid.Built() || !copies.reduced.Empty();
+    if (drawnFromCopies && hMainWnd) InvalidateRect(hMainWnd, nullptr, FALSE);
     copies.area.Clear();
     copies.areaFrom = nullptr;
     copies.pyramid.Clear();

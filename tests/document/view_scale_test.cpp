@@ -235,4 +235,21 @@ TEST(ViewScale, EnlargedBandsHaveSquarePixelsOfThePicture) {
     picture.Unlock();
 }
 
+TEST(ViewScale, RowsApartAreTheMiddleRowOfEachRun) {
+    DIBImage picture;
+    ASSERT_TRUE(picture.Create(5, 10, true));
+    ASSERT_TRUE(picture.Lock());
+    const PixelSource all = PixelSource::Of(picture);
+    struct Case {
+        int k, height, first;
+    };
+    for (Case c : {Case{1, 10, 0}, Case{3, 3, 1}, Case{4, 2, 2}, Case{10, 1, 5}, Case{40, 1, 9}}) {
+        PixelSource some = all.RowsApart(c.k);
+        ASSERT_EQ(some.height, c.height) << c.k;
+        for (int y = 0; y < some.height; ++y)
+            EXPECT_EQ(some.Row(y), all.Row(c.first + c.k * y)) << c.k << " row " << y;
+    }
+    picture.Unlock();
+}
+
 } // namespace

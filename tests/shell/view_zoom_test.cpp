@@ -302,3 +302,37 @@ TEST_F(ViewZoomTest, APalettePictureOnAPaletteDisplayKeepsItsColoursAtAZoom) {
         EXPECT_EQ(shot.at(q + q / 2, q + q / 2), rgb(colors[3])) << ViewWidth();
     }
 }
+
+TEST_F(ViewZoomTest, AnAreaAppliedWhileZoomedOutShowsInThePicture) {
+    StartOn(Screen640());
+    MakePicture(1200, 900);
+    DispatchCommand(kCmdZoomOut, 0);
+    DispatchCommand(kCmdZoomOut, 0);
+    Shot(); // the copies are made
+    // An area cut and dragged with the left button, then applied at its new place.
+    steering::MouseDown(hMainWnd, 20, 20);
+    Pump();
+    steering::MouseMove(hMainWnd, 60, 50);
+    Pump();
+    steering::MouseUp(hMainWnd, 60, 50);
+    Pump();
+    steering::MouseDown(hMainWnd, 40, 30);
+    Pump();
+    steering::MouseMove(hMainWnd, 140, 130);
+    Pump();
+    steering::MouseUp(hMainWnd, 140, 130);
+    Pump();
+    ASSERT_TRUE(AreaDetached());
+    DispatchCommand(kCmdApply, 0);
+    ASSERT_FALSE(AreaExists());
+    ASSERT_TRUE(currentImage.Lock());
+    ScreenPicture want;
+    ASSERT_TRUE(AreaReduce(PixelSource::Of(currentImage), ViewZoom(), want));
+    currentImage.Unlock();
+    steering::Snapshot shot = Shot();
+    for (POINT p : {POINT{30, 30}, POINT{130, 130}, POINT{150, 140}}) {
+        const uint8_t* w = want.Row(p.y) + 3 * p.x;
+        EXPECT_EQ(shot.at(p.x, p.y), uint32_t(w[2]) << 16 | uint32_t(w[1]) << 8 | w[0])
+            << p.x << ", " << p.y;
+    }
+}

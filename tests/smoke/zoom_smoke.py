@@ -139,15 +139,25 @@ def run(opts, work):
             time.sleep(0.3)
             ok = wheel(env, 4, 1, " - 150%") is not None
             check(ok, "Ctrl+wheel away from the user zooms in a step (150 %)")
-            time.sleep(0.5)
-            shot = ds.screenshot(env)
-            wrong = []
-            for k in range(0, 60, 7):
-                vx, vy = 1.5 * px + k, 1.5 * py + k  # the view pixels under client (px+k, py+k)
-                want = rgb(photo, int(vx // 1.5), int(vy // 1.5))
-                got = vs.pixel(shot, cx + px + k, cy + py + k)
-                if got != want:
-                    wrong.append((k, got, want))
+
+            def under_pointer():
+                """The points near the pointer that do not show what they should."""
+                shot = ds.screenshot(env)
+                wrong = []
+                for k in range(0, 60, 7):
+                    vx, vy = 1.5 * px + k, 1.5 * py + k  # view pixels under (px+k, py+k)
+                    want = rgb(photo, int(vx // 1.5), int(vy // 1.5))
+                    got = vs.pixel(shot, cx + px + k, cy + py + k)
+                    if got != want:
+                        wrong.append((k, got, want))
+                return wrong
+
+            wrong = under_pointer()
+            for _ in range(20):  # the repaint may still be on its way
+                if not wrong:
+                    break
+                time.sleep(0.25)
+                wrong = under_pointer()
             check(not wrong, "the picture pixel under the pointer stays under it" +
                   (f" (wrong: {wrong[:3]})" if wrong else ""))
             check(wheel(env, 5, 2, " - 66.7%") is not None,
@@ -157,17 +167,20 @@ def run(opts, work):
             # Fit: the whole photograph, area averaged.
             fitted = press(env, "slash", "%")
             check(fitted is not None, "/ fits the photograph into the window")
-            time.sleep(0.8)
-            cx, cy = client_corner()
-            shot = ds.screenshot(env)
             percent = float(fitted[5].rsplit(" - ", 1)[1].rstrip("%")) if fitted else 100
-            best = None
-            sample = region(shot, cx, cy, 600, 400)
-            for fw in range(int(W * percent / 100) - 4, int(W * percent / 100) + 5):
+            guess = int(W * percent / 100)
+            references = {}
+            for fw in range(guess - 4, guess + 5):
                 fh = -(-H * fw // W)
-                d = rmse(sample, scaled(path, "-scale", fw, fh, 0, 0, 600, 400))
-                if best is None or d < best[0]:
-                    best = (d, fw, fh)
+                references[(fw, fh)] = scaled(path, "-scale", fw, fh, 0, 0, 600, 400)
+            best = None
+            for _ in range(10):  # the window follows the fit, then paints
+                time.sleep(0.5)
+                cx, cy = client_corner()
+                sample = region(ds.screenshot(env), cx, cy, 600, 400)
+                best = min((rmse(sample, ref), fw, fh) for (fw, fh), ref in references.items())
+                if best[0] < 0.02:
+                    break
             near = rmse(sample, scaled(path, "-sample", best[1], best[2], 0, 0, 600, 400))
             check(best[0] < 0.02,
                   f"the fitted photograph is ImageMagick's -scale {best[1]}x{best[2]} within "
