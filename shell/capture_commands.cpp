@@ -237,6 +237,7 @@ bool Install(HGLOBAL dib) {
     SetDocumentModified(true);
     currentImage.Clear();
     currentImage.Attach(dib);
+    ZoomForNewPicture();
     FitWindow();
     UpdateTitle();
     return true;

@@ -67,8 +67,8 @@ void ZoomAtPoint(int direction, POINT client);
 // that follows the picture (AutoResize, not maximised) is fitted to the scaled picture;
 // otherwise it keeps its size. The ranges and page steps follow the scaled picture.
 void SetViewZoom(ViewScale s, POINT client);
-// Another picture came into the document (a load, New): back to 1:1 unless KeepZoom; a
-// kept fit fits the new picture.
+// Another picture came into the document (a load, New, a paste or a capture into an empty
+// document): back to 1:1 unless KeepZoom; a kept fit fits the new picture.
 void ZoomForNewPicture();
 // The picture changed (an edit, an undo, a load): the scaled copies are made again.
 void ForgetScreenCopies();

@@ -42,7 +42,11 @@ def title_ending(env, tail):
     return win if win and win[5].endswith(tail) else None
 
 
-def press(env, key, tail, timeout=10):
+# A zoom step on this photograph takes milliseconds, but seconds in a sanitizer build.
+STEP_TIMEOUT = 60
+
+
+def press(env, key, tail, timeout=STEP_TIMEOUT):
     vs.keys(env, key)
     return ds.wait_for(tail, timeout, lambda: title_ending(env, tail))
 
@@ -50,7 +54,7 @@ def press(env, key, tail, timeout=10):
 def wheel(env, button, count, tail):
     args = ["keydown", "ctrl"] + ["click", str(button)] * count + ["keyup", "ctrl"]
     vs.xdo(env, *args)
-    return ds.wait_for(tail, 10, lambda: title_ending(env, tail))
+    return ds.wait_for(tail, STEP_TIMEOUT, lambda: title_ending(env, tail))
 
 
 def rgb(picture, x, y):
@@ -153,7 +157,7 @@ def run(opts, work):
                 return wrong
 
             wrong = under_pointer()
-            for _ in range(20):  # the repaint may still be on its way
+            for _ in range(80):  # the repaint may still be on its way
                 if not wrong:
                     break
                 time.sleep(0.25)
@@ -174,7 +178,7 @@ def run(opts, work):
                 fh = -(-H * fw // W)
                 references[(fw, fh)] = scaled(path, "-scale", fw, fh, 0, 0, 600, 400)
             best = None
-            for _ in range(10):  # the window follows the fit, then paints
+            for _ in range(40):  # the window follows the fit, then paints
                 time.sleep(0.5)
                 cx, cy = client_corner()
                 sample = region(ds.screenshot(env), cx, cy, 600, 400)
@@ -201,7 +205,7 @@ def run(opts, work):
             vs.xdo(env, "mousemove", str(cx + 200), str(cy + 150))
             time.sleep(0.3)
             vs.xdo(env, "mousemove", str(cx + 301), str(cy + 201))
-            shown = ds.wait_for("area title", 5,
+            shown = ds.wait_for("area title", 20,
                                 lambda: ds.main_window(env, "200, 200: 403x203"))
             vs.xdo(env, "mouseup", "1")
             check(shown is not None, "while drawing at 50 % the title shows the picture's "
@@ -212,7 +216,7 @@ def run(opts, work):
                 vs.keys(env, "alt+e")
                 time.sleep(0.6)
                 vs.keys(env, "o")
-                cropped = ds.wait_for("crop", 8, lambda: ds.main_window(env, "(403x203x"))
+                cropped = ds.wait_for("crop", 30, lambda: ds.main_window(env, "(403x203x"))
                 if cropped:
                     break
                 vs.keys(env, "Escape", "Escape")
@@ -223,7 +227,7 @@ def run(opts, work):
                             for r in range(203))
             crop = (403, 203, want)
             where, shot = None, None
-            for _ in range(20):
+            for _ in range(60):
                 where, shot = client_origin(env, photo, crop=crop)
                 if where:
                     break
