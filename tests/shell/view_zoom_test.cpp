@@ -262,8 +262,12 @@ TEST_F(ViewZoomTest, AWindowThatFollowsThePictureFollowsItsZoom) {
     MakePicture(500, 400);
     const RECT atOne = WindowRect();
     DispatchCommand(kCmdZoomIn, 0); // 750 x 600: up to the screen, with scroll bars
+    Pump();
     EXPECT_GT(WindowRect().right - WindowRect().left, atOne.right - atOne.left);
     EXPECT_GT(ViewScroll().maxX, 0);
+    // Around the middle of the window as it was: scrolled, and still after the re-fit.
+    EXPECT_GT(ViewScroll().posX, 0);
+    EXPECT_GT(ViewScroll().posY, 0);
     DispatchCommand(kCmdZoomActual, 0);
     EXPECT_EQ(WindowRect().right - WindowRect().left, atOne.right - atOne.left);
     EXPECT_EQ(WindowRect().bottom - WindowRect().top, atOne.bottom - atOne.top);
