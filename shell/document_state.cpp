@@ -1,4 +1,5 @@
 #include "shell/document_state.h"
+#include "shell/view.h"
 
 #include "base/directories.h"
 #include "platform/text.h"
@@ -43,8 +44,9 @@ bool DocumentModified() {
 }
 void SetDocumentModified(bool m) {
     modified = m;
-    // Every change of the picture marks the document (a load unmarks it): the view's
-    // scaled copies of it are made again.
+    // Every change of the picture marks the document (a load unmarks it): what the view
+    // shows is made afresh, its colour-managed copy and its scaled copies.
+    DropViewSource();
     ForgetScreenCopies();
 }
 

@@ -205,6 +205,7 @@ void OpenCommand() {
         SetDocumentUntitled();
     }
 
+    DropViewSource(); // painted from the old picture while the read began
     DiscardIconThumbnail();
     EndWait();
     RestoreMainMenu();

@@ -35,10 +35,8 @@ RECT DrawBand(HDC hdc, const DIBImage& image, int left, int top, int sx, int sy,
 RECT DrawScreenBand(HDC hdc, const ScreenPicture& picture, int left, int top, int sx, int sy,
                     const RECT& clip, bool& failed);
 
-// The picture every view copy is made from: the document's picture as the screen shows
-// it. Drawing at 1:1, the reduced copies and the enlarged bands all read this one.
-DIBImage& PictureForScreen();
-// The whole picture at the current zoom when it reduces (made once per picture and
+// The whole picture (ViewSource(): what the screen shows of it, colour-managed or not) at
+// the current zoom when it reduces (made once per picture and
 // zoom, from a pyramid made once per picture); null at 1:1 and above, or without memory.
 const ScreenPicture* ReducedPicture();
 // The whole picture area averaged to width x height (smaller than it): the minimised

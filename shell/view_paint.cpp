@@ -158,6 +158,7 @@ bool DetachedAreaOnScreen(RECT& onScreen) {
 } // namespace
 
 void ResetView() {
+    DropViewSource();
     scroller = ViewScroller{};
     ResetZoom();
     paintSuppressed = false;
@@ -179,7 +180,12 @@ void PaintView(HDC hdc, const RECT& paint) {
         if (currentImage.IsIdle()) UpdateTitle();
         return;
     }
+    DIBImage& shown = ViewSource();
     if (!currentImage.Lock()) return;
+    if (!shown.Lock()) {
+        currentImage.Unlock();
+        return;
+    }
     SetStretchBltMode(hdc, COLORONCOLOR);
     HPALETTE oldPalette = nullptr;
     HPALETTE palette = currentImage.PaletteHandle();
@@ -197,8 +203,7 @@ void PaintView(HDC hdc, const RECT& paint) {
     int saved = SaveDC(hdc);
     if (areaVisible) ExcludeClipRect(hdc, area.left, area.top, area.right, area.bottom);
     bool failed = false;
-    DIBImage& picture = PictureForScreen();
-    RECT band = DrawZoomedBand(hdc, picture, ReducedPicture(), ViewZoom(), 0, 0, scroller.posX,
+    RECT band = DrawZoomedBand(hdc, shown, ReducedPicture(), ViewZoom(), 0, 0, scroller.posX,
                                scroller.posY, paint, failed);
     RestoreDC(hdc, saved);
     if (failed) RetryInQuadrants(band);
@@ -212,6 +217,7 @@ void PaintView(HDC hdc, const RECT& paint) {
                            0, clip, areaFailed);
         selectionImage.Unlock();
     }
+    shown.Unlock();
     currentImage.Unlock();
     FillAround(hdc, paint, band);
     if (oldPalette) SelectPalette(hdc, oldPalette, FALSE);

@@ -81,13 +81,9 @@ POINT ClientMiddle() {
 } // namespace
 
 namespace view {
-DIBImage& PictureForScreen() {
-    return currentImage;
-}
-
 const ScreenPicture* ReducedPicture() {
     if (!zoom.Reduces()) return nullptr;
-    DIBImage& picture = PictureForScreen();
+    DIBImage& picture = ViewSource();
     if (!picture.HasImage() || !picture.Lock()) return nullptr;
     CopyKey key = KeyOf(picture);
     if (!(key == copies.key)) ForgetScreenCopies();
@@ -107,7 +103,7 @@ const ScreenPicture* ReducedPicture() {
 }
 
 bool ThumbnailOfPicture(int width, int height, ScreenPicture& out) {
-    DIBImage& picture = PictureForScreen();
+    DIBImage& picture = ViewSource();
     if (!picture.HasImage() || !picture.Lock()) return false;
     const PixelSource source = PixelSource::Of(picture);
     // The pyramid when the view made one for this picture; otherwise the picture itself,

@@ -2,6 +2,7 @@
 // (the area average below 1:1, square pixels above), the scroll ranges, Ctrl+wheel around
 // the pointer, the title, a selection drawn and cropped while zoomed, the fit, and the
 // zoom across loads.
+#include "color/icc_profile.h"
 #include "document/view_pyramid.h"
 #include "shell/command_table.h"
 #include "shell/commands.h"
@@ -339,4 +340,30 @@ TEST_F(ViewZoomTest, AnAreaAppliedWhileZoomedOutShowsInThePicture) {
         EXPECT_EQ(shot.at(p.x, p.y), uint32_t(w[2]) << 16 | uint32_t(w[1]) << 8 | w[0])
             << p.x << ", " << p.y;
     }
+}
+
+TEST_F(ViewZoomTest, AColourManagedViewZoomsItsConvertedPixels) {
+    StartOn(Screen640());
+    MakePicture(600, 400);
+    PictureMetadata tagged;
+    tagged.iccProfile = testsupport::ReadFile("/usr/share/color/icc/ghostscript/a98.icc");
+    ASSERT_FALSE(tagged.iccProfile.empty()) << "scripts/setup installs libgs-common";
+    currentImage.SetMetadata(tagged);
+    settings.ColorManageView = 1;
+    DIBImage converted;
+    ASSERT_EQ(ConvertToSrgb(currentImage, tagged.iccProfile, converted), SrgbStatus::Converted);
+    ASSERT_TRUE(converted.Lock());
+    ScreenPicture want;
+    ASSERT_TRUE(AreaReduce(PixelSource::Of(converted), ViewScale{1, 2}, want));
+    converted.Unlock();
+    DispatchCommand(kCmdZoomOut, 0);
+    DispatchCommand(kCmdZoomOut, 0);
+    ASSERT_EQ(ViewZoom(), (ViewScale{1, 2}));
+    steering::Snapshot shot = Shot();
+    for (POINT p : {POINT{5, 5}, POINT{150, 100}, POINT{299, 199}}) {
+        const uint8_t* w = want.Row(p.y) + 3 * p.x;
+        EXPECT_EQ(shot.at(p.x, p.y), uint32_t(w[2]) << 16 | uint32_t(w[1]) << 8 | w[0])
+            << p.x << ", " << p.y;
+    }
+    settings.ColorManageView = 0;
 }
