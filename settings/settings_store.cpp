@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "settings/settings_output.h"
 #include "platform/busy_host.h"
+#include "platform/interface_scale.h"
 #include "platform/program_hosts.h"
 #include "platform/kernel.h"
 #include "platform/text.h"
@@ -150,6 +151,8 @@ const OptionKey kOptionKeys[] = {
     {"CTL3D32", Kind::Library},
     {"CTL3DV2", Kind::Library},
     {"PrintPdfFile", Kind::PdfFile},
+    RANGE(InterfaceScale, 0, 0, kMaxInterfaceScale, 0),
+    FLAG(ScaleFromScreenDpi, 0),
     FLAG(KeepZoom, 0),
 };
 constexpr int kExitKeyCount = 17;
@@ -359,6 +362,16 @@ std::string LocateSettingsFile() {
     std::string dir = buf.data();
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir + "tamso.ini";
+}
+
+void ReadInterfaceScaleSettings() {
+    std::string file = LocateSettingsFile();
+    bool ours = HeaderIsOurs(file);
+    for (const OptionKey& k : kOptionKeys) {
+        if (k.field != &Settings::InterfaceScale && k.field != &Settings::ScaleFromScreenDpi) continue;
+        settings.*k.field = k.def;
+        if (ours) ReadOption(k, file);
+    }
 }
 
 void ReadCtl3dNames() {
