@@ -45,6 +45,13 @@ void RegisterTamsoAccelerators() {
         // The document's history: Ctrl+Z back, Ctrl+Y forward (Alt+Backspace keeps Undo).
         {0, 26, 240}, // Ctrl+Z
         {0, 25, 241}, // Ctrl+Y
+        // The view's zoom. Characters, so that the keypad's keys are the same entries.
+        {0, '+', 232},
+        {0, '=', 232}, // + without Shift
+        {0, '-', 233},
+        {BYTE(V | FCONTROL), '0', 234},
+        {0, '/', 235},
+        {BYTE(V | FCONTROL), '9', 235},
     };
     RegisterAcceleratorResource(kMainAccelName, std::move(table));
 }

@@ -122,6 +122,9 @@ void StepPicture(int id, LPARAM, LRESULT&) {
 void StepHistory(int id, LPARAM, LRESULT&) {
     HistoryStepCommand(id == kCmdHistoryForward ? 1 : -1);
 }
+void Zoom(int id, LPARAM, LRESULT&) {
+    ZoomCommand(id);
+}
 
 using R = EnableRule;
 constexpr bool M = true;  // has a menu item
@@ -226,6 +229,10 @@ constexpr CommandInfo kTable[] = {
     {kCmdGifInterlaced, "Save &GIFs interlaced", R::Always, M, H, Plain<ToggleGifInterlaced>},
     {kCmdNextPicture, "Space: next picture", R::Always, K, H, StepPicture},
     {kCmdPreviousPicture, "Backspace: previous picture", R::Always, K, H, StepPicture},
+    {kCmdZoomIn, "+: zoom in", R::Always, K, H, Zoom},
+    {kCmdZoomOut, "-: zoom out", R::Always, K, H, Zoom},
+    {kCmdZoomActual, "Ctrl+0: actual size", R::Always, K, H, Zoom},
+    {kCmdZoomFit, "/: fit the picture", R::Always, K, H, Zoom},
     {kCmdHistoryBack, "Ctrl+Z: back through the changes", R::Picture, K, H, StepHistory},
     {kCmdHistoryForward, "Ctrl+Y: forward again", R::Picture, K, H, StepHistory},
     {kCmdHelpKey, "F1, Help buttons", R::Always, K, W, Plain<OpenHelpIndex>},

@@ -108,6 +108,7 @@ void NewCommand() {
     RestartDocumentHistory();
     SetDocumentUntitled();
     SetDocumentModified(false);
+    ZoomForNewPicture();
     FitWindow();
     UpdateTitle();
 }

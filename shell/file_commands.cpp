@@ -69,6 +69,7 @@ bool OpenByName(const std::string& givenPath, CodecReporter& reporter) {
     SetReopenPath(path);
 
     bool ok = currentImage.Load(path.c_str(), reporter);
+    ZoomForNewPicture();
     // A file that could not be read leaves the picture, and so its history.
     if (ok) RestartDocumentHistory();
     if (ok) {
@@ -198,6 +199,7 @@ void OpenCommand() {
 
     // The name goes to the reader, and is shown, with its own case.
     bool ok = currentImage.Load(path.c_str());
+    ZoomForNewPicture();
     // A file that could not be read leaves the picture, and so its history.
     if (ok) RestartDocumentHistory();
     if (ok) {
