@@ -78,11 +78,17 @@ def run(opts, work):
             time.sleep(0.5)
             check(name_of(lower_left(env, win)) == "green", "the lower left quarter is green")
             for keys, colour, what in STEPS:
-                vs.focus(env, win)
-                for k in keys:
-                    vs.keys(env, k)
-                    time.sleep(0.3)
-                seen = ds.wait_for(what, 5, lambda: name_of(lower_left(env, win)) == colour)
+                # A menu that opens late (a slow build under a window manager) takes its
+                # letter as nothing: the menu is tried again once it is closed.
+                for _ in range(3 if len(keys) > 1 else 1):
+                    vs.focus(env, win)
+                    for k in keys:
+                        vs.keys(env, k)
+                        time.sleep(1.0 if k.startswith("alt+") and len(keys) > 1 else 0.3)
+                    seen = ds.wait_for(what, 6, lambda: name_of(lower_left(env, win)) == colour)
+                    if seen:
+                        break
+                    vs.keys(env, "Escape", "Escape")
                 check(bool(seen), f"{what}: {colour} at the lower left "
                                   f"(seen {name_of(lower_left(env, win))})")
             text = program.output()
