@@ -44,6 +44,7 @@ struct ReadRun {
     CodecRun* codec = nullptr;
     DIBImage* image = nullptr;
     TIFF* tif = nullptr;
+    TIFF* planeTif[2] = {}; // the green and blue planes' own handles
     bool quiet = false;
     bool active = false;
     bool locked = false;
@@ -365,25 +366,30 @@ void InterleavePlanes(ReadRun& run, uint8_t* const planes[3], uint64_t planeRowB
     }
 }
 
+// Separate planes in strips: a handle of its own for each plane, each reading its
+// plane's rows in order, so that only a row of every plane is held (one strip of a
+// plane may be the whole plane).
 void ReadPlanarStrips(ReadRun& run) {
-    uint32_t rps = run.height;
-    TIFFGetFieldDefaulted(run.tif, TIFFTAG_ROWSPERSTRIP, &rps);
-    rps = std::clamp<uint32_t>(rps, 1, run.height);
-    const uint64_t planeBytes = uint64_t(rps) * run.width * run.sampleBytes;
-    uint8_t* base = WorkBuffer(run, planeBytes * 3);
-    uint8_t* planes[3] = {base, base + planeBytes, base + 2 * planeBytes};
-    for (uint32_t y0 = 0; y0 < run.height; y0 += std::min(rps, run.height - y0)) {
-        const uint32_t rows = std::min(rps, run.height - y0);
+    const uint64_t line =
+        std::max<uint64_t>(uint64_t(TIFFScanlineSize64(run.tif)), uint64_t(run.width) * run.sampleBytes);
+    uint8_t* base = WorkBuffer(run, line * 3);
+    uint8_t* planes[3] = {base, base + line, base + 2 * line};
+    TIFF* handles[3] = {run.tif, nullptr, nullptr};
+    const tdir_t directory = TIFFCurrentDirectory(run.tif);
+    for (int s = 1; s < 3; ++s) {
+        run.planeTif[s - 1] = OpenTiff(run.codec->Path(), "rm", run.messages);
+        handles[s] = run.planeTif[s - 1];
+        if (!handles[s] || (directory != 0 && !TIFFSetDirectory(handles[s], directory)))
+            FailLibrary(run, "TIFF: Cannot open file");
+    }
+    for (uint32_t y = 0; y < run.height; ++y) {
+        RowProgress(run, y);
         for (uint16_t s = 0; s < 3; ++s) {
-            tmsize_t want = tmsize_t(uint64_t(rows) * run.width * run.sampleBytes);
-            tmsize_t got =
-                TIFFReadEncodedStrip(run.tif, TIFFComputeStrip(run.tif, y0, s), planes[s], want);
-            if (got < want) FailLibrary(run, "TIFF: Read error");
-            ReduceSamples(run, planes[s], uint64_t(rows) * run.width);
+            if (TIFFReadScanline(handles[s], planes[s], y, s) < 0)
+                FailLibrary(run, "TIFF: Read error");
+            ReduceSamples(run, planes[s], run.width);
         }
-        for (uint32_t r = 0; r < rows; ++r)
-            RowProgress(run, y0 + r);
-        InterleavePlanes(run, planes, run.width, 0, run.width, y0, rows);
+        InterleavePlanes(run, planes, line, 0, run.width, y, 1);
     }
 }
 
@@ -514,6 +520,9 @@ void ReleaseWork(ReadRun& run) {
     if (run.rgbaBegun) TIFFRGBAImageEnd(&run.rgba);
     run.rgbaBegun = false;
     FreeLockedBlock(run.block);
+    for (TIFF*& t : run.planeTif)
+        if (t) TIFFClose(t);
+    run.planeTif[0] = run.planeTif[1] = nullptr;
     CloseTiff(run.tif);
     if (run.locked && run.image) run.image->Unlock();
     run.locked = false;
@@ -527,7 +536,7 @@ void EndRun(ReadRun& run) {
 }
 
 void ReadBody(ReadRun& run, DIBImage& image) {
-    run.tif = OpenTiff(run.codec->Path(), "r", run.messages);
+    run.tif = OpenTiff(run.codec->Path(), "rm", run.messages);
     if (!run.tif) FailLibrary(run, "TIFF: Cannot open file");
     TIFF* tif = run.tif;
     const int page = image.PageToRead();

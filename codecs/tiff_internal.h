@@ -42,9 +42,11 @@ void CloseTiff(TIFF*& tif);
 namespace TiffCodec::detail {
 
 // Strips or tiles decoded on several threads, each with its own handle on the file.
-// `convert` receives one decoded chunk (rows of rowBytes bytes) and must only write
-// the picture rows y0 ... y0 + rows - 1 at columns x0 ... x0 + cols - 1: chunks never
-// overlap, so the threads never write the same bytes.
+// `convert` receives decoded rows of rowBytes bytes, a whole tile or one row of a strip
+// (strips are decoded row by row, so a thread holds no more than a row of them beside
+// libtiff's compressed bytes), and must only write the picture rows y0 ... y0 + rows - 1
+// at columns x0 ... x0 + cols - 1: chunks never overlap, so the threads never write the
+// same bytes.
 struct ChunkJob {
     const char* path = nullptr;
     bool jpegToRgb = false; // set JPEGCOLORMODE_RGB on every handle
