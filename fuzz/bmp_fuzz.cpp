@@ -19,8 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzsupport::Init();
         // Small blocks keep the runs fast; the refusal of larger ones is what is tested.
         SetAllocationCeiling(uint64_t(16) << 20);
-        InitQuantizer();
-        BuildClampTable();
         ready = true;
     }
     const uint8_t mode = size > 0 ? data[size - 1] : 0;

@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = false;
     if (!ready) {
         fuzzsupport::Init();
-        InitQuantizer();
         ready = true;
     }
     // The last byte also picks the load mode, so that the fixed-palette path is fuzzed.

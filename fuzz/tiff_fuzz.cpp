@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // As for the other decoders: pictures of a few megabytes reach every path, larger
         // headers meet the ceiling instead of filling hundreds of megabytes each run.
         SetAllocationCeiling(uint64_t(16) << 20);
-        InitQuantizer();
         ready = true;
     }
     const uint8_t mode = size > 0 ? data[size - 1] : 0;

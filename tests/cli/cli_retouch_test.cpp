@@ -68,8 +68,6 @@ class CliRetouch : public ::testing::Test {
         ASSERT_EQ(testsupport::Run(im + " " + dir + "/photo.ppm -colors 40 -type palette -compress none bmp3:" + dir +
                                    "/pal40.bmp"),
                   0);
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
         displayClass = 2;
         // A settings file of our own with a custom filter 12 and a set that uses it.
         SetWindowsDirectoryOverride(dir);
@@ -98,7 +96,6 @@ class CliRetouch : public ::testing::Test {
     }
     void TearDown() override {
         SetSettingsFile("");
-        FreeQuantizer();
     }
     Result Run(const std::string& args) {
         Result r;

@@ -12,8 +12,6 @@ class Paste : public Geometry {
   protected:
     void SetUp() override {
         Geometry::SetUp();
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
     }
 };
 
