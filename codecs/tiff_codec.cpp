@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 
 namespace TiffCodec {
 using namespace detail;
@@ -56,6 +57,7 @@ struct ReadRun {
     bool rgbaBegun = false;
     bool jpegToRgb = false; // YCbCr JPEG data asked for as RGB
     uint64_t chunkRowBytes = 0;
+    uint64_t rawChunkBytes = 0; // libtiff's buffer of one chunk's compressed bytes
     // The picture.
     uint32_t width = 0, height = 0;
     uint16_t spp = 1, bps = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
@@ -326,11 +328,15 @@ bool ReadChunksInParallel(ReadRun& run, const char* path, uint16_t compression) 
     if (threads < 2) return false;
     if (job.chunkBytes == 0 || job.chunkBytes > uint64_t(std::numeric_limits<tmsize_t>::max()))
         FailOutOfMemory(run);
-    // Each thread holds a whole decoded chunk: together they stay within the picture's
-    // memory ceiling beside the picture itself, or the chunks are read one by one.
+    // Each thread holds a decoded tile or a row of a strip, and libtiff a chunk's compressed
+    // bytes: together they stay within the picture's memory ceiling beside the picture
+    // itself and within what is left of the bound on all memory, or the chunks are read
+    // one by one.
     const uint64_t ceiling = PictureMemoryCeiling();
-    const uint64_t room = ceiling - std::min(ceiling, run.stride * run.height);
-    threads = unsigned(std::min<uint64_t>(threads, room / job.chunkBytes));
+    const uint64_t room =
+        std::min(ceiling - std::min(ceiling, run.stride * run.height), HeldMemoryLeft());
+    const uint64_t perThread = run.rawChunkBytes + (job.tiled ? job.chunkBytes : job.rowBytes);
+    threads = unsigned(std::min<uint64_t>(threads, room / std::max<uint64_t>(perThread, 1)));
     if (threads < 2) return false;
     run.chunkRowBytes = job.rowBytes;
     job.convert = ConvertChunk;
@@ -514,6 +520,41 @@ Layout CheckSizes(ReadRun& run, Layout layout) {
                                                                                 : Layout::Rgba;
 }
 
+// libtiff reads the whole of a strip's or tile's compressed bytes before decoding it, into
+// a buffer of its own on every handle: the largest the page's header gives, as far as the
+// file holds them, is kept for the memory checks. A chunk that claims far more bytes than
+// its pixels could ever take compressed is a damaged or hostile header, refused before
+// anything is read.
+void MeasureRawChunks(ReadRun& run) {
+    TIFF* tif = run.tif;
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    const uint32_t chunks = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    const uint64_t pixels = uint64_t(tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif));
+    const uint64_t most = 16 * pixels + (uint64_t(1) << 20);
+    uint64_t largest = 0;
+    for (uint32_t c = 0; c < chunks; ++c) {
+        const uint64_t n = TIFFGetStrileByteCount(tif, c);
+        if (n > most)
+            Fail(run, "TIFF: %s %u claims %llu bytes for %llu bytes of pixels",
+                 tiled ? "Tile" : "Strip", c, static_cast<unsigned long long>(n),
+                 static_cast<unsigned long long>(pixels));
+        largest = std::max(largest, n);
+    }
+    struct stat st{};
+    if (stat(run.codec->Path(), &st) == 0) largest = std::min(largest, uint64_t(st.st_size));
+    run.rawChunkBytes = largest;
+}
+
+// What libtiff itself holds while this layout is read on one thread: a chunk's compressed
+// bytes on every handle, and the RGBA interface's decoded chunk beside them.
+uint64_t LibraryBytes(ReadRun& run, Layout layout) {
+    const bool tiled = TIFFIsTiled(run.tif) != 0;
+    if (layout == Layout::RgbPlanar && !tiled) return 3 * run.rawChunkBytes;
+    if (layout != Layout::Rgba) return run.rawChunkBytes;
+    return run.rawChunkBytes +
+           uint64_t(tiled ? TIFFTileSize64(run.tif) : TIFFStripSize64(run.tif));
+}
+
 // Releases the library handle, the work buffer and the lock. The image keeps the rows
 // read so far.
 void ReleaseWork(ReadRun& run) {
@@ -573,6 +614,7 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     // libtiff's RGBA interface reduces 16-bit samples itself but has no floating point.
     if (layout == Layout::Rgba && run.wide != Wide::None && run.wide != Wide::Uint16)
         Fail(run, "TIFF: %u-bit samples of this format are not supported", run.bps);
+    MeasureRawChunks(run);
     const bool trueColor = layout != Layout::Indexed;
     if (run.width > uint32_t(kMaxImageSide) || run.height > uint32_t(kMaxImageSide) ||
         !DibSizeAcceptable(int(run.width), int(run.height), trueColor ? 24 : 8))
@@ -589,6 +631,8 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     if (orientationStored) image.SetStoredOrientation(run.orientation);
     if (!image.Lock()) FailOutOfMemory(run);
     run.locked = true;
+    // The bound on all memory (tamso-cli --max-memory) counts libtiff's buffers as well.
+    if (LibraryBytes(run, layout) > HeldMemoryLeft()) FailOutOfMemory(run);
     run.stride = image.RowBytes();
     run.top = image.BitsPtr() + uint64_t(run.height - 1) * run.stride;
     if (!run.quiet) {

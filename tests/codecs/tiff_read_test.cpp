@@ -6,6 +6,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -469,6 +470,12 @@ TEST_F(TiffRead, HostileFilesEndInAMessage) {
     badCount.Long(273, 8);
     badCount.Long(279, 0xFFFFFF00u);
 
+    TiffBuilder absurdCount = Grey(64, 64); // PackBits: libtiff keeps the count it is given
+    absurdCount.Short(259, 32773);
+    absurdCount.pixels.assign(64, 9);
+    absurdCount.Long(273, 8);
+    absurdCount.Long(279, 64u << 20);
+
     TiffBuilder zeroTile = Grey(64, 64);
     zeroTile.Long(322, 0);
     zeroTile.Long(323, 16);
@@ -497,6 +504,8 @@ TEST_F(TiffRead, HostileFilesEndInAMessage) {
         {"30000 x 30000", huge.Build(), "Not enough memory !"},
         {"60000 samples", manySamples.Build(), "Not enough memory !"},
         {"strip byte count beyond the file", badCount.Build(false), nullptr},
+        {"64 MiB for a strip of 4 KiB", absurdCount.Build(false),
+         "TIFF: Strip 0 claims 67108864 bytes for 4096 bytes of pixels"},
         {"tile width 0", zeroTile.Build(false), nullptr},
         {"tile of 2^60 pixels", giantTile.Build(false), nullptr},
         {"truncated", cut, nullptr},
@@ -520,6 +529,50 @@ TEST_F(TiffRead, HostileFilesEndInAMessage) {
         int r = TiffCodec::ReadPreview(image, nullptr, 50, 50);
         EXPECT_EQ(r, image.HasBlock() ? 1 : 2);
         EXPECT_TRUE(ShownTexts().empty());
+    }
+}
+
+// libtiff holds a strip's compressed bytes beside the picture, on every handle that reads:
+// the bound on all memory (tamso-cli --max-memory) counts them too, and on several
+// threads only as many handles read as fit.
+TEST_F(TiffRead, TheBoundOnAllMemoryCountsLibtiffsBuffers) {
+    std::string big = dir + "/bound-rgb.tif";
+    Tool(ImConvert() + " rose: -resize 400x300! -compress none " + Q(big));
+    struct Case {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"one strip", Tiffcp("bound-one", "-c lzw -r 300", big)},
+        {"many strips", Tiffcp("bound-many", "-c lzw -r 5", big)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Read(c.path));
+        const std::vector<uint8_t> unbounded = ImageRgb(image);
+        TIFF* t = TIFFOpen(c.path.c_str(), "r");
+        ASSERT_NE(t, nullptr);
+        uint64_t raw = 0;
+        for (uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s)
+            raw = std::max(raw, TIFFGetStrileByteCount(t, s));
+        TIFFClose(t);
+        image.Clear();
+        const uint64_t picture = 40 + uint64_t(400 * 3) * 300;
+        const uint64_t huge = uint64_t(1) << 40;
+        SetHeldMemoryCeiling(huge);
+        const uint64_t held = huge - HeldMemoryLeft();
+
+        SetHeldMemoryCeiling(held + picture + raw / 2);
+        steering::ClearShownMessageBoxes();
+        EXPECT_FALSE(Read(c.path));
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Not enough memory !"});
+        image.Clear();
+
+        // Room for one handle's bytes and its rows: read, as without the bound.
+        SetHeldMemoryCeiling(held + picture + raw + 8 * 1024);
+        steering::ClearShownMessageBoxes();
+        EXPECT_TRUE(Read(c.path)) << (ShownTexts().empty() ? "" : ShownTexts()[0]);
+        EXPECT_EQ(ImageRgb(image), unbounded);
+        SetHeldMemoryCeiling(0);
     }
 }
 
