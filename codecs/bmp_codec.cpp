@@ -406,8 +406,8 @@ bool Reader::QuantizeWhileReading() {
     const bool system = settings.UseSysPalette != 0;
     const bool dither = settings.UseDithering != 0;
     if (system) quantizer.UseVga16Palette();
-    if (!image.Create(h.width, h.rows, false, system ? quantizer.ColorMap() : nullptr, system ? 16 : 256,
-                      0) ||
+    if (!image.Create(h.width, h.rows, false, system ? quantizer.ColorMap() : nullptr,
+                      system ? 16 : 256, 0) ||
         !image.Lock() || !run.AllocRowBuffer(h.width, true) ||
         (dither && !quantizer.PrepareDither(h.width))) {
         run.FreeRowBuffer();

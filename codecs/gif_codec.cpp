@@ -257,7 +257,8 @@ class Session {
 
         image.SetNaturalSize(width, height);
         if (!DibSizeAcceptable(width, height, 8)) OutOfMemory();
-        if (!image.Create(width, height, false, quantize ? quantizer->ColorMap() : staging, imageColors, 0))
+        if (!image.Create(width, height, false, quantize ? quantizer->ColorMap() : staging,
+                          imageColors, 0))
             OutOfMemory();
         if (quantize) {
             if (!run.AllocRowBuffer(width, false)) OutOfMemory();

@@ -281,7 +281,8 @@ void TargaReader::Decode() {
         if (pass == 1) {
             quantizer->SelectColors(imageColors);
             RGBQUAD table[256] = {};
-            std::memcpy(table, quantizer->ColorMap(), size_t(std::clamp(quantizer->ColorCount(), 0, 256)) * 4);
+            std::memcpy(table, quantizer->ColorMap(),
+                        size_t(std::clamp(quantizer->ColorCount(), 0, 256)) * 4);
             image.SetColorTable(table);
             if (dither) quantizer->ResetDither();
             // The second pass starts from a clean packet state at the first pixel.

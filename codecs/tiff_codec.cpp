@@ -376,8 +376,8 @@ void InterleavePlanes(ReadRun& run, uint8_t* const planes[3], uint64_t planeRowB
 // plane's rows in order, so that only a row of every plane is held (one strip of a
 // plane may be the whole plane).
 void ReadPlanarStrips(ReadRun& run) {
-    const uint64_t line =
-        std::max<uint64_t>(uint64_t(TIFFScanlineSize64(run.tif)), uint64_t(run.width) * run.sampleBytes);
+    const uint64_t line = std::max<uint64_t>(uint64_t(TIFFScanlineSize64(run.tif)),
+                                             uint64_t(run.width) * run.sampleBytes);
     uint8_t* base = WorkBuffer(run, line * 3);
     uint8_t* planes[3] = {base, base + line, base + 2 * line};
     TIFF* handles[3] = {run.tif, nullptr, nullptr};
@@ -540,7 +540,7 @@ void MeasureRawChunks(ReadRun& run) {
                  static_cast<unsigned long long>(pixels));
         largest = std::max(largest, n);
     }
-    struct stat st{};
+    struct stat st {};
     if (stat(run.codec->Path(), &st) == 0) largest = std::min(largest, uint64_t(st.st_size));
     run.rawChunkBytes = largest;
 }
@@ -551,8 +551,7 @@ uint64_t LibraryBytes(ReadRun& run, Layout layout) {
     const bool tiled = TIFFIsTiled(run.tif) != 0;
     if (layout == Layout::RgbPlanar && !tiled) return 3 * run.rawChunkBytes;
     if (layout != Layout::Rgba) return run.rawChunkBytes;
-    return run.rawChunkBytes +
-           uint64_t(tiled ? TIFFTileSize64(run.tif) : TIFFStripSize64(run.tif));
+    return run.rawChunkBytes + uint64_t(tiled ? TIFFTileSize64(run.tif) : TIFFStripSize64(run.tif));
 }
 
 // Releases the library handle, the work buffer and the lock. The image keeps the rows

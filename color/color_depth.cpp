@@ -161,7 +161,8 @@ int BuildPaletteVersion(const DIBImage& source, DIBImage& out, Palette kind, int
         break;
     }
     // A given table is taken byte for byte, so that a later comparison with it holds.
-    std::memcpy(out.ColorsPtr(), kind == Palette::Given ? colors : quantizer.ColorMap(), size_t(n) * 4);
+    std::memcpy(out.ColorsPtr(), kind == Palette::Given ? colors : quantizer.ColorMap(),
+                size_t(n) * 4);
 
     if (fromTrueColor && quantizer.MapsRowsAtOnce()) {
         // Chunks of about 8 MB between polls (a multiple of the polls' 32 rows and of the
@@ -174,8 +175,8 @@ int BuildPaletteVersion(const DIBImage& source, DIBImage& out, Palette kind, int
             const int rows = std::min(chunk, height - y);
             if (!dither) {
                 quantizer.MapRgbRows(in[y], in.stride, dst[y], dst.stride, rows, width);
-            } else if (!quantizer.DitherRgbRows(in.bits, in.stride, dst.bits, dst.stride, y, rows, height,
-                                      width)) {
+            } else if (!quantizer.DitherRgbRows(in.bits, in.stride, dst.bits, dst.stride, y, rows,
+                                                height, width)) {
                 outLock.Release();
                 out.Clear();
                 return kFailed;

@@ -149,8 +149,9 @@ bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, i
             quantizer.SetSourcePalette(srcTable, srcColors);
             quantizer.InstallColorMap(dstTable, dstColors);
             quantizer.ResetDither();
-            forPastedRows(
-                [&](const uint8_t* s, uint8_t* d) { quantizer.DitherIndexRow(s + srcLeft, d + dstX, w); });
+            forPastedRows([&](const uint8_t* s, uint8_t* d) {
+                quantizer.DitherIndexRow(s + srcLeft, d + dstX, w);
+            });
         } else {
             uint8_t map[256];
             geometry::BuildNearestMap(srcTable, srcColors, dstTable, dstColors, map);

@@ -63,14 +63,14 @@ class Quantizer {
     // `count` rows as MapRgbRow, rows `stride` bytes apart; on several cores when
     // MapsRowsAtOnce (a refined map, whose lookups then only read).
     bool MapsRowsAtOnce();
-    void MapRgbRows(const uint8_t* bgrRows, uint64_t srcStride, uint8_t* indexRows, uint64_t dstStride,
-                int count, int width);
+    void MapRgbRows(const uint8_t* bgrRows, uint64_t srcStride, uint8_t* indexRows,
+                    uint64_t dstStride, int count, int width);
     // Dithered rows first ... first + count - 1 of a true-colour picture of `rows` rows
     // (storage rows, `stride` bytes apart from `bits`) when MapsRowsAtOnce: in bands of
     // DitherBandRows rows (first a multiple of it), each with errors of its own, on several
     // cores. False when memory is short.
     bool DitherRgbRows(const uint8_t* bits, uint64_t stride, uint8_t* dstBits, uint64_t dstStride,
-                   int first, int count, int rows, int width);
+                       int first, int count, int rows, int width);
     void MapIndexRow(const uint8_t* src, uint8_t* dst, int width);
     void DitherIndexRow(const uint8_t* src, uint8_t* dst, int width);
     void SetRemapTable(const uint8_t* table256);

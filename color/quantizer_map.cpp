@@ -165,8 +165,8 @@ bool Quantizer::MapsRowsAtOnce() {
     return FineMapComplete(q);
 }
 
-void Quantizer::MapRgbRows(const uint8_t* src, uint64_t srcStride, uint8_t* dst,
-                           uint64_t dstStride, int count, int width) {
+void Quantizer::MapRgbRows(const uint8_t* src, uint64_t srcStride, uint8_t* dst, uint64_t dstStride,
+                           int count, int width) {
     State& q = *state;
     if (!src || !dst || width <= 0 || count <= 0) return;
     UseStoreAsCache(q);
@@ -178,7 +178,8 @@ void Quantizer::MapRgbRows(const uint8_t* src, uint64_t srcStride, uint8_t* dst,
     // A complete refined map is only read: bands of rows map at once.
     ForEachBand(count, uint64_t(width) * 3, [=, &q](int first, int last) {
         for (int y = first; y < last; ++y)
-            MapRgbRowByColour(q, src + uint64_t(y) * srcStride, dst + uint64_t(y) * dstStride, width);
+            MapRgbRowByColour(q, src + uint64_t(y) * srcStride, dst + uint64_t(y) * dstStride,
+                              width);
     });
 }
 
@@ -327,17 +328,17 @@ template <class Pixel> void Dither(State& q, uint8_t* dst, int width, Pixel pixe
     if (q.lookup == Lookup::Fine) {
         const FineMap* fine = q.fineMap;
         if (FineMapComplete(q))
-            DitherWith<true>(q,
-                dst, width, [fine](int r, int g, int b) { return FilledFineIndex(fine, r, g, b); },
-                pixel);
+            DitherWith<true>(
+                q, dst, width,
+                [fine](int r, int g, int b) { return FilledFineIndex(fine, r, g, b); }, pixel);
         else
-            DitherWith<true>(q,
-                dst, width, [&q](int r, int g, int b) { return FineIndex(q, r, g, b); }, pixel);
+            DitherWith<true>(
+                q, dst, width, [&q](int r, int g, int b) { return FineIndex(q, r, g, b); }, pixel);
         return;
     }
     const uint16_t* cells = q.cells;
-    DitherWith<false>(q,
-        dst, width,
+    DitherWith<false>(
+        q, dst, width,
         [&q, cells](int r, int g, int b) {
             int cell = CellOf(r, g, b);
             int v = cells[cell];
@@ -382,8 +383,9 @@ namespace {
 constexpr int kDitherBand = 64, kWarmRows = 8;
 
 template <bool kLimit>
-void DitherBand(State& q, const uint8_t* bits, uint64_t stride, uint8_t* dstBits, uint64_t dstStride,
-                int band, int rows, int width, int16_t* errors, uint8_t* scratch) {
+void DitherBand(State& q, const uint8_t* bits, uint64_t stride, uint8_t* dstBits,
+                uint64_t dstStride, int band, int rows, int width, int16_t* errors,
+                uint8_t* scratch) {
     const FineMap* fine = q.fineMap;
     auto nearest = [fine](int r, int g, int b) { return FilledFineIndex(fine, r, g, b); };
     std::memset(errors, 0, size_t(width + 2) * 3 * sizeof(int16_t));
@@ -423,9 +425,11 @@ bool Quantizer::DitherRgbRows(const uint8_t* bits, uint64_t stride, uint8_t* dst
                 int16_t* e = errors + slots * size_t(b);
                 uint8_t* s = scratch + size_t(width) * size_t(b);
                 if (limit)
-                    DitherBand<true>(q, bits, stride, dstBits, dstStride, firstBand + b, rows, width, e, s);
+                    DitherBand<true>(q, bits, stride, dstBits, dstStride, firstBand + b, rows,
+                                     width, e, s);
                 else
-                    DitherBand<false>(q, bits, stride, dstBits, dstStride, firstBand + b, rows, width, e, s);
+                    DitherBand<false>(q, bits, stride, dstBits, dstStride, firstBand + b, rows,
+                                      width, e, s);
             }
         });
     }

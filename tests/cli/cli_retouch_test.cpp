@@ -65,8 +65,9 @@ class CliRetouch : public ::testing::Test {
         ASSERT_EQ(testsupport::Run(im + " " + dir + "/photo.ppm -colors 12 -type palette bmp3:" + dir +
                                    "/pal.bmp"),
                   0);
-        ASSERT_EQ(testsupport::Run(im + " " + dir + "/photo.ppm -colors 40 -type palette -compress none bmp3:" + dir +
-                                   "/pal40.bmp"),
+        ASSERT_EQ(testsupport::Run(im + " " + dir +
+                                   "/photo.ppm -colors 40 -type palette -compress none bmp3:" +
+                                   dir + "/pal40.bmp"),
                   0);
         displayClass = 2;
         // A settings file of our own with a custom filter 12 and a set that uses it.
@@ -94,9 +95,7 @@ class CliRetouch : public ::testing::Test {
         settings.NeedQuantizeRead = 0;
         settings.UseSysPalette = 0;
     }
-    void TearDown() override {
-        SetSettingsFile("");
-    }
+    void TearDown() override { SetSettingsFile(""); }
     Result Run(const std::string& args) {
         Result r;
         std::string errFile = dir + "/stderr.txt";

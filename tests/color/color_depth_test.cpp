@@ -120,9 +120,7 @@ Rgb Photo(int x, int y) {
 
 class ColorDepth : public ::testing::Test {
   protected:
-    void SetUp() override {
-        saved = settings;
-    }
+    void SetUp() override { saved = settings; }
     void TearDown() override {
         settings = saved;
         steering::ResetAllocationFailures();

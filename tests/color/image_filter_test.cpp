@@ -15,9 +15,7 @@ namespace {
 
 class ImageFilterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        displayClass = 2;
-    }
+    void SetUp() override { displayClass = 2; }
 };
 
 ImageFilter Filter(std::array<int, 25> matrix, int divisor = 1, int bias = 0, bool r = true,

@@ -10,9 +10,7 @@ namespace {
 
 class Paste : public Geometry {
   protected:
-    void SetUp() override {
-        Geometry::SetUp();
-    }
+    void SetUp() override { Geometry::SetUp(); }
 };
 
 TEST_F(Paste, FailedAllocationLeavesThePictureAlone) {

@@ -67,9 +67,7 @@ class PinnedQuantizer : public ::testing::Test {
         saved = settings;
         MakePhoto(photo, 173, 131);
     }
-    void TearDown() override {
-        settings = saved;
-    }
+    void TearDown() override { settings = saved; }
     Settings saved;
     DIBImage photo;
 };
@@ -157,8 +155,8 @@ TEST_F(PinnedQuantizer, ConversionsOnSeveralThreadsAtOnceGiveTheirSoloBytes) {
         };
         auto convert = [&](DIBImage& image, int job) {
             const int n = counts[job % 8];
-            const int done = job % 2 ? image.RequantizePalette(n, false)
-                                     : image.QuantizeTrueColor(n, false);
+            const int done =
+                job % 2 ? image.RequantizePalette(n, false) : image.QuantizeTrueColor(n, false);
             return done == 2 ? HashOf(image) : std::string("failed");
         };
         std::vector<std::string> solo(jobs), together(jobs);
@@ -167,13 +165,13 @@ TEST_F(PinnedQuantizer, ConversionsOnSeveralThreadsAtOnceGiveTheirSoloBytes) {
             solo[size_t(j)] = convert(alone[size_t(j)], j);
         std::vector<std::thread> threads;
         for (int j = 0; j < jobs; ++j)
-            threads.emplace_back(
-                [&, j] { together[size_t(j)] = convert(atOnce[size_t(j)], j); });
+            threads.emplace_back([&, j] { together[size_t(j)] = convert(atOnce[size_t(j)], j); });
         for (std::thread& t : threads)
             t.join();
         for (int j = 0; j < jobs; ++j) {
             EXPECT_NE(solo[size_t(j)], "failed") << j;
-            EXPECT_EQ(together[size_t(j)], solo[size_t(j)]) << "job " << j << ", " << counts[j % 8] << " colours";
+            EXPECT_EQ(together[size_t(j)], solo[size_t(j)])
+                << "job " << j << ", " << counts[j % 8] << " colours";
         }
     }
 }

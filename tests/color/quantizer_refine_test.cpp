@@ -75,9 +75,7 @@ class RefinedPalette : public ::testing::Test {
         saved = settings;
         MakePhoto(photo, 150, 110, 99);
     }
-    void TearDown() override {
-        settings = saved;
-    }
+    void TearDown() override { settings = saved; }
     // The picture reduced to n colours, with or without the refinement.
     void Reduce(DIBImage& out, int n, bool dither, bool refine) {
         settings.RefinePalette = refine ? 1 : 0;

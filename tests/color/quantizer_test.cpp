@@ -53,8 +53,9 @@ class Quantizer : public ::testing::Test {
         std::vector<uint8_t> row;
         for (int i = 0; i < n; ++i, ++next) {
             int k = int(next % 512);
-            row.insert(row.end(), {uint8_t((c.b & ~7) | (k & 7)), uint8_t((c.g & ~7) | ((k >> 3) & 7)),
-                                   uint8_t((c.r & ~7) | (k >> 6))});
+            row.insert(row.end(),
+                       {uint8_t((c.b & ~7) | (k & 7)), uint8_t((c.g & ~7) | ((k >> 3) & 7)),
+                        uint8_t((c.r & ~7) | (k >> 6))});
         }
         q.AddRgbRow(row.data(), n);
     }
