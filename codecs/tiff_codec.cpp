@@ -294,6 +294,39 @@ void ConvertChunk(void* context, const uint8_t* chunk, uint32_t x0, uint32_t y0,
                       cols);
 }
 
+// Strips of 8-bit samples decode straight into the picture: the memory of a strip's rows
+// (the lowest row first, the picture being stored bottom-up) takes its decoded rows, which
+// are then spread to the picture's row length and turned over, red and blue swapped.
+uint8_t* PlaceStrip(void* context, uint32_t y0, uint32_t rows) {
+    ReadRun& run = *static_cast<ReadRun*>(context);
+    return PictureRow(run, y0 + rows - 1);
+}
+
+void SettleStrip(void* context, uint8_t* at, uint32_t, uint32_t rows, uint8_t* scratch) {
+    ReadRun& run = *static_cast<ReadRun*>(context);
+    const uint64_t rowBytes = run.chunkRowBytes, stride = run.stride;
+    if (!scratch) {
+        std::memset(at, 0, size_t(stride * rows)); // as the picture was before
+        return;
+    }
+    // From the last row on, so that no row is moved over one not yet moved.
+    if (stride != rowBytes)
+        for (uint32_t r = rows; r-- > 1;)
+            std::memmove(at + r * stride, at + r * rowBytes, size_t(rowBytes));
+    for (uint32_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = at + top * stride;
+        uint8_t* b = at + bottom * stride;
+        std::memcpy(scratch, a, size_t(rowBytes));
+        ConvertPixels(run, b, a, run.width);
+        ConvertPixels(run, scratch, b, run.width);
+    }
+    if (rows % 2 && run.spp >= 3) { // the middle row stays where it is
+        uint8_t* p = at + uint64_t(rows / 2) * stride;
+        for (uint32_t x = 0; x < run.width; ++x, p += 3)
+            std::swap(p[0], p[2]);
+    }
+}
+
 // Strips or tiles of a compressed file on several threads, when that pays.
 bool ReadChunksInParallel(ReadRun& run, const char* path, uint16_t compression) {
     if (run.wide != Wide::None) return false; // reduced in place, on this thread
@@ -339,6 +372,14 @@ bool ReadChunksInParallel(ReadRun& run, const char* path, uint16_t compression) 
     threads = unsigned(std::min<uint64_t>(threads, room / std::max<uint64_t>(perThread, 1)));
     if (threads < 2) return false;
     run.chunkRowBytes = job.rowBytes;
+    // In place when a decoded row is laid out as the picture's (three samples of 8 bits or
+    // one) and fits its row.
+    const bool samePixels = run.bps == 8 && (run.spp == 3 || run.spp == 1);
+    if (!job.tiled && samePixels && job.rowBytes <= run.stride &&
+        job.rowBytes == PackedBytes(run, run.width)) {
+        job.place = PlaceStrip;
+        job.settle = SettleStrip;
+    }
     job.convert = ConvertChunk;
     job.context = &run;
     LibraryMessages failure{};

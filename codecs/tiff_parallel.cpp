@@ -45,6 +45,7 @@ void Work(Shared& s, Worker& w) {
         const uint32_t c = s.next.fetch_add(1);
         if (c >= job.chunks) break;
         uint32_t x0 = 0, y0, cols = job.width, rows;
+        bool ok;
         if (job.tiled) {
             const uint32_t across = (job.width + job.chunkWidth - 1) / job.chunkWidth;
             x0 = (c % across) * job.chunkWidth;
@@ -52,13 +53,16 @@ void Work(Shared& s, Worker& w) {
             cols = std::min(job.chunkWidth, job.width - x0);
             rows = std::min(job.chunkHeight, job.height - y0);
             const tmsize_t want = tmsize_t(job.chunkBytes);
-            const tmsize_t got = TIFFReadEncodedTile(w.tif, c, w.buffer, want);
-            if (got < want) {
-                w.failedChunk = c;
-                s.stop = true;
-                break;
-            }
-            job.convert(job.context, w.buffer, x0, y0, cols, rows);
+            ok = TIFFReadEncodedTile(w.tif, c, w.buffer, want) >= want;
+            if (ok) job.convert(job.context, w.buffer, x0, y0, cols, rows);
+        } else if (job.place) {
+            // Straight into the strip's own rows of the picture, then put in order there.
+            y0 = c * job.chunkHeight;
+            rows = std::min(job.chunkHeight, job.height - y0);
+            uint8_t* at = job.place(job.context, y0, rows);
+            ok = TIFFReadEncodedStrip(w.tif, c, at, tmsize_t(job.rowBytes * rows)) >=
+                 tmsize_t(job.rowBytes * rows);
+            job.settle(job.context, at, y0, rows, ok ? w.buffer : nullptr);
         } else {
             // Row by row: the handle decodes from the strip's compressed bytes into one
             // row, so no decoded strip is held beside the picture.
@@ -67,11 +71,12 @@ void Work(Shared& s, Worker& w) {
             uint32_t r = 0;
             while (r < rows && TIFFReadScanline(w.tif, w.buffer, y0 + r, 0) >= 0)
                 job.convert(job.context, w.buffer, x0, y0 + r++, cols, 1);
-            if (r < rows) {
-                w.failedChunk = c;
-                s.stop = true;
-                break;
-            }
+            ok = r == rows;
+        }
+        if (!ok) {
+            w.failedChunk = c;
+            s.stop = true;
+            break;
         }
         s.rowsDone.fetch_add(uint64_t(rows) * cols);
     }

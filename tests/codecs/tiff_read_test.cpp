@@ -295,6 +295,11 @@ TEST_F(TiffRead, ManyChunksDecodeAsOnOneThread) {
     std::string bigPal = dir + "/big-pal.tif";
     Tool(ImConvert() + " rose: -resize 400x300! -colors 100 -type palette -compress none " +
          Q(bigPal));
+    // Rows shorter than the picture's (padded to 4 bytes), and strips of odd heights with a
+    // shorter one last.
+    std::string odd = dir + "/odd-rgb.tif", oddGrey = dir + "/odd-grey-source.tif";
+    Tool(ImConvert() + " rose: -resize 401x299! -compress none " + Q(odd));
+    Tool(ImConvert() + " rose: -resize 401x299! -colorspace gray -compress none " + Q(oddGrey));
     const struct {
         const char* name;
         std::string path;
@@ -307,6 +312,9 @@ TEST_F(TiffRead, ManyChunksDecodeAsOnOneThread) {
         {"YCbCr JPEG strips", Tiffcp("big-jpeg", "-c jpeg -r 16", big), false, 0},
         {"YCbCr JPEG tiles", Tiffcp("big-jpeg-tiles", "-c jpeg -t -w 32 -l 32", big), false, 0},
         {"palette LZW", Tiffcp("big-pal-lzw", "-c lzw -r 2", bigPal), true, 1},
+        {"odd width, Deflate strips of 7 rows", Tiffcp("odd-zip", "-c zip -r 7", odd), false, 0},
+        {"odd width, one-row strips", Tiffcp("odd-lzw", "-c lzw -r 1", odd), false, 0},
+        {"odd width, grey strips of 8 rows", Tiffcp("odd-grey", "-c lzw -r 8", oddGrey), true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
