@@ -5,12 +5,15 @@
 # uncompressed TIFF); a picture of 4000 x 3000 in 24 bits is 34.3 MiB, so a reader that
 # holds one copy of it peaks near 40 MiB with the program around it.
 #   bench/tiff_memory_vs_tools.sh BUILD_DIR       (RUNS=5 by default)
+# With BASE_CLI set (another build of tamso-cli, for example of the previous commit), its
+# figures come in a column of their own.
 set -euo pipefail
 BUILD=${1:-build}
 CLI="$BUILD/cli/tamso-cli"
 CONVERT=/usr/bin/convert # ImageMagick itself, not a stand-in earlier on PATH
 WORK=${TAMSO_BENCH_DIR:-/tmp/tamso-bench}/tiff-memory
 RUNS=${RUNS:-5}
+BASE_CLI=${BASE_CLI:-}
 mkdir -p "$WORK"
 . "$(dirname "$0")/measure.sh"
 
@@ -32,19 +35,24 @@ fixture gray "$CONVERT $big -colorspace gray -compress lzw $WORK/gray.tif"
 fixture palette "$CONVERT $big -colors 256 -compress lzw $WORK/palette.tif"
 fixture w16 "$CONVERT $big -depth 16 -compress none $WORK/w16.tif"
 fixture float "$CONVERT $big -define quantum:format=floating-point -depth 32 -compress zip $WORK/float.tif"
+fixture cmyk "$CONVERT $big -colorspace CMYK -compress lzw $WORK/cmyk.tif"
 
 havevips=0
 command -v vips >/dev/null && havevips=1
-printf "%-10s %22s %22s %22s %22s\n" file tamso-cli tiffcp "ImageMagick convert" "vips copy"
-for f in none onestrip lzw zip packbits jpeg tiled planar planar1 gray palette w16 float; do
+printf "%-10s %22s %22s %22s %22s %22s\n" file tamso-cli "BASE_CLI" tiffcp "ImageMagick convert" \
+    "vips copy"
+cell() { awk -v t="$1" -v k="$2" 'BEGIN{ if (t == "-") print "-"; else printf "%.2f s %6.1f MiB", t, k / 1024 }'; }
+for f in none onestrip lzw zip packbits jpeg tiled planar planar1 gray palette w16 float cmyk; do
     in="$WORK/$f.tif"
     PREPARE="rm -f $WORK/out.ppm $WORK/out.tif"
     ours=$(measure "$CLI convert $in $WORK/out.ppm")
+    base="- -"
+    [ -n "$BASE_CLI" ] && base=$(measure "$BASE_CLI convert $in $WORK/out.ppm")
     cp=$(measure "tiffcp -c none $in $WORK/out.tif")
     im=$(measure "$CONVERT $in $WORK/out.ppm")
     vp="- -"
     [ $havevips = 1 ] && vp=$(measure "vips copy $in $WORK/out.ppm")
-    cell() { awk -v t="$1" -v k="$2" 'BEGIN{ if (t == "-") print "-"; else printf "%.2f s %6.1f MiB", t, k / 1024 }'; }
-    printf "%-10s %22s %22s %22s %22s\n" "$f" "$(cell $ours)" "$(cell $cp)" "$(cell $im)" "$(cell $vp)"
+    printf "%-10s %22s %22s %22s %22s %22s\n" "$f" "$(cell $ours)" "$(cell $base)" "$(cell $cp)" \
+        "$(cell $im)" "$(cell $vp)"
 done
 rm -f "$WORK/out.ppm" "$WORK/out.tif"
