@@ -1,7 +1,9 @@
 // TIFF reading: our own probe, and the reader on top of libtiff. Palette, grey and
-// bilevel pictures and RGB (strips or tiles, contiguous or planar) are converted here,
-// samples of 16 or 32 bits (and floating-point ones) reduced to 8 bits; every other photometric interpretation (CMYK, YCbCr, CIELab, ...) goes through
-// libtiff's RGBA interface, which converts it or refuses it in its own words.
+// bilevel pictures, RGB (strips or tiles, contiguous or planar) and 8-bit CMYK with its
+// inks together are converted here, samples of 16 or 32 bits (and floating-point ones)
+// reduced to 8 bits; every other photometric interpretation (other separations, YCbCr,
+// CIELab, ...) goes through libtiff's RGBA interface, which converts it or refuses it in
+// its own words.
 #include "codecs/tiff_codec.h"
 
 #include "base/global_blocks.h"
@@ -26,7 +28,7 @@ namespace {
 // How the pixels reach the image.
 enum class Layout {
     Indexed,   // one sample of 1, 4 or 8 bits: palette, black-is-zero, white-is-zero
-    Rgb,       // RGB, samples of a pixel together (further samples skipped)
+    Rgb,       // RGB or CMYK, samples of a pixel together (further samples skipped)
     RgbPlanar, // RGB, one plane per sample
     Rgba,      // anything else, through libtiff's RGBA interface
 };
@@ -56,6 +58,7 @@ struct ReadRun {
     TIFFRGBAImage rgba{};
     bool rgbaBegun = false;
     bool jpegToRgb = false; // YCbCr JPEG data asked for as RGB
+    bool cmyk = false;      // 8-bit CMYK inks, converted as libtiff's RGBA interface does
     uint64_t chunkRowBytes = 0;
     uint64_t rawChunkBytes = 0; // libtiff's buffer of one chunk's compressed bytes
     // The picture.
@@ -184,6 +187,16 @@ bool ChooseWide(ReadRun& run, uint16_t format) {
 
 // n pixels of a file row (starting at its first pixel) into the image at dst.
 void ConvertPixels(ReadRun& run, const uint8_t* src, uint8_t* dst, uint32_t n) {
+    if (run.cmyk) {
+        const unsigned spp = run.spp;
+        for (uint32_t x = 0; x < n; ++x, src += spp, dst += 3) {
+            const unsigned k = 255u - src[3];
+            dst[0] = uint8_t(k * (255u - src[2]) / 255u);
+            dst[1] = uint8_t(k * (255u - src[1]) / 255u);
+            dst[2] = uint8_t(k * (255u - src[0]) / 255u);
+        }
+        return;
+    }
     if (run.spp >= 3) {
         const unsigned spp = run.spp;
         for (uint32_t x = 0; x < n; ++x, src += spp, dst += 3) {
@@ -526,6 +539,17 @@ Layout ChooseLayout(ReadRun& run, uint16_t compression) {
         run.jpegToRgb = true;
         return Layout::Rgb;
     }
+    if (run.photometric == PHOTOMETRIC_SEPARATED) {
+        // Four inks of 8 bits together: the RGBA interface's conversion, row by row here
+        // and on several threads; other separations go through that interface.
+        uint16_t inkset = INKSET_CMYK;
+        TIFFGetFieldDefaulted(run.tif, TIFFTAG_INKSET, &inkset);
+        if (inkset != INKSET_CMYK || run.spp < 4 || run.bps != 8 ||
+            run.planar != PLANARCONFIG_CONTIG)
+            return Layout::Rgba;
+        run.cmyk = true;
+        return Layout::Rgb;
+    }
     if (run.photometric != PHOTOMETRIC_RGB) return Layout::Rgba;
     return run.planar == PLANARCONFIG_SEPARATE ? Layout::RgbPlanar : Layout::Rgb;
 }
@@ -651,6 +675,7 @@ void ReadBody(ReadRun& run, DIBImage& image) {
         Fail(run, "TIFF: Invalid image size %ux%u", run.width, run.height);
 
     Layout layout = CheckSizes(run, ChooseLayout(run, compression));
+    if (layout == Layout::Rgba) run.cmyk = false;
     // libtiff's RGBA interface reduces 16-bit samples itself but has no floating point.
     if (layout == Layout::Rgba && run.wide != Wide::None && run.wide != Wide::Uint16)
         Fail(run, "TIFF: %u-bit samples of this format are not supported", run.bps);

@@ -540,6 +540,39 @@ TEST_F(TiffRead, HostileFilesEndInAMessage) {
     }
 }
 
+// 8-bit CMYK is converted as libtiff's RGBA interface converts it, byte for byte, in
+// strips read on one thread or several, in tiles, and with an alpha sample beside the inks.
+TEST_F(TiffRead, CmykAsLibtiffsRgbaInterfaceConvertsIt) {
+    std::string big = dir + "/cmyk-source.tif";
+    Tool(ImConvert() + " rose: -resize 400x300! -colorspace CMYK -compress none " + Q(big));
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"ImageMagick's strips", Convert("cmyk-im", "-colorspace CMYK -compress lzw")},
+        {"many LZW strips", Tiffcp("cmyk-many", "-c lzw -r 5", big)},
+        {"Deflate tiles", Tiffcp("cmyk-tiles", "-c zip -t -w 64 -l 48", big)},
+        {"with alpha", Convert("cmyk-alpha", "-colorspace CMYK -alpha set -compress zip")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIFF* t = TIFFOpen(c.path.c_str(), "r");
+        ASSERT_NE(t, nullptr);
+        uint32_t w = 0, h = 0;
+        TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+        std::vector<uint32_t> raster(size_t(w) * h);
+        ASSERT_TRUE(TIFFReadRGBAImageOriented(t, w, h, raster.data(), ORIENTATION_TOPLEFT, 1));
+        TIFFClose(t);
+        std::vector<uint8_t> expected;
+        for (uint32_t p : raster)
+            expected.insert(expected.end(), {uint8_t(TIFFGetR(p)), uint8_t(TIFFGetG(p)),
+                                             uint8_t(TIFFGetB(p))});
+        ASSERT_TRUE(Read(c.path)) << (ShownTexts().empty() ? "" : ShownTexts()[0]);
+        EXPECT_EQ(ImageRgb(image), expected);
+    }
+}
+
 // libtiff holds a strip's compressed bytes beside the picture, on every handle that reads:
 // the bound on all memory (tamso-cli --max-memory) counts them too, and on several
 // threads only as many handles read as fit.
