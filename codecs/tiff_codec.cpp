@@ -595,6 +595,13 @@ void MeasureRawChunks(ReadRun& run) {
     const bool tiled = TIFFIsTiled(tif) != 0;
     const uint32_t chunks = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
     const uint64_t pixels = uint64_t(tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif));
+    // A decoded tile is held whole (a strip never holds more rows than the picture).
+    if (tiled && pixels > PictureMemoryCeiling()) {
+        uint32_t tw = 0, th = 0;
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
+        Fail(run, "TIFF: Tiles of %u x %u pixels are too large to read", tw, th);
+    }
     const uint64_t most = 16 * pixels + (uint64_t(1) << 20);
     uint64_t largest = 0;
     for (uint32_t c = 0; c < chunks; ++c) {

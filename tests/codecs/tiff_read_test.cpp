@@ -498,6 +498,13 @@ TEST_F(TiffRead, HostileFilesEndInAMessage) {
     giantTile.Long(325, 64);
     giantTile.pixels.assign(64, 0);
 
+    TiffBuilder bigTile = Grey(64, 64);
+    bigTile.Long(322, 16384);
+    bigTile.Long(323, 16384);
+    bigTile.Long(324, 8);
+    bigTile.Long(325, 64);
+    bigTile.pixels.assign(64, 0);
+
     std::vector<uint8_t> cut = ReadFile(rgb);
     cut.resize(cut.size() / 2);
     TiffBuilder noWidth = Grey(0, 4);
@@ -516,6 +523,8 @@ TEST_F(TiffRead, HostileFilesEndInAMessage) {
          "TIFF: Strip 0 claims 67108864 bytes for 4096 bytes of pixels"},
         {"tile width 0", zeroTile.Build(false), nullptr},
         {"tile of 2^60 pixels", giantTile.Build(false), nullptr},
+        {"tile of 256 MiB", bigTile.Build(false),
+         "TIFF: Tiles of 16384 x 16384 pixels are too large to read"},
         {"truncated", cut, nullptr},
         {"width 0", noWidth.Build(), nullptr},
     };
