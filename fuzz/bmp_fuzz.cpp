@@ -2,7 +2,6 @@
 // the last byte picks, a quiet preview, and for pictures that read, a write in both
 // layouts and a second read that must give the same pixels back.
 #include "codecs/bmp_codec.h"
-#include "color/quantizer.h"
 #include "fuzz_support.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"

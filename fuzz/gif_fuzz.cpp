@@ -2,7 +2,6 @@
 // quiet preview from a memory stream, and for pictures that read, a write and a second
 // read that must give the same pixels back.
 #include "codecs/gif_codec.h"
-#include "color/quantizer.h"
 #include "fuzz_support.h"
 #include "platform/steering.h"
 #include "settings/settings.h"

@@ -2,7 +2,6 @@
 // picked by the last byte), a quiet preview, and for pictures that read, an LZW write
 // and a second read that must give the same pixels back.
 #include "codecs/tiff_codec.h"
-#include "color/quantizer.h"
 #include "fuzz_support.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
