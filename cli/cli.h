@@ -39,6 +39,7 @@ struct CliOptions {
     bool noClobber = false; // --no-clobber: an existing target is kept
     int resizeWidth = 0, resizeHeight = 0; // --resize WxH (fit inside); 0 = none
     std::string filterName;                // --filter NAME (with --resize; else lanczos)
+    bool toSrgb = false; // --to-srgb: colours converted from the file's profile to sRGB
     int accepts = 0; // the option groups of the command (CliOptionGroup), set before parsing
 };
 
@@ -48,6 +49,7 @@ enum CliOptionGroup {
     kCliOutputDirOption = 2, // -o DIR, --output-dir DIR, --no-clobber: commands that write pictures
     kCliResizeOption = 4,    // --resize WxH, --filter NAME: convert
     kCliTrimOption = 8,      // --trim: flip and rotate (lossless JPEG turns)
+    kCliSrgbOption = 16,     // --to-srgb: convert
 };
 
 // A whole number in `base` from `low` to `high`: the text is the number and nothing else.

@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include "platform/busy_host.h"
 
+#include "color/icc_profile.h"
 #include "document/dib_image.h"
 #include "document/resample.h"
 
@@ -16,6 +17,21 @@ void FitInside(int& w, int& h, int boxW, int boxH) {
     const double scale = std::min(double(boxW) / w, double(boxH) / h);
     w = std::clamp(int(std::lround(w * scale)), 1, boxW);
     h = std::clamp(int(std::lround(h * scale)), 1, boxH);
+}
+
+// The picture's colours from its colour profile to sRGB; the profile goes, since the
+// colours are now the ones a file without a profile means. A picture without one is
+// taken to be in sRGB already.
+bool ConvertColoursToSrgb(DIBImage& image) {
+    if (image.Metadata().iccProfile.empty()) return true;
+    DIBImage converted;
+    if (ConvertToSrgb(image, image.Metadata().iccProfile, converted) != SrgbStatus::Converted)
+        return false;
+    image.Attach(converted.Detach());
+    PictureMetadata metadata = image.Metadata();
+    metadata.iccProfile.clear();
+    image.SetMetadata(std::move(metadata));
+    return true;
 }
 
 int Stopped() {
@@ -48,6 +64,8 @@ int RunConvert(const CliOptions& o) {
                                           folder ? o.files.end() : o.files.begin() + 1);
     return ChangePictures(
         o, inputs, folder ? std::string() : o.files[1], nullptr, [&](DIBImage& image) {
+            // The profile was tried on reading: only the memory can fail here.
+            if (o.toSrgb && !ConvertColoursToSrgb(image)) return Stopped();
             if (o.resizeWidth > 0) {
                 int w = image.Width(), h = image.Height();
                 FitInside(w, h, o.resizeWidth, o.resizeHeight);

@@ -103,6 +103,8 @@ void PrintConvertHelp() {
                 "  --resize WxH          fit into W x H, keeping the ratio (before any reduction)\n"
                 "  --filter NAME         how --resize resamples: lanczos (default), triangle,\n"
                 "                        box, or nearest (the resize command's rule)\n"
+                "  --to-srgb             convert the colours from the file's colour profile to\n"
+                "                        sRGB (first of all), and write no profile\n"
                 "%s%s%s"
                 "  --quiet, -q           no messages on stderr\n",
                 kFolderOptions, kWriteOptions, kSettingsOptions);
@@ -141,7 +143,8 @@ int BeginCliSession(const CliOptions& options) {
 int RunFileCommand(const CliCommand& command, const std::vector<std::string>& args) {
     CliOptions options;
     options.accepts =
-        command.kind == kCliInfo ? kCliJsonOption : kCliOutputDirOption | kCliResizeOption;
+        command.kind == kCliInfo ? kCliJsonOption
+                                 : kCliOutputDirOption | kCliResizeOption | kCliSrgbOption;
     if (!ParseOptions(args, options)) return kExitUsage;
     if (options.help) {
         if (command.kind == kCliInfo)

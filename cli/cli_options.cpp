@@ -208,6 +208,9 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
                 return false;
             }
             o.filterName = Lower(value);
+        } else if (arg == "--to-srgb" && (o.accepts & kCliSrgbOption)) {
+            if (!noValue()) return false;
+            o.toSrgb = true;
         } else if (arg == "--no-clobber" && (o.accepts & kCliOutputDirOption)) {
             if (!noValue()) return false;
             o.noClobber = true;

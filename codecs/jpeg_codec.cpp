@@ -316,18 +316,63 @@ bool IsIccChunk(const jpeg_saved_marker_ptr m) {
            std::memcmp(m->data, "ICC_PROFILE", 12) == 0;
 }
 
+// The colour profile split over the file's APP2 chunks ("ICC_PROFILE", a zero, the
+// chunk's number from 1 and the count), put together in number order. A set with a
+// chunk missing, repeated or out of range is a damaged profile: noted, not kept.
+void KeepIccChunks(const jpeg_decompress_struct& c, PictureMetadata& metadata) {
+    constexpr unsigned kHead = 14;
+    std::vector<jpeg_saved_marker_ptr> chunks;
+    int count = 0;
+    bool damaged = false;
+    for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
+        if (!IsIccChunk(m)) continue;
+        if (m->data_length < kHead) {
+            damaged = true;
+            continue;
+        }
+        const int number = m->data[12], total = m->data[13];
+        if (count == 0 && total > 0) {
+            count = total;
+            chunks.assign(size_t(count), nullptr);
+        }
+        if (total != count || number < 1 || number > count || chunks[size_t(number - 1)]) {
+            damaged = true;
+            continue;
+        }
+        chunks[size_t(number - 1)] = m;
+    }
+    if (chunks.empty() && !damaged) return;
+    uint64_t total = 0;
+    for (jpeg_saved_marker_ptr m : chunks)
+        if (m)
+            total += m->data_length - kHead;
+        else
+            damaged = true;
+    // Too large to keep: noted without putting it together first.
+    if (damaged || total > kMaxIccProfileBytes) {
+        metadata.iccProfileDropped = true;
+        return;
+    }
+    std::vector<uint8_t> profile;
+    profile.reserve(size_t(total));
+    for (jpeg_saved_marker_ptr m : chunks)
+        profile.insert(profile.end(), m->data + kHead, m->data + m->data_length);
+    KeepIccProfile(metadata, profile.data(), profile.size());
+}
+
 // The saved markers, in file order, up to what a picture may keep (the library holds
-// them until the object is destroyed). The colour profile of a CMYK or grey file does
-// not describe the RGB picture read from it: it is left out.
+// them until the object is destroyed), and the colour profile whole. The profile of a
+// CMYK or grey file does not describe the RGB picture read from it: it is left out.
 void KeepMarkers(const jpeg_decompress_struct& c, PictureMetadata& metadata) {
     const bool rgbProfile = c.jpeg_color_space == JCS_YCbCr || c.jpeg_color_space == JCS_RGB;
     uint64_t kept = 0;
     for (jpeg_saved_marker_ptr m = c.marker_list; m; m = m->next) {
         if (m->data_length == 0 || kept + m->data_length > kMaxKeptMetadataBytes) continue;
-        if (IsIccChunk(m) && !rgbProfile) continue;
+        if (IsIccChunk(m)) continue;
         kept += m->data_length;
         metadata.markers.push_back({m->marker, {m->data, m->data + m->data_length}});
     }
+    if (rgbProfile) KeepIccChunks(c, metadata);
 }
 
 // Everything the library does for one read. Plain data only in this frame and the

@@ -31,6 +31,7 @@ struct WriteState {
     JSAMPARRAY sample;
     long lastBlock;
     const std::vector<PictureMetadata::Marker>* markers; // to write, in order
+    const std::vector<uint8_t>* iccProfile;               // to write after them (may be empty)
 };
 } // namespace detail
 
@@ -97,6 +98,9 @@ void StartBody(WriteState& ws, const DIBImage& first, int width, int height) {
     jpeg_start_compress(c, TRUE);
     for (const PictureMetadata::Marker& m : *ws.markers)
         jpeg_write_marker(c, m.code, m.data.data(), unsigned(m.data.size()));
+    // The RGB profile describes no grey file.
+    if (!ws.iccProfile->empty() && !settings.SaveJpegGS)
+        jpeg_write_icc_profile(c, ws.iccProfile->data(), unsigned(ws.iccProfile->size()));
     ws.lastBlock = -1;
 }
 
@@ -164,20 +168,14 @@ namespace {
 bool IsExif(const PictureMetadata::Marker& m) {
     return m.code == JPEG_APP0 + 1 && m.data.size() >= 6 && std::memcmp(m.data.data(), "Exif", 5) == 0;
 }
-bool IsIcc(const PictureMetadata::Marker& m) {
-    return m.code == JPEG_APP0 + 2 && m.data.size() >= 12 &&
-           std::memcmp(m.data.data(), "ICC_PROFILE", 12) == 0;
-}
 
 // What the picture carries from its file, fit for this save: the EXIF block upright
-// and of the saved size (dropped when it cannot be followed), no colour profile on a
-// grey file.
+// and of the saved size (dropped when it cannot be followed).
 std::vector<PictureMetadata::Marker> MarkersToWrite(const DIBImage& image, int width,
                                                    int height) {
     std::vector<PictureMetadata::Marker> out;
     const PictureMetadata& meta = image.Metadata();
     for (const PictureMetadata::Marker& m : meta.markers) {
-        if (IsIcc(m) && settings.SaveJpegGS) continue;
         if (m.data.size() > 65533) continue; // longer than a marker holds
         PictureMetadata::Marker copy = m;
         if (IsExif(copy) &&
@@ -211,6 +209,7 @@ bool BandWriter::Begin(const DIBImage& first, int width, int height) {
     // The markers of the picture's file, written by the start.
     const std::vector<PictureMetadata::Marker> markers = MarkersToWrite(first, width, height);
     ws.markers = &markers;
+    ws.iccProfile = &first.Metadata().iccProfile;
     run.BeginProgress();
     progress = true;
     if (RunStart(ws, first, width, height)) return true;

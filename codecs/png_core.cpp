@@ -11,6 +11,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 namespace PngCore {
 namespace {
@@ -45,6 +46,7 @@ struct Reader {
     uint8_t background[3] = {}; // red, green, blue
     Shape shape = Shape::Indexed;
     int paletteCount = 0; // colours of a palette file: larger indices read as 0
+    bool iccRefused = false; // libpng warned about the file's colour profile
 
     ~Reader() {
         FreeLockedBlock(work);
@@ -57,6 +59,11 @@ void OnReadError(png_structp png, png_const_charp text) {
     auto* r = static_cast<Reader*>(png_get_error_ptr(png));
     std::snprintf(r->error, sizeof r->error, "PNG: %s", text);
     png_longjmp(png, 1);
+}
+// Warnings leave the read going; one about the colour profile means libpng left it out.
+void OnReadWarning(png_structp png, png_const_charp text) {
+    auto* r = static_cast<Reader*>(png_get_error_ptr(png));
+    if (std::strstr(text, "iCCP")) r->iccRefused = true;
 }
 void OnWarning(png_structp, png_const_charp) {}
 
@@ -180,6 +187,20 @@ void ConvertRow(const Reader& r, const uint8_t* src, uint8_t* dst, uint32_t widt
     }
 }
 
+// The file's colour profile with the picture just made (libpng checked it on reading).
+// A grey file's profile is a grey one, which does not describe the picture's RGB values.
+void KeepProfile(Reader& r) {
+    if (!(png_get_color_type(r.png, r.info) & PNG_COLOR_MASK_COLOR)) return;
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(r.png, r.info, &name, &compression, &profile, &length))
+        KeepIccProfile(*r.image, profile, length);
+    else if (r.iccRefused)
+        NoteIccProfileDropped(*r.image);
+}
+
 // The body of a decode: may leave by longjmp at any libpng call.
 void DecodeBody(Reader& r) {
     png_set_read_fn(r.png, &r, ReadBytes);
@@ -213,6 +234,7 @@ void DecodeBody(Reader& r) {
         r.noMemory = true;
         return;
     }
+    KeepProfile(r);
     // The direct shapes decode into the picture's rows; the others into one row, or into
     // a whole picture of decoded rows when the passes of an interlaced file fill it.
     const bool direct = r.shape == Shape::Indexed || r.shape == Shape::Bgr;
@@ -329,6 +351,14 @@ void EncodeBody(Writer& w, const WriteOptions& options) {
             return;
         }
     }
+    // The colour profile the picture's colours are in; one libpng finds unfit for the
+    // file (its checks made benign) is left out instead of failing the save.
+    const std::vector<uint8_t>& profile = image.Metadata().iccProfile;
+    if (!profile.empty()) {
+        png_set_benign_errors(w.png, 1);
+        png_set_iCCP(w.png, w.info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, profile.data(),
+                     png_uint_32(profile.size()));
+    }
     png_write_info(w.png, w.info);
     if (palette && depth < 8) png_set_packing(w.png);
     if (!palette) png_set_bgr(w.png);
@@ -378,7 +408,7 @@ CoreResult Decode(FILE* file, DIBImage& image, uint32_t backgroundRgb, CoreProgr
     r.background[0] = uint8_t(backgroundRgb >> 16);
     r.background[1] = uint8_t(backgroundRgb >> 8);
     r.background[2] = uint8_t(backgroundRgb);
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, OnReadError, OnWarning);
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, OnReadError, OnReadWarning);
     if (!r.png) return CoreResult::NoMemory();
     r.info = png_create_info_struct(r.png);
     if (!r.info) return CoreResult::NoMemory();

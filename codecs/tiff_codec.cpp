@@ -647,6 +647,18 @@ void EndRun(ReadRun& run) {
     run.active = false;
 }
 
+// The page's colour profile, when its samples are the RGB values it describes: those of
+// RGB, YCbCr and palette files (a CMYK or grey profile does not fit the picture read).
+void KeepProfile(const ReadRun& run, DIBImage& image) {
+    if (run.photometric != PHOTOMETRIC_RGB && run.photometric != PHOTOMETRIC_YCBCR &&
+        run.photometric != PHOTOMETRIC_PALETTE)
+        return;
+    uint32_t size = 0;
+    void* data = nullptr;
+    if (TIFFGetField(run.tif, TIFFTAG_ICCPROFILE, &size, &data) && data)
+        KeepIccProfile(image, static_cast<const uint8_t*>(data), size);
+}
+
 void ReadBody(ReadRun& run, DIBImage& image) {
     run.tif = OpenTiff(run.codec->Path(), "rm", run.messages);
     if (!run.tif) FailLibrary(run, "TIFF: Cannot open file");
@@ -701,6 +713,7 @@ void ReadBody(ReadRun& run, DIBImage& image) {
                       count, 0))
         FailOutOfMemory(run);
     if (orientationStored) image.SetStoredOrientation(run.orientation);
+    KeepProfile(run, image);
     if (!image.Lock()) FailOutOfMemory(run);
     run.locked = true;
     // The bound on all memory (tamso-cli --max-memory) counts libtiff's buffers as well.

@@ -378,6 +378,11 @@ void WriteBody(WriteRun& wr, DIBImage& image, TiffOutputFile& out) {
     const uint16_t compression = image.FileType() == kTypeTiff ? COMPRESSION_NONE : COMPRESSION_LZW;
     if (!SetFields(wr.tif, f, compression, colors))
         WriteFailLibrary(wr, "TIFF: Cannot set a field");
+    // The RGB profile the colours are in, for an RGB or palette file (not a grey one).
+    const std::vector<uint8_t>& profile = image.Metadata().iccProfile;
+    if (!profile.empty() && (f.trueColor || !IsGreyRamp(colors, f.numColors, f.bits)) &&
+        !TIFFSetField(wr.tif, TIFFTAG_ICCPROFILE, uint32_t(profile.size()), profile.data()))
+        WriteFailLibrary(wr, "TIFF: Cannot set a field");
 
     const unsigned threads = EncoderThreads(f, compression);
     if (threads > 1)

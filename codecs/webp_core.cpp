@@ -10,6 +10,7 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 #include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <algorithm>
 #include <cstring>
@@ -165,6 +166,24 @@ CoreResult DecodeStill(const uint8_t* data, size_t size, bool alpha, DIBImage& i
     return {};
 }
 
+// The colour profile of an extended-format file (its ICCP chunk) with the picture.
+void KeepProfile(const uint8_t* data, size_t size, DIBImage& image) {
+    if (!image.KeepMetadata()) return;
+    WebPData whole{data, size};
+    WebPDemuxer* demux = WebPDemux(&whole);
+    if (!demux) return;
+    if (WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS) & ICCP_FLAG) {
+        WebPChunkIterator chunk;
+        if (WebPDemuxGetChunk(demux, "ICCP", 1, &chunk)) {
+            KeepIccProfile(image, chunk.chunk.bytes, chunk.chunk.size);
+            WebPDemuxReleaseChunkIterator(&chunk);
+        } else {
+            NoteIccProfileDropped(image);
+        }
+    }
+    WebPDemuxDelete(demux);
+}
+
 // --- Writing ---------------------------------------------------------------------------
 
 struct WriteRun {
@@ -181,6 +200,31 @@ int WriteBytes(const uint8_t* data, size_t size, const WebPPicture* picture) {
         return 0;
     }
     return 1;
+}
+
+// The encoded stream in memory, for a file that gets a colour profile beside it.
+int KeepBytes(const uint8_t* data, size_t size, const WebPPicture* picture) {
+    auto* kept = static_cast<std::vector<uint8_t>*>(picture->custom_ptr);
+    kept->insert(kept->end(), data, data + size);
+    return 1;
+}
+
+// The still picture `stream` (a simple-format file) with `profile` in an ICCP chunk,
+// put together by libwebp's muxer, into the file; false when it cannot.
+bool WriteWithProfile(const std::vector<uint8_t>& stream, const std::vector<uint8_t>& profile,
+                      WriteRun& run) {
+    WebPData bitstream{stream.data(), stream.size()};
+    WebPMux* mux = WebPMuxCreate(&bitstream, 0);
+    if (!mux) return false;
+    WebPData icc{profile.data(), profile.size()};
+    WebPData assembled{};
+    const bool ok = WebPMuxSetChunk(mux, "ICCP", &icc, 0) == WEBP_MUX_OK &&
+                    WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+    WebPMuxDelete(mux);
+    if (ok && std::fwrite(assembled.bytes, 1, assembled.size, run.file) != assembled.size)
+        run.writeFailed = true;
+    WebPDataClear(&assembled);
+    return ok && !run.writeFailed;
 }
 
 int OnProgress(int percent, const WebPPicture* picture) {
@@ -238,6 +282,7 @@ CoreResult Decode(FILE* file, DIBImage& image, uint32_t backgroundRgb, CoreProgr
     if (!image.Create(features.width, features.height, true)) return CoreResult::NoMemory();
     ImageLock lock(image);
     if (!lock.held) return CoreResult::NoMemory();
+    KeepProfile(data.bytes, size, image);
     if (features.has_animation) return DecodeFirstFrame(data.bytes, size, image, backgroundRgb);
     return DecodeStill(data.bytes, size, features.has_alpha != 0, image, backgroundRgb, progress);
 }
@@ -288,8 +333,12 @@ CoreResult Encode(DIBImage& image, FILE* file, const WriteOptions& options,
     WriteRun run;
     run.file = file;
     run.progress = progress;
-    picture.writer = WriteBytes;
-    picture.custom_ptr = &run;
+    // A file with a colour profile is put together in memory: the profile's chunk goes
+    // before the picture's.
+    const std::vector<uint8_t>& profile = image.Metadata().iccProfile;
+    std::vector<uint8_t> stream;
+    picture.writer = profile.empty() ? WriteBytes : KeepBytes;
+    picture.custom_ptr = profile.empty() ? static_cast<void*>(&run) : &stream;
     picture.progress_hook = OnProgress;
     picture.user_data = &run;
     if (!WebPPictureImportBGR(&picture, top, stride)) {
@@ -299,6 +348,8 @@ CoreResult Encode(DIBImage& image, FILE* file, const WriteOptions& options,
     const bool ok = WebPEncode(&config, &picture) != 0;
     const WebPEncodingError error = picture.error_code;
     WebPPictureFree(&picture);
+    if (ok && !profile.empty() && !WriteWithProfile(stream, profile, run))
+        return CoreResult::Fail("Error writing WebP file");
     if (ok) return {};
     if (run.cancelled || error == VP8_ENC_ERROR_USER_ABORT) return CoreResult::Stopped();
     if (error == VP8_ENC_ERROR_OUT_OF_MEMORY || error == VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY)

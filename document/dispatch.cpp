@@ -3,6 +3,7 @@
 #include "base/box_fit.h"
 #include "base/interface_lock.h"
 #include "codecs/codec_table.h"
+#include "color/icc_profile.h"
 #include "document/codec_run.h"
 #include "document/dispatch.h"
 #include "document/dib_image.h"
@@ -96,6 +97,25 @@ void NotePageCount(CodecRun& run, const CodecEntry& codec) {
     run.Image().SetPageCount(codec.countPages ? codec.countPages(run) : 1);
 }
 
+// The colour profile the reader kept is tried with lcms2 once, here: one it cannot use
+// is dropped, so that no save carries it on and the view never tries it, and a dropped
+// profile is told once (the picture itself reads as it is).
+void VetColourProfile(CodecRun& run) {
+    DIBImage& image = run.Image();
+    if (image.Metadata().iccProfile.empty() && !image.Metadata().iccProfileDropped) return;
+    PictureMetadata vetted = image.Metadata();
+    if (!vetted.iccProfile.empty() && !IccProfileUsable(vetted.iccProfile)) {
+        vetted.iccProfile.clear();
+        vetted.iccProfileDropped = true;
+    }
+    const bool dropped = vetted.iccProfileDropped;
+    vetted.iccProfileDropped = false;
+    image.SetMetadata(std::move(vetted));
+    if (dropped)
+        run.Warn("The colour profile of this file is damaged or too large and is ignored:\n\n%s",
+                 run.Name().c_str());
+}
+
 } // namespace
 
 bool ReadPictureFile(CodecRun& run) {
@@ -105,6 +125,7 @@ bool ReadPictureFile(CodecRun& run) {
     DIBImage& image = run.Image();
     PrepareForRead(image, type);
     bool ok = codec->read(run) && image.HasBlock(); // a reader that built nothing read nothing
+    if (ok) VetColourProfile(run);
     if (ok) NotePageCount(run, *codec);
     return ok;
 }
@@ -155,6 +176,7 @@ bool DIBImage::Load(const char* name, CodecReporter& reporter) {
         UnlockInterface();
     }
     if (ok && !hDib) ok = false; // a reader that built nothing has not read anything
+    if (ok) VetColourProfile(run);
 
     if (ok) {
         int w, h, boxW, boxH;

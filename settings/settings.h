@@ -66,6 +66,9 @@ struct Settings {
     // Photos stored turned (EXIF or TIFF Orientation 2 ... 8) are put upright as they
     // are read; 0 keeps them as stored.
     int AutoOrient = 1;
+    // The view shows a picture with a colour profile converted from it to sRGB; the
+    // picture, and every file saved from it, keep the colours as read.
+    int ColorManageView = 0;
     std::string CTL3D32 = "CTL3D32.DLL";
     std::string CTL3DV2 = "CTL3DV2.DLL";
     // The PDF file last chosen in the printer setup ("" none yet: the key is then not

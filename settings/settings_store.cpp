@@ -147,6 +147,7 @@ const OptionKey kOptionKeys[] = {
     RANGE(WebpQuality, 75, 1, 100, 75),
     FLAG(WebpLossless, 0),
     FLAG(AutoOrient, 1),
+    FLAG(ColorManageView, 0),
     {"CTL3D32", Kind::Library},
     {"CTL3DV2", Kind::Library},
     {"PrintPdfFile", Kind::PdfFile},

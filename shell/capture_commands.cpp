@@ -237,6 +237,7 @@ bool Install(HGLOBAL dib) {
     SetDocumentModified(true);
     currentImage.Clear();
     currentImage.Attach(dib);
+    currentImage.SetMetadata(PictureMetadata{}); // the screen's pixels: no file's data
     FitWindow();
     UpdateTitle();
     return true;

@@ -1,4 +1,5 @@
 #include "shell/document_state.h"
+#include "shell/view.h"
 
 #include "base/directories.h"
 #include "platform/text.h"
@@ -42,6 +43,7 @@ bool DocumentModified() {
 }
 void SetDocumentModified(bool m) {
     modified = m;
+    DropViewSource(); // the picture changed, or was read or saved: shown afresh
 }
 
 const std::string& FileDirectory() {

@@ -103,6 +103,7 @@ void NewCommand() {
     currentImage.Clear();
     currentImage.SetBackgroundIndex(0);
     currentImage.Attach(fresh.Detach());
+    currentImage.SetMetadata(PictureMetadata{}); // nothing of the old picture's file
     SetDocumentUntitled();
     SetDocumentModified(false);
     FitWindow();

@@ -203,6 +203,7 @@ void OpenCommand() {
         SetDocumentUntitled();
     }
 
+    DropViewSource(); // painted from the old picture while the read began
     DiscardIconThumbnail();
     EndWait();
     RestoreMainMenu();

@@ -77,7 +77,7 @@ bool DrawOnScreen(DIBImage& image) {
 // at its place (the picture itself stays as it is until the area is applied).
 DIBImage* PictureAsShown(DIBImage& composed, bool& outOfMemory) {
     RECT r{};
-    if (!AreaDetached() || !SelectionRect(r) || !selectionImage.HasImage()) return &currentImage;
+    if (!AreaDetached() || !SelectionRect(r) || !selectionImage.HasImage()) return &ViewSource();
     composed.EnableUndo(false);
     if (!composed.CopyFrom(currentImage) ||
         !composed.PasteFrom(r.left, r.top, selectionImage, 0, 0, selectionImage.Width() - 1,

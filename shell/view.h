@@ -4,8 +4,19 @@
 #pragma once
 #include "platform/win_types.h"
 
+class DIBImage;
+
 // Back to the state before start-up: no scrolling, full titles, nothing suppressed.
 void ResetView();
+
+// --- The colours shown (view_color.cpp) ---
+// The pixels the view shows for the document's picture: the picture itself, or, with
+// ColorManageView on and a colour profile kept with the picture, its copy converted to
+// sRGB (made on the first paint that needs it, then kept). What zooms or draws the
+// picture on screen takes it from here.
+DIBImage& ViewSource();
+// Drops that copy: the picture changed, or another one was read.
+void DropViewSource();
 
 // --- Painting (view_paint.cpp) ---
 void PaintView(HDC hdc, const RECT& paint);

@@ -107,6 +107,7 @@ bool DetachedAreaOnScreen(RECT& onScreen) {
 } // namespace
 
 void ResetView() {
+    DropViewSource();
     scroller = ViewScroller{};
     paintSuppressed = false;
     quadrantDepth = 0;
@@ -127,7 +128,12 @@ void PaintView(HDC hdc, const RECT& paint) {
         if (currentImage.IsIdle()) UpdateTitle();
         return;
     }
+    DIBImage& shown = ViewSource();
     if (!currentImage.Lock()) return;
+    if (!shown.Lock()) {
+        currentImage.Unlock();
+        return;
+    }
     SetStretchBltMode(hdc, COLORONCOLOR);
     HPALETTE oldPalette = nullptr;
     HPALETTE palette = currentImage.PaletteHandle();
@@ -145,7 +151,7 @@ void PaintView(HDC hdc, const RECT& paint) {
     int saved = SaveDC(hdc);
     if (areaVisible) ExcludeClipRect(hdc, area.left, area.top, area.right, area.bottom);
     bool failed = false;
-    RECT band = DrawBand(hdc, currentImage, 0, 0, scroller.posX, scroller.posY, paint, failed);
+    RECT band = DrawBand(hdc, shown, 0, 0, scroller.posX, scroller.posY, paint, failed);
     RestoreDC(hdc, saved);
     if (failed) RetryInQuadrants(band);
 
@@ -156,6 +162,7 @@ void PaintView(HDC hdc, const RECT& paint) {
         if (!IsEmpty(clip)) DrawBand(hdc, selectionImage, area.left, area.top, 0, 0, clip, areaFailed);
         selectionImage.Unlock();
     }
+    shown.Unlock();
     currentImage.Unlock();
     FillAround(hdc, paint, band);
     if (oldPalette) SelectPalette(hdc, oldPalette, FALSE);

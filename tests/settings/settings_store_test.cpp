@@ -129,6 +129,7 @@ const std::pair<const char*, const char*> kOptionDefaults[] = {
     {"WebpQuality", "75"},
     {"WebpLossless", "0"},
     {"AutoOrient", "1"},
+    {"ColorManageView", "0"},
     {"CTL3D32", "CTL3D32.DLL"},
     {"CTL3DV2", "CTL3DV2.DLL"},
 };
