@@ -3,6 +3,8 @@
 // to WinMain as one file name; any other option is a usage error.
 #include "base/message_boxes.h"
 #include "platform/win.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 
@@ -107,6 +109,9 @@ void PrintHelp() {
                 "  --                ends the options: a file may be called \"--help\"\n"
                 "\n"
                 "Settings are kept in $XDG_CONFIG_HOME/tamso/tamso.ini (~/.config/tamso).\n"
+                "On a high-DPI screen, QT_SCALE_FACTOR=2 (or GDK_SCALE=2, or InterfaceScale=2\n"
+                "in the settings) draws menus, dialogs and the toolbar twice as large;\n"
+                "pictures stay one picture pixel to one screen pixel.\n"
                 "For work without windows, see tamso-cli --help.\n");
 }
 
@@ -137,10 +142,13 @@ int main(int argc, char** argv) {
     // X11 unless the user asked for another platform: the program places its windows,
     // grabs the pointer and holds the focus, which Wayland does not allow.
     setenv("QT_QPA_PLATFORM", "xcb", 0);
-    // One picture pixel is one screen pixel, whatever the screen's scale factor.
+    // One picture pixel is one screen pixel, whatever the screen's scale factor. The
+    // interface scale is the layer's own: it reads QT_SCALE_FACTOR and GDK_SCALE as the
+    // user set them (unless the settings fix a scale) and then keeps Qt at 1.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-    unsetenv("QT_SCALE_FACTOR");
     unsetenv("QT_SCREEN_SCALE_FACTORS");
+    ReadInterfaceScaleSettings();
+    RequestInterfaceScale({settings.InterfaceScale, settings.ScaleFromScreenDpi != 0});
     displayName = DisplayName(argc, argv);
     if (!std::strncmp(Env("QT_QPA_PLATFORM"), "xcb", 3) && !*displayName) {
         std::fprintf(stderr, "tamso: cannot open display: DISPLAY is not set.\n"

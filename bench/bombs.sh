@@ -19,7 +19,8 @@ run() {
     tail -n 1 "$DIR/time.txt"
 }
 for f in bomb.gif bomb.tif bomb.jpg; do
-    run "tamso-cli info $f" "$BUILD/cli/tamso-cli" info "$DIR/$f"
+    run "tamso-cli info --decode $f" "$BUILD/cli/tamso-cli" info --decode "$DIR/$f"
+    # (an older build reads the picture whole without --decode, and knows no such option)
     [ -n "$OTHER" ] && run "other tamso-cli info $f" "$OTHER" info "$DIR/$f"
     # No disk cache: ImageMagick would otherwise spill tens of gigabytes to disk.
     run "convert -limit disk 0 $f null:" "$CONVERT" -limit disk 0 "$DIR/$f" null:

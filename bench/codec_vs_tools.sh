@@ -87,8 +87,8 @@ while read -r name ext type coder compress pdec penc; do
     [ "$compress" != "-" ] && copt="-compress $compress"
     "$IM" "$SRC_PPM" $copt "$coder:$input" || { echo "cannot make $input" >&2; continue; }
 
-    # Decoding: read the file, write nothing (tamso-cli info decodes fully).
-    t=$(measure "'$CLI' info '$input'")
+    # Decoding: read the file, write nothing (tamso-cli info --decode reads it whole).
+    t=$(measure "'$CLI' info --decode '$input'")
     i=$(measure "'$IM' '$input' null:")
     printf "%-6s %-7s %-10s %9s %10s %11s %9s\n" "$name" decode tamso-cli $t - "$(over "$t")"
     printf "%-6s %-7s %-10s %9s %10s %11s\n" "$name" decode convert $i "$(ratio ${t% *} ${i% *})"

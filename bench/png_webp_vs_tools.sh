@@ -71,7 +71,7 @@ for name in photo screen; do
     cwebp -quiet -lossless "$src" -o "$webpll"
 
     # PNG decoding: the whole picture, nothing written.
-    row "$name" "png decode" tamso-cli "$(median "'$CLI' info '$png'")"
+    row "$name" "png decode" tamso-cli "$(median "'$CLI' info --decode '$png'")"
     row "$name" "png decode" "vips (avg)" "$(median "vips avg '$png'")"
     row "$name" "png decode" "convert (null:)" "$(median "'$IM' '$png' null:")"
     # PNG encoding at zlib level 6 from the same PPM.
@@ -80,9 +80,9 @@ for name in photo screen; do
     row "$name" "png encode 6" "vips (filter all)" "$(median "vips copy '$src' '$WORK/va.png[compression=6,filter=all]'")" "$(size_of "$WORK/va.png")"
     row "$name" "png encode 6" convert "$(median "'$IM' '$src' -define png:compression-level=6 '$WORK/i.png'")" "$(size_of "$WORK/i.png")"
     # WebP decoding and encoding against libwebp's own tools.
-    row "$name" "webp decode" tamso-cli "$(median "'$CLI' info '$webp'")"
+    row "$name" "webp decode" tamso-cli "$(median "'$CLI' info --decode '$webp'")"
     row "$name" "webp decode" "dwebp -ppm" "$(median "dwebp -quiet '$webp' -ppm -o /dev/null")"
-    row "$name" "webp ll decode" tamso-cli "$(median "'$CLI' info '$webpll'")"
+    row "$name" "webp ll decode" tamso-cli "$(median "'$CLI' info --decode '$webpll'")"
     row "$name" "webp ll decode" "dwebp -ppm" "$(median "dwebp -quiet '$webpll' -ppm -o /dev/null")"
     row "$name" "webp encode 75" tamso-cli "$(median "'$CLI' convert --webp-quality 75 '$src' '$WORK/t.webp'")" "$(size_of "$WORK/t.webp")"
     row "$name" "webp encode 75" cwebp "$(median "cwebp -quiet -q 75 '$src' -o '$WORK/c.webp'")" "$(size_of "$WORK/c.webp")"

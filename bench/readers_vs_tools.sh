@@ -46,7 +46,7 @@ hyperfine --warmup 1 --runs 5 \
     -n "tamso-cli --no-auto-orient (the same file as stored)" \
     "$CLI convert --no-auto-orient $DIR/turned.jpg $DIR/out.ppm"
 hyperfine --warmup 1 --runs 5 \
-    -n "tamso-cli info, 200-frame GIF (first frame read, the rest counted)" "$CLI info $DIR/frames.gif" \
+    -n "tamso-cli info --decode, 200-frame GIF (first frame read, the rest counted)" "$CLI info --decode $DIR/frames.gif" \
     -n "identify, 200-frame GIF" "identify $DIR/frames.gif" \
-    -n "tamso-cli info --page 200" "$CLI info --page 200 $DIR/frames.gif"
+    -n "tamso-cli info --decode --page 200" "$CLI info --decode --page 200 $DIR/frames.gif"
 rm -f "$DIR/out.ppm"

@@ -29,11 +29,12 @@ struct CliOptions {
     int webpQuality = -1; // --webp-quality N (1 ... 100); -1 = the setting
     bool webpLossless = false; // --webp-lossless
     bool trim = false;         // --trim: lossless JPEG turns drop partial edge blocks
-    int page = 0;         // --page N, less 1: the page or frame of a TIFF or GIF read
+    int page = 0;         // --page N, less 1: the page or frame of a TIFF, GIF or WebP read
     bool autoOrient = true; // --no-auto-orient: photos as stored, not put upright
     bool strip = false;     // --strip: no camera data, comments or profile carried over
     bool help = false;
     bool json = false;    // --json (info)
+    bool decode = false;  // --decode (info): every picture read whole, not told by its header
     bool quiet = false;   // --quiet: no messages on stderr
     std::string outputDir; // -o DIR, --output-dir DIR: every input into DIR
     bool noClobber = false; // --no-clobber: an existing target is kept
@@ -45,7 +46,7 @@ struct CliOptions {
 
 // Options only some commands have; the others refuse them as unknown.
 enum CliOptionGroup {
-    kCliJsonOption = 1,      // --json: info
+    kCliJsonOption = 1,      // --json, --decode: info
     kCliOutputDirOption = 2, // -o DIR, --output-dir DIR, --no-clobber: commands that write pictures
     kCliResizeOption = 4,    // --resize WxH, --filter NAME: convert
     kCliTrimOption = 8,      // --trim: flip and rotate (lossless JPEG turns)

@@ -7,6 +7,9 @@
 #include "codecs/codec_table.h"
 #include "document/codec_run.h"
 #include "document/dib_image.h"
+#include "settings/settings.h"
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -63,22 +66,38 @@ void Print(const CliOptions& o, const std::string& name, const FileFacts& f, boo
         PrintLine(name, f);
 }
 
-// Where the header tells all, the picture is not decoded to be described.
+// Where the header tells all, the picture is not decoded to be described: the facts are
+// those a read would give (the size upright when the read turns it, the page count).
 bool DescribeFromHeader(DIBImage& image, const std::string& file, FileFacts& f) {
+    // Reads that quantize or resize on load make pictures no header tells of.
+    if (settings.NeedQuantizeRead || settings.UseSysPalette || settings.ResizeOnLoad != 101)
+        return false;
     CliFileScope scope(file);
-    int w = 0, h = 0, colors = 0;
-    const int type = image.ProbeFile(file.c_str(), w, h);
-    const CodecEntry* codec = FindCodec(type);
+    PrepareCliRead(image);
+    HeaderFacts facts;
+    const int probed = image.ProbeFile(file.c_str(), facts.width, facts.height);
+    const CodecEntry* codec = FindCodec(probed);
     CodecRun header(image, CodecMode::Probe, file, file, ProgramReporter());
-    if (!codec || !codec->describe || !codec->describe(header, colors)) return false;
+    if (!codec || !codec->describe || !codec->describe(header, facts)) return false;
+    const int type = facts.type ? facts.type : probed;
+    // A picture beyond the memory bound is still described; one no picture can have is
+    // left to the read to refuse.
+    const int bits = facts.colors == 0 ? 24 : 8;
+    if (CheckPictureSize(facts.width, facts.height, bits) == PictureSize::Invalid) return false;
+    const int pages = codec->countPages ? codec->countPages(header) : 1;
+    if (image.PageToRead() >= std::max(pages, 1)) return false; // the read says why
     f.read = true;
     f.type = FileTypeName(type);
     f.typeCode = type;
-    f.width = w;
-    f.height = h;
-    f.colors = colors;
+    const bool turned = settings.AutoOrient && facts.orientation >= 5;
+    f.width = turned ? facts.height : facts.width;
+    f.height = turned ? facts.width : facts.height;
+    f.colors = facts.colors;
+    f.page = image.PageToRead();
+    f.pages = std::max(pages, 1);
+    f.orientation = facts.orientation;
     // The depth its colours need, as a file holds it.
-    f.bits = colors == 0 ? 24 : colors <= 2 ? 1 : colors <= 16 ? 4 : 8;
+    f.bits = facts.colors == 0 ? 24 : facts.colors <= 2 ? 1 : facts.colors <= 16 ? 4 : 8;
     return true;
 }
 } // namespace
@@ -95,7 +114,7 @@ int RunInfo(const CliOptions& o) {
         FileFacts f;
         struct stat st {};
         if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f.fileSize = st.st_size;
-        if (file != "-" && DescribeFromHeader(image, file, f)) {
+        if (file != "-" && !o.decode && DescribeFromHeader(image, file, f)) {
             Print(o, file, f, first);
             first = false;
             continue;

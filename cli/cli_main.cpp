@@ -59,7 +59,8 @@ void PrintFormatNotes(FILE* out) {
 
 namespace {
 const char kSettingsOptions[] =
-    "  --page N              read page N of a TIFF, frame N of a GIF (default 1)\n"
+    "  --page N              read page N of a TIFF, frame N of a GIF or WebP\n"
+    "                        (default 1)\n"
     "  --no-auto-orient      keep photos as stored, not turned upright by their\n"
     "                        Orientation tag\n"
     "  --ini FILE            use FILE as the settings file\n"
@@ -71,9 +72,12 @@ const char kSettingsOptions[] =
 void PrintInfoHelp() {
     std::printf("Usage: tamso-cli info [options] FILE...\n"
                 "\n"
-                "Prints the type, size and colours of each picture, one line per file.\n"
+                "Prints the type, size and colours of each picture, one line per file, from\n"
+                "its header where that tells them (the picture is read whole otherwise).\n"
                 "\n"
                 "Options:\n"
+                "  --decode              read every picture whole, so that a file whose data\n"
+                "                        is damaged or beyond --max-memory fails\n"
                 "  --json                a JSON array instead, one object per file: name, type,\n"
                 "                        width, height, colours (null for true colour), bits,\n"
                 "                        pages and orientation (null when unknown), file_size\n"

@@ -217,12 +217,15 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o) {
         } else if (arg == "--vga16" || arg == "--dither" || arg == "--no-dither" ||
                    arg == "--gray" || arg == "--optimize" || arg == "--no-optimize" ||
                    arg == "--interlace" || arg == "--no-interlace" || arg == "--refine" ||
-                   (arg == "--json" && (o.accepts & kCliJsonOption)) || arg == "--quiet" || arg == "-q" ||
+                   ((arg == "--json" || arg == "--decode") && (o.accepts & kCliJsonOption)) ||
+                   arg == "--quiet" || arg == "-q" ||
                    arg == "--webp-lossless" || (arg == "--trim" && (o.accepts & kCliTrimOption)) ||
                    arg == "--no-auto-orient" || arg == "--strip") {
             if (!noValue()) return false;
             if (arg == "--json")
                 o.json = true;
+            else if (arg == "--decode")
+                o.decode = true;
             else if (arg == "--quiet" || arg == "-q")
                 o.quiet = true;
             else if (arg == "--vga16")

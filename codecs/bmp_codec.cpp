@@ -590,6 +590,25 @@ int Probe(CodecRun& run) {
     return (fh[0] == 'B' && fh[1] == 'M') ? kTypeWindowsBmp : kTypeUnknown;
 }
 
+bool Describe(CodecRun& run, HeaderFacts& facts) {
+    CodecFile file;
+    if (!file.OpenRead(run.Path())) return false;
+    BmpHeader h;
+    if (ReadHeaders(file, h) != HeaderStatus::Ok) return false;
+    // A file too short for its colours and rows is left to the read, which says so.
+    const uint64_t table = uint64_t(h.colors) * (h.os2 ? 3 : 4);
+    const uint64_t pixels = DibStride(h.width, h.bits) * uint64_t(h.rows);
+    const long long bytes = FileBytes(file.Stream());
+    if (bytes < 0 || uint64_t(bytes) < kFileHeaderSize + h.headerSize + table ||
+        uint64_t(bytes) < uint64_t(h.pixelOffset) + pixels)
+        return false;
+    facts.width = h.width;
+    facts.height = h.rows;
+    facts.colors = h.bits <= 8 ? h.colors : 0;
+    facts.type = h.os2 ? kTypeOs2Bmp : kTypeWindowsBmp;
+    return true;
+}
+
 bool Read(CodecRun& run) {
     bool headerFailed;
     Reader reader(run, false);

@@ -7,6 +7,8 @@
 
 namespace BmpCodec {
 int Probe(CodecRun& run);
+// What Read makes of the file, from its headers alone.
+bool Describe(CodecRun& run, HeaderFacts& facts);
 bool Read(CodecRun& run);
 int ReadPreview(CodecRun& run, int boxWidth, int boxHeight);
 bool Write(CodecRun& run);

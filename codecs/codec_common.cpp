@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int ProbeFileWith(CodecRun& run, int (*probeStream)(FILE*, DIBImage&)) {
@@ -22,6 +23,21 @@ bool CanOpenForReading(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
+    return true;
+}
+
+long long FileBytes(FILE* file) {
+    struct stat st {};
+    return file && fstat(fileno(file), &st) == 0 ? (long long)st.st_size : -1;
+}
+
+bool ReadFileAt(int fd, long long offset, void* data, size_t size) {
+    auto* p = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, off_t(offset));
+        if (n <= 0) return false;
+        p += n, offset += n, size -= size_t(n);
+    }
     return true;
 }
 

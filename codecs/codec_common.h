@@ -27,6 +27,15 @@
 
 class DIBImage;
 
+// What a read of a file would give, told from its header without decoding the picture.
+// The describer starts from the probe's size and fills in what its header holds.
+struct HeaderFacts {
+    int width = 0, height = 0; // as stored, before any turn upright
+    int colors = 0;            // colours of the palette picture a read makes; 0: true colour
+    int orientation = 0;       // the EXIF or TIFF Orientation stored, 1 ... 8; 0: none
+    int type = 0;              // the type the read records where not the probe's; 0: the probe's
+};
+
 enum FileTypeCode {
     kTypeUnknown = 0,
     kTypeWindowsBmp = 1,
@@ -59,6 +68,13 @@ int ProbeFileWith(CodecRun& run, int (*probeStream)(FILE* file, DIBImage& image)
 // Whether the file can be opened for reading (the readers that hand the name to a
 // library check first, so that a missing file fails without a message).
 bool CanOpenForReading(const char* path);
+
+// The size of an open file, -1 when it cannot be told.
+long long FileBytes(FILE* file);
+
+// `size` bytes at `offset` of an open file, past any stream buffer (for walks that read a
+// few bytes per chunk across a whole file, which buffered reads would fetch by the page).
+bool ReadFileAt(int fd, long long offset, void* data, size_t size);
 
 // Little-endian fields of file headers.
 inline uint16_t GetLE16(const uint8_t* p) {

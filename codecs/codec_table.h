@@ -25,9 +25,9 @@ struct CodecEntry {
     // Previews are tried in this rank, lowest first (formats without a signature last).
     int previewRank;
     bool (*write)(CodecRun&);
-    // The colours of the picture from the header alone, after a probe (0: true colour);
-    // null, or false, where only a read can tell.
-    bool (*describe)(CodecRun&, int& colors);
+    // The picture read would make, from the header alone, after a probe of the run's
+    // image (which holds the page to read); null, or false, where only a read can tell.
+    bool (*describe)(CodecRun&, HeaderFacts&);
     // Formats of several pictures in a file: how many it holds, counted without decoding
     // any (0 when the file cannot tell), and what one is called ("page", "frame").
     // Null for the formats of one picture.

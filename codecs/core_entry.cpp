@@ -3,6 +3,7 @@
 #include "codecs/codec_common.h"
 #include "document/codec_run.h"
 #include "document/dib_image.h"
+#include "document/orientation.h"
 #include "settings/settings.h"
 
 namespace {
@@ -34,8 +35,17 @@ void Report(CodecRun& run, const CoreResult& result, bool quiet) {
     if (result.status == CoreStatus::Failed) run.WarnText(result.message);
 }
 
+// The stored orientation of the file just read, recorded on the picture, which is put
+// upright when the settings ask for it. False: no memory for the turn.
+bool Orient(FILE* file, DIBImage& image, CoreOrientation orientationOf) {
+    if (!orientationOf || fseeko(file, 0, SEEK_SET) != 0) return true;
+    const int orientation = orientationOf(file);
+    image.SetStoredOrientation(orientation);
+    return !settings.AutoOrient || TurnUpright(image, orientation);
+}
+
 // 0 read, 1 failed with part of a picture, 2 failed with none.
-int RunRead(CodecRun& run, bool quiet, CoreDecode decode) {
+int RunRead(CodecRun& run, bool quiet, CoreDecode decode, CoreOrientation orientationOf) {
     DIBImage& image = run.Image();
     FILE* file = std::fopen(run.Path(), "rb");
     if (!file) return 2;
@@ -44,6 +54,7 @@ int RunRead(CodecRun& run, bool quiet, CoreDecode decode) {
         RunProgress progress(run, quiet);
         result = decode(file, image, DefaultBackgroundRgb(), &progress);
     }
+    if (result.Ok() && !Orient(file, image, orientationOf)) result = CoreResult::NoMemory();
     std::fclose(file);
     if (!result.Ok()) {
         Report(run, result, quiet);
@@ -70,15 +81,15 @@ int ProbeWithCore(CodecRun& run, CoreProbe probe, int type) {
     return type;
 }
 
-bool ReadWithCore(CodecRun& run, int type, CoreDecode decode) {
+bool ReadWithCore(CodecRun& run, int type, CoreDecode decode, CoreOrientation orientation) {
     run.Image().SetFileType(type);
-    return RunRead(run, false, decode) == 0;
+    return RunRead(run, false, decode, orientation) == 0;
 }
 
 int PreviewWithCore(CodecRun& run, int boxWidth, int boxHeight, CoreProbe probe, int type,
-                    CoreDecode decode) {
+                    CoreDecode decode, CoreOrientation orientation) {
     if (ProbeWithCore(run, probe, type) != type) return 2;
-    const int result = RunRead(run, true, decode);
+    const int result = RunRead(run, true, decode, orientation);
     if (result == 2) return 2;
     DIBImage& image = run.Image();
     image.SetFileType(type);

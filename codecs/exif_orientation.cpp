@@ -68,6 +68,14 @@ int ExifOrientation(const uint8_t* data, size_t size) {
     return 0;
 }
 
+int TiffOrientation(const uint8_t* data, size_t size) {
+    if (size >= 6 && std::memcmp(data, "Exif\0\0", 6) == 0) return ExifOrientation(data, size);
+    std::vector<uint8_t> prefixed(size + 6);
+    std::memcpy(prefixed.data(), "Exif\0\0", 6);
+    if (size) std::memcpy(prefixed.data() + 6, data, size);
+    return ExifOrientation(prefixed.data(), prefixed.size());
+}
+
 bool ExifFitForSave(std::vector<uint8_t>& data, int width, int height, int readWidth,
                     int readHeight) {
     Reader r{};

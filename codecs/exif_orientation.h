@@ -10,6 +10,9 @@
 // first directory, 1 ... 8, or 0 when the block has none (or is no EXIF block, or is
 // damaged).
 int ExifOrientation(const uint8_t* data, size_t size);
+// The same for a block that may lack the "Exif\0\0" prefix, as PNG's eXIf and WebP's
+// EXIF chunks hold it (a TIFF structure alone; some writers keep the prefix).
+int TiffOrientation(const uint8_t* data, size_t size);
 
 // The payload edited in place for a picture saved upright at width x height: its
 // Orientation becomes 1, PixelXDimension and PixelYDimension take the saved size, and

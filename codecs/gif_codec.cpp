@@ -496,20 +496,26 @@ int ProbeStream(FILE* f, DIBImage& image) {
     }
 }
 
+// Passes over sub-blocks up to the empty one; false when the file ends first. Read
+// through rather than seeked over: a seek per block of 255 bytes drops the stream's
+// buffer each time.
+bool PassSubBlocks(FILE* f) {
+    uint8_t block[255];
+    for (;;) {
+        const int count = std::getc(f);
+        if (count == EOF) return false;
+        if (count == 0) return true;
+        if (std::fread(block, 1, size_t(count), f) != size_t(count)) return false;
+    }
+}
+
 // The images of a file: its blocks walked, the image data passed over sub-block by
 // sub-block; a file cut short counts the images begun.
 int CountStream(FILE* f) {
     uint8_t header[13];
     if (std::fread(header, 1, 13, f) != 13 || std::memcmp(header, "GIF", 3) != 0) return 0;
     auto skip = [f](long n) { return std::fseek(f, n, SEEK_CUR) == 0; };
-    auto skipSubBlocks = [f, &skip]() {
-        for (;;) {
-            const int count = std::getc(f);
-            if (count == EOF) return false;
-            if (count == 0) return true;
-            if (!skip(count)) return false;
-        }
-    };
+    auto skipSubBlocks = [f]() { return PassSubBlocks(f); };
     if ((header[10] & 0x80) && !skip(3L << (1 + (header[10] & 7)))) return 0;
     int images = 0;
     for (;;) {
@@ -528,9 +534,55 @@ int CountStream(FILE* f) {
     }
 }
 
+// Image `page` of the file (0 the first) as the reader takes it: its size and the
+// colours of its own table, or of the global one. False for anything the reader would
+// warn about or refuse.
+bool DescribeStream(FILE* f, int page, HeaderFacts& facts) {
+    uint8_t header[13];
+    if (std::fread(header, 1, 13, f) != 13 ||
+        (std::memcmp(header, "GIF87a", 6) != 0 && std::memcmp(header, "GIF89a", 6) != 0))
+        return false;
+    auto skip = [f](long n) { return std::fseek(f, n, SEEK_CUR) == 0; };
+    auto skipSubBlocks = [f]() { return PassSubBlocks(f); };
+    int colors = 2 << (header[10] & 7);
+    if ((header[10] & 0x80) && !skip(3L * colors)) return false;
+    for (;;) {
+        const int c = std::getc(f);
+        if (c == '!') {
+            if (std::getc(f) == EOF || !skipSubBlocks()) return false;
+            continue;
+        }
+        if (c != ',') return false; // the end, or a stray byte the reader warns about
+        uint8_t descriptor[9];
+        if (std::fread(descriptor, 1, 9, f) != 9) return false;
+        const bool local = descriptor[8] & 0x80;
+        const int localColors = 2 << (descriptor[8] & 7);
+        if (local && !skip(3L * localColors)) return false;
+        const int codeSize = std::getc(f);
+        if (page > 0) {
+            --page;
+            if (codeSize == EOF || !skipSubBlocks()) return false;
+            continue;
+        }
+        facts.width = GetLE16(descriptor + 4);
+        facts.height = GetLE16(descriptor + 6);
+        facts.colors = local ? localColors : colors;
+        // Its data is walked too: a file cut short inside it is left to the read.
+        return facts.width >= 1 && facts.height >= 1 && codeSize >= 2 && codeSize <= 11 &&
+               skipSubBlocks();
+    }
+}
+
 } // namespace
 
 // --- Entry points --------------------------------------------------------------------
+
+bool Describe(CodecRun& run, HeaderFacts& facts) {
+    if (settings.NeedQuantizeRead && settings.UseSysPalette) return false;
+    CodecFile file;
+    if (!file.OpenRead(run.Path())) return false;
+    return DescribeStream(file.Stream(), run.Image().PageToRead(), facts);
+}
 
 int CountFrames(CodecRun& run) {
     CodecFile file;

@@ -12,6 +12,8 @@ int ReadPreview(CodecRun& run, int boxWidth, int boxHeight);
 bool Write(CodecRun& run);
 // The images in the file, counted without decoding them (0: not a GIF).
 int CountFrames(CodecRun& run);
+// What Read makes of the frame to read, from the blocks before its data alone.
+bool Describe(CodecRun& run, HeaderFacts& facts);
 
 // The same on a picture: one run over image.FileName() with the program's reporter.
 inline int Probe(DIBImage& image) {

@@ -517,17 +517,53 @@ void ProbeErrorExit(j_common_ptr cinfo) {
 }
 void IgnoreMessage(j_common_ptr, int) {}
 
-bool RunProbe(ProbeState& p, FILE* f) {
+// The header up to the first scan; with `exif`, the APP1 markers kept for their
+// orientation.
+bool RunProbe(ProbeState& p, FILE* f, bool exif = false) {
     if (setjmp(p.err.jump)) return false;
     p.cinfo.err = jpeg_std_error(&p.err.pub);
     p.err.pub.error_exit = ProbeErrorExit;
     p.err.pub.emit_message = IgnoreMessage;
     jpeg_create_decompress(&p.cinfo);
     jpeg_stdio_src(&p.cinfo, f);
+    if (exif) jpeg_save_markers(&p.cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&p.cinfo, TRUE);
     return true;
 }
 } // namespace
+
+bool Describe(CodecRun& run, HeaderFacts& facts) {
+    FILE* f = std::fopen(run.Path(), "rb");
+    if (!f) return false;
+    auto state = std::make_unique<ProbeState>();
+    ProbeState& p = *state;
+    bool ok = RunProbe(p, f, true);
+    const jpeg_decompress_struct& c = p.cinfo;
+    // Without quantizing, every colour space the reader takes comes out in true colour;
+    // other precisions and spaces are left to the read to accept or refuse.
+    ok = ok && c.data_precision == 8 && c.image_width > 0 && c.image_height > 0 &&
+         c.image_width <= INT_MAX && c.image_height <= INT_MAX &&
+         (c.jpeg_color_space == JCS_GRAYSCALE || c.jpeg_color_space == JCS_YCbCr ||
+          c.jpeg_color_space == JCS_RGB || c.jpeg_color_space == JCS_CMYK ||
+          c.jpeg_color_space == JCS_YCCK);
+    if (ok) {
+        // The read's scale, as SetNormalParameters picks it (the library rounds up).
+        int denom = ActiveJpegDecodeSet().denom;
+        const int scale = run.ReadScale();
+        if (scale == 1 || scale == 2 || scale == 4 || scale == 8) denom = scale;
+        if (denom != 1 && denom != 2 && denom != 4 && denom != 8) denom = 1;
+        facts.width = int((uint64_t(c.image_width) + unsigned(denom) - 1) / unsigned(denom));
+        facts.height = int((uint64_t(c.image_height) + unsigned(denom) - 1) / unsigned(denom));
+        facts.colors = 0;
+        facts.orientation = 0;
+        for (jpeg_saved_marker_ptr m = c.marker_list; m && !facts.orientation; m = m->next)
+            if (m->marker == JPEG_APP0 + 1)
+                facts.orientation = ExifOrientation(m->data, m->data_length);
+    }
+    jpeg_destroy_decompress(&p.cinfo);
+    std::fclose(f);
+    return ok;
+}
 
 int ProbeWithSize(CodecRun& run) {
     FILE* f = std::fopen(run.Path(), "rb");

@@ -13,6 +13,9 @@ int Probe(CodecRun& run);
 // that also reads the frame size.
 int ProbeWithSize(CodecRun& run);
 bool Read(CodecRun& run);
+// What Read makes of the file (its size at the read's scale, true colour, the EXIF
+// Orientation), from the markers before the first scan alone.
+bool Describe(CodecRun& run, HeaderFacts& facts);
 // Quiet read shrunk into a box from the run's stream, which stays open.
 int ReadPreview(CodecRun& run, int boxWidth, int boxHeight);
 bool Write(CodecRun& run);

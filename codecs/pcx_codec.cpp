@@ -1,9 +1,12 @@
 // PCX files: run-length coded scanlines of 1 to 4 planes, read into 8-bit palette or
-// 24-bit images; written as version 5 files of 1 plane of 8 bits (more than 16
+// 24-bit images (the alpha plane of a 4-plane file composed over the background colour);
+// written as version 5 files of 1 plane of 8 bits (more than 16
 // colours), 4 planes of 1 bit (up to 16 colours) or 3 planes of 8 bits (true colour).
 #include "codecs/pcx_codec.h"
 
+#include "codecs/codec_core.h"
 #include "codecs/pcx_pnm_tga_io.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +22,9 @@ constexpr int kTrailerBytes = 769; // 0x0C and 256 x (red, green, blue)
 constexpr int kProgressPeriod = 64;
 constexpr int kScanlineSlack = 64; // a run (at most 63 bytes) may be stored whole
 
-enum class Layout { Invalid, Mono, Nibble, Byte, Planar16, Rgb };
+// Mono 1 x 1; BitPlanes 2, 3 or 4 planes of 1 bit (4, 8 or 16 colours, EGA); Crumb 1 x 2
+// (4 colours, CGA); Nibble 1 x 4; Byte 1 x 8; Rgb 3 x 8; Rgba 4 x 8.
+enum class Layout { Invalid, Mono, BitPlanes, Crumb, Nibble, Byte, Rgb, Rgba };
 
 struct Header {
     int manufacturer, version, encoding, bits;
@@ -46,10 +51,12 @@ Header ParseHeader(const uint8_t* b) {
 
 Layout LayoutOf(const Header& h) {
     if (h.planes == 1 && h.bits == 1) return Layout::Mono;
+    if (h.planes >= 2 && h.planes <= 4 && h.bits == 1) return Layout::BitPlanes;
+    if (h.planes == 1 && h.bits == 2) return Layout::Crumb;
     if (h.planes == 1 && h.bits == 4) return Layout::Nibble;
     if (h.planes == 1 && h.bits == 8) return Layout::Byte;
-    if (h.planes == 4 && h.bits == 1) return Layout::Planar16;
     if (h.planes == 3 && h.bits == 8) return Layout::Rgb;
+    if (h.planes == 4 && h.bits == 8) return Layout::Rgba;
     return Layout::Invalid;
 }
 
@@ -60,12 +67,16 @@ bool HeaderPlausible(const Header& h) {
            (h.encoding == 0 || h.encoding == 1) && LayoutOf(h) != Layout::Invalid;
 }
 
-int ColorsOf(Layout l) {
-    switch (l) {
+// The colours of the palette picture a file reads into; 0 for true colour.
+int ColorsOf(const Header& h) {
+    switch (LayoutOf(h)) {
     case Layout::Mono:
         return 2;
+    case Layout::BitPlanes:
+        return 1 << h.planes;
+    case Layout::Crumb:
+        return 4;
     case Layout::Nibble:
-    case Layout::Planar16:
         return 16;
     case Layout::Byte:
         return 256;
@@ -190,13 +201,15 @@ void PcxReader::ReadRaw(uint8_t* dst, int n) {
     if (in.Read(dst, size_t(n)) < size_t(n)) ReadError("Unexpected EOF in PCX file");
 }
 
-void ConvertRow(Layout layout, const uint8_t* s, int bpl, int width, uint8_t* row) {
+// One decoded scanline into picture row `row`; `background` (red, green, blue) is what
+// an alpha plane's transparent pixels show.
+void ConvertRow(Layout layout, int planes, const uint8_t* s, int bpl, int width, uint8_t* row,
+                const uint8_t* background) {
     const uint64_t* spread = Spread().lane;
     int whole = width / 8, rest = width % 8;
     switch (layout) {
     case Layout::Mono:
-    case Layout::Planar16: {
-        int planes = layout == Layout::Mono ? 1 : 4;
+    case Layout::BitPlanes: {
         int groups = whole + (rest ? 1 : 0);
         for (int i = 0; i < groups; ++i) {
             uint64_t px = 0;
@@ -210,6 +223,10 @@ void ConvertRow(Layout layout, const uint8_t* s, int bpl, int width, uint8_t* ro
         }
         break;
     }
+    case Layout::Crumb:
+        for (int x = 0; x < width; ++x)
+            row[x] = (s[x >> 2] >> (6 - 2 * (x & 3))) & 3;
+        break;
     case Layout::Nibble:
         for (int x = 0; x < width; ++x)
             row[x] = (x & 1) ? (s[x >> 1] & 15) : (s[x >> 1] >> 4);
@@ -226,13 +243,22 @@ void ConvertRow(Layout layout, const uint8_t* s, int bpl, int width, uint8_t* ro
         }
         break;
     }
+    case Layout::Rgba: {
+        const uint8_t *r = s, *g = s + bpl, *b = s + 2 * bpl, *a = s + 3 * bpl;
+        for (int x = 0; x < width; ++x, row += 3) {
+            row[0] = Over8(b[x], a[x], background[2]);
+            row[1] = Over8(g[x], a[x], background[1]);
+            row[2] = Over8(r[x], a[x], background[0]);
+        }
+        break;
+    }
     case Layout::Invalid:
         break;
     }
 }
 
 // The colour staging table: the trailing 256-colour palette of 8-bit files, the header
-// palette of 16-colour files, black and white for 1-bit files.
+// palette of files of 4 to 16 colours, black and white for 1-bit files.
 void PcxReader::LoadColors(const Header& h, Layout layout, long long start, RGBQUAD* table) {
     uint8_t rgb[768] = {};
     if (layout == Layout::Mono) {
@@ -272,20 +298,22 @@ void PcxReader::Decode() {
     // past the scanline.
     long long needed = (static_cast<long long>(width) * h.bits + 7) / 8;
     if (h.bytesPerLine < needed) ReadError("Invalid or unsupported PCX file");
-    bool trueColor = layout == Layout::Rgb;
+    bool trueColor = layout == Layout::Rgb || layout == Layout::Rgba;
     if (!DibSizeAcceptable(width, height, trueColor ? 24 : 8)) ReadOutOfMemory();
 
     RGBQUAD table[256] = {};
     if (!trueColor) LoadColors(h, layout, start, table);
 
     image.SetNaturalSize(width, height);
-    if (!image.Create(width, height, trueColor, trueColor ? nullptr : table, ColorsOf(layout), 0))
+    if (!image.Create(width, height, trueColor, trueColor ? nullptr : table, ColorsOf(h), 0))
         ReadOutOfMemory();
     int lineBytes = h.planes * h.bytesPerLine;
     // Spare bytes let runs be stored whole and the 1-bit conversion load whole groups.
     if (!scanline.Alloc(uint64_t(lineBytes) + kScanlineSlack)) ReadOutOfMemory();
     if (!LockImage()) ReadOutOfMemory();
 
+    const unsigned rgb = DefaultBackgroundRgb();
+    const uint8_t background[3] = {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
     StartProgress();
     uint8_t* line = scanline.Data();
     for (int y = 0; y < height; ++y) {
@@ -294,7 +322,7 @@ void PcxReader::Decode() {
             ReadRaw(line, lineBytes);
         else
             DecodeRun(line, lineBytes);
-        ConvertRow(layout, line, h.bytesPerLine, width, image.RowPtr(y));
+        ConvertRow(layout, h.planes, line, h.bytesPerLine, width, image.RowPtr(y), background);
     }
     scanline.Free();
     image.Unlock();
@@ -493,6 +521,25 @@ int Probe(CodecRun& run) {
     if (!HeaderPlausible(h)) return kTypeUnknown;
     run.Image().SetFileSize(std::max(0, h.xmax - h.xmin + 1), std::max(0, h.ymax - h.ymin + 1));
     return kTypePcx;
+}
+
+bool Describe(CodecRun& run, HeaderFacts& facts) {
+    FILE* f = std::fopen(run.Path(), "rb");
+    if (!f) return false;
+    uint8_t bytes[kHeaderBytes];
+    const size_t got = std::fread(bytes, 1, kHeaderBytes, f);
+    std::fclose(f);
+    if (got < size_t(kHeaderBytes)) return false;
+    const Header h = ParseHeader(bytes);
+    const int width = h.xmax - h.xmin + 1, height = h.ymax - h.ymin + 1;
+    // The checks the read makes before decoding; the run-length rows are not walked.
+    if (!HeaderPlausible(h) || width < 1 || height < 1 ||
+        h.bytesPerLine < (static_cast<long long>(width) * h.bits + 7) / 8)
+        return false;
+    facts.width = width;
+    facts.height = height;
+    facts.colors = ColorsOf(h);
+    return true;
 }
 
 bool Read(CodecRun& run) {

@@ -10,6 +10,8 @@ int Probe(CodecRun& run);
 bool Read(CodecRun& run);
 int ReadPreview(CodecRun& run, int boxWidth, int boxHeight);
 bool Write(CodecRun& run);
+// What Read makes of the file, from its chunk headers alone.
+bool Describe(CodecRun& run, HeaderFacts& facts);
 
 // The same on a picture: one run over image.FileName() with the program's reporter.
 inline int Probe(DIBImage& image) {

@@ -5,7 +5,10 @@
 
 #include "base/global_blocks.h"
 #include "codecs/codec_common.h"
+#include "codecs/png_deflate.h"
+#include "codecs/png_layout.h"
 #include "document/dib_image.h"
+#include "document/parallel_bands.h"
 
 #include <png.h>
 
@@ -289,6 +292,7 @@ struct Writer {
     bool noMemory = false;
     bool writeFailed = false;
     HGLOBAL work = nullptr;
+    std::vector<DeflatedBand> bands; // one round of bands deflated on several cores
 
     ~Writer() {
         FreeLockedBlock(work);
@@ -311,6 +315,67 @@ void WriteBytes(png_structp png, png_bytep data, size_t n) {
     }
 }
 void FlushBytes(png_structp) {}
+
+// Bands of about this many filtered bytes, as many at a time as there are cores.
+constexpr uint64_t kBandBytes = 2u << 20;
+
+// Whether the rows are deflated in bands on several cores: the levels that take a fixed
+// filter (Up, or none for indices), on pictures large enough to gain from it.
+bool DeflateInBands(int level, uint64_t rowBytes, int height) {
+    return level >= 1 && level <= 6 && BandThreads() > 1 &&
+           rowBytes * uint64_t(height) >= 2 * kBandBytes;
+}
+
+// The picture data as IDAT chunks of bands deflated in rounds, then IEND: what
+// png_write_row and png_write_end would write, deflated on several cores. Progress and
+// the cancel are polled between rounds. May leave by longjmp in png_write_chunk.
+void WriteBands(Writer& w, const RowShape& shape, int level) {
+    DIBImage& image = *w.image;
+    const int height = image.Height();
+    const uint64_t lineBytes = shape.rowBytes + 1;
+    const int rowsPerBand = int(std::max<uint64_t>(1, kBandBytes / lineBytes));
+    const int perRound = BandThreads();
+    w.bands.assign(size_t(perRound), DeflatedBand{});
+    uint32_t adler = 1;
+    bool first = true;
+    for (int start = 0; start < height;) {
+        if (w.progress && !w.progress->Step(start, height)) {
+            w.cancelled = true;
+            return;
+        }
+        const int roundRows = std::min(height - start, rowsPerBand * perRound);
+        const int count = (roundRows + rowsPerBand - 1) / rowsPerBand;
+        ForEachBand(count, uint64_t(rowsPerBand) * lineBytes, [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                const int top = start + i * rowsPerBand;
+                DeflateBand(image, shape, top, std::min(top + rowsPerBand, height), height,
+                            level, w.bands[size_t(i)]);
+            }
+        });
+        for (int i = 0; i < count; ++i) {
+            DeflatedBand& band = w.bands[size_t(i)];
+            if (!band.ok) {
+                w.noMemory = true;
+                return;
+            }
+            adler = CombineAdler(adler, band.adler, band.rawBytes);
+            if (first) {
+                uint8_t header[2];
+                ZlibHeader(level, header);
+                band.bytes.insert(band.bytes.begin(), header, header + 2);
+                first = false;
+            }
+            if (start + roundRows == height && i == count - 1)
+                for (int k = 3; k >= 0; --k)
+                    band.bytes.push_back(uint8_t(adler >> (8 * k)));
+            png_write_chunk(w.png, reinterpret_cast<png_const_bytep>("IDAT"), band.bytes.data(),
+                            band.bytes.size());
+            band = DeflatedBand{};
+        }
+        start += roundRows;
+    }
+    png_write_chunk(w.png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+}
 
 void EncodeBody(Writer& w, const WriteOptions& options) {
     DIBImage& image = *w.image;
@@ -360,6 +425,16 @@ void EncodeBody(Writer& w, const WriteOptions& options) {
                      png_uint_32(profile.size()));
     }
     png_write_info(w.png, w.info);
+    const int level = options.level < 0 ? 6 : options.level > 9 ? 9 : options.level;
+    RowShape shape;
+    shape.palette = palette;
+    shape.depth = palette ? depth : 8;
+    shape.map = map;
+    shape.rowBytes = palette ? (uint64_t(width) * uint64_t(depth) + 7) / 8 : uint64_t(width) * 3;
+    if (DeflateInBands(level, shape.rowBytes, height)) {
+        WriteBands(w, shape, level);
+        return;
+    }
     if (palette && depth < 8) png_set_packing(w.png);
     if (!palette) png_set_bgr(w.png);
     for (int y = 0; y < height; ++y) {
@@ -401,6 +476,8 @@ CoreResult Decode(FILE* file, DIBImage& image, uint32_t backgroundRgb, CoreProgr
         CheckPictureSize(width, height, 8) == PictureSize::TooLarge)
         return CoreResult::NoMemory();
     if (start < 0 || fseeko(file, start, SEEK_SET) != 0) return CoreResult::Fail("PNG: Read error");
+    // What libpng would find reading on, before it allocates what a chunk claims.
+    if (!HeadChunksFit(file)) return CoreResult::Fail("PNG: Unexpected end of file");
     Reader r;
     r.file = file;
     r.image = &image;

@@ -345,6 +345,44 @@ int Probe(CodecRun& run) {
     return result;
 }
 
+bool Describe(CodecRun& run, HeaderFacts& facts) {
+    FILE* f = std::fopen(run.Path(), "rb");
+    if (!f) return false;
+    auto stream = std::make_unique<pptio::InStream>();
+    pptio::InStream& in = *stream;
+    in.Attach(f);
+    const int m0 = in.Get(), m1 = in.Get();
+    const int kind = m1 - '0';
+    long w = 0, h = 0, maxval = 1;
+    // Only raw rasters: their size tells whether the file holds them all.
+    bool ok = m0 == 'P' && (m1 == '4' || m1 == '5' || m1 == '6') &&
+              HeaderNumber(in, w) == NumberResult::Ok && HeaderNumber(in, h) == NumberResult::Ok &&
+              (kind == 4 || HeaderNumber(in, maxval) == NumberResult::Ok) && maxval >= 1 &&
+              maxval <= kMaxMaxval && w >= 1 && h >= 1 && w <= kMaxImageSide && h <= kMaxImageSide;
+    if (ok) {
+        // The one delimiter before the raster, as the reader takes it.
+        const int c = in.Get();
+        if (c == '#')
+            ok = SkipComment(in);
+        else if (c >= 0 && !IsSpace(c))
+            in.Unget();
+    }
+    const long long rasterStart = ok ? in.Tell() : -1;
+    in.Detach();
+    const long long bytes = FileBytes(f);
+    std::fclose(f);
+    if (!ok || rasterStart < 0 || bytes < 0) return false;
+    const uint64_t sample = maxval > 255 ? 2 : 1;
+    const uint64_t row = kind == 4   ? (uint64_t(w) + 7) / 8
+                         : kind == 5 ? uint64_t(w) * sample
+                                     : uint64_t(w) * 3 * sample;
+    if (uint64_t(bytes - rasterStart) < row * uint64_t(h)) return false; // the read says why
+    facts.width = int(w);
+    facts.height = int(h);
+    facts.colors = 0;
+    return true;
+}
+
 bool Read(CodecRun& run) {
     return pptio::Read<PnmReader>(run);
 }

@@ -7,6 +7,8 @@
 
 namespace PnmCodec {
 int Probe(CodecRun& run);
+// What Read makes of the file, from its header alone.
+bool Describe(CodecRun& run, HeaderFacts& facts);
 bool Read(CodecRun& run);
 int ReadPreview(CodecRun& run, int boxWidth, int boxHeight);
 bool Write(CodecRun& run);

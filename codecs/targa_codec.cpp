@@ -392,7 +392,7 @@ void TargaWriter::Encode() {
 
 // --- Entry points ----------------------------------------------------------------------
 
-bool Describe(CodecRun& run, int& colors) {
+bool Describe(CodecRun& run, HeaderFacts& facts) {
     // What Read would make without quantizing: the file's own map, or true colour.
     if (settings.NeedQuantizeRead) return false;
     FILE* f = std::fopen(run.Path(), "rb");
@@ -404,13 +404,13 @@ bool Describe(CodecRun& run, int& colors) {
     const Header h = ParseHeader(bytes);
     if (!HeaderAcceptable(h) || h.width < 1 || h.height < 1) return false;
     if (h.baseType != 1) {
-        colors = 0;
+        facts.colors = 0;
         return true;
     }
     if (h.mapType != 1 || h.mapLength < 1 || h.mapLength > 256 || h.mapFirst != 0 ||
         h.mapEntryBits != 24)
         return false; // the reader refuses it; let it say why
-    colors = h.mapLength;
+    facts.colors = h.mapLength;
     return true;
 }
 

@@ -7,10 +7,10 @@
 
 namespace TargaCodec {
 int Probe(CodecRun& run);
-// The colours of the picture Read would make (0: true colour), from the header alone: a
-// run-length file can unpack to a hundred times its size, which need not be decoded to
-// be described. False when the header is not enough.
-bool Describe(CodecRun& run, int& colors);
+// The colours of the picture Read would make, from the header alone: a run-length file
+// can unpack to a hundred times its size, which need not be decoded to be described.
+// False when the header is not enough.
+bool Describe(CodecRun& run, HeaderFacts& facts);
 bool Read(CodecRun& run);
 int ReadPreview(CodecRun& run, int boxWidth, int boxHeight);
 bool Write(CodecRun& run);
@@ -19,9 +19,9 @@ bool Write(CodecRun& run);
 inline int Probe(DIBImage& image) {
     return ProbeCodecOn(image, Probe);
 }
-inline bool Describe(DIBImage& image, int& colors) {
+inline bool Describe(DIBImage& image, HeaderFacts& facts) {
     CodecRun run(image, CodecMode::Probe, image.FileName(), image.FileName(), ProgramReporter());
-    return Describe(run, colors);
+    return Describe(run, facts);
 }
 inline bool Read(DIBImage& image) {
     return RunCodecOn(image, CodecMode::Read, Read);

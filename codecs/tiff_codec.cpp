@@ -659,7 +659,15 @@ void KeepProfile(const ReadRun& run, DIBImage& image) {
         KeepIccProfile(image, static_cast<const uint8_t*>(data), size);
 }
 
-void ReadBody(ReadRun& run, DIBImage& image) {
+// The page to read opened and its fields checked as the read needs them, up to the
+// layout its pixels take; nothing of the picture is decoded. Leaves by Fail.
+struct Examined {
+    Layout layout = Layout::Rgba;
+    uint16_t compression = COMPRESSION_NONE;
+    bool orientationStored = false;
+};
+Examined Examine(ReadRun& run, DIBImage& image) {
+    Examined e;
     run.tif = OpenTiff(run.codec->Path(), "rm", run.messages);
     if (!run.tif) FailLibrary(run, "TIFF: Cannot open file");
     TIFF* tif = run.tif;
@@ -669,7 +677,7 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &run.width) ||
         !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &run.height))
         FailLibrary(run, "TIFF: Missing image size");
-    uint16_t compression = COMPRESSION_NONE;
+    uint16_t& compression = e.compression;
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &run.spp);
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &run.bps);
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &run.planar);
@@ -678,8 +686,8 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
     // Told only when the file has the tag; its default is no stored value.
-    const bool orientationStored = TIFFGetField(tif, TIFFTAG_ORIENTATION, &run.orientation);
-    if (!orientationStored) TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &run.orientation);
+    e.orientationStored = TIFFGetField(tif, TIFFTAG_ORIENTATION, &run.orientation) != 0;
+    if (!e.orientationStored) TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &run.orientation);
     run.autoOrient = settings.AutoOrient != 0 && run.orientation >= 2 && run.orientation <= 8;
 
     const bool wide = run.bps == 16 || run.bps == 32 || run.bps == 64;
@@ -693,11 +701,19 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     if (run.width < 1 || run.height < 1)
         Fail(run, "TIFF: Invalid image size %ux%u", run.width, run.height);
 
-    Layout layout = CheckSizes(run, ChooseLayout(run, compression));
-    if (layout == Layout::Rgba) run.cmyk = false;
+    e.layout = CheckSizes(run, ChooseLayout(run, compression));
+    if (e.layout == Layout::Rgba) run.cmyk = false;
     // libtiff's RGBA interface reduces 16-bit samples itself but has no floating point.
-    if (layout == Layout::Rgba && run.wide != Wide::None && run.wide != Wide::Uint16)
+    if (e.layout == Layout::Rgba && run.wide != Wide::None && run.wide != Wide::Uint16)
         Fail(run, "TIFF: %u-bit samples of this format are not supported", run.bps);
+    return e;
+}
+
+void ReadBody(ReadRun& run, DIBImage& image) {
+    const Examined e = Examine(run, image);
+    const Layout layout = e.layout;
+    const uint16_t compression = e.compression;
+    TIFF* tif = run.tif;
     MeasureRawChunks(run);
     const bool trueColor = layout != Layout::Indexed;
     if (run.width > uint32_t(kMaxImageSide) || run.height > uint32_t(kMaxImageSide) ||
@@ -712,7 +728,7 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     if (!image.Create(int(run.width), int(run.height), trueColor, trueColor ? nullptr : table,
                       count, 0))
         FailOutOfMemory(run);
-    if (orientationStored) image.SetStoredOrientation(run.orientation);
+    if (e.orientationStored) image.SetStoredOrientation(run.orientation);
     KeepProfile(run, image);
     if (!image.Lock()) FailOutOfMemory(run);
     run.locked = true;
@@ -832,6 +848,35 @@ int CountPages(CodecRun& run) {
     const int pages = int(TIFFNumberOfDirectories(tif));
     CloseTiff(tif);
     return pages;
+}
+
+bool Describe(CodecRun& run, HeaderFacts& facts) {
+    if (!CanOpenForReading(run.Path())) return false;
+    auto state = std::make_unique<ReadRun>();
+    ReadRun& r = *state;
+    r.codec = &run;
+    r.image = &run.Image();
+    r.quiet = true;
+    r.active = true;
+    bool ok = true;
+    try {
+        const Examined e = Examine(r, run.Image());
+        // The RGBA interface refuses some files only when it is set up.
+        if (e.layout == Layout::Rgba) BeginRgba(r);
+        RGBQUAD table[256];
+        int count = 0;
+        if (e.layout == Layout::Indexed) StagingTable(r, table, count);
+        facts.width = int(r.width);
+        facts.height = int(r.height);
+        facts.colors = e.layout == Layout::Indexed ? count : 0;
+        facts.orientation = e.orientationStored && r.orientation >= 1 && r.orientation <= 8
+                                ? int(r.orientation)
+                                : 0;
+    } catch (const CodecAbort&) {
+        ok = false;
+    }
+    EndRun(r);
+    return ok && facts.width > 0 && facts.height > 0;
 }
 
 bool Read(CodecRun& run) {

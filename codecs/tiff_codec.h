@@ -15,6 +15,8 @@ bool Write(CodecRun& run);
 // The pages (directories) of the file, counted without reading their pixels (0: not
 // a TIFF libtiff opens).
 int CountPages(CodecRun& run);
+// What Read makes of the page to read, from its directory alone.
+bool Describe(CodecRun& run, HeaderFacts& facts);
 
 // The same on a picture: one run over image.FileName() with the program's reporter.
 inline int Probe(DIBImage& image) {

@@ -10,6 +10,10 @@ int Probe(CodecRun& run);
 bool Read(CodecRun& run);
 int ReadPreview(CodecRun& run, int boxWidth, int boxHeight);
 bool Write(CodecRun& run);
+// The frames of an animation (1 for a still picture, 0 when the file cannot tell).
+int CountFrames(CodecRun& run);
+// What Read makes of the file's first frame, from its chunk headers alone.
+bool Describe(CodecRun& run, HeaderFacts& facts);
 
 // The same on a picture: one run over image.FileName() with the program's reporter.
 inline int Probe(DIBImage& image) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -94,30 +95,39 @@ CoreResult FromStatus(VP8StatusCode status) {
     return text ? CoreResult::Fail(text) : CoreResult::NoMemory();
 }
 
-// The first frame of an animation, on the canvas as the animation shows it.
-CoreResult DecodeFirstFrame(const uint8_t* data, size_t size, DIBImage& image,
-                            uint32_t backgroundRgb) {
+// Frame `index` of an animation (0 the first) on the canvas as a viewer shows it there:
+// the frames before it composed in turn. The picture is made once the frame is known to
+// exist.
+CoreResult DecodeFrame(const uint8_t* data, size_t size, int width, int height, int index,
+                       DIBImage& image, uint32_t backgroundRgb, CoreProgress* progress) {
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) return CoreResult::Fail("WebP: Unsupported file");
     options.color_mode = MODE_RGBA;
     options.use_threads = 0;
     WebPData whole{data, size};
-    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&whole, &options);
-    if (!decoder) return CoreResult::Fail("WebP: Invalid or damaged file");
+    struct Decoder {
+        WebPAnimDecoder* d;
+        ~Decoder() { WebPAnimDecoderDelete(d); }
+    } decoder{WebPAnimDecoderNew(&whole, &options)};
+    if (!decoder.d) return CoreResult::Fail("WebP: Invalid or damaged file");
     WebPAnimInfo info;
+    if (!WebPAnimDecoderGetInfo(decoder.d, &info) || int(info.canvas_width) != width ||
+        int(info.canvas_height) != height)
+        return CoreResult::Fail("WebP: Invalid or damaged file");
+    if (uint32_t(index) >= info.frame_count)
+        return CoreResult::Fail("WebP: The file has no frame " + std::to_string(index + 1));
     uint8_t* canvas = nullptr;
     int timestamp = 0;
-    CoreResult result;
-    if (!WebPAnimDecoderGetInfo(decoder, &info) || int(info.canvas_width) != image.Width() ||
-        int(info.canvas_height) != image.Height() ||
-        !WebPAnimDecoderGetNext(decoder, &canvas, &timestamp) || !canvas) {
-        result = CoreResult::Fail("WebP: Invalid or damaged file");
-    } else {
-        ComposeRows(canvas, uint64_t(info.canvas_width) * 4, image.Width(), image.Height(), image,
-                    backgroundRgb);
+    for (int i = 0; i <= index; ++i) {
+        if (progress && !progress->Step(i, index + 1)) return CoreResult::Stopped();
+        if (!WebPAnimDecoderGetNext(decoder.d, &canvas, &timestamp) || !canvas)
+            return CoreResult::Fail("WebP: Invalid or damaged file");
     }
-    WebPAnimDecoderDelete(decoder);
-    return result;
+    if (!image.Create(width, height, true)) return CoreResult::NoMemory();
+    ImageLock lock(image);
+    if (!lock.held) return CoreResult::NoMemory();
+    ComposeRows(canvas, uint64_t(width) * 4, width, height, image, backgroundRgb);
+    return {};
 }
 
 // A still picture, fed to the decoder in increments of the file. Opaque pictures are
@@ -279,11 +289,19 @@ CoreResult Decode(FILE* file, DIBImage& image, uint32_t backgroundRgb, CoreProgr
         return CoreResult::NoMemory();
     }
     image.SetNaturalSize(features.width, features.height);
+    const int page = image.PageToRead();
+    if (features.has_animation) {
+        CoreResult frame = DecodeFrame(data.bytes, size, features.width, features.height, page,
+                                       image, backgroundRgb, progress);
+        if (frame.Ok()) KeepProfile(data.bytes, size, image);
+        return frame;
+    }
+    if (page > 0)
+        return CoreResult::Fail("WebP: The file has no frame " + std::to_string(page + 1));
     if (!image.Create(features.width, features.height, true)) return CoreResult::NoMemory();
     ImageLock lock(image);
     if (!lock.held) return CoreResult::NoMemory();
     KeepProfile(data.bytes, size, image);
-    if (features.has_animation) return DecodeFirstFrame(data.bytes, size, image, backgroundRgb);
     return DecodeStill(data.bytes, size, features.has_alpha != 0, image, backgroundRgb, progress);
 }
 

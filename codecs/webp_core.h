@@ -1,5 +1,5 @@
 // WebP through libwebp: the header probe, the decode into a picture (lossy, lossless,
-// and the first frame of an animation) and the encode of one. Each call keeps its state
+// and any frame of an animation) and the encode of one. Each call keeps its state
 // in its own frame; the outcome is its result.
 #pragma once
 #include "codecs/codec_core.h"
@@ -17,8 +17,9 @@ namespace WebpCore {
 bool ReadHeader(FILE* file, int& width, int& height);
 
 // The whole picture of `file` into a 24-bit `image`, its alpha composed over
-// `backgroundRgb` (0x00RRGGBB). An animation gives its first frame on its canvas. On
-// failure the image may hold the rows decoded so far.
+// `backgroundRgb` (0x00RRGGBB). An animation gives the frame image.PageToRead() as it
+// shows on its canvas; a still picture has only frame 0. On failure the image may hold
+// the rows decoded so far.
 CoreResult Decode(FILE* file, DIBImage& image, uint32_t backgroundRgb, CoreProgress* progress);
 
 struct WriteOptions {

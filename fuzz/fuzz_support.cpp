@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include "codecs/codec_table.h"
 #include "codecs/pcx_pnm_tga_io.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
@@ -183,6 +184,16 @@ int RunFileCodecInput(const Codec& codec, const uint8_t* data, size_t size) {
     DIBImage preview;
     preview.SetFileName(path);
     codec.readPreview(preview, nullptr, 64, 48);
+    // The header describer and the page count of the format's row, on the same input.
+    if (const CodecEntry* row = FindCodec(codec.writeType)) {
+        DIBImage header;
+        header.SetPageToRead(mode & 1);
+        CodecRun run(header, CodecMode::Probe, path, path, ProgramReporter());
+        HeaderFacts facts;
+        if (row->describe) row->describe(run, facts);
+        if (row->countPages) row->countPages(run);
+        if (header.HasBlock()) std::abort(); // a describer decodes nothing
+    }
     steering::ClearShownMessageBoxes();
     return 0;
 }

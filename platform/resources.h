@@ -29,14 +29,14 @@ struct AccelEntry {
 struct DialogControlTemplate {
     std::string className;
     std::string text;
-    int id;
-    int x, y, cx, cy; // dialog units
-    DWORD style;      // WS_CHILD | WS_VISIBLE are implied
+    int id = 0;
+    int x = 0, y = 0, cx = 0, cy = 0; // dialog units
+    DWORD style = 0;                  // WS_CHILD | WS_VISIBLE are implied
 };
 struct DialogTemplate {
     std::string caption;
-    int x, y, cx, cy; // dialog units, relative to the owner's client origin
-    DWORD style;
+    int x = 0, y = 0, cx = 0, cy = 0; // dialog units, relative to the owner's client origin
+    DWORD style = 0;
     std::vector<DialogControlTemplate> controls;
 };
 

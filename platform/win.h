@@ -13,6 +13,7 @@
 //   win_fullscreen.h a window that holds the screen
 //   win_clipboard.h  the clipboard shared with other programs
 //   win_screen_grab.h a frozen image of the screen for capture
+//   interface_scale.h the whole factor the interface is drawn at
 // Test steering lives in steering.h and win_steering.h.
 #pragma once
 #include "platform/gdi_objects.h"
@@ -28,3 +29,4 @@
 #include "platform/win_fullscreen.h"
 #include "platform/win_clipboard.h"
 #include "platform/win_screen_grab.h"
+#include "platform/interface_scale.h"

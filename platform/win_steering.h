@@ -14,6 +14,8 @@ namespace steering {
 // --- The display ----------------------------------------------------------------------------
 // Everything the layer reports about the screen comes from here. By default it is
 // filled from the real screen (device pixels) with the fixed frame metrics below.
+// The frame metrics are those of interface scale 1: CurrentDisplayProfile gives them
+// multiplied by the interface scale (platform/interface_scale.h).
 struct DisplayProfile {
     int screenWidth = 1024, screenHeight = 768;
     int bitsPerPixel = 24;      // 4, 8, 16, 24 or 32
@@ -34,7 +36,8 @@ struct DisplayProfile {
     int driverVersion = 0x030A;
     int clipCaps = 2; // CP_REGION
 };
-// The profile in effect (the real screen's until a test sets one).
+// The profile in effect (the real screen's until a test sets one), its frame metrics
+// scaled.
 const DisplayProfile& CurrentDisplayProfile();
 void SetDisplayProfile(const DisplayProfile& profile);
 void ResetDisplayProfile(); // back to the real screen

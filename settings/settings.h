@@ -74,6 +74,11 @@ struct Settings {
     // The PDF file last chosen in the printer setup ("" none yet: the key is then not
     // written, so a file of defaults stays as it was).
     std::string PrintPdfFile;
+    // The interface scale (menus, dialogs, fonts, toolbar) taken at start-up: 0 from the
+    // environment (QT_SCALE_FACTOR, GDK_SCALE), 1 ... 4 that scale. ScaleFromScreenDpi:
+    // with nothing else set, the screen's Xft.dpi / 96.
+    int InterfaceScale = 0;
+    int ScaleFromScreenDpi = 0;
 
     // [Functions]: the definitions y = f(x) and the function chosen per component.
     FunctionList functions = DefaultFunctionList();

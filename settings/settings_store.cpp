@@ -5,6 +5,7 @@
 #include "settings/settings_output.h"
 #include "platform/busy_host.h"
 #include "platform/file_replace.h"
+#include "platform/interface_scale.h"
 #include "platform/program_hosts.h"
 #include "platform/kernel.h"
 #include "platform/text.h"
@@ -151,6 +152,8 @@ const OptionKey kOptionKeys[] = {
     {"CTL3D32", Kind::Library},
     {"CTL3DV2", Kind::Library},
     {"PrintPdfFile", Kind::PdfFile},
+    RANGE(InterfaceScale, 0, 0, kMaxInterfaceScale, 0),
+    FLAG(ScaleFromScreenDpi, 0),
 };
 constexpr int kExitKeyCount = 17;
 constexpr int kOptionKeyCount = int(sizeof kOptionKeys / sizeof kOptionKeys[0]);
@@ -322,6 +325,16 @@ std::string LocateSettingsFile() {
     return dir + "tamso.ini";
 }
 
+void ReadInterfaceScaleSettings() {
+    std::string file = LocateSettingsFile();
+    bool ours = HeaderIsOurs(file);
+    for (const OptionKey& k : kOptionKeys) {
+        if (k.field != &Settings::InterfaceScale && k.field != &Settings::ScaleFromScreenDpi) continue;
+        settings.*k.field = k.def;
+        if (ours) ReadOption(k, file);
+    }
+}
+
 void ReadCtl3dNames() {
     std::string file = LocateSettingsFile();
     settings.CTL3D32 = ReadString(kOptions, "CTL3D32", "CTL3D32.DLL", kLibraryNameBytes, file);
@@ -425,7 +438,9 @@ bool SavePrintPdfFile() {
     WaitScope wait;
     std::string file = LocateSettingsFile();
     SettingsOutput out = OutputTo(file.c_str());
-    return WriteOption(kOptionKeys[kOptionKeyCount - 1], out);
+    for (const OptionKey& k : kOptionKeys)
+        if (k.kind == Kind::PdfFile) return WriteOption(k, out);
+    return false;
 }
 
 // --- Dialog offsets -------------------------------------------------------------------

@@ -16,6 +16,10 @@ std::string LocateSettingsFile();
 // Names another settings file for every later access ("" returns to the default).
 void SetSettingsFile(const std::string& path);
 
+// Before the window layer starts: InterfaceScale and ScaleFromScreenDpi from [Options]
+// (the defaults stay when the file is missing or not ours).
+void ReadInterfaceScaleSettings();
+
 // Start-up, before anything else: CTL3D32 and CTL3DV2 from [Options].
 void ReadCtl3dNames();
 

@@ -237,7 +237,7 @@ void ApplyAreaCommand() {
 
 void InstallSelectionArea() {
     st = AreaState{};
-    st.frameWidth = settings.ThickAreaFrame ? 4 : 1;
+    st.frameWidth = (settings.ThickAreaFrame ? 4 : 1) * InterfaceScale();
     selectionImage.EnableUndo(false);
     InstallFrameBrushes();
 }

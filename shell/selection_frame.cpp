@@ -161,6 +161,6 @@ void ReleaseSelectionArea() {
 
 void SetFrameWidth(bool thick) {
     EraseFrame();
-    st.frameWidth = thick ? 4 : 1;
+    st.frameWidth = (thick ? 4 : 1) * InterfaceScale();
     DrawFrame();
 }

@@ -48,6 +48,7 @@ ToolbarFrame CurrentFrame() {
     DWORD v = GetVersion();
     int major = int(v & 0xFF), minor = int((v >> 8) & 0xFF);
     f.threeCaptionButtons = major > 3 || (major == 3 && minor >= 95);
+    f.scale = InterfaceScale();
     return f;
 }
 
@@ -58,16 +59,16 @@ void Repaint() {
 
 void LayoutFull() {
     POINT at = FullToolbarOrigin(CurrentFrame(), state.leftSide);
-    SetWindowPos(state.window, nullptr, at.x, at.y, kToolbarWidth, kToolbarHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(state.window, nullptr, at.x, at.y, kToolbarWidth * InterfaceScale(),
+                 kToolbarHeight * InterfaceScale(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     Repaint();
     SyncToolbarWithMenu();
 }
 
 void LayoutCaption() {
     POINT at = CollapsedButtonOrigin(CurrentFrame());
-    SetWindowPos(state.window, nullptr, at.x, at.y, kButtonWidth, kButtonHeight,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(state.window, nullptr, at.x, at.y, kButtonWidth * InterfaceScale(),
+                 kButtonHeight * InterfaceScale(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     Repaint();
 }
 
@@ -220,8 +221,8 @@ bool CreateToolbar(HINSTANCE instance, HINSTANCE previous, bool collapsed, bool 
         }
     }
     state.jpegPicture = state.pictures[kJpegButton];
-    state.window = CreateWindow(kToolbarClass, "", WS_POPUP, 0, 0, kToolbarWidth, kToolbarHeight,
-                                hMainWnd, nullptr, instance, nullptr);
+    state.window = CreateWindow(kToolbarClass, "", WS_POPUP, 0, 0, kToolbarWidth * InterfaceScale(),
+                                kToolbarHeight * InterfaceScale(), hMainWnd, nullptr, instance, nullptr);
     if (state.window)
         state.legend = CreateWindow(kLegendClass, "", WS_POPUP | WS_BORDER, 0, 0, 10, 10,
                                     state.window, nullptr, instance, nullptr);
@@ -386,7 +387,8 @@ LRESULT TOOLBARWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         HideLegend();
         bool right = message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
         bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
-        int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+        POINT at = ToolbarPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        int x = at.x, y = at.y;
         if (state.disabledAll || !MainWindowUsable()) {
             EndTracking();
             return 0;
@@ -398,7 +400,10 @@ LRESULT TOOLBARWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (hwnd == state.window) MouseMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (hwnd == state.window) {
+            POINT at = ToolbarPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            MouseMoved(at.x, at.y);
+        }
         return 0;
     case WM_TIMER:
         if (hwnd == state.window && wParam == kLegendTimer) LegendTimerTick();

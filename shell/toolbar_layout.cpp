@@ -66,36 +66,36 @@ int ToolbarButtonAt(int x, int y) {
 }
 
 POINT FullToolbarOrigin(const ToolbarFrame& f, bool leftSide) {
-    int x =
-        leftSide
-            ? std::min(f.desktopRight - kToolbarWidth,
-                       std::max(0, f.main.left + f.frameWidth - kToolbarWidth))
-            : std::max(0, std::min(f.desktopRight - kToolbarWidth, f.main.right - f.frameWidth));
-    int y = std::max(0, std::min(f.desktopBottom - kToolbarHeight,
+    const int width = kToolbarWidth * f.scale, height = kToolbarHeight * f.scale;
+    int x = leftSide ? std::min(f.desktopRight - width, std::max(0, f.main.left + f.frameWidth - width))
+                     : std::max(0, std::min(f.desktopRight - width, f.main.right - f.frameWidth));
+    int y = std::max(0, std::min(f.desktopBottom - height,
                                  f.main.top + f.captionHeight + f.menuHeight + f.frameHeight));
     return {x, y};
 }
 
 POINT CollapsedButtonOrigin(const ToolbarFrame& f) {
+    const int width = kButtonWidth * f.scale, height = kButtonHeight * f.scale;
     int n = f.threeCaptionButtons ? 3 : 2;
-    int x = f.main.right - n * f.captionButtonWidth - f.frameWidth - kButtonWidth;
-    int y = f.main.top + f.frameHeight - (kButtonWidth - f.captionHeight) / 2;
+    int x = f.main.right - n * f.captionButtonWidth - f.frameWidth - width;
+    int y = f.main.top + f.frameHeight - (width - f.captionHeight) / 2;
     // Whole on the desktop: a window at the top edge would put it a little above.
-    x = std::max(0, std::min(f.desktopRight - kButtonWidth, x));
-    y = std::max(0, std::min(f.desktopBottom - kButtonHeight, y));
+    x = std::max(0, std::min(f.desktopRight - width, x));
+    y = std::max(0, std::min(f.desktopBottom - height, y));
     return {x, y};
 }
 
-RECT LegendRect(int button, int left, int top, int tw, int th, int screenWidth) {
-    int w = tw + 8, h = th + 4;
-    int y = top + (kButtonHeight - h) / 2;
+RECT LegendRect(int button, int left, int top, int tw, int th, int screenWidth, int scale) {
+    const int bw = kButtonWidth * scale, bh = kButtonHeight * scale;
+    int w = tw + 8 * scale, h = th + 4 * scale;
+    int y = top + (bh - h) / 2;
     int x;
     if (button % 2 == 1) {
-        x = left + kButtonWidth;
+        x = left + bw;
         if (x + w >= screenWidth) x = left - w;
     } else {
         x = left - w;
-        if (x < 0) x = left + kButtonWidth;
+        if (x < 0) x = left + bw;
     }
     return RECT{x, y, x + w, y + h};
 }

@@ -1,6 +1,8 @@
 // The toolbar's table and geometry without windows: the buttons with their pictures,
 // commands and legends, where each button sits, where the toolbar and its collapsed
 // button go beside the main window, where a legend goes, and the legend's timing.
+// The toolbar is drawn and hit in its own pixels of interface scale 1; on the screen
+// each is a square of scale x scale (the frame's `scale`).
 #pragma once
 #include "platform/win_types.h"
 
@@ -40,6 +42,7 @@ struct ToolbarFrame {
     int menuHeight;              // SM_CYMENU
     int captionButtonWidth;      // SM_CXSIZE
     bool threeCaptionButtons;    // platform version 3.95 or later
+    int scale = 1;               // the interface scale
 };
 // Top-left of the full toolbar, kept on the desktop.
 POINT FullToolbarOrigin(const ToolbarFrame& f, bool leftSide);
@@ -49,7 +52,8 @@ POINT CollapsedButtonOrigin(const ToolbarFrame& f);
 // Screen rectangle of a legend of text size (tw, th) for a button whose screen
 // rectangle starts at (left, top): right of a right-column button and left of a
 // left-column one, flipped to the other side at the screen's edges.
-RECT LegendRect(int button, int left, int top, int tw, int th, int screenWidth);
+// `scale` is the interface scale the toolbar is shown at.
+RECT LegendRect(int button, int left, int top, int tw, int th, int screenWidth, int scale = 1);
 
 // The legend's timing, one step per timer tick.
 struct LegendClock {

@@ -15,6 +15,7 @@ int ButtonUnderPointer(const POINT& screen) {
     ToolbarState& t = Toolbar();
     POINT p = screen;
     ScreenToClient(t.window, &p);
+    p = ToolbarPoint(p.x, p.y);
     if (t.collapsed)
         return p.x >= 0 && p.y >= 0 && p.x < kButtonWidth && p.y < kButtonHeight ? kCollapsedButton
                                                                                  : -1;
@@ -53,8 +54,9 @@ void ShowLegend(int button) {
     RECT onScreen{};
     GetWindowRect(t.window, &onScreen);
     RECT b = t.collapsed ? RECT{0, 0, kButtonWidth, kButtonHeight} : ToolbarButtonRect(button);
-    RECT r = LegendRect(button, onScreen.left + b.left, onScreen.top + b.top, int(extent.cx),
-                        int(extent.cy), GetSystemMetrics(SM_CXSCREEN));
+    const int scale = InterfaceScale();
+    RECT r = LegendRect(button, onScreen.left + b.left * scale, onScreen.top + b.top * scale,
+                        int(extent.cx), int(extent.cy), GetSystemMetrics(SM_CXSCREEN), scale);
     SetWindowPos(t.legend, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(t.legend, nullptr, TRUE);

@@ -1,5 +1,5 @@
 // Drawing the toolbar: the caption strip with its collapse box, the buttons raised or
-// sunken pixel by pixel, and the collapsed button.
+// sunken pixel by pixel, and the collapsed button; magnified at interface scales above 1.
 #include "platform/win.h"
 #include "shell/toolbar_state.h"
 
@@ -61,6 +61,34 @@ void DrawButtonAt(HDC hdc, int x, int y, HBITMAP picture, bool sunken) {
     }
 }
 
+// Runs draw(dc, x, y) for a part w x h of the toolbar whose top-left is (x, y) in the
+// toolbar's pixels: straight into the window at scale 1; else into a picture of the
+// part, shown with every pixel a square of scale x scale.
+template <typename Draw>
+void DrawPart(HDC hdc, int x, int y, int w, int h, Draw draw) {
+    const int scale = InterfaceScale();
+    if (scale == 1) {
+        draw(hdc, x, y);
+        return;
+    }
+    HDC mem = CreateCompatibleDC(hdc);
+    HBITMAP part = mem ? CreateCompatibleBitmap(hdc, w, h) : nullptr;
+    if (!part) {
+        if (mem) DeleteDC(mem);
+        return;
+    }
+    HGDIOBJ old = SelectObject(mem, part);
+    RECT all{0, 0, w, h};
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE)); // the class background
+    FillRect(mem, &all, face);
+    DeleteObject(face);
+    draw(mem, 0, 0);
+    StretchBlt(hdc, x * scale, y * scale, w * scale, h * scale, mem, 0, 0, w, h, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(part);
+    DeleteDC(mem);
+}
+
 void FrameWith(HDC hdc, RECT r, int color) {
     HBRUSH brush = CreateSolidBrush(GetSysColor(color));
     FrameRect(hdc, &r, brush);
@@ -94,9 +122,17 @@ HBITMAP ButtonPicture(int button) {
     return t.pictures[std::min(button, kCollapsedButton)];
 }
 
+POINT ToolbarPoint(int windowX, int windowY) {
+    const int scale = InterfaceScale();
+    auto down = [scale](int v) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); };
+    return {down(windowX), down(windowY)};
+}
+
 void DrawToolbarButton(HDC hdc, int button, bool sunken) {
     RECT r = ToolbarButtonRect(button);
-    DrawButtonAt(hdc, r.left, r.top, ButtonPicture(button), sunken);
+    HBITMAP picture = ButtonPicture(button);
+    DrawPart(hdc, r.left, r.top, kButtonWidth, kButtonHeight,
+             [&](HDC dc, int x, int y) { DrawButtonAt(dc, x, y, picture, sunken); });
 }
 
 void DrawCaptionButton(HDC hdc) {
@@ -104,7 +140,8 @@ void DrawCaptionButton(HDC hdc) {
     const int collapsed = 732 - kToolbarFirstPicture, unavailable = 733 - kToolbarFirstPicture;
     bool sunken = t.captionPressed && t.captionInside;
     HBITMAP picture = !sunken && t.disabledAll ? t.pictures[unavailable] : t.pictures[collapsed];
-    DrawButtonAt(hdc, 0, 0, picture, sunken);
+    DrawPart(hdc, 0, 0, kButtonWidth, kButtonHeight,
+             [&](HDC dc, int x, int y) { DrawButtonAt(dc, x, y, picture, sunken); });
 }
 
 void PaintToolbar(HDC hdc) {
@@ -113,9 +150,13 @@ void PaintToolbar(HDC hdc) {
         DrawCaptionButton(hdc);
         return;
     }
-    DrawStrip(hdc);
-    for (int k = 0; k < kToolbarButtons; ++k)
-        DrawToolbarButton(hdc, k, t.pressed[k]);
+    DrawPart(hdc, 0, 0, kToolbarWidth, kToolbarHeight, [&](HDC dc, int, int) {
+        DrawStrip(dc);
+        for (int k = 0; k < kToolbarButtons; ++k) {
+            RECT r = ToolbarButtonRect(k);
+            DrawButtonAt(dc, r.left, r.top, ButtonPicture(k), t.pressed[k]);
+        }
+    });
 }
 
 void RedrawToolbarButton(int button) {

@@ -29,7 +29,10 @@ struct ToolbarState {
 
 ToolbarState& Toolbar();
 
-// Painting (toolbar_paint.cpp).
+// Painting (toolbar_paint.cpp). The toolbar draws in its pixels of scale 1; at a larger
+// interface scale each is shown as a square, without blur.
+// A point of the toolbar window in the toolbar's pixels.
+POINT ToolbarPoint(int windowX, int windowY);
 HBITMAP ButtonPicture(int button); // 733 for a disabled button
 void PaintToolbar(HDC hdc);
 void DrawToolbarButton(HDC hdc, int button, bool sunken);

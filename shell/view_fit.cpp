@@ -190,8 +190,10 @@ void FitWindow() {
     int rangeX = 0, rangeY = 0;
     if (!has) {
         if (!IsZoomed(hMainWnd) && settings.AutoResize) {
-            POINT at = PlaceWindow(320, 400);
-            SetWindowPos(hMainWnd, nullptr, at.x, at.y, 320, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+            // The empty window is interface: its size follows the interface scale.
+            const int w = 320 * InterfaceScale(), h = 400 * InterfaceScale();
+            POINT at = PlaceWindow(w, h);
+            SetWindowPos(hMainWnd, nullptr, at.x, at.y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
         }
         RECT r{};
         GetWindowRect(hMainWnd, &r);

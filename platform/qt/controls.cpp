@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <unistd.h>
 
 namespace layer {
@@ -285,8 +288,10 @@ void PaintStaticFrame(HWND h) {
     if (t == SS_BLACKRECT || t == SS_GRAYRECT || t == SS_WHITERECT) {
         p.fillRect(img.rect(), c);
     } else {
-        p.setPen(c);
-        p.drawRect(img.rect().adjusted(0, 0, -1, -1));
+        // A frame as thick as the interface scale.
+        const int k = InterfaceScale();
+        QRegion ring = QRegion(img.rect()) - QRegion(img.rect().adjusted(k, k, -k, -k));
+        for (const QRect& r : ring) p.fillRect(r, c);
     }
     MarkDirty(h);
 }
@@ -306,14 +311,19 @@ Kind ControlKindFor(const std::string& n) {
 const QFont& DialogFont() {
     static QFont f = [] {
         LOGFONT lf{};
-        lf.lfHeight = -11;
+        lf.lfHeight = -11 * InterfaceScale();
         lf.lfWeight = FW_NORMAL;
         return QtFontFor(lf);
     }();
     return f;
 }
-int DialogUnitX(int units) { return MulDiv(units, 6, 4); }
-int DialogUnitY(int units) { return MulDiv(units, 13, 8); }
+// The base units of the dialog font at scale 1 (6 x 13 pixels); every length times the
+// scale, so that a dialog at scale 2 is exactly twice the one at scale 1.
+static int Scaled(int pixels) {
+    return int(std::clamp<int64_t>(int64_t(pixels) * InterfaceScale(), INT_MIN, INT_MAX));
+}
+int DialogUnitX(int units) { return Scaled(MulDiv(units, 6, 4)); }
+int DialogUnitY(int units) { return Scaled(MulDiv(units, 13, 8)); }
 
 void NotifyParent(HWND control, int code) {
     if (!Alive(control) || !control->parent || control->suppressNotify) return;

@@ -49,7 +49,7 @@ HGDIOBJ MakeStock(int index) {
     case ANSI_FIXED_FONT:
     case SYSTEM_FIXED_FONT: {
         LOGFONT lf{};
-        lf.lfHeight = 16;
+        lf.lfHeight = 16 * InterfaceScale();
         lf.lfWeight = FW_NORMAL;
         lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
         std::strcpy(lf.lfFaceName, "Courier");
@@ -60,7 +60,7 @@ HGDIOBJ MakeStock(int index) {
     case SYSTEM_FONT:
     case DEVICE_DEFAULT_FONT: {
         LOGFONT lf{};
-        lf.lfHeight = 16;
+        lf.lfHeight = 16 * InterfaceScale();
         lf.lfWeight = index == SYSTEM_FONT ? FW_BOLD : FW_NORMAL;
         std::strcpy(lf.lfFaceName, "System");
         o = CreateFontIndirect(&lf);

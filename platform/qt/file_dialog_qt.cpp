@@ -11,6 +11,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -363,7 +365,19 @@ BOOL RunQtDialog(OPENFILENAME* ofn, bool save, HookHost& host,
         SendMessage(wasActive, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, wasActive->iconic ? 1 : 0), 0);
     }
     dialog.setModal(false);
+    // Qt opens the dialog at its size hint, in which the lists keep their fixed pixel
+    // size: at a larger interface scale it opens at its scale-1 size times the scale
+    // (within the screen), so that the lists show as many lines and columns. The
+    // placement sizes the dialog to its hint, which the minimum raises meanwhile.
+    if (InterfaceScale() > 1) {
+        const QSize scaleOne(624, 412);
+        QSize want = dialog.sizeHint().expandedTo(scaleOne * InterfaceScale());
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            want = want.boundedTo(screen->availableGeometry().size());
+        dialog.setMinimumSize(want);
+    }
     OwnerPlacement placement(dialog, owner && owner->top ? owner->top.data() : nullptr);
+    dialog.setMinimumSize(0, 0);
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

@@ -69,7 +69,7 @@ QFont QtFontFor(const LOGFONT& lf) {
 const QFont& DefaultGuiFont() {
     static QFont f = [] {
         LOGFONT lf{};
-        lf.lfHeight = -11;
+        lf.lfHeight = -11 * InterfaceScale();
         lf.lfWeight = FW_NORMAL;
         return QtFontFor(lf);
     }();

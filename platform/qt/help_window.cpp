@@ -7,6 +7,7 @@
 // Links are followed here rather than by the browser, so that a page found in a later
 // page folder still opens and a link to a missing page says so instead of going blank.
 #include "platform/help_window.h"
+#include "platform/interface_scale.h"
 
 #include "platform/win_messages.h"
 #include "platform/win_user.h"
@@ -113,7 +114,7 @@ void Create() {
     });
     frame->setWindowTitle(kCaption);
     frame->setWindowIcon(QIcon::fromTheme("help-browser"));
-    frame->resize(660, 560);
+    frame->resize(QSize(660, 560) * InterfaceScale()); // its text grows with the scale
 
     browser = new QTextBrowser(frame);
     browser->setOpenLinks(false);

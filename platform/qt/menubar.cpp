@@ -13,13 +13,14 @@
 namespace layer {
 
 namespace {
-constexpr int kItemPad = 7; // blank on each side of an item's text
+constexpr int kItemPad = 7; // blank on each side of an item's text, at scale 1
+int ItemPad() { return kItemPad * InterfaceScale(); }
 }
 
 const QFont& MenuFont() {
     static QFont f = [] {
         LOGFONT lf{};
-        lf.lfHeight = -12;
+        lf.lfHeight = -12 * InterfaceScale();
         lf.lfWeight = FW_NORMAL;
         return QtFontFor(lf);
     }();
@@ -36,8 +37,8 @@ std::vector<QRect> MenuBarLayout(HMENU m, int width, int* lines) {
         return out;
     }
     for (const MenuItem& it : m->items) {
-        int w = fm.horizontalAdvance(QString::fromUtf8(StripMnemonic(it.text).c_str())) + 2 * kItemPad;
-        if (it.flags & MF_SEPARATOR) w = kItemPad;
+        int w = fm.horizontalAdvance(QString::fromUtf8(StripMnemonic(it.text).c_str())) + 2 * ItemPad();
+        if (it.flags & MF_SEPARATOR) w = ItemPad();
         if (x > 0 && (x + w > width || (it.flags & MF_MENUBARBREAK))) {
             ++line;
             x = 0;
@@ -77,7 +78,7 @@ void PaintMenuBar(QPainter& p, HWND h, const QRect& area, int highlight) {
         }
         int mn = 0;
         QString t = QString::fromUtf8(StripMnemonic(it.text, &mn).c_str());
-        int tx = r.x() + kItemPad, ty = r.y() + (r.height() - fm.height()) / 2;
+        int tx = r.x() + ItemPad(), ty = r.y() + (r.height() - fm.height()) / 2;
         p.drawText(QPoint(tx, ty + fm.ascent()), t);
         // Underline the mnemonic letter.
         std::string raw = it.text.substr(0, it.text.find('\t'));
@@ -89,11 +90,12 @@ void PaintMenuBar(QPainter& p, HWND h, const QRect& area, int highlight) {
             int ux = tx + fm.horizontalAdvance(before);
             int uw = fm.horizontalAdvance(QString::fromUtf8(raw.substr(amp + 1, 1).c_str()));
             int uy = ty + fm.ascent() + 1;
-            p.drawLine(ux, uy, ux + uw - 1, uy);
+            p.fillRect(QRect(ux, uy, uw, InterfaceScale()), p.pen().color());
         }
     }
-    p.setPen(sys(COLOR_WINDOWFRAME));
-    p.drawLine(area.left(), area.bottom(), area.right(), area.bottom());
+    // The line under the bar, as thick as the interface scale.
+    const int line = InterfaceScale();
+    p.fillRect(QRect(area.left(), area.bottom() + 1 - line, area.width(), line), sys(COLOR_WINDOWFRAME));
 }
 
 static QString QtMenuText(const std::string& text) {

@@ -56,7 +56,11 @@ Qt::CursorShape ShapeOf(int id) {
 QCursor QtCursor(HCURSOR c) {
     if (!c) return QCursor(Qt::BlankCursor);
     if (c->stockId) return QCursor(ShapeOf(c->stockId));
-    return QCursor(QPixmap::fromImage(c->image), c->hotX, c->hotY);
+    // The program's cursors are interface: square pixels at the interface scale.
+    const int k = InterfaceScale();
+    if (k == 1) return QCursor(QPixmap::fromImage(c->image), c->hotX, c->hotY);
+    QImage big = c->image.scaled(c->image.size() * k, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return QCursor(QPixmap::fromImage(big), c->hotX * k, c->hotY * k);
 }
 
 QImage PictureImage(const PictureResource* r) {

@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 
 using namespace layer;
 
@@ -16,12 +18,24 @@ static int ShowBox(HWND owner, const char* text, const char* caption, UINT type)
     QMessageBox box(top && top->top ? top->top.data() : nullptr);
     box.setWindowTitle(QString::fromUtf8(caption ? caption : ""));
     box.setText(QString::fromUtf8(text ? text : ""));
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); icon = QStyle::SP_MessageBoxCritical; break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); icon = QStyle::SP_MessageBoxQuestion; break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); icon = QStyle::SP_MessageBoxWarning; break;
+    case MB_ICONASTERISK:
+        box.setIcon(QMessageBox::Information);
+        icon = QStyle::SP_MessageBoxInformation;
+        break;
     default: break;
+    }
+    // The style sizes the icon by the interface scale, but the theme's picture may be
+    // smaller: then its pixels are shown as squares.
+    if (icon != QStyle::SP_CustomBase && InterfaceScale() > 1) {
+        const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        QPixmap p = box.style()->standardIcon(icon, nullptr, &box).pixmap(side);
+        if (p.width() < side) p = p.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation);
+        box.setIconPixmap(p);
     }
     std::vector<std::pair<QAbstractButton*, int>> buttons;
     auto add = [&](QMessageBox::StandardButton b, int id) { buttons.emplace_back(box.addButton(b), id); };

@@ -1,7 +1,9 @@
 // Window classes, creating and destroying windows, their properties, showing,
 // enabling, activation, focus and capture.
 #include "platform/qt/layer.h"
+#include "platform/qt/screen_dpi_x11.h"
 #include "platform/qt/widgets.h"
+#include "platform/interface_scale.h"
 #include "platform/text.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace layer {
 namespace {
@@ -122,16 +125,40 @@ void NoteFocus(HWND h) { focusWindow = h; }
 
 using namespace layer;
 
+namespace {
+// The display Qt will open: its -display option, else DISPLAY (null).
+const char* DisplayOption(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "-display") || !std::strcmp(argv[i], "--display")) return argv[i + 1];
+    return nullptr;
+}
+
+// The interface scale, from the request the program made (none: 1, whatever the
+// environment says) and what the desktop set, read before Qt replaces it.
+int ChooseLayerScale(int argc, char** argv) {
+    const InterfaceScaleRequest* request = RequestedInterfaceScale();
+    if (!request) return 1;
+    InterfaceScaleSources sources;
+    sources.qtScaleFactor = std::getenv("QT_SCALE_FACTOR");
+    sources.gdkScale = std::getenv("GDK_SCALE");
+    if (request->fixed < 1 && request->fromScreenDpi)
+        sources.screenDpi = ScreenDpiSetting(DisplayOption(argc, argv));
+    return ChooseInterfaceScale(*request, sources);
+}
+} // namespace
+
 void InitWindowLayer(int* argc, char** argv) {
     if (QCoreApplication::instance()) return;
+    SetInterfaceScale(ChooseLayerScale(*argc, argv));
     // Device pixels: one picture pixel is one screen pixel whatever the scale factor.
+    // The interface scale is ours (fonts, dialog units, metrics), never Qt's.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_SCALE_FACTOR", "1");
     // One rule for everything a dialog shows: dialog units, fonts, check and radio marks
-    // and frames are all in device pixels. Without this, the style sizes its marks and
-    // Qt its point-size fonts by the screen's logical DPI (Xft.dpi) while the templates
-    // and our pixel-size fonts stay put, and labels no longer fit their controls.
-    qputenv("QT_FONT_DPI", "96");
+    // and frames all follow the interface scale. Without this, the style sizes its marks
+    // and Qt its point-size fonts by the screen's logical DPI (Xft.dpi) while the
+    // templates and our pixel-size fonts stay put, and labels no longer fit their controls.
+    qputenv("QT_FONT_DPI", QByteArray::number(96 * InterfaceScale()));
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

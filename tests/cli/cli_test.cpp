@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -133,6 +134,28 @@ TEST_F(Cli, InfoReadsATargaHeaderWithoutDecodingThePicture) {
     EXPECT_EQ(Run("convert --max-memory 1M " + dir + "/bomb.tga " + dir + "/b.bmp").status, 1);
 }
 
+// info tells a PNG from its chunk headers; --decode reads the picture, so damaged
+// picture data fails there.
+TEST_F(Cli, InfoDecodeReadsThePictureWhole) {
+    const std::string png = dir + "/damaged.png";
+    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " rose: '" + png + "'"), 0);
+    std::vector<uint8_t> bytes = testsupport::ReadFile(png);
+    size_t idat = 0;
+    for (size_t i = 8; i + 8 < bytes.size() && !idat; ++i)
+        if (std::memcmp(bytes.data() + i, "IDAT", 4) == 0) idat = i + 4;
+    ASSERT_GT(idat, 0u);
+    for (size_t i = idat + 2; i < idat + 40; ++i)
+        bytes[i] ^= 0x5A; // the deflate data, not the chunk lengths
+    ASSERT_TRUE(testsupport::WriteFile(png, bytes));
+    Result r = Run("info " + png);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, png + ": PNG, 70 x 46, true colour\n");
+    r = Run("info --decode " + png);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("PNG: "), std::string::npos) << r.err;
+    EXPECT_EQ(Run("convert --decode " + png + " " + dir + "/x.ppm").status, 2);
+}
+
 TEST_F(Cli, InfoDescribesEachFile) {
     std::string tc = Picture("photo.bmp", 30, 20);
     std::string pal = Picture("icon.bmp", 7, 5, 4);
@@ -174,8 +197,9 @@ TEST_F(Cli, PagesOfTiffAndFramesOfGif) {
     EXPECT_EQ(r.err, "tamso-cli: --page takes a number from 1 to 65536, not '0'\n");
 }
 
-// info --json tells the Orientation a JPEG's EXIF block or a TIFF stores, as exiftool set
-// it, whether or not the picture is put upright; null where the file stores none.
+// info --json tells the Orientation a JPEG's, PNG's or WebP's EXIF block or a TIFF stores,
+// as exiftool set it, whether or not the picture is put upright; null where the file
+// stores none.
 TEST_F(Cli, InfoJsonTellsTheStoredOrientation) {
     struct Case {
         const char* file;
@@ -184,7 +208,8 @@ TEST_F(Cli, InfoJsonTellsTheStoredOrientation) {
     };
     const Case cases[] = {
         {"plain.jpg", "", "None"}, {"upright.jpg", "1", "1"}, {"phone.jpg", "6", "6"},
-        {"scan.tif", "8", "8"},    {"mirror.tif", "2", "2"},
+        {"scan.tif", "8", "8"},    {"mirror.tif", "2", "2"},  {"plain.png", "", "None"},
+        {"phone.png", "6", "6"},   {"phone.webp", "3", "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -212,23 +237,35 @@ TEST_F(Cli, InfoJsonTellsTheStoredOrientation) {
 // A phone photo stored turned comes out upright and without the tag, so that no reader
 // turns it twice; --no-auto-orient keeps it as stored.
 TEST_F(Cli, PhotosComeOutUpright) {
-    const std::string photo = dir + "/phone.jpg";
-    ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " rose: '" + photo +
-                               "' && exiftool -q -overwrite_original -n -Orientation=6 '" +
-                               photo + "'"),
-              0);
-    const std::string out = dir + "/upright.jpg", raw = dir + "/raw.jpg";
-    Result r = Run("convert " + photo + " " + out);
-    EXPECT_EQ(r.status, 0) << r.err;
-    r = Run("info " + out);
-    EXPECT_EQ(r.out, out + ": JPEG, 46 x 70, true colour\n");
-    std::string tag;
-    testsupport::Run("exiftool -s3 -n -Orientation '" + out + "'", &tag);
-    EXPECT_TRUE(tag.empty() || tag == "1\n") << tag;
-    r = Run("convert --no-auto-orient " + photo + " " + raw);
-    EXPECT_EQ(r.status, 0) << r.err;
-    r = Run("info " + raw);
-    EXPECT_EQ(r.out, raw + ": JPEG, 70 x 46, true colour\n");
+    for (const std::string type : {"JPEG", "PNG", "WebP"}) {
+        SCOPED_TRACE(type);
+        const std::string ext = type == "JPEG" ? "jpg" : type == "PNG" ? "png" : "webp";
+        const std::string photo = dir + "/phone." + ext;
+        ASSERT_EQ(testsupport::Run(testsupport::ImConvert() + " rose: '" + photo +
+                                   "' && exiftool -q -overwrite_original -n -Orientation=6 '" +
+                                   photo + "'"),
+                  0);
+        const std::string out = dir + "/upright." + ext, raw = dir + "/raw." + ext;
+        // info tells the size a read makes, from the header alone.
+        Result r = Run("info " + photo);
+        EXPECT_EQ(r.out, photo + ": " + type + ", 46 x 70, true colour\n");
+        r = Run("info --no-auto-orient " + photo);
+        EXPECT_EQ(r.out, photo + ": " + type + ", 70 x 46, true colour\n");
+        r = Run("convert " + photo + " " + out);
+        EXPECT_EQ(r.status, 0) << r.err;
+        r = Run("info " + out);
+        EXPECT_EQ(r.out, out + ": " + type + ", 46 x 70, true colour\n");
+        std::string tag;
+        testsupport::Run("exiftool -s3 -n -Orientation '" + out + "'", &tag);
+        EXPECT_TRUE(tag.empty() || tag == "1\n") << tag;
+        r = Run("convert --no-auto-orient " + photo + " " + raw);
+        EXPECT_EQ(r.status, 0) << r.err;
+        r = Run("info " + raw);
+        EXPECT_EQ(r.out, raw + ": " + type + ", 70 x 46, true colour\n");
+        tag.clear();
+        testsupport::Run("exiftool -s3 -n -Orientation '" + raw + "'", &tag);
+        EXPECT_TRUE(tag.empty() || tag == "1\n" || type == "JPEG") << tag;
+    }
 }
 
 // What the camera wrote survives a JPEG-to-JPEG save: EXIF (upright, of the saved size,

@@ -1,13 +1,19 @@
-// Photos stored turned: JPEG files whose EXIF Orientation exiftool set, and TIFF files
-// ImageMagick tagged, read upright (as ImageMagick's -auto-orient turns them), or as
-// stored with AutoOrient off; the EXIF parser against damaged blocks.
+// Photos stored turned: JPEG, PNG and WebP files whose EXIF Orientation exiftool set,
+// PNG files ImageMagick wrote from such a JPEG, and TIFF files ImageMagick tagged, read
+// upright (as ImageMagick's -auto-orient turns them), or as stored with AutoOrient off;
+// the EXIF parser against damaged blocks.
 #include "codecs/exif_orientation.h"
 #include "codecs/jpeg_codec.h"
+#include "codecs/png_codec.h"
+#include "codecs/png_layout.h"
 #include "codecs/tiff_codec.h"
+#include "codecs/webp_codec.h"
+#include "codecs/webp_layout.h"
 #include "document/orientation.h"
 #include "jpeg_tiff_test_helpers.h"
 
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 using namespace jttest;
@@ -74,6 +80,105 @@ TEST_F(Orientation, JpegWithEachExifOrientationReadsUpright) {
     EXPECT_TRUE(ShownTexts().empty());
 }
 
+// The EXIF block of `jpeg` as ImageMagick's older PNG writer stored it: hex digits in a
+// zTXt chunk named "Raw profile type exif", placed before IEND.
+std::vector<uint8_t> WithRawExifProfile(const std::vector<uint8_t>& png,
+                                        const std::vector<uint8_t>& exif) {
+    char head[32];
+    std::snprintf(head, sizeof head, "\nexif\n%8zu", exif.size());
+    std::string text = head;
+    for (size_t i = 0; i < exif.size(); ++i) {
+        if (i % 36 == 0) text += '\n';
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", exif[i]);
+        text += hex;
+    }
+    text += '\n';
+    uLongf packedSize = compressBound(uLong(text.size()));
+    std::vector<uint8_t> packed(packedSize);
+    EXPECT_EQ(compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(text.data()),
+                        uLong(text.size()), 9),
+              Z_OK);
+    // The type, the keyword with its zero, and deflate as the method.
+    const std::string start = std::string("zTXtRaw profile type exif") + '\0' + '\0';
+    std::vector<uint8_t> body(start.begin(), start.end());
+    body.insert(body.end(), packed.begin(), packed.begin() + long(packedSize));
+    auto be32 = [](std::vector<uint8_t>& v, uint32_t x) {
+        v.insert(v.end(), {uint8_t(x >> 24), uint8_t(x >> 16), uint8_t(x >> 8), uint8_t(x)});
+    };
+    std::vector<uint8_t> chunk;
+    be32(chunk, uint32_t(body.size() - 4));
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    be32(chunk, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+    std::vector<uint8_t> out(png.begin(), png.end() - 12); // IEND is the last 12 bytes
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.end() - 12, png.end());
+    return out;
+}
+
+TEST_F(Orientation, PngAndWebpWithEachExifOrientationReadUpright) {
+    const std::string png = dir + "/plain.png", webp = dir + "/plain.webp";
+    const std::string jpeg = dir + "/plain.jpg";
+    Tool(ImConvert() + " rose: " + Q(png) + " && cwebp -quiet -lossless " + Q(png) + " -o " +
+         Q(webp) + " && " + ImConvert() + " rose: -quality 95 " + Q(jpeg));
+    const struct {
+        const char* name;
+        bool (*read)(DIBImage&);
+        std::string source;
+        std::string make; // {S} the source, {O} the file, {N} the orientation
+    } kinds[] = {
+        // exiftool writes an eXIf chunk before the picture data.
+        {"PNG eXIf", PngCodec::Read, png,
+         "cp {S} {O} && exiftool -q -overwrite_original -n -Orientation={N} {O}"},
+        // ImageMagick keeps a JPEG's EXIF block in an eXIf chunk after the picture data.
+        {"PNG from a JPEG", PngCodec::Read, jpeg,
+         "cp {S} {O}.jpg && exiftool -q -overwrite_original -n -Orientation={N} {O}.jpg && " +
+             ImConvert() + " {O}.jpg {O}"},
+        {"PNG raw profile", PngCodec::Read, jpeg, ""},
+        {"WebP", WebpCodec::Read, webp,
+         "cp {S} {O} && exiftool -q -overwrite_original -n -Orientation={N} {O}"},
+    };
+    for (const auto& k : kinds) {
+        for (int o = 1; o <= 8; ++o) {
+            SCOPED_TRACE(std::string(k.name) + " " + std::to_string(o));
+            const std::string path =
+                dir + "/o" + std::to_string(o) + (k.name[0] == 'P' ? ".png" : ".webp");
+            if (k.make.empty()) {
+                const std::string tagged = dir + "/tagged.jpg", exif = dir + "/tagged.exif";
+                Tool("cp " + Q(k.source) + " " + Q(tagged) +
+                     " && exiftool -q -overwrite_original -n -Orientation=" + std::to_string(o) +
+                     " " + Q(tagged) + " && " + ImConvert() + " " + Q(tagged) + " exif:" + Q(exif) +
+                     " && " + ImConvert() + " " + Q(tagged) + " -strip " + Q(path));
+                testsupport::WriteFile(path, WithRawExifProfile(testsupport::ReadFile(path),
+                                                                testsupport::ReadFile(exif)));
+            } else {
+                std::string command = k.make;
+                for (const auto& [key, value] :
+                     {std::pair<std::string, std::string>{"{S}", Q(k.source)},
+                      {"{O}", Q(path)},
+                      {"{N}", std::to_string(o)}})
+                    for (size_t at; (at = command.find(key)) != std::string::npos;)
+                        command.replace(at, key.size(), value);
+                Tool(command);
+            }
+            settings.AutoOrient = 0;
+            ASSERT_TRUE(ReadAs(k.read, image, path)) << ShownTexts().back();
+            EXPECT_EQ(image.StoredOrientation(), o);
+            const std::string stored = Ppm(image, "stored");
+            const std::vector<uint8_t> asStored = ImageRgb(image);
+            int w, h;
+            const std::vector<uint8_t> expected = ImUpright(stored, o, w, h);
+            settings.AutoOrient = 1;
+            ASSERT_TRUE(ReadAs(k.read, image, path));
+            EXPECT_EQ(image.StoredOrientation(), o);
+            EXPECT_EQ(image.Width(), w);
+            EXPECT_EQ(image.Height(), h);
+            EXPECT_TRUE(ImageRgb(image) == expected);
+        }
+    }
+    EXPECT_TRUE(ShownTexts().empty());
+}
+
 TEST_F(Orientation, TiffOfEveryLayoutReadsUpright) {
     const struct {
         const char* name;
@@ -104,6 +209,56 @@ TEST_F(Orientation, TiffOfEveryLayoutReadsUpright) {
         }
     }
     EXPECT_TRUE(ShownTexts().empty());
+}
+
+// The chunk walkers take a file's word for nothing: every cut of a PNG or WebP file that
+// stores an orientation is walked safely (the sanitizer pass checks the reads), the
+// orientation found only while the file is whole enough, and a chunk claiming more bytes
+// than the file has ends the walk.
+TEST_F(Orientation, ChunkWalksOfCutAndLyingFiles) {
+    const std::string png = dir + "/walk.png", webp = dir + "/walk.webp";
+    Tool(ImConvert() + " rose: " + Q(png) + " && cwebp -quiet " + Q(png) + " -o " + Q(webp) +
+         " && exiftool -q -overwrite_original -n -Orientation=6 " + Q(png) + " " + Q(webp));
+    const std::string cut = dir + "/cut";
+    for (const std::string& path : {png, webp}) {
+        SCOPED_TRACE(path);
+        const std::vector<uint8_t> whole = testsupport::ReadFile(path);
+        for (size_t n = 0; n <= whole.size(); n += n < 64 ? 1 : 97) {
+            testsupport::WriteFile(cut, std::vector<uint8_t>(whole.begin(), whole.begin() + long(n)));
+            FILE* f = std::fopen(cut.c_str(), "rb");
+            ASSERT_TRUE(f);
+            PngCore::Layout pngLayout;
+            WebpCore::Layout webpLayout;
+            const bool walked = path == png ? PngCore::ReadLayout(f, pngLayout)
+                                            : WebpCore::ReadLayout(f, webpLayout);
+            std::fclose(f);
+            EXPECT_EQ(walked, n == whole.size()) << n;
+        }
+        // A chunk size near 2^32 in the first chunk after the header.
+        std::vector<uint8_t> lying = whole;
+        const size_t at = path == png ? 33 : 12 + 4;
+        for (size_t i = 0; i < 4; ++i)
+            lying[at + i] = 0xFF;
+        if (path == png) lying[at] = 0x7F;
+        testsupport::WriteFile(cut, lying);
+        FILE* f = std::fopen(cut.c_str(), "rb");
+        ASSERT_TRUE(f);
+        PngCore::Layout pngLayout;
+        WebpCore::Layout webpLayout;
+        EXPECT_FALSE(path == png ? PngCore::ReadLayout(f, pngLayout)
+                                 : WebpCore::ReadLayout(f, webpLayout));
+        std::fclose(f);
+    }
+    // The raw profile parser, on every cut of a profile and on lying lengths.
+    // "Exif\0\0", a little-endian header, one directory entry: Orientation 6. The entry is
+    // whole after 28 bytes, 56 digits past the 15 characters before them.
+    const std::string profile = "\nexif\n      32\n45786966000049492a00080000000100120103000100"
+                                "\n00000600000000000000\n";
+    for (size_t n = 0; n <= profile.size(); ++n)
+        EXPECT_EQ(PngCore::RawProfileOrientation(profile.data(), n), n >= 15 + 56 + 1 ? 6 : 0)
+            << n;
+    const std::string lying = "\nexif\n99999999999999\n4578";
+    EXPECT_EQ(PngCore::RawProfileOrientation(lying.data(), lying.size()), 0);
 }
 
 // The parser reads only what the block holds.

@@ -1,9 +1,10 @@
-// Files of several pictures: multi-page TIFF and animated GIF from ImageMagick. The
-// count comes without decoding, any page or frame can be read, and one past the last
-// fails with a message.
+// Files of several pictures: multi-page TIFF and animated GIF from ImageMagick, animated
+// WebP from img2webp and gif2webp. The count comes without decoding, any page or frame
+// can be read, and one past the last fails with a message.
 #include "codecs/codec_table.h"
 #include "codecs/gif_codec.h"
 #include "codecs/tiff_codec.h"
+#include "codecs/webp_codec.h"
 #include "document/dib_image.h"
 #include "jpeg_tiff_test_helpers.h"
 
@@ -56,19 +57,70 @@ TEST_F(Pages, EveryPageAndFrameReadsAsImageMagickReadsIt) {
     EXPECT_EQ(PageNounOf(kTypeJpeg), nullptr);
 }
 
+// An animated WebP frame is read as a viewer shows it: on the canvas, over the frames
+// before it as its blending and disposal say (ImageMagick's -coalesce), composed over
+// the background colour.
+TEST_F(Pages, EveryFrameOfAnAnimatedWebpReadsAsItShows) {
+    // Frames that cover part of the canvas, with transparency, so that blending shows.
+    Tool(ImConvert() + " -size 40x30 xc:'#c04020' " + Q(dir + "/f0.png") + " && " + ImConvert() +
+         " -size 40x30 xc:none -fill '#2050e0' -draw 'rectangle 4,4 20,16' " + Q(dir + "/f1.png") +
+         " && " + ImConvert() +
+         " -size 40x30 xc:none -fill '#40a040a0' -draw 'circle 25,15 25,25' " + Q(dir + "/f2.png"));
+    const std::string lossless = dir + "/img2webp.webp", mixed = dir + "/mixed.webp",
+                      fromGif = dir + "/gif2webp.webp";
+    Tool("img2webp -lossless " + Q(dir + "/f0.png") + " " + Q(dir + "/f1.png") + " " +
+         Q(dir + "/f2.png") + " -o " + Q(lossless) + " >/dev/null 2>&1");
+    Tool("img2webp -mixed -q 70 " + Q(dir + "/f0.png") + " " + Q(dir + "/f1.png") + " " +
+         Q(dir + "/f2.png") + " -o " + Q(mixed) + " >/dev/null 2>&1");
+    Tool("gif2webp -quiet " + Q(gif) + " -o " + Q(fromGif));
+    settings.CBackR = 37, settings.CBackG = 200, settings.CBackB = 129;
+    for (const std::string& path : {lossless, mixed, fromGif}) {
+        const std::string frames = dir + "/co%d.ppm";
+        Tool(ImConvert() + " " + Q(path) +
+             " -coalesce -background 'rgb(37,200,129)' -alpha "
+             "remove -alpha off -depth 8 " +
+             Q(frames));
+        image.SetFileName(path);
+        CodecRun run(image, CodecMode::Probe, path, path, ProgramReporter());
+        EXPECT_EQ(WebpCodec::CountFrames(run), 3);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(path + " #" + std::to_string(i));
+            int w, h;
+            std::vector<uint8_t> expected;
+            ASSERT_TRUE(ReadPnm(dir + "/co" + std::to_string(i) + ".ppm", w, h, expected));
+            image.SetPageToRead(i);
+            ASSERT_TRUE(image.Load(path.c_str())) << (ShownTexts().empty() ? "" : ShownTexts()[0]);
+            EXPECT_EQ(image.Width(), w);
+            EXPECT_EQ(image.Height(), h);
+            EXPECT_EQ(MaxDifference(ImageRgb(image), expected), 0);
+            EXPECT_EQ(image.PageCount(), 3);
+        }
+    }
+    EXPECT_TRUE(ShownTexts().empty());
+    EXPECT_STREQ(PageNounOf(kTypeWebp), "frame");
+}
+
 TEST_F(Pages, OnePastTheLastFailsWithAMessage) {
+    const std::string still = dir + "/still.webp", moving = dir + "/moving.webp";
+    Tool(ImConvert() + " rose: " + Q(dir + "/rose.png") + " && cwebp -quiet -lossless " +
+         Q(dir + "/rose.png") + " -o " + Q(still));
+    Tool("gif2webp -quiet " + Q(gif) + " -o " + Q(moving));
     const struct {
         std::string path;
+        int page;
         const char* text;
     } cases[] = {
-        {tiff, "TIFF: The file has no page 4"},
-        {gif, "Too few images in GIF file"},
+        {tiff, 3, "TIFF: The file has no page 4"},
+        {gif, 3, "Too few images in GIF file"},
+        {moving, 3, "WebP: The file has no frame 4"},
+        {still, 1, "WebP: The file has no frame 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         steering::ClearShownMessageBoxes();
-        image.SetPageToRead(3);
+        image.SetPageToRead(c.page);
         EXPECT_FALSE(image.Load(c.path.c_str()));
+        EXPECT_FALSE(image.HasBlock());
         EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.text});
     }
 }

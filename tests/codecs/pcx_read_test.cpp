@@ -1,9 +1,11 @@
 // PCX reader: files of every accepted plane layout made by netpbm and ImageMagick,
-// compared pixel by pixel with ImageMagick's decoding, plus hand-made files for the
-// corner cases and for hostile headers.
+// compared pixel by pixel with ImageMagick's decoding (composed over the background
+// where the file has an alpha plane), plus hand-made files for the corner cases and for
+// hostile headers.
 #include "codec_test_fixture.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/targa_codec.h"
+#include "composed_pixels.h"
 #include "platform/kernel.h"
 
 namespace {
@@ -71,6 +73,9 @@ TEST_F(PcxRead, EveryPlaneLayoutFromOtherTools) {
     } cases[] = {
         {"mono", "ppmtopgm {S} | pgmtopbm -threshold > {P}", "ppmtopcx {P} > {O}", 1, 1},
         {"planar16", "pnmquant 16 {S} > {P}", "ppmtopcx {P} > {O}", 1, 4},
+        {"planar8", "pnmquant 8 {S} > {P}", "ppmtopcx -planes 3 {P} > {O}", 1, 3},
+        {"planar4", "pnmquant 4 {S} > {P}", "ppmtopcx {P} > {O}", 1, 2},
+        {"packed4", "pnmquant 4 {S} > {P}", "ppmtopcx -packed {P} > {O}", 2, 1},
         {"packed16", "pnmquant 16 {S} > {P}", "ppmtopcx -packed {P} > {O}", 4, 1},
         {"palette", "pnmquant 200 {S} > {P}", "ppmtopcx {P} > {O}", 8, 1},
         {"rgb", "cp {S} {P}", "ppmtopcx -24bit {P} > {O}", 8, 3},
@@ -98,7 +103,7 @@ TEST_F(PcxRead, EveryPlaneLayoutFromOtherTools) {
         EXPECT_EQ(pw, 37);
         EXPECT_EQ(ph, 23);
         ASSERT_TRUE(ReadPcx(out, image)) << c.name << ": " << LastBox();
-        EXPECT_EQ(image.IsTrueColor(), c.planes == 3) << c.name;
+        EXPECT_EQ(image.IsTrueColor(), c.planes == 3 && c.bits == 8) << c.name;
         ExpectSamePixels(image, c.lossless ? pnm : out);
 
         // Tiny stream buffers put their boundaries everywhere: inside runs, between a
@@ -107,6 +112,33 @@ TEST_F(PcxRead, EveryPlaneLayoutFromOtherTools) {
                                                  {1, 2, 3, 7, 16, 17, 61});
     }
     EXPECT_TRUE(steering::ShownMessageBoxes().empty());
+}
+
+// ImageMagick writes a picture with transparency as 4 planes of 8 bits, the fourth its
+// alpha; the reader composes it over the background colour as ImageMagick shows it there.
+TEST_F(PcxRead, AlphaPlaneFromImageMagickIsComposedOverTheBackground) {
+    const Settings saved = settings;
+    settings.CBackR = codectest::kBackRed;
+    settings.CBackG = codectest::kBackGreen;
+    settings.CBackB = codectest::kBackBlue;
+    const std::string out = dir + "/alpha.pcx";
+    ASSERT_EQ(Sh(ImConvert() + " " + source +
+                 " -alpha set -channel A -fx '((i*7+j*5)%256)/255' +channel " + out),
+              0);
+    std::vector<uint8_t> file = ReadFile(out);
+    ASSERT_GE(file.size(), 128u);
+    ASSERT_EQ(file[3], 8);
+    ASSERT_EQ(file[65], 4);
+    DIBImage image;
+    ASSERT_TRUE(ReadPcx(out, image)) << LastBox();
+    EXPECT_TRUE(image.IsTrueColor());
+    int w = 0, h = 0;
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(codectest::ImComposedPixels(out, w, h, expected));
+    EXPECT_EQ(image.Width(), w);
+    EXPECT_EQ(image.Height(), h);
+    EXPECT_TRUE(PixelsOf(image) == expected);
+    settings = saved;
 }
 
 TEST_F(PcxRead, PaletteComesFromTheTrailerOnlyFromVersion5) {

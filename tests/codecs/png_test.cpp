@@ -187,15 +187,20 @@ TEST_F(Png, PicturesWeWriteReadBackExactlyElsewhere) {
         const char* name;
         int colors; // 0: true colour
         int colorType, depth;
+        int width = 41, height = 17;
     };
     const Case cases[] = {
         {"true-colour", 0, 2, 8}, {"2-colours", 2, 3, 1},   {"3-colours", 3, 3, 2},
         {"16-colours", 16, 3, 4}, {"17-colours", 17, 3, 8}, {"256-colours", 256, 3, 8},
+        // Pictures of several megabytes are deflated in bands on several cores.
+        {"true-colour in bands", 0, 2, 8, 1500, 1000},
+        {"16-colours in bands", 16, 3, 4, 3001, 2800},
+        {"256-colours in bands", 256, 3, 8, 2100, 2100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DIBImage image;
-        codectest::MakePicture(image, 41, 17, c.colors);
+        codectest::MakePicture(image, c.width, c.height, c.colors);
         const std::string out = dir + "/" + c.name + ".png";
         ASSERT_TRUE(codectest::WriteWith(PngCodec::Write, kTypePng, image, out)) << LastBox();
         const codectest::PngHeader h = codectest::PngHeaderOf(ReadFile(out));
@@ -269,6 +274,11 @@ TEST_F(Png, HostileFilesFailCleanly) {
     std::vector<uint8_t> badData = file;
     for (size_t i = file.size() / 2; i < file.size() / 2 + 40; ++i)
         badData[i] ^= 0x5A;
+    // After the header, a text chunk that claims 1.5 GB of a file of a few hundred bytes:
+    // refused before anything is allocated for it.
+    std::vector<uint8_t> lyingText(file.begin(), file.begin() + 33);
+    PutBE32(lyingText, 1560281125u);
+    lyingText.insert(lyingText.end(), {'t', 'E', 'X', 't', 'a', 0, 'b'});
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -284,6 +294,7 @@ TEST_F(Png, HostileFilesFailCleanly) {
         {"huge", header(60000, 60000), "Not enough memory !"},
         {"too-wide", header(70000, 1), "Not enough memory !"},
         {"zero-width", header(0, 10), ""},
+        {"text-of-gigabytes", lyingText, "PNG: Unexpected end of file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,6 +320,12 @@ TEST_F(Png, ACancelStopsTheReadAndTheWrite) {
     ASSERT_TRUE(image.Load(path.c_str()));
     SimulateInterrupt();
     image.SetFileType(kTypePng);
+    EXPECT_FALSE(image.Save((dir + "/cancelled.png").c_str()));
+    EXPECT_NE(access((dir + "/cancelled.png").c_str(), F_OK), 0);
+    // The same when the rows are deflated in bands.
+    codectest::MakePicture(image, 1500, 1000, 0);
+    image.SetFileType(kTypePng);
+    SimulateInterrupt();
     EXPECT_FALSE(image.Save((dir + "/cancelled.png").c_str()));
     EXPECT_NE(access((dir + "/cancelled.png").c_str(), F_OK), 0);
 }

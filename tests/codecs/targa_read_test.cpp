@@ -111,9 +111,10 @@ TEST_F(TargaRead, EveryKindFromOtherTools) {
         // The header alone tells the colours of the picture the read made.
         DIBImage header;
         header.SetFileName(out);
-        int colors = -1;
-        EXPECT_TRUE(TargaCodec::Describe(header, colors)) << c.name;
-        EXPECT_EQ(colors, image.NumColors()) << c.name;
+        HeaderFacts facts;
+        facts.colors = -1;
+        EXPECT_TRUE(TargaCodec::Describe(header, facts)) << c.name;
+        EXPECT_EQ(facts.colors, image.NumColors()) << c.name;
         EXPECT_FALSE(header.HasBlock()) << c.name;
 
         // ImageMagick keeps the stored row order and records the orientation; only

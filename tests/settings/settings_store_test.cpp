@@ -132,6 +132,8 @@ const std::pair<const char*, const char*> kOptionDefaults[] = {
     {"ColorManageView", "0"},
     {"CTL3D32", "CTL3D32.DLL"},
     {"CTL3DV2", "CTL3DV2.DLL"},
+    {"InterfaceScale", "0"},
+    {"ScaleFromScreenDpi", "0"},
 };
 
 } // namespace
@@ -491,6 +493,33 @@ TEST_F(SettingsTest, LibraryNamesAreReadFirst) {
     ReadCtl3dNames();
     EXPECT_EQ(settings.CTL3DV2, "MY3D.DLL");
     EXPECT_EQ(settings.CTL3D32, std::string(49, 'L'));
+}
+
+TEST_F(SettingsTest, InterfaceScaleKeysAreReadBeforeTheWindows) {
+    const struct {
+        std::string options;
+        int scale, fromDpi;
+    } cases[] = {
+        {"InterfaceScale=2\nScaleFromScreenDpi=1\n", 2, 1},
+        {"InterfaceScale=4\n", 4, 0},
+        {"InterfaceScale=5\nScaleFromScreenDpi=7\n", 0, 1}, // out of range: from the environment
+        {"InterfaceScale=-1\n", 0, 0},
+        {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        settings.InterfaceScale = 3;
+        settings.ScaleFromScreenDpi = 0;
+        WriteOurs("[Options]\n" + c.options);
+        ReadInterfaceScaleSettings();
+        EXPECT_EQ(settings.InterfaceScale, c.scale);
+        EXPECT_EQ(settings.ScaleFromScreenDpi, c.fromDpi);
+    }
+    // A file that is not ours asks for nothing.
+    settings.InterfaceScale = 3;
+    ASSERT_TRUE(Put(ini, "[Options]\nInterfaceScale=2\n"));
+    ReadInterfaceScaleSettings();
+    EXPECT_EQ(settings.InterfaceScale, 0);
 }
 
 TEST(DialogOffsets, SmallAndBigDialogs) {

@@ -93,6 +93,32 @@ TEST(ToolbarLayout, LegendsGoBesideTheirButtonAndFlipAtTheScreenEdges) {
     EXPECT_EQ(LegendRect(kCollapsedButton, 3, 5, 40, 16, 640).left, 27);
 }
 
+TEST(ToolbarLayout, AtScaleTwoEveryLengthOfTheToolbarDoubles) {
+    // The frame metrics of scale 2 with a toolbar of 108 x 730 screen pixels.
+    ToolbarFrame f = Frame({10, 10, 330, 410});
+    f.frameWidth = f.frameHeight = 8;
+    f.captionHeight = f.menuHeight = 40;
+    f.captionButtonWidth = 36;
+    f.desktopBottom = 960;
+    f.scale = 2;
+    EXPECT_EQ(FullToolbarOrigin(f, false).x, 330 - 8);
+    EXPECT_EQ(FullToolbarOrigin(f, false).y, 10 + 40 + 40 + 8);
+    EXPECT_EQ(FullToolbarOrigin(f, true).x, 0); // 10 + 8 - 108 is off the screen
+    f.main = {600, 10, 900, 410};
+    EXPECT_EQ(FullToolbarOrigin(f, false).x, 640 - 108); // kept on the desktop
+    EXPECT_EQ(FullToolbarOrigin(f, true).x, 600 + 8 - 108);
+    f.main = {0, 500, 320, 900};
+    EXPECT_EQ(FullToolbarOrigin(f, false).y, 960 - 730);
+    f.main = {10, 10, 330, 410};
+    EXPECT_EQ(CollapsedButtonOrigin(f).x, 330 - 3 * 36 - 8 - 48);
+    EXPECT_EQ(CollapsedButtonOrigin(f).y, 10 + 8 - (48 - 40) / 2);
+    // A legend of 80 x 32 text beside a button at (500, 682) on the screen.
+    RECT r = LegendRect(31, 500, 682, 80, 32, 1280, 2);
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+              (std::vector<LONG>{548, 682 + (46 - 40) / 2, 548 + 96, 682 + 3 + 40}));
+    EXPECT_EQ(LegendRect(30, 50, 682, 80, 32, 1280, 2).left, 98); // 50 - 96 is off the screen
+}
+
 TEST(ToolbarLayout, LegendAppearsOnTheSixthTickOnTheSameButton) {
     LegendClock clock;
     for (int tick = 1; tick <= 5; ++tick)

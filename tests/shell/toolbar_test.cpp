@@ -15,6 +15,7 @@
 #include "shell/toolbar_layout.h"
 #include "shell_fixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -134,6 +135,47 @@ TEST_F(Toolbars, StartsBesideTheMainWindowAndFollowsItToEitherSide) {
     DispatchCommand(kCmdExit, 0);
     EXPECT_NE(Ini().find("TBarRight=0"), std::string::npos);
     EXPECT_NE(Ini().find("TBarCaption=0"), std::string::npos);
+}
+
+// At scale 1 in the usual run, at 2 in shell_toolbar_at_scale_2.
+TEST_F(Toolbars, AtTheInterfaceScaleEachPixelIsASquareAndTheMouseHitsTheSameButtons) {
+    const int s = InterfaceScale();
+    if (const char* expected = std::getenv("TAMSO_EXPECTED_INTERFACE_SCALE")) {
+        ASSERT_EQ(s, std::atoi(expected));
+    }
+    Start({});
+    Pump();
+    RECT m = MainRect(), r = BarRect();
+    EXPECT_EQ(r.right - r.left, kToolbarWidth * s);
+    EXPECT_EQ(r.bottom - r.top, kToolbarHeight * s);
+    EXPECT_EQ(r.left, m.right - GetSystemMetrics(SM_CXFRAME));
+    // Every pixel of the drawing at scale 1 is an s x s square: the Open picture, and
+    // the caption strip's frame.
+    steering::Snapshot shot = steering::ReadWindowImage(Bar());
+    RECT b = ToolbarButtonRect(0);
+    std::vector<uint32_t> picture = PicturePixels(700);
+    ASSERT_EQ(picture.size(), size_t(kToolbarPictureWidth * kToolbarPictureHeight));
+    int wrong = 0;
+    for (int j = 0; j < kToolbarPictureHeight; ++j)
+        for (int i = 0; i < kToolbarPictureWidth; ++i)
+            for (int dy = 0; dy < s; ++dy)
+                for (int dx = 0; dx < s; ++dx)
+                    if (shot.at((b.left + 3 + i) * s + dx, (b.top + 4 + j) * s + dy) !=
+                        picture[size_t(j * kToolbarPictureWidth + i)])
+                        ++wrong;
+    EXPECT_EQ(wrong, 0);
+    for (int d = 0; d < s; ++d)
+        EXPECT_EQ(shot.at(d, 20 * s), 0u) << d; // the outer frame, s pixels thick
+    EXPECT_NE(shot.at(s, 20 * s), 0u);
+    // A click in the window's pixels lands on the button drawn there.
+    RECT k = ToolbarButtonRect(28);
+    int x = (k.left + k.right) / 2 * s, y = (k.top + k.bottom) / 2 * s;
+    steering::MouseDown(Bar(), x, y);
+    PumpBar();
+    EXPECT_EQ(steering::ReadWindowImage(Bar()).at((k.left + 5) * s, (k.top + 1) * s), 0x808080u);
+    steering::MouseUp(Bar(), x, y);
+    PumpBar();
+    EXPECT_TRUE(TakePosted(kCmdInterfaceOptions));
 }
 
 TEST_F(Toolbars, StartingMinimisedShowsNoToolbar) {

@@ -13,6 +13,9 @@
       a click it returns at once; SIGTERM ends the program while a box is up.
   desktop_smoke.py dpi --tamso BIN --sample BMP
       The Color Depth dialog on screens of 96 and 192 dpi (Xft.dpi) looks the same.
+  desktop_smoke.py scale --tamso BIN --sample BMP
+      At interface scale 2 (QT_SCALE_FACTOR, GDK_SCALE or the settings) the Color Depth
+      dialog is exactly twice the size.
 
 Exit status 77 means skipped (no X server program on this machine).
 """
@@ -295,7 +298,8 @@ def start_xvfb(xvfb, extra=()):
 
 def base_env(home):
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY",
+                        "QT_SCALE_FACTOR", "GDK_SCALE")}
     runtime = os.path.join(home, "runtime")
     os.makedirs(runtime, mode=0o700, exist_ok=True)
     env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -476,12 +480,12 @@ def text_runs(screen, x0, x1, y0, y1, gap=6):
     return runs
 
 
-def bar_items(env, window_id):
+def bar_items(env, window_id, scale=1):
     """The first line of a window's menu bar: [(left, right)] of the item texts, and the
-    line's bottom row on the screen."""
+    line's bottom row on the screen (at the given interface scale)."""
     x, y, w, _ = absolute_geometry(env, window_id)
     shot = screenshot(env)
-    cy_menu = 20
+    cy_menu = 20 * scale
     return text_runs(shot, x, x + w, y + 2, y + cy_menu - 2), y + cy_menu
 
 
@@ -507,13 +511,13 @@ def menu_opens(env, where):
     return bool(opened)
 
 
-def pick_color_depth(env, items, bar_bottom):
+def pick_color_depth(env, items, bar_bottom, scale=1):
     """Clicks Retouch on the bar, then Color Depth..., the first item of its pop-up; the
     dialog's windows once it is up (within two seconds), else []."""
     left, right = items[2]  # File, Edit, Retouch
-    xdotool(env, "mousemove", (left + right) // 2, bar_bottom - 10, "click", "1")
+    xdotool(env, "mousemove", (left + right) // 2, bar_bottom - 10 * scale, "click", "1")
     time.sleep(0.5)
-    xdotool(env, "mousemove", left + 25, bar_bottom + 12, "click", "1")
+    xdotool(env, "mousemove", left + 25 * scale, bar_bottom + 12 * scale, "click", "1")
     return appears(env, "Color Depth", 2)
 
 
@@ -544,8 +548,10 @@ def window_image(env, window_id):
     return read_ppm(out.stdout) if out.returncode == 0 else None
 
 
-def run_dpi(opts, work):
-    """The Color Depth dialog on screens of 96 and 192 dpi (Xft.dpi): the same pixels."""
+def color_depth_images(opts, work, runs):
+    """Opens Retouch > Color Depth once per run (label, Xft.dpi, variables, settings
+    file text or None, the interface scale expected) on a fresh screen without a window manager; returns the dialog's
+    picture per label (None when it could not be taken), or SKIP or 1."""
     xvfb = shutil.which("Xvfb")
     if not xvfb:
         print("SKIP: Xvfb is not installed (package xvfb)")
@@ -555,39 +561,44 @@ def run_dpi(opts, work):
         print(f"FAIL: {', '.join(missing)} missing (scripts/setup installs them)")
         return 1
     images = {}
-    for dpi in (96, 192):
+    for n, (label, dpi, variables, ini, scale) in enumerate(runs):
         # -noreset: the screen keeps its resources between clients.
         server, display = start_xvfb(xvfb, ["-noreset"])
         if not server:
             print("SKIP: Xvfb did not start")
             return SKIP
         try:
-            env = base_env(work)
-            env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
+            home = os.path.join(work, f"run{n}")
+            env = base_env(home)
+            env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", **variables)
+            if ini is not None:
+                os.makedirs(os.path.join(home, "config", "tamso"), exist_ok=True)
+                with open(os.path.join(home, "config", "tamso", "tamso.ini"), "w") as f:
+                    f.write(ini)
             subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
                             "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n"], env=env, check=True,
                            timeout=30)
             picture = os.path.join(work, "picture.bmp")
             shutil.copyfile(opts.sample, picture)
-            prog = Program(opts.tamso, [picture], env, work, f"dpi{dpi}")
+            prog = Program(opts.tamso, [picture], env, work, f"run{n}")
             try:
                 found = appears(env, "picture.bmp", 30)
-                if not check(bool(found), f"{dpi} dpi: the main window appears"):
+                if not check(bool(found), f"{label}: the main window appears"):
                     print(prog.output())
                     return 1
                 time.sleep(1.0)
-                items, bar_bottom = bar_items(env, found[0])
-                if not check(len(items) >= 3, f"{dpi} dpi: menu bar items found: {items}"):
+                items, bar_bottom = bar_items(env, found[0], scale)
+                if not check(len(items) >= 3, f"{label}: menu bar items found: {items}"):
                     return 1
-                dialog = pick_color_depth(env, items, bar_bottom)
-                if not check(bool(dialog), f"{dpi} dpi: Color Depth opens"):
+                dialog = pick_color_depth(env, items, bar_bottom, scale)
+                if not check(bool(dialog), f"{label}: Color Depth opens"):
                     return 1
                 time.sleep(0.5)
-                images[dpi] = window_image(env, dialog[0])
+                images[label] = window_image(env, dialog[0])
                 subprocess.run(["import", "-window", str(dialog[0]),
-                                os.path.join(work, f"color-depth-{dpi}dpi.png")], env=env, timeout=30)
-                check(images[dpi] is not None, f"{dpi} dpi: the dialog's picture is taken")
-                prog.end_by(signal.SIGTERM, f"{dpi} dpi: SIGTERM with the dialog up")
+                                os.path.join(work, f"color-depth-run{n}.png")], env=env, timeout=30)
+                check(images[label] is not None, f"{label}: the dialog's picture is taken")
+                prog.end_by(signal.SIGTERM, f"{label}: SIGTERM with the dialog up")
             finally:
                 prog.stop()
         finally:
@@ -597,11 +608,47 @@ def run_dpi(opts, work):
             except subprocess.TimeoutExpired:
                 server.kill()
                 server.wait()
-    if images.get(96) and images.get(192):
-        same = images[96] == images[192]
+    return images
+
+
+def run_dpi(opts, work):
+    """The Color Depth dialog on screens of 96 and 192 dpi (Xft.dpi): the same pixels."""
+    images = color_depth_images(opts, work, [("96 dpi", 96, {}, None, 1),
+                                                ("192 dpi", 192, {}, None, 1)])
+    if not isinstance(images, dict):
+        return images
+    if images.get("96 dpi") and images.get("192 dpi"):
+        same = images["96 dpi"] == images["192 dpi"]
         check(same, "the dialog looks the same at 96 and 192 dpi (same size, same pixels: "
                     "marks, fonts and geometry follow one rule in device pixels)"
               + ("" if same else f"; pictures in {work}"))
+    return 1 if failures else 0
+
+
+def run_scale(opts, work):
+    """The Color Depth dialog at interface scale 2, asked for by QT_SCALE_FACTOR, by
+    GDK_SCALE, or by the settings (a fixed scale, or Xft.dpi when ScaleFromScreenDpi is
+    on): exactly twice the size of the dialog at scale 1 in each direction."""
+    header = ("[Tamso for Windows]\nAuthor=The Tamso developers\n"
+              "Copyright=Tamso settings, format 1\nVersion=1.A\n[Options]\n")
+    runs = [("scale 1", 96, {}, None, 1),
+            ("QT_SCALE_FACTOR=2", 96, {"QT_SCALE_FACTOR": "2"}, None, 2),
+            ("GDK_SCALE=2", 96, {"GDK_SCALE": "2"}, None, 2),
+            ("InterfaceScale=2 over QT_SCALE_FACTOR=3", 96, {"QT_SCALE_FACTOR": "3"},
+             header + "InterfaceScale=2\n", 2),
+            ("Xft.dpi 192 with ScaleFromScreenDpi=1", 192, {}, header + "ScaleFromScreenDpi=1\n", 2)]
+    images = color_depth_images(opts, work, runs)
+    if not isinstance(images, dict):
+        return images
+    one = images.get("scale 1")
+    if not one:
+        return 1
+    for label, *_ in runs[1:]:
+        two = images.get(label)
+        if not two:
+            continue
+        check((two[0], two[1]) == (2 * one[0], 2 * one[1]),
+              f"{label}: the dialog is twice the size ({one[0]} x {one[1]} -> {two[0]} x {two[1]})")
     return 1 if failures else 0
 
 
@@ -826,7 +873,7 @@ def run_no_display(opts, work):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["sample", "no-display", "modal", "dpi"])
+    parser.add_argument("case", choices=["sample", "no-display", "modal", "dpi", "scale"])
     parser.add_argument("--wm", help="window manager to run on the private screen")
     parser.add_argument("--tamso", required=True)
     parser.add_argument("--sample", required=True)
@@ -834,7 +881,7 @@ def main():
     work = tempfile.mkdtemp(prefix="tamso-smoke-")
     try:
         runs = {"sample": run_sample, "no-display": run_no_display, "modal": run_modal,
-                "dpi": run_dpi}
+                "dpi": run_dpi, "scale": run_scale}
         status = runs[opts.case](opts, work)
     except Exception:
         shutil.rmtree(work, ignore_errors=True)
