@@ -31,6 +31,7 @@ struct LoopSettings {
 struct Thumbnail final : PoolJob {
     std::string name;
     int scale = 1;
+    int threads = 0;           // the decoder's share of the CPUs
     int width = 0, height = 0; // of the cell
     DIBImage picture;
 };
@@ -42,6 +43,7 @@ void ReadThumbnail(OrderedPool& pool, PoolJob& job, JobReporter& reporter) {
     {
         CodecRun read(t.picture, CodecMode::Read, t.name, t.name, reporter);
         read.SetReadScale(t.scale);
+        read.SetDecodeThreads(t.threads);
         ok = ReadPictureFile(read);
     }
     // A read that stopped half way keeps the rows it decoded, and they are drawn; a
@@ -141,6 +143,7 @@ ContactResult DrawThumbnails(const std::vector<std::string>& names,
             auto t = std::make_unique<Thumbnail>();
             t->name = names[pushed];
             t->scale = ContactJpegDenominator(cells[pushed]);
+            t->threads = std::max(1, UsableCpuCount() / workers);
             t->width = cells[pushed].right - cells[pushed].left + 1;
             t->height = cells[pushed].bottom - cells[pushed].top + 1;
             pool.Push(t.get());

@@ -9,6 +9,7 @@
 #include "platform/file_replace.h"
 #include "platform/cpu_count.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -39,6 +40,7 @@ struct Job {
     std::string in, out;
     int type = 0;
     std::string problem; // why it cannot run, said as its failure
+    int decodeThreads = 0; // the reader's share of the CPUs beside the other workers
 };
 
 enum class JobEnd { Written, Kept, Failed, Cancelled };
@@ -93,6 +95,7 @@ int RunFolderJob(const Job& job, DIBImage& image, const std::function<int(DIBIma
     {
         CliFileScope scope(job.in);
         CodecRun read(image, CodecMode::Read, job.in, job.in, reporter);
+        read.SetDecodeThreads(job.decodeThreads);
         if (!ReadPictureFile(read)) return FolderFailure("read", scope);
         if ((status = change(image)) != kExitOk) return status;
     }
@@ -155,6 +158,11 @@ int RunFolder(const CliOptions& o, const std::vector<std::string>& inputs,
             job.problem = job.out + " is the target of an earlier file already";
         jobs.push_back(job);
     }
+    // The files in work at once share the CPUs: a reader that could decode on several
+    // takes its part.
+    const int workers = std::max(1, std::min(FolderWorkers(), int(jobs.size())));
+    for (Job& job : jobs)
+        job.decodeThreads = std::max(1, UsableCpuCount() / workers);
     std::vector<JobEnd> ends(jobs.size(), JobEnd::Failed);
     RunOnWorkers(int(jobs.size()), FolderWorkers(), [&](int i) {
         bool kept = false;

@@ -4,6 +4,7 @@
 #include "codecs/jpeg_codec.h"
 
 #include "codecs/exif_orientation.h"
+#include "codecs/jpeg_band_decode.h"
 #include "codecs/jpeg_internal.h"
 #include "codecs/jpeg_options.h"
 #include "color/quantizer.h"
@@ -32,7 +33,6 @@ using namespace detail;
 // A progressive file may hold any number of scans, and each one walks the whole
 // coefficient buffer again; real encoders write a few dozen at most.
 constexpr int kMaxScans = 500;
-constexpr int kStripRows = 16;
 
 // One read, on the heap of its entry point. Plain data only: it is touched on both
 // sides of a longjmp. The library's callbacks find it through cinfo->client_data.
@@ -56,6 +56,8 @@ struct ReadState {
     bool streaming;       // the rows go to the run's sink band by band
     int lastShown;
     int boxWidth, boxHeight;
+    long long start;   // where the file's SOI is in the stream
+    BandDecode* bands; // the decode in bands of restart intervals, when the file takes it
 };
 ReadState& State(j_common_ptr cinfo) {
     return *static_cast<ReadState*>(cinfo->client_data);
@@ -235,31 +237,6 @@ void CreateImage(j_decompress_ptr c) {
     rs.locked = true;
 }
 
-// One row of CMYK samples as blue, green, red (or grey as (s, s, s)). Files with the
-// Adobe marker (Photoshop's, and every YCCK file) store the inks inverted: 255 means
-// no ink. Each channel is its ink's complement times the black's complement.
-void CmykToBgr(const JSAMPLE* src, uint8_t* dst, int width, bool inverted, bool grey) {
-    for (int x = 0; x < width; ++x, src += 4, dst += 3) {
-        int c = src[0], m = src[1], y = src[2], k = src[3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
-        const int r = (c * k + 127) / 255, g = (m * k + 127) / 255, b = (y * k + 127) / 255;
-        if (grey) {
-            // The luminance weights of the JPEG colour transform, in 16-bit fixed point.
-            const uint8_t s = uint8_t((r * 19595 + g * 38470 + b * 7471 + 32768) >> 16);
-            dst[0] = dst[1] = dst[2] = s;
-        } else {
-            dst[0] = uint8_t(b);
-            dst[1] = uint8_t(g);
-            dst[2] = uint8_t(r);
-        }
-    }
-}
-
 // Strips of up to 16 rows straight into the image; grey samples that must become
 // (s, s, s) and CMYK samples pass through a strip buffer of the library's. A streaming
 // read's image holds one band of rows, handed on to the sink whenever it is full.
@@ -267,41 +244,16 @@ void ReadRows(j_decompress_ptr c) {
     ReadState& rs = State(c);
     DIBImage& image = *rs.image;
     RowSink* sink = rs.streaming ? rs.run->Sink() : nullptr;
-    const int width = int(c->output_width), height = int(c->output_height);
+    const int height = int(c->output_height);
     const int bandRows = image.Height();
     const uint64_t stride = image.RowBytes();
-    uint8_t* top = image.BitsPtr() + uint64_t(bandRows - 1) * stride;
+    const RowTarget target =
+        MakeRowTarget(c, image.BitsPtr() + uint64_t(bandRows - 1) * stride, stride, rs.cmykGrey);
     int bandStart = 0;
-    const bool expandGray = !c->quantize_colors && c->out_color_components == 1;
-    const bool cmyk = c->out_color_space == JCS_CMYK;
-    JSAMPARRAY strip = nullptr;
-    if (expandGray || cmyk)
-        strip = (*c->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE,
-                                        JDIMENSION(width) * (cmyk ? 4 : 1), kStripRows);
-    JSAMPROW rows[kStripRows];
     while (c->output_scanline < c->output_height) {
         const int y = int(c->output_scanline);
         const int want = std::min({kStripRows, height - y, bandStart + bandRows - y});
-        const int inBand = y - bandStart;
-        JDIMENSION got;
-        if (cmyk) {
-            got = jpeg_read_scanlines(c, strip, JDIMENSION(want));
-            for (JDIMENSION i = 0; i < got; ++i)
-                CmykToBgr(strip[i], top - uint64_t(inBand + int(i)) * stride, width,
-                          c->saw_Adobe_marker != 0, State(c).cmykGrey);
-        } else if (expandGray) {
-            got = jpeg_read_scanlines(c, strip, JDIMENSION(want));
-            for (JDIMENSION i = 0; i < got; ++i) {
-                uint8_t* dst = top - uint64_t(inBand + int(i)) * stride;
-                const JSAMPLE* src = strip[i];
-                for (int x = 0; x < width; ++x, dst += 3)
-                    dst[0] = dst[1] = dst[2] = src[x];
-            }
-        } else {
-            for (int i = 0; i < want; ++i)
-                rows[i] = top - uint64_t(inBand + i) * stride;
-            got = jpeg_read_scanlines(c, rows, JDIMENSION(want));
-        }
+        const JDIMENSION got = ReadRowsInto(c, target, y - bandStart, want);
         const int done = int(c->output_scanline);
         if (sink && done > bandStart && (done - bandStart == bandRows || done == height)) {
             if (!sink->Rows(image, bandStart, done - bandStart, height)) CancelRead(rs);
@@ -309,6 +261,29 @@ void ReadRows(j_decompress_ptr c) {
         }
         if (got == 0) break; // a suspending source only; stdio never suspends
     }
+}
+
+// A picture whose file has restart markers is decoded in bands on several threads when
+// it is big enough; false when the rows are still to be read, as for every file the
+// bands do not take (a failed attempt's picture is dropped: the whole file's decode
+// starts from none, and no row of the attempt stays).
+bool DecodeInBands(ReadState& rs) {
+    j_decompress_ptr c = &rs.cinfo;
+    if ((!rs.quiet && rs.run->Sink()) ||
+        !rs.bands->Plan(*c, rs.file, rs.start, uint64_t(c->mem->max_memory_to_use),
+                        rs.run->DecodeThreads()))
+        return false;
+    if (!rs.quiet) rs.image->SetNaturalSize(int(c->output_width), int(c->output_height));
+    CreateImage(c);
+    const BandDecode::Result result = rs.bands->Run(*c, *rs.image, rs.cmykGrey,
+                                                    rs.quiet ? nullptr : rs.run, rs.lastShown);
+    if (result == BandDecode::Result::Cancelled) CancelRead(rs);
+    rs.bands->Release();
+    if (result == BandDecode::Result::Done) return true;
+    rs.image->Unlock();
+    rs.locked = false;
+    rs.image->Clear();
+    return false;
 }
 
 bool IsIccChunk(const jpeg_saved_marker_ptr m) {
@@ -391,6 +366,7 @@ void DecodeBody(ReadState& rs) {
                       "Too many scans for the size of this JPEG file (%d scans)", work.scans);
         ReadError(rs, rs.err.text);
     }
+    rs.start = ftello(rs.file);
     rs.objectCreated = true;
     jpeg_create_decompress(c);
     // TmpPath has nothing to steer here: libjpeg-turbo keeps its work arrays in memory
@@ -442,6 +418,10 @@ void DecodeBody(ReadState& rs) {
     rs.twoPass = c->quantize_colors && c->two_pass_quantize && c->colormap == nullptr &&
                  c->out_color_components == 3;
     if (!rs.quiet) rs.run->Caption("starting decompression...");
+    if (DecodeInBands(rs)) {
+        if (!rs.quiet) rs.run->Caption("finishing decompression...");
+        return;
+    }
     jpeg_start_decompress(c);
     if (c->output_components != 1 && c->output_components != 3 &&
         c->out_color_space != JCS_CMYK) {
@@ -487,6 +467,8 @@ bool DecodeFile(CodecRun& run, FILE* file, bool quiet, bool& warned, int& orient
     rs.file = file;
     rs.quiet = quiet;
     rs.metadata = metadata;
+    BandDecode bands;
+    rs.bands = &bands;
     bool ok = RunDecode(rs);
     if (rs.objectCreated) jpeg_destroy_decompress(&rs.cinfo);
     if (rs.locked) image.Unlock();

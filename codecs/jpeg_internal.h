@@ -62,4 +62,23 @@ constexpr uint64_t kScanWorkPasses = 24;
 constexpr uint64_t kScanWorkFloor = uint64_t(1) << 28;
 bool ScanWorkAcceptable(const ScanWork& work);
 
+// Where the library's output rows go: the rows of a picture, bottom-up in memory (row 0
+// at `top`), as blue, green, red. Grey output that must become (s, s, s) and CMYK
+// output pass through `strip`, rows of the library's own.
+constexpr int kStripRows = 16;
+struct RowTarget {
+    uint8_t* top;
+    uint64_t stride;
+    bool expandGray, cmyk;
+    bool inverted; // CMYK inks stored inverted (an Adobe marker)
+    bool cmykGrey; // CMYK shown in grey
+    JSAMPARRAY strip;
+};
+// After jpeg_start_decompress: the target for `c`'s output, its strip taken from the
+// library's pool.
+RowTarget MakeRowTarget(j_decompress_ptr c, uint8_t* top, uint64_t stride, bool cmykGrey);
+// Reads up to `want` (at most kStripRows) rows into rows `row`, `row` + 1, ... of the
+// target; returns how many came.
+JDIMENSION ReadRowsInto(j_decompress_ptr c, const RowTarget& target, int row, int want);
+
 } // namespace JpegCodec::detail

@@ -113,6 +113,12 @@ class CodecRun {
     void SetReadScale(int denominator) { readScale = denominator; }
     int ReadScale() const { return readScale; }
 
+    // --- The threads a decoder may take for this picture (JPEG's bands of restart
+    // intervals); 0: every CPU of the process. Runs on workers beside each other set
+    // their share. ---
+    void SetDecodeThreads(int threads) { decodeThreads = threads; }
+    int DecodeThreads() const { return decodeThreads; }
+
     // --- Rows handed on band by band (see RowSink); none: the whole picture ---
     void SetRowSink(RowSink* sink, int bandRows) {
         rowSink = sink;
@@ -135,6 +141,7 @@ class CodecRun {
     std::string message;
     std::atomic<bool> cancelled{false};
     int readScale = 0;
+    int decodeThreads = 0;
     RowSink* rowSink = nullptr;
     int sinkBandRows = 1;
     HGLOBAL rowHandle = nullptr;

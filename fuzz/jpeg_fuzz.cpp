@@ -1,9 +1,11 @@
 // libFuzzer target of the JPEG reader: both probes, a full read under option settings
 // picked by the last byte (warnings answered "go on", so that damaged data is decoded
 // to the end), a quiet preview from a memory stream, and for pictures that read, a write
-// and a second read of the same size.
+// and a second read of the same size; and the cutting of restart intervals into bands on
+// the raw bytes, whose pieces must lie inside the file.
 #include "codecs/jpeg_codec.h"
 #include "codecs/jpeg_options.h"
+#include "codecs/jpeg_restart_split.h"
 #include "fuzz_support.h"
 #include "platform/steering.h"
 #include "settings/settings.h"
@@ -11,6 +13,38 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+
+namespace {
+// Bands for a few core counts, with and without context rows: each covers its own rows
+// inside what it decodes, they follow each other, and every piece is the band's header
+// or bytes of the file.
+void CheckBands(const uint8_t* data, size_t size) {
+    using namespace JpegCodec::detail;
+    const std::optional<RestartLayout> layout = FindRestartIntervals(data, size);
+    if (!layout) return;
+    std::vector<uint8_t> header;
+    std::vector<BandPiece> pieces;
+    for (int n : {2, 3, 8})
+        for (bool context : {false, true}) {
+            int next = 0;
+            for (const RestartBand& b : PlanRestartBands(*layout, n, context)) {
+                if (b.ownFirst != next || b.ownEnd <= b.ownFirst || b.decodedFirst > b.ownFirst ||
+                    b.decodedEnd < b.ownEnd || b.decodedEnd > layout->mcuRows ||
+                    b.firstInterval >= b.endInterval || b.endInterval > layout->begin.size())
+                    __builtin_trap();
+                next = b.ownEnd;
+                BandFile(*layout, data, b, header, pieces);
+                for (const BandPiece& p : pieces) {
+                    const bool inFile = p.data >= data && p.data + p.size <= data + size;
+                    const bool inHeader =
+                        p.data == header.data() && p.size == header.size();
+                    if (!inFile && !inHeader && p.size > 2) __builtin_trap();
+                }
+            }
+            if (next != 0 && next != layout->mcuRows) __builtin_trap();
+        }
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::Init();
@@ -33,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     steering::ClearMessageBoxAnswers();
     steering::QueueMessageBoxAnswer(IDNO); // "Abort decompression?" -> go on
 
+    CheckBands(data, size);
     const std::string& path = fuzzsupport::WriteInput(data, size);
     DIBImage image;
     image.SetFileName(path);
