@@ -43,6 +43,13 @@ void RegisterTamsoAccelerators() {
         // The pictures of the document's folder, one after another.
         {V, VK_SPACE, 230}, // Space: next picture
         {V, VK_BACK, 231},  // Backspace: previous picture
+        // The view's zoom. Characters, so that the keypad's keys are the same entries.
+        {0, '+', 232},
+        {0, '=', 232}, // + without Shift
+        {0, '-', 233},
+        {BYTE(V | FCONTROL), '0', 234},
+        {0, '/', 235},
+        {BYTE(V | FCONTROL), '9', 235},
     };
     RegisterAcceleratorResource(kMainAccelName, std::move(table));
 }

@@ -79,6 +79,8 @@ struct Settings {
     // with nothing else set, the screen's Xft.dpi / 96.
     int InterfaceScale = 0;
     int ScaleFromScreenDpi = 0;
+    // The view's zoom stays when another picture is loaded; 0: back to 1:1 at each load.
+    int KeepZoom = 0;
 
     // [Functions]: the definitions y = f(x) and the function chosen per component.
     FunctionList functions = DefaultFunctionList();

@@ -154,6 +154,7 @@ const OptionKey kOptionKeys[] = {
     {"PrintPdfFile", Kind::PdfFile},
     RANGE(InterfaceScale, 0, 0, kMaxInterfaceScale, 0),
     FLAG(ScaleFromScreenDpi, 0),
+    FLAG(KeepZoom, 0),
 };
 constexpr int kExitKeyCount = 17;
 constexpr int kOptionKeyCount = int(sizeof kOptionKeys / sizeof kOptionKeys[0]);

@@ -238,6 +238,7 @@ bool Install(HGLOBAL dib) {
     currentImage.Clear();
     currentImage.Attach(dib);
     currentImage.SetMetadata(PictureMetadata{}); // the screen's pixels: no file's data
+    ZoomForNewPicture();
     FitWindow();
     UpdateTitle();
     return true;

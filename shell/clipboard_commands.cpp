@@ -33,6 +33,7 @@ void PasteIntoEmptyDocument() {
         return;
     }
     SetDocumentModified(true);
+    ZoomForNewPicture();
     FitWindow();
     SetDocumentUntitled();
     UpdateTitle();

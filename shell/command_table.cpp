@@ -119,6 +119,9 @@ void Rotate(int id, LPARAM, LRESULT&) {
 void StepPicture(int id, LPARAM, LRESULT&) {
     StepToPicture(id == kCmdNextPicture ? 1 : -1);
 }
+void Zoom(int id, LPARAM, LRESULT&) {
+    ZoomCommand(id);
+}
 
 using R = EnableRule;
 constexpr bool M = true;  // has a menu item
@@ -223,6 +226,10 @@ constexpr CommandInfo kTable[] = {
     {kCmdGifInterlaced, "Save &GIFs interlaced", R::Always, M, H, Plain<ToggleGifInterlaced>},
     {kCmdNextPicture, "Space: next picture", R::Always, K, H, StepPicture},
     {kCmdPreviousPicture, "Backspace: previous picture", R::Always, K, H, StepPicture},
+    {kCmdZoomIn, "+: zoom in", R::Always, K, H, Zoom},
+    {kCmdZoomOut, "-: zoom out", R::Always, K, H, Zoom},
+    {kCmdZoomActual, "Ctrl+0: actual size", R::Always, K, H, Zoom},
+    {kCmdZoomFit, "/: fit the picture", R::Always, K, H, Zoom},
     {kCmdHelpKey, "F1, Help buttons", R::Always, K, W, Plain<OpenHelpIndex>},
 };
 

@@ -89,6 +89,10 @@ enum CommandId : int {
     kCmdGifInterlaced = 206, // toggles "Save GIFs interlaced" and carries its check mark
     kCmdNextPicture = 230,     // Space: the next picture of the document's folder
     kCmdPreviousPicture = 231, // Backspace: the previous one
+    kCmdZoomIn = 232,          // +: the view a zoom step larger
+    kCmdZoomOut = 233,         // -: a step smaller
+    kCmdZoomActual = 234,      // Ctrl+0: 1:1
+    kCmdZoomFit = 235,         // /: the whole picture, scaled down to the window or screen
     kCmdHelpKey = 998,       // F1 and the Help buttons
 };
 

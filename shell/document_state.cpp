@@ -3,6 +3,7 @@
 
 #include "base/directories.h"
 #include "platform/text.h"
+#include "shell/view.h"
 
 namespace {
 std::string documentPath = kUntitled;
@@ -43,7 +44,10 @@ bool DocumentModified() {
 }
 void SetDocumentModified(bool m) {
     modified = m;
-    DropViewSource(); // the picture changed, or was read or saved: shown afresh
+    // Every change of the picture marks the document (a load unmarks it): what the view
+    // shows is made afresh, its colour-managed copy and its scaled copies.
+    DropViewSource();
+    ForgetScreenCopies();
 }
 
 const std::string& FileDirectory() {

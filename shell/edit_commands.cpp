@@ -106,6 +106,7 @@ void NewCommand() {
     currentImage.SetMetadata(PictureMetadata{}); // nothing of the old picture's file
     SetDocumentUntitled();
     SetDocumentModified(false);
+    ZoomForNewPicture();
     FitWindow();
     UpdateTitle();
 }

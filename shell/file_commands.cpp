@@ -68,6 +68,7 @@ bool OpenByName(const std::string& givenPath, CodecReporter& reporter) {
     SetReopenPath(path);
 
     bool ok = currentImage.Load(path.c_str(), reporter);
+    ZoomForNewPicture();
     if (ok) {
         SetOpenType(OpenFilterIndexForType(currentImage.FileType()));
         SetDocumentPath(path);
@@ -195,6 +196,7 @@ void OpenCommand() {
 
     // The name goes to the reader, and is shown, with its own case.
     bool ok = currentImage.Load(path.c_str());
+    ZoomForNewPicture();
     if (ok) {
         SetOpenType(OpenFilterIndexForType(currentImage.FileType()));
         SetDocumentPath(path);

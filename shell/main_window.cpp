@@ -169,7 +169,7 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
-        WheelView(message, wParam);
+        WheelView(message, wParam, lParam);
         return 0;
     case WM_DROPFILES:
         OnDropFiles(wParam);

@@ -152,7 +152,9 @@ void ReplaceArea(int left, int top, int right, int bottom) {
     if (st.state == None) return;
     // The floating pixels may already have their new shape, and erasing paints them at
     // the old corner: the old place is repainted with its frame once the area has moved.
-    const int margin = 3 * st.frameWidth;
+    // The frame keeps its screen size at every zoom: its reach in picture pixels.
+    const ViewScale z = ViewZoom();
+    const int margin = int((int64_t(3) * st.frameWidth * z.den + z.num - 1) / z.num);
     const RECT old{st.rect.left - margin, st.rect.top - margin, st.rect.right + margin,
                    st.rect.bottom + margin};
     EraseFrame();

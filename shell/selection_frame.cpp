@@ -51,10 +51,13 @@ FramePieces FrameGeometry(const RECT& a, int t, bool plain, int posX, int posY, 
 }
 
 namespace {
+// The frame keeps its screen size at every zoom: it lies around the area's view
+// rectangle, clamped to the picture's view size.
 FramePieces CurrentPieces() {
     const ViewScroller& s = ViewScroll();
-    return FrameGeometry(st.rect, st.frameWidth, st.detachedLevel == 0, s.posX, s.posY,
-                         currentImage.Width(), currentImage.Height());
+    const RECT v = PictureToView(st.rect);
+    return FrameGeometry(RECT{v.left, v.top, v.right - 1, v.bottom - 1}, st.frameWidth,
+                         st.detachedLevel == 0, s.posX, s.posY, ViewWidth(), ViewHeight());
 }
 
 bool Visible(const RECT& r) {
@@ -109,7 +112,8 @@ void StopTimer() {
 
 RECT OnScreen(const RECT& r) {
     const ViewScroller& s = ViewScroll();
-    return RECT{r.left - s.posX, r.top - s.posY, r.right + 1 - s.posX, r.bottom + 1 - s.posY};
+    const RECT v = PictureToView(r);
+    return RECT{v.left - s.posX, v.top - s.posY, v.right - s.posX, v.bottom - s.posY};
 }
 
 void RepaintNow(const RECT& pictureRect) {

@@ -34,10 +34,11 @@ struct FramePieces {
     RECT handles[4]; // top-left, bottom-left, bottom-right, top-right
     int handleCount = 0;
 };
-// The pieces in picture coordinates, before scrolling and clamping.
+// The pieces around `area` (inclusive, in view pixels: picture pixels at 1:1), before
+// scrolling and clamping.
 FramePieces FramePiecesInPicture(const RECT& area, int thickness, bool plain);
 // The pieces on screen: moved by the scroll position and clamped to x 0 ... width - posX,
-// y 0 ... height - posY.
+// y 0 ... height - posY (area, width and height in view pixels).
 FramePieces FrameGeometry(const RECT& area, int thickness, bool plain, int posX, int posY,
                           int pictureWidth, int pictureHeight);
 

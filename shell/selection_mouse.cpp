@@ -36,6 +36,11 @@ POINT ClampToPicture(POINT p) {
 }
 
 POINT ToPicture(POINT client) {
+    return ClientToPicture(client);
+}
+
+// The client point in view pixels (scrolling undone), where the frame's pieces lie.
+POINT ToViewPoint(POINT client) {
     const ViewScroller& s = ViewScroll();
     return POINT{client.x + s.posX, client.y + s.posY};
 }
@@ -92,22 +97,28 @@ void ButtonDown(bool right, POINT client) {
         StartNewArea(p);
         return;
     }
-    FramePieces pieces = FramePiecesInPicture(r, st.frameWidth, st.detachedLevel == 0);
+    // The frame and its handles keep their screen size at every zoom: they are hit in
+    // view pixels, around the area's view rectangle.
+    const POINT v = ToViewPoint(client);
+    const RECT inView = PictureToView(r);
+    FramePieces pieces = FramePiecesInPicture(
+        RECT{inView.left, inView.top, inView.right - 1, inView.bottom - 1}, st.frameWidth,
+        st.detachedLevel == 0);
     bool onEdge = std::any_of(std::begin(pieces.edges), std::end(pieces.edges),
-                              [&](const RECT& e) { return Inside(e, p); });
+                              [&](const RECT& e) { return Inside(e, v); });
     if (st.detachedLevel == 0) {
         if (Inside(inside, p)) {
             if (!DetachArea(!right)) return;
             StartDragging(p);
         } else if (onEdge) {
             StartMoving(p);
-        } else if (Inside(pieces.handles[0], p)) {
+        } else if (Inside(pieces.handles[0], v)) {
             StartRubberBandFrom(POINT{r.right, r.bottom});
-        } else if (Inside(pieces.handles[1], p)) {
+        } else if (Inside(pieces.handles[1], v)) {
             StartRubberBandFrom(POINT{r.right, r.top});
-        } else if (Inside(pieces.handles[2], p)) {
+        } else if (Inside(pieces.handles[2], v)) {
             StartRubberBandFrom(POINT{r.left, r.top});
-        } else if (Inside(pieces.handles[3], p)) {
+        } else if (Inside(pieces.handles[3], v)) {
             StartRubberBandFrom(POINT{r.left, r.bottom});
         } else {
             StartNewArea(p);

@@ -6,6 +6,7 @@
 #include "platform/win.h"
 #include "shell/document_state.h"
 #include "shell/shell_state.h"
+#include "shell/view.h"
 
 #include <cstdio>
 
@@ -47,5 +48,7 @@ void UpdateTitle() {
     std::string title = FormatWindowTitle(has, DisplayName(), has ? currentImage.Width() : 0,
                                           has ? currentImage.Height() : 0,
                                           has ? currentImage.NumColors() : 0, pages);
+    // The view's zoom, when it is not 1:1, after the rest.
+    if (has && !ViewZoom().IsUnit()) title += " - " + ZoomPercentText(ViewZoom());
     SetWindowText(hMainWnd, title.c_str());
 }

@@ -2,6 +2,7 @@
 // window for the picture, scrolling, palette realisation, the minimised window's icon
 // and the full-screen view.
 #pragma once
+#include "document/view_scale.h"
 #include "platform/win_types.h"
 
 class DIBImage;
@@ -38,12 +39,15 @@ int ShortMenuWidth();
 bool ShortMenuTitles(); // the abbreviated titles are shown
 
 // --- Scrolling (view_scroll.cpp) ---
+// Positions, ranges and steps are in view pixels: picture pixels at 1:1, and the scaled
+// picture's pixels at any other zoom.
 struct ViewScroller {
     int pageX = 0, pageY = 0; // page steps in pixels
-    int posX = 0, posY = 0;   // picture pixels hidden at the left and at the top
+    int posX = 0, posY = 0;   // view pixels hidden at the left and at the top
     int maxX = 0, maxY = 0;   // range maxima (0: no scrolling)
     bool barsVisible = true;  // the window's own bars hold range and position
     int wheelRestX = 0, wheelRestY = 0; // wheel travel not yet a whole pixel (high-resolution wheels)
+    int wheelRestZoom = 0;              // Ctrl+wheel travel not yet a whole notch
 };
 const ViewScroller& ViewScroll();
 // WM_HSCROLL / WM_VSCROLL: bar SB_HORZ or SB_VERT, the platform's scroll codes 0 ... 7.
@@ -53,11 +57,40 @@ void ScrollView(int bar, int code, int position);
 void ScrollCommand(int command);
 // WM_MOUSEWHEEL / WM_MOUSEHWHEEL: a notch moves the desktop's wheel lines of a few dozen
 // pixels; Shift, the horizontal wheel, or a picture that only scrolls sideways: sideways.
-void WheelView(UINT message, WPARAM wParam);
+// With Ctrl a notch of the vertical wheel is a zoom step around the pointer (lParam: its
+// screen position).
+void WheelView(UINT message, WPARAM wParam, LPARAM lParam = 0);
+// Scrolls to (x, y) in view pixels, each clamped to its range, repainting what changed.
+void ScrollViewTo(int x, int y);
 // Back to (0, 0) with the given ranges and page steps (FitWindow).
 void ResetScroll(int maxX, int maxY, int pageX, int pageY);
 // Whether the window's scroll bars are used (ShowSBars), applied to the window.
 void UseScrollBars(bool shown);
+
+// --- Zoom (view_zoom.cpp): how large the view draws the picture, never its pixels ---
+ViewScale ViewZoom();
+// The zoom commands (kCmdZoomIn, kCmdZoomOut, kCmdZoomActual, kCmdZoomFit), around the
+// middle of the client area.
+void ZoomCommand(int command);
+// A zoom step up (direction > 0) or down around a client point (Ctrl+wheel).
+void ZoomAtPoint(int direction, POINT client);
+// Shows the picture at scale s; the picture point under `client` stays there. A window
+// that follows the picture (AutoResize, not maximised) is fitted to the scaled picture;
+// otherwise it keeps its size. The ranges and page steps follow the scaled picture.
+void SetViewZoom(ViewScale s, POINT client);
+// Another picture came into the document (a load, New, a paste or a capture into an empty
+// document): back to 1:1 unless KeepZoom; a kept fit fits the new picture.
+void ZoomForNewPicture();
+// The picture changed (an edit, an undo, a load): the scaled copies are made again.
+void ForgetScreenCopies();
+// The picture's size in view pixels (0 x 0 without a picture).
+int ViewWidth();
+int ViewHeight();
+// The picture pixel under a client point (not clamped to the picture).
+POINT ClientToPicture(POINT client);
+// Picture pixels [left, right] x [top, bottom] (inclusive) as view pixels, exclusive,
+// before scrolling.
+RECT PictureToView(const RECT& inclusive);
 
 // --- Full screen (full_screen.cpp) ---
 void EnterFullScreen();

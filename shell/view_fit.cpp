@@ -199,7 +199,8 @@ void FitWindow() {
         GetWindowRect(hMainWnd, &r);
         ChooseMenuTitles(r.right - r.left);
     } else {
-        int w = currentImage.Width(), h = currentImage.Height();
+        // The picture as the view shows it: its own size at 1:1.
+        int w = ViewWidth(), h = ViewHeight();
         int availW = Metric(SM_CXFULLSCREEN);
         int availH = Metric(SM_CYFULLSCREEN) - Metric(SM_CYMENU);
         Fit f;
@@ -270,6 +271,33 @@ void FitWindow() {
     UpdateWindowIcon();
     fitting = false;
 }
+
+namespace view {
+void RefitScrollRanges() {
+    if (fitting || !hMainWnd) return;
+    // The bars going off and on change the client area (WM_SIZE): that is no re-fit.
+    fitting = true;
+    ResetScroll(0, 0, 0, 0); // the bars off: the whole client area
+    int w = ViewWidth(), h = ViewHeight();
+    RECT client = ClientOf(hMainWnd);
+    int rangeX = 0, rangeY = 0;
+    RangesForClient(w, h, client, rangeX, rangeY);
+    ResetScroll(rangeX, rangeY, 0, 0);
+    client = ClientOf(hMainWnd);
+    ResetScroll(rangeX, rangeY, rangeX ? client.right / 4 : 0, rangeY ? client.bottom / 4 : 0);
+    fitting = false;
+}
+
+RECT FitBox() {
+    if (hMainWnd && settings.AutoResize && !IsZoomed(hMainWnd))
+        return RECT{0, 0, Metric(SM_CXFULLSCREEN), Metric(SM_CYFULLSCREEN) - Metric(SM_CYMENU)};
+    // The client area with the bars the picture needs now given back.
+    RECT c = ClientOf(hMainWnd);
+    if (scroller.barsVisible && scroller.maxY > 0) c.right += Metric(SM_CXVSCROLL);
+    if (scroller.barsVisible && scroller.maxX > 0) c.bottom += Metric(SM_CYHSCROLL);
+    return c;
+}
+} // namespace view
 
 void MeasureMenuWidths() {
     shortTitles = false; // a freshly loaded main menu has the full titles

@@ -1,8 +1,9 @@
-// The minimised window: a thumbnail of the picture. Linux desktops never paint a
+// The minimised window: a thumbnail of the picture, area averaged like a reduced view. Linux desktops never paint a
 // minimised window, so the thumbnail is the window's icon (what the task list and the
 // minimised window show); the client area of a minimised window gets it too.
 #include "base/box_fit.h"
 #include "document/dib_image.h"
+#include "document/view_pyramid.h"
 #include "settings/settings.h"
 #include "shell/shell_state.h"
 #include "shell/view_internal.h"
@@ -22,6 +23,19 @@ bool BuildThumbnail() {
     int tw = currentImage.Width(), th = currentImage.Height();
     FitToBox(tw, th, kIconBox, kIconBox);
     if (tw < 1 || th < 1) return false;
+    // Smaller than the picture: area averaged, as the view shows a reduced picture.
+    ScreenPicture reduced;
+    if (tw <= currentImage.Width() && th <= currentImage.Height() &&
+        ThumbnailOfPicture(tw, th, reduced)) {
+        if (!iconImage->Create(tw, th, true) || !iconImage->Lock()) {
+            iconImage->Clear();
+            return false;
+        }
+        for (int y = 0; y < th; ++y)
+            std::memcpy(iconImage->RowPtr(y), reduced.Row(y), size_t(tw) * 3);
+        iconImage->Unlock();
+        return true;
+    }
     RGBQUAD colors[256] = {};
     bool trueColor = currentImage.IsTrueColor();
     if (!trueColor) currentImage.GetColorTable(colors);

@@ -1,6 +1,7 @@
-// Painting the main window: the visible band of the picture at 1:1, the light grey
-// around it, a detached selection area over it, and the palette realisation.
+// Painting the main window: the visible band of the picture at the view's zoom, the
+// light grey around it, a detached selection area over it, and the palette realisation.
 #include "document/dib_image.h"
+#include "document/view_pyramid.h"
 #include "settings/settings.h"
 #include "shell/selection.h"
 #include "shell/shell_state.h"
@@ -65,6 +66,55 @@ RECT DrawBand(HDC hdc, const DIBImage& image, int left, int top, int sx, int sy,
     failed = drawn == 0;
     return band;
 }
+
+RECT DrawScreenBand(HDC hdc, const ScreenPicture& picture, int left, int top, int sx, int sy,
+                    const RECT& clip, bool& failed) {
+    failed = false;
+    int w = picture.width, h = picture.height;
+    int originX = left - sx, originY = top - sy;
+    RECT band = Intersect(RECT{originX, originY, originX + w, originY + h}, clip);
+    if (IsEmpty(band)) return band;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = w;
+    int bandW = band.right - band.left, bandH = band.bottom - band.top;
+    int bandTop = band.top - originY;
+    header.biHeight = bandH;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = uint32_t(picture.stride * uint64_t(bandH));
+    const uint8_t* bits = picture.bits.data() + uint64_t(h - bandTop - bandH) * picture.stride;
+    int drawn = SetDIBitsToDevice(hdc, band.left, band.top, DWORD(bandW), DWORD(bandH),
+                                  band.left - originX, 0, 0, UINT(bandH), bits,
+                                  reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    failed = drawn == 0;
+    return band;
+}
+
+RECT DrawZoomedBand(HDC hdc, const DIBImage& image, const ScreenPicture* reduced, ViewScale s,
+                    int left, int top, int sx, int sy, const RECT& clip, bool& failed) {
+    if (s.IsUnit()) return DrawBand(hdc, image, left, top, sx, sy, clip, failed);
+    failed = false;
+    int originX = left - sx, originY = top - sy;
+    RECT whole{originX, originY, originX + ScaledLength(image.Width(), s),
+               originY + ScaledLength(image.Height(), s)};
+    RECT band = Intersect(whole, clip);
+    if (IsEmpty(band)) return band;
+    if (s.Reduces()) {
+        if (reduced) return DrawScreenBand(hdc, *reduced, left, top, sx, sy, clip, failed);
+        // No memory for the reduced copy: square pixels, as when enlarging.
+    }
+    // Only the band is made: view pixels of the band, relative to the picture's corner.
+    ScreenPicture piece;
+    RECT inView{band.left - originX, band.top - originY, band.right - originX,
+                band.bottom - originY};
+    if (!EnlargeBand(PixelSource::Of(image), s, inView, piece)) {
+        failed = true;
+        return band;
+    }
+    return DrawScreenBand(hdc, piece, band.left, band.top, 0, 0, band, failed);
+}
 } // namespace view
 
 using namespace view;
@@ -99,9 +149,10 @@ bool DetachedAreaOnScreen(RECT& onScreen) {
     POINT at{};
     if (!DetachedAreaAt(at) || !selectionImage.HasImage())
         return false;
-    onScreen = {at.x - scroller.posX, at.y - scroller.posY,
-                at.x - scroller.posX + selectionImage.Width(),
-                at.y - scroller.posY + selectionImage.Height()};
+    RECT inView = PictureToView(RECT{at.x, at.y, at.x + selectionImage.Width() - 1,
+                                     at.y + selectionImage.Height() - 1});
+    onScreen = {inView.left - scroller.posX, inView.top - scroller.posY,
+                inView.right - scroller.posX, inView.bottom - scroller.posY};
     return true;
 }
 } // namespace
@@ -109,6 +160,7 @@ bool DetachedAreaOnScreen(RECT& onScreen) {
 void ResetView() {
     DropViewSource();
     scroller = ViewScroller{};
+    ResetZoom();
     paintSuppressed = false;
     quadrantDepth = 0;
 }
@@ -151,7 +203,8 @@ void PaintView(HDC hdc, const RECT& paint) {
     int saved = SaveDC(hdc);
     if (areaVisible) ExcludeClipRect(hdc, area.left, area.top, area.right, area.bottom);
     bool failed = false;
-    RECT band = DrawBand(hdc, shown, 0, 0, scroller.posX, scroller.posY, paint, failed);
+    RECT band = DrawZoomedBand(hdc, shown, ReducedPicture(), ViewZoom(), 0, 0, scroller.posX,
+                               scroller.posY, paint, failed);
     RestoreDC(hdc, saved);
     if (failed) RetryInQuadrants(band);
 
@@ -159,7 +212,9 @@ void PaintView(HDC hdc, const RECT& paint) {
     if (areaVisible && !oldPlace && selectionImage.Lock()) {
         RECT clip = Intersect(paint, band);
         bool areaFailed = false;
-        if (!IsEmpty(clip)) DrawBand(hdc, selectionImage, area.left, area.top, 0, 0, clip, areaFailed);
+        if (!IsEmpty(clip))
+            DrawZoomedBand(hdc, selectionImage, ReducedArea(), ViewZoom(), area.left, area.top, 0,
+                           0, clip, areaFailed);
         selectionImage.Unlock();
     }
     shown.Unlock();

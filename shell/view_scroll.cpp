@@ -69,6 +69,22 @@ void ScrollView(int bar, int code, int position) {
     UpdateWindow(hMainWnd);
 }
 
+void ScrollViewTo(int x, int y) {
+    if (!hMainWnd) return;
+    x = std::clamp(x, 0, scroller.maxX);
+    y = std::clamp(y, 0, scroller.maxY);
+    if (scroller.barsVisible) {
+        SetScrollPos(hMainWnd, SB_HORZ, x, TRUE);
+        SetScrollPos(hMainWnd, SB_VERT, y, TRUE);
+    }
+    if (x == scroller.posX && y == scroller.posY) return;
+    int dx = scroller.posX - x, dy = scroller.posY - y;
+    scroller.posX = x;
+    scroller.posY = y;
+    ScrollWindow(hMainWnd, dx, dy, nullptr, nullptr);
+    UpdateWindow(hMainWnd);
+}
+
 void ScrollCommand(int command) {
     int bar = SB_VERT, code = -1;
     switch (command) {
@@ -93,8 +109,18 @@ namespace {
 constexpr int kWheelLinePixels = 24;
 } // namespace
 
-void WheelView(UINT message, WPARAM wParam) {
+void WheelView(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!hMainWnd || FullScreenUp()) return;
+    if (message == WM_MOUSEWHEEL && (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL)) {
+        // A notch is one zoom step (away from the user: larger), around the pointer.
+        scroller.wheelRestZoom += GET_WHEEL_DELTA_WPARAM(wParam);
+        int steps = scroller.wheelRestZoom / WHEEL_DELTA;
+        scroller.wheelRestZoom %= WHEEL_DELTA;
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(hMainWnd, &at);
+        for (; steps != 0; steps += steps > 0 ? -1 : 1) ZoomAtPoint(steps > 0 ? 1 : -1, at);
+        return;
+    }
     bool horizontal = message == WM_MOUSEHWHEEL || (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) ||
                       (scroller.maxY == 0 && scroller.maxX > 0);
     // Away from the user (positive) scrolls up; a tilt to the right (positive) scrolls right.

@@ -134,6 +134,7 @@ const std::pair<const char*, const char*> kOptionDefaults[] = {
     {"CTL3DV2", "CTL3DV2.DLL"},
     {"InterfaceScale", "0"},
     {"ScaleFromScreenDpi", "0"},
+    {"KeepZoom", "0"},
 };
 
 } // namespace

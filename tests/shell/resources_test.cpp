@@ -73,12 +73,13 @@ TEST(Resources, BusyMenusAreOneCancelItemEach) {
 
 // The program's twenty-four keys, then the seven every desktop program has (Ctrl+O, Z,
 // V, X, N, P, Q on Open, Undo, Paste, Cut, New, Print, Exit), then Space and Backspace
-// for the next and previous picture of the folder; each key has one row.
+// for the next and previous picture of the folder, then the zoom keys; each key has one
+// row.
 TEST(Resources, AcceleratorTableMapsItsKeysAndTheCommonOnes) {
     RegisterTamsoResources();
     const auto* table = FindAcceleratorResource("TamsoMainAccel");
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->size(), 33u);
+    ASSERT_EQ(table->size(), 39u);
     struct Key {
         BYTE flags;
         WORD key;
@@ -94,7 +95,8 @@ TEST(Resources, AcceleratorTableMapsItsKeysAndTheCommonOnes) {
         {C, VK_HOME, 106},   {C, VK_END, 107},    {C, VK_PRIOR, 108},  {C, VK_NEXT, 109},
         {0, 15, 152},        {0, 26, 159},        {0, 22, 162},        {0, 24, 160},
         {0, 14, 151},        {0, 16, 156},        {0, 17, 158},        {V, VK_SPACE, 230},
-        {V, VK_BACK, 231},
+        {V, VK_BACK, 231},   {0, '+', 232},       {0, '=', 232},       {0, '-', 233},
+        {C, '0', 234},       {0, '/', 235},       {C, '9', 235},
     };
     for (const Key& k : expected) {
         int rows = 0;
