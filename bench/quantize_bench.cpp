@@ -171,47 +171,47 @@ template <class Body> void ForEachRow(DIBImage& image, Body body) {
     image.Unlock();
 }
 
-void CountAll() {
+void CountAll(Quantizer& quantizer) {
     DIBImage& image = PhotoImage();
     int w = image.Width();
-    ClearHistogram();
-    ForEachRow(image, [w](const uint8_t* row, int) { AddRgbRow(row, w); });
+    quantizer.ClearHistogram();
+    ForEachRow(image, [&](const uint8_t* row, int) { quantizer.AddRgbRow(row, w); });
 }
 
 void BM_CountColours(benchmark::State& state) {
-    InitQuantizer();
+    Quantizer quantizer;
     for (auto _ : state)
-        CountAll();
+        CountAll(quantizer);
     state.SetItemsProcessed(int64_t(state.iterations()) * 12000000);
 }
 BENCHMARK(BM_CountColours)->Unit(benchmark::kMillisecond);
 
 void BM_SelectColors(benchmark::State& state) {
-    InitQuantizer();
+    Quantizer quantizer;
     for (auto _ : state) {
         state.PauseTiming();
-        CountAll();
+        CountAll(quantizer);
         state.ResumeTiming();
-        SelectColors(256);
+        quantizer.SelectColors(256);
     }
 }
 BENCHMARK(BM_SelectColors)->Unit(benchmark::kMillisecond);
 
 void BM_MapRows(benchmark::State& state) {
     bool dither = state.range(0) != 0;
-    InitQuantizer();
-    CountAll();
-    SelectColors(256);
+    Quantizer quantizer;
+    CountAll(quantizer);
+    quantizer.SelectColors(256);
     DIBImage& image = PhotoImage();
     int w = image.Width();
     std::vector<uint8_t> out(size_t(w) + 16);
     for (auto _ : state) {
-        if (dither) ResetDither();
+        if (dither) quantizer.ResetDither();
         ForEachRow(image, [&](const uint8_t* row, int) {
             if (dither)
-                DitherRgbRow(row, out.data(), w);
+                quantizer.DitherRgbRow(row, out.data(), w);
             else
-                MapRgbRow(row, out.data(), w);
+                quantizer.MapRgbRow(row, out.data(), w);
         });
         benchmark::DoNotOptimize(out.data());
     }
@@ -224,7 +224,6 @@ BENCHMARK(BM_MapRows)->Arg(0)->Arg(1)->ArgNames({"dither"})->Unit(benchmark::kMi
 void BM_ChangeColorDepth(benchmark::State& state) {
     bool dither = state.range(0) != 0;
     settings.RefinePalette = int(state.range(1));
-    InitQuantizer();
     for (auto _ : state) {
         state.PauseTiming();
         DIBImage copy;
@@ -264,7 +263,6 @@ int Reduce(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s (binary PPM, maxval 255)\n", in);
         return 1;
     }
-    if (!InitQuantizer()) return 1;
     DIBImage image;
     if (!ToImage(source, image)) {
         std::fprintf(stderr, "not enough memory\n");

@@ -119,11 +119,10 @@ enum CliCommandKind {
 };
 void PrintCommandList(FILE* out);
 
-// What every command that reads pictures starts with: the quantizer tables, the settings
-// (from --ini or the default file, read only) and the options mapped onto them. Returns
-// kExitOk, or the status to end with after the message. EndCliSession releases it.
+// What every command that reads pictures starts with: the settings (from --ini or the
+// default file, read only) and the options mapped onto them. Returns kExitOk, or the
+// status to end with after the message.
 int BeginCliSession(const CliOptions& options);
-void EndCliSession();
 
 // The folder of -o DIR as it is named in messages and targets: without trailing slashes.
 std::string OutputFolder(std::string folder);

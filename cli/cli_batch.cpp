@@ -264,8 +264,6 @@ int RunBatchEntry(const CliCommand& command, const std::vector<std::string>& arg
     }
     int status = BeginCliSession(options);
     if (status != kExitOk) return status;
-    status = command.kind == kCliContactSheet ? RunContactSheet(options, batch)
-                                              : RunJpegBatch(options, batch);
-    EndCliSession();
-    return status;
+    return command.kind == kCliContactSheet ? RunContactSheet(options, batch)
+                                            : RunJpegBatch(options, batch);
 }

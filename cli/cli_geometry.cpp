@@ -105,13 +105,8 @@ int RunNew(const CliOptions& o, const std::string& out, int width, int height) {
     image.EnableUndo(false);
     const int size[2] = {width, height};
     const bool trueColor = o.colors == 0;
-    if (!image.CreateFilled(size, trueColor, nullptr, o.colors, 0)) {
-        EndCliSession();
-        return OutOfMemory();
-    }
-    status = WritePicture(image, out, type);
-    EndCliSession();
-    return status;
+    if (!image.CreateFilled(size, trueColor, nullptr, o.colors, 0)) return OutOfMemory();
+    return WritePicture(image, out, type);
 }
 
 } // namespace

@@ -236,6 +236,5 @@ int ChangePictures(const CliOptions& o, const std::vector<std::string>& inputs,
         status =
             o.outputDir.empty() ? RunJob(o, single, change, kept) : RunFolder(o, inputs, change);
     if (kept) CliError("%s exists already; kept (--no-clobber)", out.c_str());
-    EndCliSession();
     return status;
 }

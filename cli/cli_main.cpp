@@ -140,16 +140,7 @@ int BeginCliSession(const CliOptions& options) {
     if (!LoadCliSettings(options.iniPath)) return kExitUsage;
     ApplyOptionsToSettings(options);
     SetCliReadOptions(options);
-    if (!InitQuantizer()) {
-        CliError("Not enough memory !");
-        return kExitFailed;
-    }
-    BuildClampTable();
     return kExitOk;
-}
-
-void EndCliSession() {
-    FreeQuantizer();
 }
 
 // info and convert share the options of ParseOptions.
@@ -169,9 +160,7 @@ int RunFileCommand(const CliCommand& command, const std::vector<std::string>& ar
     if (command.kind == kCliConvert) return RunConvert(options);
     int status = BeginCliSession(options);
     if (status != kExitOk) return status;
-    status = RunInfo(options);
-    EndCliSession();
-    return status;
+    return RunInfo(options);
 }
 
 int main(int argc, char** argv) {

@@ -209,14 +209,7 @@ int RunPrintCommand(const std::vector<std::string>& args) {
     CliOptions shared;
     shared.maxMemoryMiB = c.maxMemoryMiB;
     ApplyOptionsToSettings(shared);
-    if (!InitQuantizer()) {
-        CliError("Not enough memory !");
-        return kExitFailed;
-    }
-    BuildClampTable();
-    int status = PrintAll(c);
-    FreeQuantizer();
-    return status;
+    return PrintAll(c);
 }
 
 // The module's entry (see cli_modules.cpp). The tool has installed its messages and its

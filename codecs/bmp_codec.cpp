@@ -322,29 +322,29 @@ bool Reader::ReadPaletteRows() {
 
 // A 16-colour display: the picture is mapped in place to the fixed palette.
 bool Reader::RemapToSystemPalette(bool afterRowLoop) {
-    auto quantizer = HoldQuantizer();
-    UseVga16Palette();
-    SetSourcePalette(table, h.colors);
+    Quantizer quantizer;
     const bool dither = settings.UseDithering != 0;
-    if (dither && !PrepareDither(h.width)) {
+    if (!quantizer.Ready() || (dither && !quantizer.PrepareDither(h.width))) {
         OutOfMemory();
         FailPixels();
         return false;
     }
-    if (dither) ResetDither();
+    quantizer.UseVga16Palette();
+    quantizer.SetSourcePalette(table, h.colors);
+    if (dither) quantizer.ResetDither();
     const uint64_t stride = image.RowBytes();
     for (int row = 0; row < h.rows; ++row) {
         uint8_t* p = image.BitsPtr() + uint64_t(row) * stride;
         if (dither)
-            DitherIndexRow(p, p, h.width);
+            quantizer.DitherIndexRow(p, p, h.width);
         else
-            MapIndexRow(p, p, h.width);
+            quantizer.MapIndexRow(p, p, h.width);
         bool go = afterRowLoop ? Step(h.rows + row, 2L * h.rows) : Step(row, h.rows);
         if (!go) return false;
     }
     BITMAPINFOHEADER* header = image.HeaderPtr();
     header->biClrUsed = header->biClrImportant = 16;
-    image.SetColorTable(ColorMap());
+    image.SetColorTable(quantizer.ColorMap());
     return true;
 }
 
@@ -398,14 +398,18 @@ bool Reader::ReadMaskedRows() {
 // from a counting pass and a mapping pass (the file is read twice, never held in true
 // colour). A short file keeps the rows read so far.
 bool Reader::QuantizeWhileReading() {
-    auto quantizer = HoldQuantizer();
+    Quantizer quantizer;
+    if (!quantizer.Ready()) {
+        OutOfMemory();
+        return false;
+    }
     const bool system = settings.UseSysPalette != 0;
     const bool dither = settings.UseDithering != 0;
-    if (system) UseVga16Palette();
-    if (!image.Create(h.width, h.rows, false, system ? ColorMap() : nullptr, system ? 16 : 256,
-                      0) ||
+    if (system) quantizer.UseVga16Palette();
+    if (!image.Create(h.width, h.rows, false, system ? quantizer.ColorMap() : nullptr,
+                      system ? 16 : 256, 0) ||
         !image.Lock() || !run.AllocRowBuffer(h.width, true) ||
-        (dither && !PrepareDither(h.width))) {
+        (dither && !quantizer.PrepareDither(h.width))) {
         run.FreeRowBuffer();
         image.Clear();
         OutOfMemory();
@@ -432,11 +436,11 @@ bool Reader::QuantizeWhileReading() {
     if (!system) {
         total = 2L * h.rows;
         first = h.rows;
-        ClearHistogram();
+        quantizer.ClearHistogram();
         for (int row = 0; row < h.rows; ++row) {
             if (!Step(row, total)) return false;
             if (!readRow()) return false;
-            AddRgbRow(run.RowBuffer(), h.width);
+            quantizer.AddRgbRow(run.RowBuffer(), h.width);
         }
         if (!session.file.Seek(h.pixelOffset)) {
             ShortFile();
@@ -444,20 +448,20 @@ bool Reader::QuantizeWhileReading() {
             image.Unlock();
             return false;
         }
-        SelectColors(settings.NColorsCreatePal);
+        quantizer.SelectColors(settings.NColorsCreatePal);
         BITMAPINFOHEADER* header = image.HeaderPtr();
-        header->biClrUsed = header->biClrImportant = uint32_t(ColorCount());
-        image.SetColorTable(ColorMap());
+        header->biClrUsed = header->biClrImportant = uint32_t(quantizer.ColorCount());
+        image.SetColorTable(quantizer.ColorMap());
     }
-    if (dither) ResetDither();
+    if (dither) quantizer.ResetDither();
     for (int row = 0; row < h.rows; ++row) {
         if (!Step(first + row, total)) return false;
         if (!readRow()) return false;
         uint8_t* out = StorageRow(image, h, row);
         if (dither)
-            DitherRgbRow(run.RowBuffer(), out, h.width);
+            quantizer.DitherRgbRow(run.RowBuffer(), out, h.width);
         else
-            MapRgbRow(run.RowBuffer(), out, h.width);
+            quantizer.MapRgbRow(run.RowBuffer(), out, h.width);
     }
     return true;
 }

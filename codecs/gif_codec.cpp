@@ -248,20 +248,24 @@ class Session {
         // Reduction to the fixed 16-colour palette while reading.
         bool quantize = settings.NeedQuantizeRead && settings.UseSysPalette;
         bool dither = quantize && settings.UseDithering;
-        std::unique_lock<std::recursive_mutex> quantizer;
-        if (quantize) quantizer = HoldQuantizer();
-        int imageColors = quantize ? UseVga16Palette() : colors;
+        std::unique_ptr<Quantizer> quantizer;
+        if (quantize) {
+            quantizer = std::make_unique<Quantizer>();
+            if (!quantizer->Ready()) OutOfMemory();
+        }
+        int imageColors = quantize ? quantizer->UseVga16Palette() : colors;
 
         image.SetNaturalSize(width, height);
         if (!DibSizeAcceptable(width, height, 8)) OutOfMemory();
-        if (!image.Create(width, height, false, quantize ? ColorMap() : staging, imageColors, 0))
+        if (!image.Create(width, height, false, quantize ? quantizer->ColorMap() : staging,
+                          imageColors, 0))
             OutOfMemory();
         if (quantize) {
             if (!run.AllocRowBuffer(width, false)) OutOfMemory();
-            SetSourcePalette(staging, colors);
+            quantizer->SetSourcePalette(staging, colors);
             if (dither) {
-                if (!PrepareDither(width)) OutOfMemory();
-                ResetDither();
+                if (!quantizer->PrepareDither(width)) OutOfMemory();
+                quantizer->ResetDither();
             }
         }
         image.SetFileType(is89a ? kTypeGif89 : kTypeGif87);
@@ -291,9 +295,9 @@ class Session {
             if (quantize) {
                 decoder.DecodePixels(rowBuffer, width);
                 if (dither)
-                    DitherIndexRow(rowBuffer, dst, width);
+                    quantizer->DitherIndexRow(rowBuffer, dst, width);
                 else
-                    MapIndexRow(rowBuffer, dst, width);
+                    quantizer->MapIndexRow(rowBuffer, dst, width);
             } else {
                 decoder.DecodePixels(dst, width);
             }

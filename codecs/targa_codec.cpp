@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace TargaCodec {
 namespace {
@@ -248,21 +249,24 @@ void TargaReader::Decode() {
     if (!run.AllocRowBuffer(width, !mapped)) ReadOutOfMemory();
     if (!rawBlock.Alloc(uint64_t(width) * uint64_t(h.pixelBytes))) ReadOutOfMemory();
 
-    std::unique_lock<std::recursive_mutex> quantizer;
-    if (mapRows) quantizer = HoldQuantizer();
+    std::unique_ptr<Quantizer> quantizer;
+    if (mapRows) {
+        quantizer = std::make_unique<Quantizer>();
+        if (!quantizer->Ready()) ReadOutOfMemory();
+    }
     RGBQUAD map16[256] = {};
     if (mapRows && vga16) {
-        UseVga16Palette();
-        std::memcpy(map16, ColorMap(), 16 * sizeof(RGBQUAD));
+        quantizer->UseVga16Palette();
+        std::memcpy(map16, quantizer->ColorMap(), 16 * sizeof(RGBQUAD));
         imageTable = map16;
-        if (mapped) SetSourcePalette(fileColors, mapColors);
+        if (mapped) quantizer->SetSourcePalette(fileColors, mapColors);
     }
     image.SetNaturalSize(width, height);
     if (!image.Create(width, height, trueImage, imageTable, imageColors, 0)) ReadOutOfMemory();
     if (!LockImage()) ReadOutOfMemory();
-    if (mapRows && dither && !PrepareDither(width)) ReadOutOfMemory();
-    if (mapRows && dither && passes == 1) ResetDither();
-    if (passes == 2) ClearHistogram();
+    if (mapRows && dither && !quantizer->PrepareDither(width)) ReadOutOfMemory();
+    if (mapRows && dither && passes == 1) quantizer->ResetDither();
+    if (passes == 2) quantizer->ClearHistogram();
 
     const bool topFirst = (h.descriptor & 0x20) != 0;
     const bool mirrored = (h.descriptor & 0x10) != 0;
@@ -275,11 +279,12 @@ void TargaReader::Decode() {
     StartProgress();
     for (int pass = 0; pass < passes; ++pass) {
         if (pass == 1) {
-            SelectColors(imageColors);
+            quantizer->SelectColors(imageColors);
             RGBQUAD table[256] = {};
-            std::memcpy(table, ColorMap(), size_t(std::clamp(ColorCount(), 0, 256)) * 4);
+            std::memcpy(table, quantizer->ColorMap(),
+                        size_t(std::clamp(quantizer->ColorCount(), 0, 256)) * 4);
             image.SetColorTable(table);
-            if (dither) ResetDither();
+            if (dither) quantizer->ResetDither();
             // The second pass starts from a clean packet state at the first pixel.
             if (dataStart < 0 || !in.Seek(dataStart, SEEK_SET)) PrematureEof();
             repeat = literal = 0;
@@ -299,20 +304,20 @@ void TargaReader::Decode() {
             if (mirrored) MirrorRow(dst, width, outBytes);
             if (!mapRows) continue;
             if (passes == 2 && pass == 0) {
-                AddRgbRow(rowBuffer, width);
+                quantizer->AddRgbRow(rowBuffer, width);
                 continue;
             }
             uint8_t* out = image.RowPtr(y);
             if (mapped) {
                 if (dither)
-                    DitherIndexRow(rowBuffer, out, width);
+                    quantizer->DitherIndexRow(rowBuffer, out, width);
                 else
-                    MapIndexRow(rowBuffer, out, width);
+                    quantizer->MapIndexRow(rowBuffer, out, width);
             } else {
                 if (dither)
-                    DitherRgbRow(rowBuffer, out, width);
+                    quantizer->DitherRgbRow(rowBuffer, out, width);
                 else
-                    MapRgbRow(rowBuffer, out, width);
+                    quantizer->MapRgbRow(rowBuffer, out, width);
             }
         }
     }

@@ -1,7 +1,9 @@
 // TIFF reading: our own probe, and the reader on top of libtiff. Palette, grey and
-// bilevel pictures and RGB (strips or tiles, contiguous or planar) are converted here,
-// samples of 16 or 32 bits (and floating-point ones) reduced to 8 bits; every other photometric interpretation (CMYK, YCbCr, CIELab, ...) goes through
-// libtiff's RGBA interface, which converts it or refuses it in its own words.
+// bilevel pictures, RGB (strips or tiles, contiguous or planar) and 8-bit CMYK with its
+// inks together are converted here, samples of 16 or 32 bits (and floating-point ones)
+// reduced to 8 bits; every other photometric interpretation (other separations, YCbCr,
+// CIELab, ...) goes through libtiff's RGBA interface, which converts it or refuses it in
+// its own words.
 #include "codecs/tiff_codec.h"
 
 #include "base/global_blocks.h"
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 
 namespace TiffCodec {
 using namespace detail;
@@ -25,7 +28,7 @@ namespace {
 // How the pixels reach the image.
 enum class Layout {
     Indexed,   // one sample of 1, 4 or 8 bits: palette, black-is-zero, white-is-zero
-    Rgb,       // RGB, samples of a pixel together (further samples skipped)
+    Rgb,       // RGB or CMYK, samples of a pixel together (further samples skipped)
     RgbPlanar, // RGB, one plane per sample
     Rgba,      // anything else, through libtiff's RGBA interface
 };
@@ -44,6 +47,7 @@ struct ReadRun {
     CodecRun* codec = nullptr;
     DIBImage* image = nullptr;
     TIFF* tif = nullptr;
+    TIFF* planeTif[2] = {}; // the green and blue planes' own handles
     bool quiet = false;
     bool active = false;
     bool locked = false;
@@ -54,7 +58,9 @@ struct ReadRun {
     TIFFRGBAImage rgba{};
     bool rgbaBegun = false;
     bool jpegToRgb = false; // YCbCr JPEG data asked for as RGB
+    bool cmyk = false;      // 8-bit CMYK inks, converted as libtiff's RGBA interface does
     uint64_t chunkRowBytes = 0;
+    uint64_t rawChunkBytes = 0; // libtiff's buffer of one chunk's compressed bytes
     // The picture.
     uint32_t width = 0, height = 0;
     uint16_t spp = 1, bps = 1, photometric = 0, planar = PLANARCONFIG_CONTIG;
@@ -181,6 +187,16 @@ bool ChooseWide(ReadRun& run, uint16_t format) {
 
 // n pixels of a file row (starting at its first pixel) into the image at dst.
 void ConvertPixels(ReadRun& run, const uint8_t* src, uint8_t* dst, uint32_t n) {
+    if (run.cmyk) {
+        const unsigned spp = run.spp;
+        for (uint32_t x = 0; x < n; ++x, src += spp, dst += 3) {
+            const unsigned k = 255u - src[3];
+            dst[0] = uint8_t(k * (255u - src[2]) / 255u);
+            dst[1] = uint8_t(k * (255u - src[1]) / 255u);
+            dst[2] = uint8_t(k * (255u - src[0]) / 255u);
+        }
+        return;
+    }
     if (run.spp >= 3) {
         const unsigned spp = run.spp;
         for (uint32_t x = 0; x < n; ++x, src += spp, dst += 3) {
@@ -291,6 +307,39 @@ void ConvertChunk(void* context, const uint8_t* chunk, uint32_t x0, uint32_t y0,
                       cols);
 }
 
+// Strips of 8-bit samples decode straight into the picture: the memory of a strip's rows
+// (the lowest row first, the picture being stored bottom-up) takes its decoded rows, which
+// are then spread to the picture's row length and turned over, red and blue swapped.
+uint8_t* PlaceStrip(void* context, uint32_t y0, uint32_t rows) {
+    ReadRun& run = *static_cast<ReadRun*>(context);
+    return PictureRow(run, y0 + rows - 1);
+}
+
+void SettleStrip(void* context, uint8_t* at, uint32_t, uint32_t rows, uint8_t* scratch) {
+    ReadRun& run = *static_cast<ReadRun*>(context);
+    const uint64_t rowBytes = run.chunkRowBytes, stride = run.stride;
+    if (!scratch) {
+        std::memset(at, 0, size_t(stride * rows)); // as the picture was before
+        return;
+    }
+    // From the last row on, so that no row is moved over one not yet moved.
+    if (stride != rowBytes)
+        for (uint32_t r = rows; r-- > 1;)
+            std::memmove(at + r * stride, at + r * rowBytes, size_t(rowBytes));
+    for (uint32_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = at + top * stride;
+        uint8_t* b = at + bottom * stride;
+        std::memcpy(scratch, a, size_t(rowBytes));
+        ConvertPixels(run, b, a, run.width);
+        ConvertPixels(run, scratch, b, run.width);
+    }
+    if (rows % 2 && run.spp >= 3) { // the middle row stays where it is
+        uint8_t* p = at + uint64_t(rows / 2) * stride;
+        for (uint32_t x = 0; x < run.width; ++x, p += 3)
+            std::swap(p[0], p[2]);
+    }
+}
+
 // Strips or tiles of a compressed file on several threads, when that pays.
 bool ReadChunksInParallel(ReadRun& run, const char* path, uint16_t compression) {
     if (run.wide != Wide::None) return false; // reduced in place, on this thread
@@ -325,13 +374,25 @@ bool ReadChunksInParallel(ReadRun& run, const char* path, uint16_t compression) 
     if (threads < 2) return false;
     if (job.chunkBytes == 0 || job.chunkBytes > uint64_t(std::numeric_limits<tmsize_t>::max()))
         FailOutOfMemory(run);
-    // Each thread holds a whole decoded chunk: together they stay within the picture's
-    // memory ceiling beside the picture itself, or the chunks are read one by one.
+    // Each thread holds a decoded tile or a row of a strip, and libtiff a chunk's compressed
+    // bytes: together they stay within the picture's memory ceiling beside the picture
+    // itself and within what is left of the bound on all memory, or the chunks are read
+    // one by one.
     const uint64_t ceiling = PictureMemoryCeiling();
-    const uint64_t room = ceiling - std::min(ceiling, run.stride * run.height);
-    threads = unsigned(std::min<uint64_t>(threads, room / job.chunkBytes));
+    const uint64_t room =
+        std::min(ceiling - std::min(ceiling, run.stride * run.height), HeldMemoryLeft());
+    const uint64_t perThread = run.rawChunkBytes + (job.tiled ? job.chunkBytes : job.rowBytes);
+    threads = unsigned(std::min<uint64_t>(threads, room / std::max<uint64_t>(perThread, 1)));
     if (threads < 2) return false;
     run.chunkRowBytes = job.rowBytes;
+    // In place when a decoded row is laid out as the picture's (three samples of 8 bits or
+    // one) and fits its row.
+    const bool samePixels = run.bps == 8 && (run.spp == 3 || run.spp == 1);
+    if (!job.tiled && samePixels && job.rowBytes <= run.stride &&
+        job.rowBytes == PackedBytes(run, run.width)) {
+        job.place = PlaceStrip;
+        job.settle = SettleStrip;
+    }
     job.convert = ConvertChunk;
     job.context = &run;
     LibraryMessages failure{};
@@ -365,25 +426,30 @@ void InterleavePlanes(ReadRun& run, uint8_t* const planes[3], uint64_t planeRowB
     }
 }
 
+// Separate planes in strips: a handle of its own for each plane, each reading its
+// plane's rows in order, so that only a row of every plane is held (one strip of a
+// plane may be the whole plane).
 void ReadPlanarStrips(ReadRun& run) {
-    uint32_t rps = run.height;
-    TIFFGetFieldDefaulted(run.tif, TIFFTAG_ROWSPERSTRIP, &rps);
-    rps = std::clamp<uint32_t>(rps, 1, run.height);
-    const uint64_t planeBytes = uint64_t(rps) * run.width * run.sampleBytes;
-    uint8_t* base = WorkBuffer(run, planeBytes * 3);
-    uint8_t* planes[3] = {base, base + planeBytes, base + 2 * planeBytes};
-    for (uint32_t y0 = 0; y0 < run.height; y0 += std::min(rps, run.height - y0)) {
-        const uint32_t rows = std::min(rps, run.height - y0);
+    const uint64_t line = std::max<uint64_t>(uint64_t(TIFFScanlineSize64(run.tif)),
+                                             uint64_t(run.width) * run.sampleBytes);
+    uint8_t* base = WorkBuffer(run, line * 3);
+    uint8_t* planes[3] = {base, base + line, base + 2 * line};
+    TIFF* handles[3] = {run.tif, nullptr, nullptr};
+    const tdir_t directory = TIFFCurrentDirectory(run.tif);
+    for (int s = 1; s < 3; ++s) {
+        run.planeTif[s - 1] = OpenTiff(run.codec->Path(), "rm", run.messages);
+        handles[s] = run.planeTif[s - 1];
+        if (!handles[s] || (directory != 0 && !TIFFSetDirectory(handles[s], directory)))
+            FailLibrary(run, "TIFF: Cannot open file");
+    }
+    for (uint32_t y = 0; y < run.height; ++y) {
+        RowProgress(run, y);
         for (uint16_t s = 0; s < 3; ++s) {
-            tmsize_t want = tmsize_t(uint64_t(rows) * run.width * run.sampleBytes);
-            tmsize_t got =
-                TIFFReadEncodedStrip(run.tif, TIFFComputeStrip(run.tif, y0, s), planes[s], want);
-            if (got < want) FailLibrary(run, "TIFF: Read error");
-            ReduceSamples(run, planes[s], uint64_t(rows) * run.width);
+            if (TIFFReadScanline(handles[s], planes[s], y, s) < 0)
+                FailLibrary(run, "TIFF: Read error");
+            ReduceSamples(run, planes[s], run.width);
         }
-        for (uint32_t r = 0; r < rows; ++r)
-            RowProgress(run, y0 + r);
-        InterleavePlanes(run, planes, run.width, 0, run.width, y0, rows);
+        InterleavePlanes(run, planes, line, 0, run.width, y, 1);
     }
 }
 
@@ -473,6 +539,17 @@ Layout ChooseLayout(ReadRun& run, uint16_t compression) {
         run.jpegToRgb = true;
         return Layout::Rgb;
     }
+    if (run.photometric == PHOTOMETRIC_SEPARATED) {
+        // Four inks of 8 bits together: the RGBA interface's conversion, row by row here
+        // and on several threads; other separations go through that interface.
+        uint16_t inkset = INKSET_CMYK;
+        TIFFGetFieldDefaulted(run.tif, TIFFTAG_INKSET, &inkset);
+        if (inkset != INKSET_CMYK || run.spp < 4 || run.bps != 8 ||
+            run.planar != PLANARCONFIG_CONTIG)
+            return Layout::Rgba;
+        run.cmyk = true;
+        return Layout::Rgb;
+    }
     if (run.photometric != PHOTOMETRIC_RGB) return Layout::Rgba;
     return run.planar == PLANARCONFIG_SEPARATE ? Layout::RgbPlanar : Layout::Rgb;
 }
@@ -508,12 +585,56 @@ Layout CheckSizes(ReadRun& run, Layout layout) {
                                                                                 : Layout::Rgba;
 }
 
+// libtiff reads the whole of a strip's or tile's compressed bytes before decoding it, into
+// a buffer of its own on every handle: the largest the page's header gives, as far as the
+// file holds them, is kept for the memory checks. A chunk that claims far more bytes than
+// its pixels could ever take compressed is a damaged or hostile header, refused before
+// anything is read.
+void MeasureRawChunks(ReadRun& run) {
+    TIFF* tif = run.tif;
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    const uint32_t chunks = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    const uint64_t pixels = uint64_t(tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif));
+    // A decoded tile is held whole (a strip never holds more rows than the picture).
+    if (tiled && pixels > PictureMemoryCeiling()) {
+        uint32_t tw = 0, th = 0;
+        TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
+        Fail(run, "TIFF: Tiles of %u x %u pixels are too large to read", tw, th);
+    }
+    const uint64_t most = 16 * pixels + (uint64_t(1) << 20);
+    uint64_t largest = 0;
+    for (uint32_t c = 0; c < chunks; ++c) {
+        const uint64_t n = TIFFGetStrileByteCount(tif, c);
+        if (n > most)
+            Fail(run, "TIFF: %s %u claims %llu bytes for %llu bytes of pixels",
+                 tiled ? "Tile" : "Strip", c, static_cast<unsigned long long>(n),
+                 static_cast<unsigned long long>(pixels));
+        largest = std::max(largest, n);
+    }
+    struct stat st {};
+    if (stat(run.codec->Path(), &st) == 0) largest = std::min(largest, uint64_t(st.st_size));
+    run.rawChunkBytes = largest;
+}
+
+// What libtiff itself holds while this layout is read on one thread: a chunk's compressed
+// bytes on every handle, and the RGBA interface's decoded chunk beside them.
+uint64_t LibraryBytes(ReadRun& run, Layout layout) {
+    const bool tiled = TIFFIsTiled(run.tif) != 0;
+    if (layout == Layout::RgbPlanar && !tiled) return 3 * run.rawChunkBytes;
+    if (layout != Layout::Rgba) return run.rawChunkBytes;
+    return run.rawChunkBytes + uint64_t(tiled ? TIFFTileSize64(run.tif) : TIFFStripSize64(run.tif));
+}
+
 // Releases the library handle, the work buffer and the lock. The image keeps the rows
 // read so far.
 void ReleaseWork(ReadRun& run) {
     if (run.rgbaBegun) TIFFRGBAImageEnd(&run.rgba);
     run.rgbaBegun = false;
     FreeLockedBlock(run.block);
+    for (TIFF*& t : run.planeTif)
+        if (t) TIFFClose(t);
+    run.planeTif[0] = run.planeTif[1] = nullptr;
     CloseTiff(run.tif);
     if (run.locked && run.image) run.image->Unlock();
     run.locked = false;
@@ -547,7 +668,7 @@ struct Examined {
 };
 Examined Examine(ReadRun& run, DIBImage& image) {
     Examined e;
-    run.tif = OpenTiff(run.codec->Path(), "r", run.messages);
+    run.tif = OpenTiff(run.codec->Path(), "rm", run.messages);
     if (!run.tif) FailLibrary(run, "TIFF: Cannot open file");
     TIFF* tif = run.tif;
     const int page = image.PageToRead();
@@ -581,6 +702,7 @@ Examined Examine(ReadRun& run, DIBImage& image) {
         Fail(run, "TIFF: Invalid image size %ux%u", run.width, run.height);
 
     e.layout = CheckSizes(run, ChooseLayout(run, compression));
+    if (e.layout == Layout::Rgba) run.cmyk = false;
     // libtiff's RGBA interface reduces 16-bit samples itself but has no floating point.
     if (e.layout == Layout::Rgba && run.wide != Wide::None && run.wide != Wide::Uint16)
         Fail(run, "TIFF: %u-bit samples of this format are not supported", run.bps);
@@ -592,6 +714,7 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     const Layout layout = e.layout;
     const uint16_t compression = e.compression;
     TIFF* tif = run.tif;
+    MeasureRawChunks(run);
     const bool trueColor = layout != Layout::Indexed;
     if (run.width > uint32_t(kMaxImageSide) || run.height > uint32_t(kMaxImageSide) ||
         !DibSizeAcceptable(int(run.width), int(run.height), trueColor ? 24 : 8))
@@ -609,6 +732,8 @@ void ReadBody(ReadRun& run, DIBImage& image) {
     KeepProfile(run, image);
     if (!image.Lock()) FailOutOfMemory(run);
     run.locked = true;
+    // The bound on all memory (tamso-cli --max-memory) counts libtiff's buffers as well.
+    if (LibraryBytes(run, layout) > HeldMemoryLeft()) FailOutOfMemory(run);
     run.stride = image.RowBytes();
     run.top = image.BitsPtr() + uint64_t(run.height - 1) * run.stride;
     if (!run.quiet) {

@@ -42,9 +42,14 @@ void CloseTiff(TIFF*& tif);
 namespace TiffCodec::detail {
 
 // Strips or tiles decoded on several threads, each with its own handle on the file.
-// `convert` receives one decoded chunk (rows of rowBytes bytes) and must only write
-// the picture rows y0 ... y0 + rows - 1 at columns x0 ... x0 + cols - 1: chunks never
-// overlap, so the threads never write the same bytes.
+// `convert` receives decoded rows of rowBytes bytes, a whole tile or one row of a strip,
+// and must only write the picture rows y0 ... y0 + rows - 1 at columns x0 ... x0 + cols - 1:
+// chunks never overlap, so the threads never write the same bytes. Strips are decoded
+// row by row (a thread holds no more than a row of them beside libtiff's compressed
+// bytes), or with `place` whole, straight into the memory of their rows in the picture:
+// `place` gives where (rows x rowBytes fit there), and `settle` then puts the decoded rows
+// in order in that memory, given a scratch row of rowBytes, or clears it (scratch null)
+// after a failed decode.
 struct ChunkJob {
     const char* path = nullptr;
     bool jpegToRgb = false; // set JPEGCOLORMODE_RGB on every handle
@@ -56,6 +61,9 @@ struct ChunkJob {
     uint32_t chunks = 0;                      // of the first plane
     void (*convert)(void* context, const uint8_t* chunk, uint32_t x0, uint32_t y0, uint32_t cols,
                     uint32_t rows) = nullptr;
+    uint8_t* (*place)(void* context, uint32_t y0, uint32_t rows) = nullptr;
+    void (*settle)(void* context, uint8_t* at, uint32_t y0, uint32_t rows,
+                   uint8_t* scratch) = nullptr;
     void* context = nullptr;
 };
 enum class ChunkResult { Done, Failed, Cancelled, OutOfMemory };

@@ -45,8 +45,11 @@ TIFFOpenOptions* Options(LibraryMessages& messages) {
     TIFFSetWarningHandler(nullptr);
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) return nullptr;
-    uint64_t ceiling =
-        std::min<uint64_t>(PictureMemoryCeiling(), uint64_t(std::numeric_limits<tmsize_t>::max()));
+    // No single buffer of the library beyond the picture's ceiling or what is left of
+    // the bound on all memory.
+    uint64_t ceiling = std::min<uint64_t>(
+        std::min(PictureMemoryCeiling(), std::max<uint64_t>(HeldMemoryLeft(), 1)),
+        uint64_t(std::numeric_limits<tmsize_t>::max()));
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(ceiling));
     TIFFOpenOptionsSetErrorHandlerExtR(options, HandleError, &messages);
     TIFFOpenOptionsSetWarningHandlerExtR(options, HandleWarning, nullptr);

@@ -45,27 +45,39 @@ void Work(Shared& s, Worker& w) {
         const uint32_t c = s.next.fetch_add(1);
         if (c >= job.chunks) break;
         uint32_t x0 = 0, y0, cols = job.width, rows;
-        tmsize_t got, want;
+        bool ok;
         if (job.tiled) {
             const uint32_t across = (job.width + job.chunkWidth - 1) / job.chunkWidth;
             x0 = (c % across) * job.chunkWidth;
             y0 = (c / across) * job.chunkHeight;
             cols = std::min(job.chunkWidth, job.width - x0);
             rows = std::min(job.chunkHeight, job.height - y0);
-            want = tmsize_t(job.chunkBytes);
-            got = TIFFReadEncodedTile(w.tif, c, w.buffer, want);
-        } else {
+            const tmsize_t want = tmsize_t(job.chunkBytes);
+            ok = TIFFReadEncodedTile(w.tif, c, w.buffer, want) >= want;
+            if (ok) job.convert(job.context, w.buffer, x0, y0, cols, rows);
+        } else if (job.place) {
+            // Straight into the strip's own rows of the picture, then put in order there.
             y0 = c * job.chunkHeight;
             rows = std::min(job.chunkHeight, job.height - y0);
-            want = tmsize_t(job.rowBytes * rows);
-            got = TIFFReadEncodedStrip(w.tif, c, w.buffer, want);
+            uint8_t* at = job.place(job.context, y0, rows);
+            ok = TIFFReadEncodedStrip(w.tif, c, at, tmsize_t(job.rowBytes * rows)) >=
+                 tmsize_t(job.rowBytes * rows);
+            job.settle(job.context, at, y0, rows, ok ? w.buffer : nullptr);
+        } else {
+            // Row by row: the handle decodes from the strip's compressed bytes into one
+            // row, so no decoded strip is held beside the picture.
+            y0 = c * job.chunkHeight;
+            rows = std::min(job.chunkHeight, job.height - y0);
+            uint32_t r = 0;
+            while (r < rows && TIFFReadScanline(w.tif, w.buffer, y0 + r, 0) >= 0)
+                job.convert(job.context, w.buffer, x0, y0 + r++, cols, 1);
+            ok = r == rows;
         }
-        if (got < want) {
+        if (!ok) {
             w.failedChunk = c;
             s.stop = true;
             break;
         }
-        job.convert(job.context, w.buffer, x0, y0, cols, rows);
         s.rowsDone.fetch_add(uint64_t(rows) * cols);
     }
     if (--s.running == 0) {
@@ -89,7 +101,7 @@ ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, CodecRun* progress
     ChunkResult result = ChunkResult::Done;
     for (unsigned i = 0; i < threads && result == ChunkResult::Done; ++i) {
         auto w = std::make_unique<Worker>();
-        w->tif = OpenTiff(job.path, "r", w->messages);
+        w->tif = OpenTiff(job.path, "rm", w->messages);
         if (!w->tif) {
             failure = w->messages;
             result = ChunkResult::Failed;
@@ -102,7 +114,8 @@ ChunkResult ReadChunks(const ChunkJob& job, unsigned threads, CodecRun* progress
             break;
         }
         if (job.jpegToRgb) TIFFSetField(w->tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-        w->buffer = static_cast<uint8_t*>(AllocLockedBlock(job.chunkBytes, w->block));
+        w->buffer = static_cast<uint8_t*>(
+            AllocLockedBlock(job.tiled ? job.chunkBytes : job.rowBytes, w->block));
         if (!w->buffer) result = ChunkResult::OutOfMemory;
         workers.push_back(std::move(w));
     }

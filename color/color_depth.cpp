@@ -118,7 +118,8 @@ int BuildPaletteVersion(const DIBImage& source, DIBImage& out, Palette kind, int
         out.Clear();
         return kFailed;
     }
-    if (dither && !PrepareDither(width)) {
+    Quantizer quantizer;
+    if (!quantizer.Ready() || (dither && !quantizer.PrepareDither(width))) {
         outLock.Release();
         out.Clear();
         return kFailed;
@@ -133,36 +134,37 @@ int BuildPaletteVersion(const DIBImage& source, DIBImage& out, Palette kind, int
     if (!fromTrueColor) {
         RGBQUAD table[256];
         FullTableOf(source, table);
-        SetSourcePalette(table, 256);
+        quantizer.SetSourcePalette(table, 256);
     }
-    if (dither) ResetDither();
+    if (dither) quantizer.ResetDither();
     Progress poll(progress, height, kind == Palette::Build ? 2 : 1);
     int pass = 0;
     switch (kind) {
     case Palette::Vga16:
-        ClearHistogram();
-        UseVga16Palette();
+        quantizer.ClearHistogram();
+        quantizer.UseVga16Palette();
         break;
     case Palette::Given:
-        InstallColorMap(colors, n);
+        quantizer.InstallColorMap(colors, n);
         break;
     case Palette::Build:
-        ClearHistogram();
+        quantizer.ClearHistogram();
         for (int y = 0; y < height; ++y) {
             if (!poll.Poll(0, y)) return cancel();
             if (fromTrueColor)
-                AddRgbRow(in[y], width);
+                quantizer.AddRgbRow(in[y], width);
             else
-                AddIndexRow(in[y], width);
+                quantizer.AddIndexRow(in[y], width);
         }
-        SelectColors(n);
+        quantizer.SelectColors(n);
         pass = 1;
         break;
     }
     // A given table is taken byte for byte, so that a later comparison with it holds.
-    std::memcpy(out.ColorsPtr(), kind == Palette::Given ? colors : ColorMap(), size_t(n) * 4);
+    std::memcpy(out.ColorsPtr(), kind == Palette::Given ? colors : quantizer.ColorMap(),
+                size_t(n) * 4);
 
-    if (fromTrueColor && MapsRowsAtOnce()) {
+    if (fromTrueColor && quantizer.MapsRowsAtOnce()) {
         // Chunks of about 8 MB between polls (a multiple of the polls' 32 rows and of the
         // dithering's bands), each worked on several cores.
         const int unit = std::max(32, DitherBandRows());
@@ -172,9 +174,9 @@ int BuildPaletteVersion(const DIBImage& source, DIBImage& out, Palette kind, int
             if (!poll.Poll(pass, y)) return cancel();
             const int rows = std::min(chunk, height - y);
             if (!dither) {
-                MapRgbRows(in[y], in.stride, dst[y], dst.stride, rows, width);
-            } else if (!DitherRgbRows(in.bits, in.stride, dst.bits, dst.stride, y, rows, height,
-                                      width)) {
+                quantizer.MapRgbRows(in[y], in.stride, dst[y], dst.stride, rows, width);
+            } else if (!quantizer.DitherRgbRows(in.bits, in.stride, dst.bits, dst.stride, y, rows,
+                                                height, width)) {
                 outLock.Release();
                 out.Clear();
                 return kFailed;
@@ -186,14 +188,14 @@ int BuildPaletteVersion(const DIBImage& source, DIBImage& out, Palette kind, int
         if (!poll.Poll(pass, y)) return cancel();
         if (fromTrueColor) {
             if (dither)
-                DitherRgbRow(in[y], dst[y], width);
+                quantizer.DitherRgbRow(in[y], dst[y], width);
             else
-                MapRgbRow(in[y], dst[y], width);
+                quantizer.MapRgbRow(in[y], dst[y], width);
         } else {
             if (dither)
-                DitherIndexRow(in[y], dst[y], width);
+                quantizer.DitherIndexRow(in[y], dst[y], width);
             else
-                MapIndexRow(in[y], dst[y], width);
+                quantizer.MapIndexRow(in[y], dst[y], width);
         }
     }
     return kDone;
@@ -210,7 +212,6 @@ int SwapInOnSuccess(DIBImage& image, DIBImage& result, int outcome) {
 // --- The conversions used after loading (with progress and cancel) ------------------------
 
 int DIBImage::QuantizeToVga16(bool progress) {
-    auto quantizer = HoldQuantizer();
     if (!IsTrueColor24(*this)) return kFailed;
     DIBImage result;
     int outcome = BuildPaletteVersion(*this, result, Palette::Vga16, 16, nullptr,
@@ -219,7 +220,6 @@ int DIBImage::QuantizeToVga16(bool progress) {
 }
 
 int DIBImage::QuantizeTrueColor(int n, bool progress) {
-    auto quantizer = HoldQuantizer();
     if (!IsTrueColor24(*this)) return kFailed;
     DIBImage result;
     int outcome = BuildPaletteVersion(*this, result, Palette::Build, n, nullptr,
@@ -228,7 +228,6 @@ int DIBImage::QuantizeTrueColor(int n, bool progress) {
 }
 
 int DIBImage::RequantizeToVga16(bool progress) {
-    auto quantizer = HoldQuantizer();
     if (!IsPaletteImage8(*this)) return kFailed;
     DIBImage result;
     int outcome = BuildPaletteVersion(*this, result, Palette::Vga16, 16, nullptr,
@@ -237,7 +236,6 @@ int DIBImage::RequantizeToVga16(bool progress) {
 }
 
 int DIBImage::RequantizePalette(int n, bool progress) {
-    auto quantizer = HoldQuantizer();
     if (!IsPaletteImage8(*this)) return kFailed;
     DIBImage result;
     int outcome = BuildPaletteVersion(*this, result, Palette::Build, n, nullptr,
@@ -300,7 +298,6 @@ bool SetColorCount(DIBImage& image, int n) {
 } // namespace
 
 bool DIBImage::ChangeColorDepth(int n, bool dither, bool vga16) {
-    auto quantizer = HoldQuantizer();
     if (!hDib || n < 0) return false;
     WaitGuard wait;
     if (vga16) n = 16;
@@ -329,7 +326,6 @@ bool DIBImage::ChangeColorDepth(int n, bool dither, bool vga16) {
 }
 
 bool DIBImage::QuantizeFrom(const DIBImage& source, int n, bool dither, bool vga16) {
-    auto quantizer = HoldQuantizer();
     if (!IsTrueColor24(source) || n <= 0) return false;
     WaitGuard wait;
     DIBImage result;
@@ -339,7 +335,6 @@ bool DIBImage::QuantizeFrom(const DIBImage& source, int n, bool dither, bool vga
 }
 
 bool DIBImage::MapToColorTable(int n, bool dither, const RGBQUAD* colors) {
-    auto quantizer = HoldQuantizer();
     if (!hDib) return false;
     if (n == 0) return ChangeColorDepth(0, false, false);
     if (n < 0 || !colors) return false;
@@ -357,19 +352,20 @@ bool DIBImage::MapToColorTable(int n, bool dither, const RGBQUAD* colors) {
     if (have == n && std::memcmp(ColorsPtr(), colors, size_t(n) * 4) == 0) return true;
     int width, height;
     GetSize(width, height);
-    if (dither && !PrepareDither(width)) return false;
+    Quantizer quantizer;
+    if (!quantizer.Ready() || (dither && !quantizer.PrepareDither(width))) return false;
 
     RGBQUAD table[256];
     FullTableOf(*this, table);
-    SetSourcePalette(table, 256);
-    InstallColorMap(colors, n);
-    if (dither) ResetDither();
+    quantizer.SetSourcePalette(table, 256);
+    quantizer.InstallColorMap(colors, n);
+    if (dither) quantizer.ResetDither();
     Rows rows = RowsOf(*this);
     for (int y = 0; y < height; ++y) {
         if (dither)
-            DitherIndexRow(rows[y], rows[y], width);
+            quantizer.DitherIndexRow(rows[y], rows[y], width);
         else
-            MapIndexRow(rows[y], rows[y], width);
+            quantizer.MapIndexRow(rows[y], rows[y], width);
     }
     // The picture now holds indices into the n given colours: it takes that table and
     // that count (keeping its old count would leave indices beyond its table).

@@ -18,14 +18,15 @@ constexpr int kAdoptSourcePalette = 500;
 
 // Maps every stored row of a palette picture in place through the quantizer, from the
 // source palette already installed to the colour map already installed.
-void MapIndexRowsInPlace(uint8_t* bits, uint64_t stride, int width, int height, bool dither) {
-    if (dither) ResetDither();
+void MapIndexRowsInPlace(Quantizer& quantizer, uint8_t* bits, uint64_t stride, int width,
+                         int height, bool dither) {
+    if (dither) quantizer.ResetDither();
     for (int row = 0; row < height; ++row) {
         uint8_t* p = bits + uint64_t(row) * stride;
         if (dither)
-            DitherIndexRow(p, p, width);
+            quantizer.DitherIndexRow(p, p, width);
         else
-            MapIndexRow(p, p, width);
+            quantizer.MapIndexRow(p, p, width);
     }
 }
 } // namespace
@@ -33,7 +34,8 @@ void MapIndexRowsInPlace(uint8_t* bits, uint64_t stride, int width, int height, 
 bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, int srcTop,
                          int srcRight, int srcBottom) {
     DIBImage& source = const_cast<DIBImage&>(src); // only read; the lock count is restored
-    auto quantizer = HoldQuantizer();
+    Quantizer quantizer;
+    if (!quantizer.Ready()) return false;
     BeginWait();
     if (!Lock()) {
         EndWait();
@@ -73,7 +75,7 @@ bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, i
     };
     // Rows too wide for the error buffer are mapped without dithering by the quantizer.
     const bool dither = settings.UseDithering != 0;
-    if (dither) PrepareDither(std::max(width, srcWidth));
+    if (dither) quantizer.PrepareDither(std::max(width, srcWidth));
     bool paletteChanged = false;
 
     RGBQUAD dstTable[256] = {}, srcTable[256] = {};
@@ -87,23 +89,23 @@ bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, i
     };
     // Mode 502: a new palette from the whole destination and the whole source.
     auto buildCombinedPalette = [&](RGBQUAD* table) {
-        ClearHistogram();
-        SetSourcePalette(dstTable, dstColors);
+        quantizer.ClearHistogram();
+        quantizer.SetSourcePalette(dstTable, dstColors);
         for (int row = 0; row < height; ++row)
-            AddIndexRow(lpBits + uint64_t(row) * stride, width);
+            quantizer.AddIndexRow(lpBits + uint64_t(row) * stride, width);
         if (srcTrue) {
             for (int row = 0; row < srcHeight; ++row)
-                AddRgbRow(source.lpBits + uint64_t(row) * srcStride, srcWidth);
+                quantizer.AddRgbRow(source.lpBits + uint64_t(row) * srcStride, srcWidth);
         } else {
-            SetSourcePalette(srcTable, srcColors);
+            quantizer.SetSourcePalette(srcTable, srcColors);
             for (int row = 0; row < srcHeight; ++row)
-                AddIndexRow(source.lpBits + uint64_t(row) * srcStride, srcWidth);
+                quantizer.AddIndexRow(source.lpBits + uint64_t(row) * srcStride, srcWidth);
         }
-        SelectColors(settings.NColorsCreatePal);
-        int n = ColorCount();
-        std::memcpy(table, ColorMap(), size_t(n) * 4);
-        SetSourcePalette(dstTable, dstColors);
-        MapIndexRowsInPlace(lpBits, stride, width, height, dither);
+        quantizer.SelectColors(settings.NColorsCreatePal);
+        int n = quantizer.ColorCount();
+        std::memcpy(table, quantizer.ColorMap(), size_t(n) * 4);
+        quantizer.SetSourcePalette(dstTable, dstColors);
+        MapIndexRowsInPlace(quantizer, lpBits, stride, width, height, dither);
         return n;
     };
     const int w = int(copyW);
@@ -125,18 +127,18 @@ bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, i
     } else if (srcTrue) {
         if (settings.CombineMode == kKeepDestinationPalette ||
             settings.CombineMode == kAdoptSourcePalette) {
-            InstallColorMap(dstTable, dstColors);
+            quantizer.InstallColorMap(dstTable, dstColors);
         } else {
             RGBQUAD table[256];
             int n = buildCombinedPalette(table);
             setTable(table, n);
         }
-        if (dither) ResetDither();
+        if (dither) quantizer.ResetDither();
         forPastedRows([&](const uint8_t* s, uint8_t* d) {
             if (dither)
-                DitherRgbRow(s + uint64_t(srcLeft) * 3, d + dstX, w);
+                quantizer.DitherRgbRow(s + uint64_t(srcLeft) * 3, d + dstX, w);
             else
-                MapRgbRow(s + uint64_t(srcLeft) * 3, d + dstX, w);
+                quantizer.MapRgbRow(s + uint64_t(srcLeft) * 3, d + dstX, w);
         });
     } else if (dstColors == srcColors &&
                std::memcmp(dstTable, srcTable, size_t(dstColors) * 4) == 0) {
@@ -144,11 +146,12 @@ bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, i
             [&](const uint8_t* s, uint8_t* d) { std::memmove(d + dstX, s + srcLeft, size_t(w)); });
     } else if (settings.CombineMode == kKeepDestinationPalette) {
         if (dither) {
-            SetSourcePalette(srcTable, srcColors);
-            InstallColorMap(dstTable, dstColors);
-            ResetDither();
-            forPastedRows(
-                [&](const uint8_t* s, uint8_t* d) { DitherIndexRow(s + srcLeft, d + dstX, w); });
+            quantizer.SetSourcePalette(srcTable, srcColors);
+            quantizer.InstallColorMap(dstTable, dstColors);
+            quantizer.ResetDither();
+            forPastedRows([&](const uint8_t* s, uint8_t* d) {
+                quantizer.DitherIndexRow(s + srcLeft, d + dstX, w);
+            });
         } else {
             uint8_t map[256];
             geometry::BuildNearestMap(srcTable, srcColors, dstTable, dstColors, map);
@@ -159,9 +162,9 @@ bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, i
         }
     } else if (settings.CombineMode == kAdoptSourcePalette) {
         if (dither) {
-            SetSourcePalette(dstTable, dstColors);
-            InstallColorMap(srcTable, srcColors);
-            MapIndexRowsInPlace(lpBits, stride, width, height, true);
+            quantizer.SetSourcePalette(dstTable, dstColors);
+            quantizer.InstallColorMap(srcTable, srcColors);
+            MapIndexRowsInPlace(quantizer, lpBits, stride, width, height, true);
         } else {
             uint8_t map[256];
             geometry::BuildNearestMap(dstTable, dstColors, srcTable, srcColors, map);
@@ -177,13 +180,13 @@ bool DIBImage::PasteFrom(int dstX, int dstY, const DIBImage& src, int srcLeft, i
     } else {
         RGBQUAD table[256];
         int n = buildCombinedPalette(table);
-        SetSourcePalette(srcTable, srcColors);
-        if (dither) ResetDither();
+        quantizer.SetSourcePalette(srcTable, srcColors);
+        if (dither) quantizer.ResetDither();
         forPastedRows([&](const uint8_t* s, uint8_t* d) {
             if (dither)
-                DitherIndexRow(s + srcLeft, d + dstX, w);
+                quantizer.DitherIndexRow(s + srcLeft, d + dstX, w);
             else
-                MapIndexRow(s + srcLeft, d + dstX, w);
+                quantizer.MapIndexRow(s + srcLeft, d + dstX, w);
         });
         setTable(table, n);
     }

@@ -5,32 +5,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-
-std::unique_lock<std::recursive_mutex> HoldQuantizer() {
-    static std::recursive_mutex one;
-    return std::unique_lock<std::recursive_mutex>(one);
-}
+#include <new>
 
 namespace quantizer_detail {
 
-State& Q() {
-    static State state;
-    return state;
-}
-
-void ClearStore() {
-    State& q = Q();
+void ClearStore(State& q) {
     std::memset(q.cells, 0, sizeof q.cells);
     if (q.lanesUsed) std::memset(q.lanes, 0, sizeof q.lanes);
     q.lanesUsed = false;
     q.store = Store::Empty;
-    ForgetSourceIndices();
-    ForgetDistinctColours();
-    ForgetFineCounts();
+    ForgetSourceIndices(q);
+    ForgetDistinctColours(q);
+    ForgetFineCounts(q);
 }
 
-void MergeCountLanes() {
-    State& q = Q();
+void MergeCountLanes(State& q) {
     if (!q.lanesUsed) return;
     for (int c = 0; c < kCells; ++c) {
         unsigned sum = q.cells[c];
@@ -42,8 +31,8 @@ void MergeCountLanes() {
     q.lanesUsed = false;
 }
 
-void ForgetSourceIndices() {
-    std::fill(std::begin(Q().sourceIndex), std::end(Q().sourceIndex), -1);
+void ForgetSourceIndices(State& q) {
+    std::fill(std::begin(q.sourceIndex), std::end(q.sourceIndex), -1);
 }
 
 } // namespace quantizer_detail
@@ -62,7 +51,7 @@ struct ClampTableStorage {
             values[i] = uint8_t(std::clamp(i - 256, 0, 255));
     }
 };
-ClampTableStorage clampTable;
+constexpr ClampTableStorage clampTable;
 
 // --- Boxes of the median cut --------------------------------------------------------
 
@@ -70,71 +59,74 @@ struct Box {
     int16_t redMin, redMax, greenMin, greenMax, blueMin, blueMax;
     int32_t population; // non-empty cells inside the bounds
 };
-Box boxes[256];
-int boxCount = 0;
+// The boxes of one median cut.
+struct Boxes {
+    Box at[256];
+    int count = 0;
+};
 
-inline uint16_t Cell(int r, int g, int b) {
-    return Q().cells[(r << 10) | (g << 5) | b];
+inline uint16_t Cell(State& q, int r, int g, int b) {
+    return q.cells[(r << 10) | (g << 5) | b];
 }
 
 // True when a plane of one axis holds a populated cell inside the box's other bounds.
-bool RedPlaneUsed(const Box& bx, int r) {
+bool RedPlaneUsed(State& q, const Box& bx, int r) {
     for (int g = bx.greenMin; g <= bx.greenMax; ++g)
         for (int b = bx.blueMin; b <= bx.blueMax; ++b)
-            if (Cell(r, g, b)) return true;
+            if (Cell(q, r, g, b)) return true;
     return false;
 }
-bool GreenPlaneUsed(const Box& bx, int g) {
+bool GreenPlaneUsed(State& q, const Box& bx, int g) {
     for (int r = bx.redMin; r <= bx.redMax; ++r)
         for (int b = bx.blueMin; b <= bx.blueMax; ++b)
-            if (Cell(r, g, b)) return true;
+            if (Cell(q, r, g, b)) return true;
     return false;
 }
-bool BluePlaneUsed(const Box& bx, int b) {
+bool BluePlaneUsed(State& q, const Box& bx, int b) {
     for (int r = bx.redMin; r <= bx.redMax; ++r)
         for (int g = bx.greenMin; g <= bx.greenMax; ++g)
-            if (Cell(r, g, b)) return true;
+            if (Cell(q, r, g, b)) return true;
     return false;
 }
 
 // Shrinks a box to its populated cells and recounts it. A box with no populated cell
 // keeps its bounds and gets population 0.
-void UpdateBox(Box& bx) {
+void UpdateBox(State& q, Box& bx) {
     if (bx.redMin < bx.redMax) {
         for (int r = bx.redMin; r <= bx.redMax; ++r)
-            if (RedPlaneUsed(bx, r)) {
+            if (RedPlaneUsed(q, bx, r)) {
                 bx.redMin = int16_t(r);
                 break;
             }
         if (bx.redMin < bx.redMax)
             for (int r = bx.redMax; r >= bx.redMin; --r)
-                if (RedPlaneUsed(bx, r)) {
+                if (RedPlaneUsed(q, bx, r)) {
                     bx.redMax = int16_t(r);
                     break;
                 }
     }
     if (bx.greenMin < bx.greenMax) {
         for (int g = bx.greenMin; g <= bx.greenMax; ++g)
-            if (GreenPlaneUsed(bx, g)) {
+            if (GreenPlaneUsed(q, bx, g)) {
                 bx.greenMin = int16_t(g);
                 break;
             }
         if (bx.greenMin < bx.greenMax)
             for (int g = bx.greenMax; g >= bx.greenMin; --g)
-                if (GreenPlaneUsed(bx, g)) {
+                if (GreenPlaneUsed(q, bx, g)) {
                     bx.greenMax = int16_t(g);
                     break;
                 }
     }
     if (bx.blueMin < bx.blueMax) {
         for (int b = bx.blueMin; b <= bx.blueMax; ++b)
-            if (BluePlaneUsed(bx, b)) {
+            if (BluePlaneUsed(q, bx, b)) {
                 bx.blueMin = int16_t(b);
                 break;
             }
         if (bx.blueMin < bx.blueMax)
             for (int b = bx.blueMax; b >= bx.blueMin; --b)
-                if (BluePlaneUsed(bx, b)) {
+                if (BluePlaneUsed(q, bx, b)) {
                     bx.blueMax = int16_t(b);
                     break;
                 }
@@ -143,7 +135,7 @@ void UpdateBox(Box& bx) {
     for (int r = bx.redMin; r <= bx.redMax; ++r)
         for (int g = bx.greenMin; g <= bx.greenMax; ++g)
             for (int b = bx.blueMin; b <= bx.blueMax; ++b)
-                population += Cell(r, g, b) != 0;
+                population += Cell(q, r, g, b) != 0;
     bx.population = population;
 }
 
@@ -156,31 +148,31 @@ int Volume(const Box& bx) {
     return r * r + g * g + b * b;
 }
 
-Box* PickBox(int desired) {
+Box* PickBox(Boxes& boxes, int desired) {
     Box* picked = nullptr;
-    if (boxCount * 2 > desired) {
+    if (boxes.count * 2 > desired) {
         int best = 0;
-        for (int i = 0; i < boxCount; ++i)
-            if (Volume(boxes[i]) > best) {
-                best = Volume(boxes[i]);
-                picked = &boxes[i];
+        for (int i = 0; i < boxes.count; ++i)
+            if (Volume(boxes.at[i]) > best) {
+                best = Volume(boxes.at[i]);
+                picked = &boxes.at[i];
             }
     } else {
         int32_t best = 0;
-        for (int i = 0; i < boxCount; ++i)
-            if (Splittable(boxes[i]) && boxes[i].population > best) {
-                best = boxes[i].population;
-                picked = &boxes[i];
+        for (int i = 0; i < boxes.count; ++i)
+            if (Splittable(boxes.at[i]) && boxes.at[i].population > best) {
+                best = boxes.at[i].population;
+                picked = &boxes.at[i];
             }
     }
     return picked;
 }
 
-void MedianCut(int desired) {
-    while (boxCount < desired) {
-        Box* picked = PickBox(desired);
+void MedianCut(State& q, Boxes& boxes, int desired) {
+    while (boxes.count < desired) {
+        Box* picked = PickBox(boxes, desired);
         if (!picked) break;
-        Box& copy = boxes[boxCount];
+        Box& copy = boxes.at[boxes.count];
         copy = *picked;
         int red = picked->redMax - picked->redMin;
         int green = picked->greenMax - picked->greenMin;
@@ -193,20 +185,20 @@ void MedianCut(int desired) {
         int split = (*minOf[axis] + *maxOf[axis]) / 2;
         *maxOf[axis] = int16_t(split);
         *copyMin[axis] = int16_t(split + 1);
-        UpdateBox(*picked);
-        UpdateBox(copy);
-        ++boxCount;
+        UpdateBox(q, *picked);
+        UpdateBox(q, copy);
+        ++boxes.count;
     }
 }
 
 // Weighted mean of the cell centres of a box (64-bit sums: a whole photograph can fall
 // into one box). A box without pixels, possible only for an empty histogram, is black.
-RGBQUAD ColorOfBox(const Box& bx) {
+RGBQUAD ColorOfBox(State& q, const Box& bx) {
     int64_t total = 0, red = 0, green = 0, blue = 0;
     for (int r = bx.redMin; r <= bx.redMax; ++r)
         for (int g = bx.greenMin; g <= bx.greenMax; ++g)
             for (int b = bx.blueMin; b <= bx.blueMax; ++b) {
-                int64_t n = Cell(r, g, b);
+                int64_t n = Cell(q, r, g, b);
                 if (!n) continue;
                 total += n;
                 red += n * (r * 8 + 4);
@@ -220,66 +212,61 @@ RGBQUAD ColorOfBox(const Box& bx) {
 
 // Runs the median cut for `desired` boxes over the whole histogram and writes the box
 // colours from entry `first` on.
-void CutInto(int desired, int first) {
-    boxes[0] = Box{0, 31, 0, 31, 0, 31, 0};
-    boxCount = 1;
-    UpdateBox(boxes[0]);
-    MedianCut(desired);
-    for (int i = 0; i < boxCount; ++i) {
-        RGBQUAD c = ColorOfBox(boxes[i]);
-        RGBQUAD& e = Q().map[first + i];
+void CutInto(State& q, int desired, int first) {
+    Boxes boxes;
+    boxes.at[0] = Box{0, 31, 0, 31, 0, 31, 0};
+    boxes.count = 1;
+    UpdateBox(q, boxes.at[0]);
+    MedianCut(q, boxes, desired);
+    for (int i = 0; i < boxes.count; ++i) {
+        RGBQUAD c = ColorOfBox(q, boxes.at[i]);
+        RGBQUAD& e = q.map[first + i];
         e.rgbBlue = c.rgbBlue;
         e.rgbGreen = c.rgbGreen;
         e.rgbRed = c.rgbRed;
     }
 }
 
-void SetEntry(int i, const RGBQUAD& c) {
-    Q().map[i].rgbBlue = c.rgbBlue;
-    Q().map[i].rgbGreen = c.rgbGreen;
-    Q().map[i].rgbRed = c.rgbRed;
+void SetEntry(State& q, int i, const RGBQUAD& c) {
+    q.map[i].rgbBlue = c.rgbBlue;
+    q.map[i].rgbGreen = c.rgbGreen;
+    q.map[i].rgbRed = c.rgbRed;
 }
 
 } // namespace
 
 // --- Life cycle -----------------------------------------------------------------------
 
-bool InitQuantizer() {
-    State& q = Q();
-    FreeQuantizer();
+Quantizer::Quantizer() : state(new (std::nothrow) State()) {
+    if (!state) return;
+    State& q = *state;
     q.errors = static_cast<int16_t*>(std::calloc(size_t(kInitialErrorSlots) * 3, sizeof(int16_t)));
-    if (!q.errors) return false;
+    if (!q.errors) {
+        state.reset();
+        return;
+    }
     q.errorSlots = kInitialErrorSlots;
     std::memset(q.map, 0, sizeof q.map);
     std::memset(q.sourcePalette, 0, sizeof q.sourcePalette);
     std::memset(q.sourceCell, 0, sizeof q.sourceCell);
-    q.count = 0;
-    q.remap = nullptr;
-    q.rightToLeft = false;
-    q.lookup = Lookup::Cells;
-    ClearStore();
-    return true;
+    ClearStore(q);
 }
 
-void FreeQuantizer() {
-    State& q = Q();
-    std::free(q.errors);
-    q.errors = nullptr;
-    q.errorSlots = 0;
-    FreeRefinement();
+Quantizer::~Quantizer() {
+    if (!state) return;
+    std::free(state->errors);
+    FreeRefinement(*state);
 }
 
-void BuildClampTable() {
-    clampTable = ClampTableStorage();
-}
 const uint8_t* ClampTable() {
     return clampTable.values + 256;
 }
 
 // --- Counting -------------------------------------------------------------------------
 
-void ClearHistogram() {
-    ClearStore();
+void Quantizer::ClearHistogram() {
+    State& q = *state;
+    ClearStore(q);
 }
 
 namespace {
@@ -289,21 +276,19 @@ inline void Increment(uint16_t* histogram, int cell) {
 }
 
 // Counting into a store that holds cache values would count them as pixels.
-void BeginCounting() {
-    State& q = Q();
+void BeginCounting(State& q) {
     if (q.store == Store::Counts) {
         q.lanesUsed = true;
         return;
     }
-    if (q.store == Store::Cache) ClearStore();
+    if (q.store == Store::Cache) ClearStore(q);
     q.store = Store::Counts;
-    BeginFineCounting();
+    BeginFineCounting(q);
     q.lanesUsed = true;
 }
 
 // Counts the cells that `cellOf(i)` gives for i = 0 ... width - 1.
-template <class CellOf_> void CountCells(int width, CellOf_ cellOf) {
-    State& q = Q();
+template <class CellOf_> void CountCells(State& q, int width, CellOf_ cellOf) {
     uint16_t *h0 = q.cells, *h1 = q.lanes[0], *h2 = q.lanes[1], *h3 = q.lanes[2];
     int x = 0;
     for (; x + 4 <= width; x += 4) {
@@ -317,22 +302,23 @@ template <class CellOf_> void CountCells(int width, CellOf_ cellOf) {
 }
 } // namespace
 
-void AddRgbRow(const uint8_t* row, int width) {
+void Quantizer::AddRgbRow(const uint8_t* row, int width) {
+    State& q = *state;
     if (!row || width <= 0) return;
-    BeginCounting();
-    CountCells(width, [row](int x) {
+    BeginCounting(q);
+    CountCells(q, width, [row](int x) {
         const uint8_t* p = row + 3 * x;
         return CellOf(p[2], p[1], p[0]);
     });
-    if (!Q().distinct.overflow) TrackRgbRow(row, width);
-    if (Q().refine) FineRgbRow(row, width);
+    if (!q.distinct.overflow) TrackRgbRow(q, row, width);
+    if (q.refine) FineRgbRow(q, row, width);
 }
 
-void SetSourcePalette(const RGBQUAD* colors, int n) {
-    State& q = Q();
+void Quantizer::SetSourcePalette(const RGBQUAD* colors, int n) {
+    State& q = *state;
     n = std::clamp(n, 0, 256);
     // Pixels counted through the old palette keep their colours.
-    FlushSourceCounts();
+    FlushSourceCounts(q);
     std::memset(q.sourceSeen, 0, sizeof q.sourceSeen);
     std::memset(q.sourcePalette, 0, sizeof q.sourcePalette);
     if (colors && n) std::memcpy(q.sourcePalette, colors, size_t(n) * 4);
@@ -340,29 +326,30 @@ void SetSourcePalette(const RGBQUAD* colors, int n) {
         const RGBQUAD& c = q.sourcePalette[i];
         q.sourceCell[i] = uint16_t(CellOf(c.rgbRed, c.rgbGreen, c.rgbBlue));
     }
-    ForgetSourceIndices();
+    ForgetSourceIndices(q);
 }
 
-void AddIndexRow(const uint8_t* row, int width) {
+void Quantizer::AddIndexRow(const uint8_t* row, int width) {
+    State& q = *state;
     if (!row || width <= 0) return;
-    BeginCounting();
-    const uint16_t* cellOf = Q().sourceCell;
-    CountCells(width, [row, cellOf](int x) { return int(cellOf[row[x]]); });
-    if (!Q().distinct.overflow) TrackIndexRow(row, width);
-    if (Q().refine) FineIndexRow(row, width);
+    BeginCounting(q);
+    const uint16_t* cellOf = q.sourceCell;
+    CountCells(q, width, [row, cellOf](int x) { return int(cellOf[row[x]]); });
+    if (!q.distinct.overflow) TrackIndexRow(q, row, width);
+    if (q.refine) FineIndexRow(q, row, width);
 }
 
 // --- The colour map ---------------------------------------------------------------------
 
-void SelectColors(int n) {
-    State& q = Q();
+void Quantizer::SelectColors(int n) {
+    State& q = *state;
     n = std::min(n, 256);
-    if (q.store != Store::Counts) ClearStore(); // a cache is not a histogram
-    MergeCountLanes();
-    FlushSourceCounts();
-    if (SelectExactColors(n)) {
+    if (q.store != Store::Counts) ClearStore(q); // a cache is not a histogram
+    MergeCountLanes(q);
+    FlushSourceCounts(q);
+    if (SelectExactColors(q, n)) {
         q.lookup = Lookup::Exact;
-        ClearStore();
+        ClearStore(q);
         q.store = Store::Cache;
         return;
     }
@@ -371,31 +358,30 @@ void SelectColors(int n) {
     for (RGBQUAD& e : q.map)
         e.rgbBlue = e.rgbGreen = e.rgbRed = 0;
     const RGBQUAD* vga = Vga16Palette();
-    boxCount = 0;
     if (n >= 16) {
-        if (n > 16) CutInto(n - 16, 8);
+        if (n > 16) CutInto(q, n - 16, 8);
         for (int i = 0; i < 8; ++i)
-            SetEntry(i, vga[i]);
+            SetEntry(q, i, vga[i]);
         for (int i = 0; i < 8; ++i)
-            SetEntry(n - 8 + i, vga[8 + i]);
+            SetEntry(q, n - 8 + i, vga[8 + i]);
         q.count = n;
     } else if (n >= 3) {
-        CutInto(n - 2, 1);
-        SetEntry(0, RGBQUAD{0, 0, 0, 0});
-        SetEntry(n - 1, RGBQUAD{255, 255, 255, 0});
+        CutInto(q, n - 2, 1);
+        SetEntry(q, 0, RGBQUAD{0, 0, 0, 0});
+        SetEntry(q, n - 1, RGBQUAD{255, 255, 255, 0});
         q.count = n;
     } else {
-        SetEntry(0, RGBQUAD{0, 0, 0, 0});
-        SetEntry(1, RGBQUAD{255, 255, 255, 0});
+        SetEntry(q, 0, RGBQUAD{0, 0, 0, 0});
+        SetEntry(q, 1, RGBQUAD{255, 255, 255, 0});
         q.count = 2;
     }
-    if (q.refine && RefineColorMap()) q.lookup = Lookup::Fine;
-    ClearStore();
+    if (q.refine && RefineColorMap(q)) q.lookup = Lookup::Fine;
+    ClearStore(q);
     q.store = Store::Cache;
 }
 
-void InstallColorMap(const RGBQUAD* colors, int n) {
-    State& q = Q();
+void Quantizer::InstallColorMap(const RGBQUAD* colors, int n) {
+    State& q = *state;
     if (!colors) return;
     n = std::clamp(n, 0, 256);
     // The shortcut needs a store that really is the cache of the current map: counts
@@ -406,32 +392,34 @@ void InstallColorMap(const RGBQUAD* colors, int n) {
                colors[i].rgbBlue == q.map[i].rgbBlue;
     if (same) return;
     for (int i = 0; i < n; ++i)
-        SetEntry(i, colors[i]);
+        SetEntry(q, i, colors[i]);
     q.count = n;
     q.lookup = Lookup::Cells;
-    ClearStore();
+    ClearStore(q);
     q.store = Store::Cache;
 }
 
-int UseVga16Palette() {
+int Quantizer::UseVga16Palette() {
     InstallColorMap(Vga16Palette(), 16);
     return 16;
 }
 
-const RGBQUAD* ColorMap() {
-    return Q().map;
+const RGBQUAD* Quantizer::ColorMap() {
+    return state->map;
 }
-int ColorCount() {
-    return Q().count;
-}
-
-void SetRemapTable(const uint8_t* table256) {
-    Q().remap = table256;
+int Quantizer::ColorCount() {
+    return state->count;
 }
 
-void RemapRow(const uint8_t* src, uint8_t* dst, int width) {
+void Quantizer::SetRemapTable(const uint8_t* table256) {
+    State& q = *state;
+    q.remap = table256;
+}
+
+void Quantizer::RemapRow(const uint8_t* src, uint8_t* dst, int width) {
+    State& q = *state;
     if (!src || !dst || width <= 0) return;
-    const uint8_t* table = Q().remap;
+    const uint8_t* table = q.remap;
     if (!table) {
         if (src != dst) std::memmove(dst, src, size_t(width));
         return;

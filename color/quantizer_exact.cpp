@@ -9,8 +9,7 @@
 
 namespace quantizer_detail {
 
-void ForgetDistinctColours() {
-    State& q = Q();
+void ForgetDistinctColours(State& q) {
     ColourSet& s = q.distinct;
     for (int k = 0; k < s.count; ++k)
         s.cellKey[CellOfKey(s.keys[k])] = 0;
@@ -44,16 +43,15 @@ RGBQUAD QuadOf(uint32_t key) {
     return RGBQUAD{uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16), 0};
 }
 
-void SetEntry(int i, const RGBQUAD& c) {
-    RGBQUAD& e = Q().map[i];
+void SetEntry(State& q, int i, const RGBQUAD& c) {
+    RGBQUAD& e = q.map[i];
     e.rgbBlue = c.rgbBlue;
     e.rgbGreen = c.rgbGreen;
     e.rgbRed = c.rgbRed;
 }
 
 // The exact lookup for the current map: every entry's colour to its first index.
-void BuildExactIndex() {
-    State& q = Q();
+void BuildExactIndex(State& q) {
     ExactIndex& e = q.exact;
     std::memset(e.keys, 0, sizeof e.keys);
     for (int j = 0; j < e.cellCount; ++j)
@@ -83,16 +81,15 @@ void BuildExactIndex() {
 
 } // namespace
 
-void TrackRgbRow(const uint8_t* row, int width) {
-    ColourSet& s = Q().distinct;
+void TrackRgbRow(State& q, const uint8_t* row, int width) {
+    ColourSet& s = q.distinct;
     for (int x = 0; x < width && !s.overflow; ++x, row += 3) {
         uint32_t key = KeyOf(row[2], row[1], row[0]);
         if (s.cellKey[CellOf(row[2], row[1], row[0])] != key) Insert(s, key);
     }
 }
 
-void TrackIndexRow(const uint8_t* row, int width) {
-    State& q = Q();
+void TrackIndexRow(State& q, const uint8_t* row, int width) {
     ColourSet& s = q.distinct;
     for (int x = 0; x < width && !s.overflow; ++x) {
         int k = row[x];
@@ -107,8 +104,7 @@ void TrackIndexRow(const uint8_t* row, int width) {
 // more, black and white at the ends below. The counted colours that are not fixed ones
 // go where the median cut puts its colours when they fit there; otherwise the palette
 // holds the counted colours alone, in order of value. Unused entries are black.
-bool SelectExactColors(int n) {
-    State& q = Q();
+bool SelectExactColors(State& q, int n) {
     const ColourSet& s = q.distinct;
     int capacity = std::max(n, 2);
     if (s.overflow || s.count == 0 || s.count > capacity) return false;
@@ -146,18 +142,18 @@ bool SelectExactColors(int n) {
     }
 
     for (int i = 0; i < 256; ++i)
-        SetEntry(i, RGBQUAD{0, 0, 0, 0});
+        SetEntry(q, i, RGBQUAD{0, 0, 0, 0});
     if (otherCount <= room) {
         for (int f = 0; f < fixedCount; ++f)
-            SetEntry(fixedAt[f], fixed[f]);
+            SetEntry(q, fixedAt[f], fixed[f]);
         for (int k = 0; k < otherCount; ++k)
-            SetEntry(first + k, QuadOf(others[k]));
+            SetEntry(q, first + k, QuadOf(others[k]));
     } else {
         for (int k = 0; k < s.count; ++k)
-            SetEntry(k, QuadOf(sorted[k]));
+            SetEntry(q, k, QuadOf(sorted[k]));
     }
     q.count = capacity;
-    BuildExactIndex();
+    BuildExactIndex(q);
     return true;
 }
 

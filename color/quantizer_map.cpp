@@ -36,8 +36,7 @@ inline int Sq(int v) {
 
 namespace quantizer_detail {
 
-int FillInverseBlock(int cell) {
-    State& q = Q();
+int FillInverseBlock(State& q, int cell) {
     int r0 = (cell >> 10) & 0x1C, g0 = (cell >> 5) & 0x1C, b0 = cell & 0x1C;
     if (q.count <= 0) {
         // No colour map: everything maps to index 0.
@@ -116,99 +115,104 @@ namespace {
 // Index of a colour in a map that is not looked up through the 5-bit cells: its own
 // entry in an exact map (the nearest through the cells for a colour that was not
 // counted), the nearest through the finer cells in a refined one.
-inline int IndexOf(int red, int green, int blue) {
-    if (Q().lookup == Lookup::Fine) return FineLookup(red, green, blue);
-    int i = ExactIndexOf(KeyOf(red, green, blue));
-    return i >= 0 ? i : LookupCell(CellOf(red, green, blue)) - 1;
+inline int IndexOf(State& q, int red, int green, int blue) {
+    if (q.lookup == Lookup::Fine) return FineLookup(q, red, green, blue);
+    int i = ExactIndexOf(q, KeyOf(red, green, blue));
+    return i >= 0 ? i : LookupCell(q, CellOf(red, green, blue)) - 1;
 }
 
-void MapRgbRowByColour(const uint8_t* src, uint8_t* dst, int width) {
-    if (Q().lookup == Lookup::Fine) {
-        const FineMap* fine = Q().fineMap;
-        if (FineMapComplete())
+void MapRgbRowByColour(State& q, const uint8_t* src, uint8_t* dst, int width) {
+    if (q.lookup == Lookup::Fine) {
+        const FineMap* fine = q.fineMap;
+        if (FineMapComplete(q))
             for (int x = 0; x < width; ++x, src += 3)
                 dst[x] = uint8_t(FilledFineIndex(fine, src[2], src[1], src[0]));
         else
             for (int x = 0; x < width; ++x, src += 3)
-                dst[x] = uint8_t(FineIndex(fine, src[2], src[1], src[0]));
+                dst[x] = uint8_t(FineIndex(q, src[2], src[1], src[0]));
         return;
     }
-    const ExactIndex& exact = Q().exact;
+    const ExactIndex& exact = q.exact;
     for (int x = 0; x < width; ++x, src += 3) {
         int index = ExactIndexIn(exact, KeyOf(src[2], src[1], src[0]));
         // A colour that was not counted: the nearest through the cells.
-        if (index < 0) index = LookupCell(CellOf(src[2], src[1], src[0])) - 1;
+        if (index < 0) index = LookupCell(q, CellOf(src[2], src[1], src[0])) - 1;
         dst[x] = uint8_t(index);
     }
 }
 
 } // namespace
 
-void MapRgbRow(const uint8_t* src, uint8_t* dst, int width) {
+void Quantizer::MapRgbRow(const uint8_t* src, uint8_t* dst, int width) {
+    State& q = *state;
     if (!src || !dst || width <= 0) return;
-    UseStoreAsCache();
-    if (Q().lookup != Lookup::Cells) {
-        MapRgbRowByColour(src, dst, width);
+    UseStoreAsCache(q);
+    if (q.lookup != Lookup::Cells) {
+        MapRgbRowByColour(q, src, dst, width);
         return;
     }
-    const uint16_t* cells = Q().cells;
+    const uint16_t* cells = q.cells;
     for (int x = 0; x < width; ++x, src += 3) {
         int cell = CellOf(src[2], src[1], src[0]);
         int v = cells[cell];
-        if (!v) v = FillInverseBlock(cell);
+        if (!v) v = FillInverseBlock(q, cell);
         dst[x] = uint8_t(v - 1);
     }
 }
 
-bool MapsRowsAtOnce() {
-    return FineMapComplete();
+bool Quantizer::MapsRowsAtOnce() {
+    State& q = *state;
+    return FineMapComplete(q);
 }
 
-void MapRgbRows(const uint8_t* src, uint64_t srcStride, uint8_t* dst, uint64_t dstStride,
-                int count, int width) {
+void Quantizer::MapRgbRows(const uint8_t* src, uint64_t srcStride, uint8_t* dst, uint64_t dstStride,
+                           int count, int width) {
+    State& q = *state;
     if (!src || !dst || width <= 0 || count <= 0) return;
-    UseStoreAsCache();
-    if (!FineMapComplete()) {
+    UseStoreAsCache(q);
+    if (!FineMapComplete(q)) {
         for (int y = 0; y < count; ++y)
             MapRgbRow(src + uint64_t(y) * srcStride, dst + uint64_t(y) * dstStride, width);
         return;
     }
     // A complete refined map is only read: bands of rows map at once.
-    ForEachBand(count, uint64_t(width) * 3, [=](int first, int last) {
+    ForEachBand(count, uint64_t(width) * 3, [=, &q](int first, int last) {
         for (int y = first; y < last; ++y)
-            MapRgbRowByColour(src + uint64_t(y) * srcStride, dst + uint64_t(y) * dstStride, width);
+            MapRgbRowByColour(q, src + uint64_t(y) * srcStride, dst + uint64_t(y) * dstStride,
+                              width);
     });
 }
 
 namespace {
 // Mapped index of a source-palette entry; each entry is looked up once per map.
-inline uint8_t SourceIndex(int k) {
-    State& q = Q();
+inline uint8_t SourceIndex(State& q, int k) {
     int v = q.sourceIndex[k];
     if (v < 0) {
         const RGBQUAD& c = q.sourcePalette[k];
-        v = q.lookup == Lookup::Cells ? LookupCell(q.sourceCell[k]) - 1
-                                      : IndexOf(c.rgbRed, c.rgbGreen, c.rgbBlue);
+        v = q.lookup == Lookup::Cells ? LookupCell(q, q.sourceCell[k]) - 1
+                                      : IndexOf(q, c.rgbRed, c.rgbGreen, c.rgbBlue);
         q.sourceIndex[k] = int16_t(v);
     }
     return uint8_t(v);
 }
 } // namespace
 
-void MapIndexRow(const uint8_t* src, uint8_t* dst, int width) {
+void Quantizer::MapIndexRow(const uint8_t* src, uint8_t* dst, int width) {
+    State& q = *state;
     if (!src || !dst || width <= 0) return;
-    UseStoreAsCache();
+    UseStoreAsCache(q);
     for (int x = 0; x < width; ++x)
-        dst[x] = SourceIndex(src[x]);
+        dst[x] = SourceIndex(q, src[x]);
 }
 
-int MapColor(int red, int green, int blue) {
-    UseStoreAsCache();
+int Quantizer::MapColor(int red, int green, int blue) {
+    State& q = *state;
+    UseStoreAsCache(q);
     red = std::clamp(red, 0, 255);
     green = std::clamp(green, 0, 255);
     blue = std::clamp(blue, 0, 255);
-    if (Q().lookup != Lookup::Cells) return IndexOf(red, green, blue);
-    return LookupCell(CellOf(red, green, blue)) - 1;
+    if (q.lookup != Lookup::Cells) return IndexOf(q, red, green, blue);
+    return LookupCell(q, CellOf(red, green, blue)) - 1;
 }
 
 // --- Floyd-Steinberg ----------------------------------------------------------------------
@@ -217,14 +221,14 @@ int DitherErrorLimit(int error) {
     return errorLimit.values[std::clamp(error, -255, 255) + 255];
 }
 
-void ResetDither() {
-    State& q = Q();
+void Quantizer::ResetDither() {
+    State& q = *state;
     if (q.errors) std::memset(q.errors, 0, size_t(q.errorSlots) * 3 * sizeof(int16_t));
     q.rightToLeft = false;
 }
 
-bool PrepareDither(int width) {
-    State& q = Q();
+bool Quantizer::PrepareDither(int width) {
+    State& q = *state;
     if (width < 0) return false;
     int slots = width + 2;
     if (slots <= q.errorSlots && q.errors) return true;
@@ -247,8 +251,7 @@ namespace {
 // is read before its index is written, so source and destination may be the same row.
 // `errors` holds width + 2 slots.
 template <bool kLimit, bool kDamped, int kStep, class Nearest, class Pixel>
-void DitherRun(int16_t* errors, uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
-    State& q = Q();
+void DitherRun(State& q, int16_t* errors, uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     int x = kStep > 0 ? 0 : width - 1;
     int16_t* slot = errors + 3 * (kStep > 0 ? 0 : width + 1);
     const RGBQUAD* map = q.map;
@@ -299,22 +302,21 @@ void DitherRun(int16_t* errors, uint8_t* dst, int width, Nearest nearest, Pixel 
 
 // Rows alternate direction, starting left to right after ResetDither.
 template <bool kLimit, bool kDamped, class Nearest, class Pixel>
-void DitherRow(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
-    State& q = Q();
+void DitherRow(State& q, uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
     bool rightToLeft = q.rightToLeft;
     q.rightToLeft = !rightToLeft;
     if (rightToLeft)
-        DitherRun<kLimit, kDamped, -1>(q.errors, dst, width, nearest, pixel);
+        DitherRun<kLimit, kDamped, -1>(q, q.errors, dst, width, nearest, pixel);
     else
-        DitherRun<kLimit, kDamped, 1>(q.errors, dst, width, nearest, pixel);
+        DitherRun<kLimit, kDamped, 1>(q, q.errors, dst, width, nearest, pixel);
 }
 
 template <bool kDamped, class Nearest, class Pixel>
-void DitherWith(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
-    if (Q().count > 16)
-        DitherRow<true, kDamped>(dst, width, nearest, pixel);
+void DitherWith(State& q, uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
+    if (q.count > 16)
+        DitherRow<true, kDamped>(q, dst, width, nearest, pixel);
     else // few colours need all of the error, or flat bands show between dithered ones
-        DitherRow<false, false>(dst, width, nearest, pixel);
+        DitherRow<false, false>(q, dst, width, nearest, pixel);
 }
 
 // Dithering through the map's own lookup: the 5-bit cells, or the finer cells of a
@@ -322,48 +324,48 @@ void DitherWith(uint8_t* dst, int width, Nearest nearest, Pixel pixel) {
 // refined map of more than 16 colours lies close to the picture's colours, where
 // full-strength diffusion mostly adds grain: its rows pass on three quarters of the
 // error, which keeps the result nearer the picture.
-template <class Pixel> void Dither(uint8_t* dst, int width, Pixel pixel) {
-    State& q = Q();
+template <class Pixel> void Dither(State& q, uint8_t* dst, int width, Pixel pixel) {
     if (q.lookup == Lookup::Fine) {
         const FineMap* fine = q.fineMap;
-        if (FineMapComplete())
+        if (FineMapComplete(q))
             DitherWith<true>(
-                dst, width, [fine](int r, int g, int b) { return FilledFineIndex(fine, r, g, b); },
-                pixel);
+                q, dst, width,
+                [fine](int r, int g, int b) { return FilledFineIndex(fine, r, g, b); }, pixel);
         else
             DitherWith<true>(
-                dst, width, [fine](int r, int g, int b) { return FineIndex(fine, r, g, b); }, pixel);
+                q, dst, width, [&q](int r, int g, int b) { return FineIndex(q, r, g, b); }, pixel);
         return;
     }
     const uint16_t* cells = q.cells;
     DitherWith<false>(
-        dst, width,
-        [cells](int r, int g, int b) {
+        q, dst, width,
+        [&q, cells](int r, int g, int b) {
             int cell = CellOf(r, g, b);
             int v = cells[cell];
-            if (!v) v = FillInverseBlock(cell);
+            if (!v) v = FillInverseBlock(q, cell);
             return v - 1;
         },
         pixel);
 }
 
 // An exact map takes every counted colour as it is: nothing to diffuse.
-bool MapExactly() {
-    return Q().lookup == Lookup::Exact;
+bool MapExactly(State& q) {
+    return q.lookup == Lookup::Exact;
 }
 
 } // namespace
 
-void DitherRgbRow(const uint8_t* src, uint8_t* dst, int width) {
+void Quantizer::DitherRgbRow(const uint8_t* src, uint8_t* dst, int width) {
+    State& q = *state;
     if (!src || !dst || width <= 0) return;
-    if (MapExactly() || !PrepareDither(width)) {
+    if (MapExactly(q) || !PrepareDither(width)) {
         // An exact map, or no room for the errors of so wide a row: map it plainly.
         MapRgbRow(src, dst, width);
-        Q().rightToLeft = !Q().rightToLeft;
+        q.rightToLeft = !q.rightToLeft;
         return;
     }
-    UseStoreAsCache();
-    Dither(dst, width, [src](int x, int& r, int& g, int& b) {
+    UseStoreAsCache(q);
+    Dither(q, dst, width, [src](int x, int& r, int& g, int& b) {
         const uint8_t* s = src + 3 * x;
         b = s[0];
         g = s[1];
@@ -381,9 +383,10 @@ namespace {
 constexpr int kDitherBand = 64, kWarmRows = 8;
 
 template <bool kLimit>
-void DitherBand(const uint8_t* bits, uint64_t stride, uint8_t* dstBits, uint64_t dstStride,
-                int band, int rows, int width, int16_t* errors, uint8_t* scratch) {
-    const FineMap* fine = Q().fineMap;
+void DitherBand(State& q, const uint8_t* bits, uint64_t stride, uint8_t* dstBits,
+                uint64_t dstStride, int band, int rows, int width, int16_t* errors,
+                uint8_t* scratch) {
+    const FineMap* fine = q.fineMap;
     auto nearest = [fine](int r, int g, int b) { return FilledFineIndex(fine, r, g, b); };
     std::memset(errors, 0, size_t(width + 2) * 3 * sizeof(int16_t));
     const int first = band * kDitherBand, end = std::min(first + kDitherBand, rows);
@@ -397,16 +400,17 @@ void DitherBand(const uint8_t* bits, uint64_t stride, uint8_t* dstBits, uint64_t
             r = p[2];
         };
         if (y & 1)
-            DitherRun<kLimit, kLimit, -1>(errors, dst, width, nearest, pixel);
+            DitherRun<kLimit, kLimit, -1>(q, errors, dst, width, nearest, pixel);
         else
-            DitherRun<kLimit, kLimit, 1>(errors, dst, width, nearest, pixel);
+            DitherRun<kLimit, kLimit, 1>(q, errors, dst, width, nearest, pixel);
     }
 }
 
 } // namespace
 
-bool DitherRgbRows(const uint8_t* bits, uint64_t stride, uint8_t* dstBits, uint64_t dstStride,
-                   int first, int count, int rows, int width) {
+bool Quantizer::DitherRgbRows(const uint8_t* bits, uint64_t stride, uint8_t* dstBits,
+                              uint64_t dstStride, int first, int count, int rows, int width) {
+    State& q = *state;
     if (!bits || !dstBits || width <= 0 || count <= 0 || first % kDitherBand) return false;
     const int firstBand = first / kDitherBand,
               bands = (std::min(first + count, rows) - first + kDitherBand - 1) / kDitherBand;
@@ -415,15 +419,17 @@ bool DitherRgbRows(const uint8_t* bits, uint64_t stride, uint8_t* dstBits, uint6
     auto* scratch = static_cast<uint8_t*>(std::malloc(size_t(width) * size_t(bands)));
     const bool ok = errors && scratch;
     if (ok) {
-        const bool limit = Q().count > 16;
-        ForEachBand(bands, uint64_t(kDitherBand) * uint64_t(width) * 3, [=](int b0, int b1) {
+        const bool limit = q.count > 16;
+        ForEachBand(bands, uint64_t(kDitherBand) * uint64_t(width) * 3, [=, &q](int b0, int b1) {
             for (int b = b0; b < b1; ++b) {
                 int16_t* e = errors + slots * size_t(b);
                 uint8_t* s = scratch + size_t(width) * size_t(b);
                 if (limit)
-                    DitherBand<true>(bits, stride, dstBits, dstStride, firstBand + b, rows, width, e, s);
+                    DitherBand<true>(q, bits, stride, dstBits, dstStride, firstBand + b, rows,
+                                     width, e, s);
                 else
-                    DitherBand<false>(bits, stride, dstBits, dstStride, firstBand + b, rows, width, e, s);
+                    DitherBand<false>(q, bits, stride, dstBits, dstStride, firstBand + b, rows,
+                                      width, e, s);
             }
         });
     }
@@ -436,16 +442,17 @@ int DitherBandRows() {
     return kDitherBand;
 }
 
-void DitherIndexRow(const uint8_t* src, uint8_t* dst, int width) {
+void Quantizer::DitherIndexRow(const uint8_t* src, uint8_t* dst, int width) {
+    State& q = *state;
     if (!src || !dst || width <= 0) return;
-    if (MapExactly() || !PrepareDither(width)) {
+    if (MapExactly(q) || !PrepareDither(width)) {
         MapIndexRow(src, dst, width);
-        Q().rightToLeft = !Q().rightToLeft;
+        q.rightToLeft = !q.rightToLeft;
         return;
     }
-    UseStoreAsCache();
-    const RGBQUAD* palette = Q().sourcePalette;
-    Dither(dst, width, [src, palette](int x, int& r, int& g, int& b) {
+    UseStoreAsCache(q);
+    const RGBQUAD* palette = q.sourcePalette;
+    Dither(q, dst, width, [src, palette](int x, int& r, int& g, int& b) {
         const RGBQUAD& c = palette[src[x]];
         b = c.rgbBlue;
         g = c.rgbGreen;

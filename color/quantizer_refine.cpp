@@ -40,16 +40,14 @@ inline void AddToCell(FineCell& c, uint64_t n, int red, int green, int blue) {
 
 } // namespace
 
-void BeginFineCounting() {
-    State& q = Q();
+void BeginFineCounting(State& q) {
     q.refine = settings.RefinePalette != 0;
     if (!q.refine || q.fine) return;
     q.fine = static_cast<FineCell*>(std::calloc(kFineCells, sizeof(FineCell)));
     if (!q.fine) q.refine = false; // short of memory: the median-cut palette stays
 }
 
-void ForgetFineCounts() {
-    State& q = Q();
+void ForgetFineCounts(State& q) {
     // Freed rather than cleared: a fresh block of zero pages costs less than clearing
     // 32 MB, most of it never touched.
     if (q.fineUsed) {
@@ -61,8 +59,7 @@ void ForgetFineCounts() {
     q.fineRows = 0;
 }
 
-void FineRgbRow(const uint8_t* row, int width) {
-    State& q = Q();
+void FineRgbRow(State& q, const uint8_t* row, int width) {
     FineCell* fine = q.fine;
     // Long rows are sampled: a few thousand colours a row describe a picture well enough,
     // and each row starts one pixel further on, so that no column is favoured.
@@ -81,15 +78,13 @@ void FineRgbRow(const uint8_t* row, int width) {
     q.fineUsed = true;
 }
 
-void FineIndexRow(const uint8_t* row, int width) {
-    State& q = Q();
+void FineIndexRow(State& q, const uint8_t* row, int width) {
     for (int x = 0; x < width; ++x)
         ++q.sourceCounts[row[x]];
     q.sourceCounted = true;
 }
 
-void FlushSourceCounts() {
-    State& q = Q();
+void FlushSourceCounts(State& q) {
     if (!q.sourceCounted) return;
     for (int k = 0; k < 256; ++k) {
         if (!q.sourceCounts[k]) continue;
@@ -368,8 +363,7 @@ void Passes(const Colours& c, Centres& k, int passes) {
 
 // Rounds the centres into the colour map, moving any entry that would repeat an earlier
 // one to the nearest colour not yet taken.
-void StoreCentres(const Centres& k) {
-    State& q = Q();
+void StoreCentres(State& q, const Centres& k) {
     std::vector<uint32_t> taken;
     auto isTaken = [&taken](uint32_t key) {
         return std::find(taken.begin(), taken.end(), key) != taken.end();
@@ -407,8 +401,7 @@ namespace {
 void FillAllBlocks(FineMap& m, int n);
 }
 
-bool RefineColorMap() {
-    State& q = Q();
+bool RefineColorMap(State& q) {
     if (!q.fineUsed || q.count <= 0) return false;
     if (!q.fineMap) {
         q.fineMap = static_cast<FineMap*>(std::calloc(1, sizeof(FineMap)));
@@ -439,7 +432,7 @@ bool RefineColorMap() {
         Colours c;
         Gather(q.fine, kFineSide, c);
         Passes(c, k, kFinePasses);
-        StoreCentres(k);
+        StoreCentres(q, k);
     } catch (const std::bad_alloc&) {
         return false; // the median-cut palette stays
     }
@@ -615,8 +608,7 @@ void FillAllBlocks(FineMap& m, int n) {
 
 } // namespace
 
-int FillFineBlock(int red, int green, int blue) {
-    State& q = Q();
+int FillFineBlock(State& q, int red, int green, int blue) {
     FineMap& m = *q.fineMap;
     const int block = FineBlockOf(red, green, blue);
     if (ReserveLists(m, kBlockListBytes)) {
@@ -636,16 +628,15 @@ int FillFineBlock(int red, int green, int blue) {
         m.shared[block] = 0;
     }
     m.filled[block] = 1;
-    return FineIndex(&m, red, green, blue);
+    return FilledFineIndex(&m, red, green, blue);
 }
 
-bool FineMapComplete() {
-    const FineMap* m = Q().fineMap;
-    return m && Q().lookup == Lookup::Fine && m->complete;
+bool FineMapComplete(State& q) {
+    const FineMap* m = q.fineMap;
+    return m && q.lookup == Lookup::Fine && m->complete;
 }
 
-void FreeRefinement() {
-    State& q = Q();
+void FreeRefinement(State& q) {
     std::free(q.fine);
     if (q.fineMap) std::free(q.fineMap->lists);
     std::free(q.fineMap);

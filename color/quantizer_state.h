@@ -1,5 +1,6 @@
-// The state of the one quantizer, shared by its source files (counting and median cut,
-// inverse map and row mapping). Nothing outside color/quantizer_*.cpp includes this.
+// The state of one quantizer (one conversion), shared by its source files (counting and
+// median cut, inverse map and row mapping), and handed to every function that reads or
+// changes it. Nothing outside color/quantizer_*.cpp includes this.
 #pragma once
 #include "color/quantizer.h"
 
@@ -181,43 +182,41 @@ struct State {
     bool rightToLeft = false;
 };
 
-State& Q();
-
 // Empties the store (an empty store is both an empty histogram and an empty cache).
-void ClearStore();
+void ClearStore(State& q);
 // Adds the counting lanes into the store's cells.
-void MergeCountLanes();
+void MergeCountLanes(State& q);
 // Prepares the store for lookups in the current map.
-inline void UseStoreAsCache() {
-    if (Q().store == Store::Counts) ClearStore();
-    Q().store = Store::Cache;
+inline void UseStoreAsCache(State& q) {
+    if (q.store == Store::Counts) ClearStore(q);
+    q.store = Store::Cache;
 }
 // Colour tracking (quantizer_exact.cpp): forgets the counted colours; adds those of a
 // row; the exact colour map when the counted colours fit in n entries (false otherwise);
 // the index of a colour in an exact map, or -1.
-void ForgetDistinctColours();
-void TrackRgbRow(const uint8_t* bgrRow, int width);
-void TrackIndexRow(const uint8_t* indexRow, int width);
-bool SelectExactColors(int n);
-inline int ExactIndexOf(uint32_t key) {
-    return ExactIndexIn(Q().exact, key);
+void ForgetDistinctColours(State& q);
+void TrackRgbRow(State& q, const uint8_t* bgrRow, int width);
+void TrackIndexRow(State& q, const uint8_t* indexRow, int width);
+bool SelectExactColors(State& q, int n);
+inline int ExactIndexOf(State& q, uint32_t key) {
+    return ExactIndexIn(q.exact, key);
 }
 
 // Refinement (quantizer_refine.cpp): starts the finer histogram when the setting asks
 // for it; counts rows into it; adds the pixels counted per source entry; refines the
 // colour map SelectColors has just built; the finer inverse map of a colour; frees it all.
-void BeginFineCounting();
-void FineRgbRow(const uint8_t* bgrRow, int width);
-void FineIndexRow(const uint8_t* indexRow, int width);
-void FlushSourceCounts();
-void ForgetFineCounts();
-bool RefineColorMap();
-void FreeRefinement();
+void BeginFineCounting(State& q);
+void FineRgbRow(State& q, const uint8_t* bgrRow, int width);
+void FineIndexRow(State& q, const uint8_t* indexRow, int width);
+void FlushSourceCounts(State& q);
+void ForgetFineCounts(State& q);
+bool RefineColorMap(State& q);
+void FreeRefinement(State& q);
 // True when every block of the refined map is filled: lookups then only read it, and can
 // run on several threads at once.
-bool FineMapComplete();
+bool FineMapComplete(State& q);
 // Fills a block of the finer map; returns the index of the given colour.
-int FillFineBlock(int red, int green, int blue);
+int FillFineBlock(State& q, int red, int green, int blue);
 // The index in a map whose block of the colour is filled.
 inline int FilledFineIndex(const FineMap* map, int red, int green, int blue) {
     int block = FineBlockOf(red, green, blue);
@@ -225,26 +224,27 @@ inline int FilledFineIndex(const FineMap* map, int red, int green, int blue) {
     if (!((map->shared[block] >> (slot & 63)) & 1)) return map->index[slot];
     return NearestOfList(map, map->listAt[slot], red, green, blue);
 }
-inline int FineIndex(const FineMap* map, int red, int green, int blue) {
+inline int FineIndex(State& q, int red, int green, int blue) {
+    const FineMap* map = q.fineMap;
     int block = FineBlockOf(red, green, blue);
-    if (!map->filled[block]) return FillFineBlock(red, green, blue);
+    if (!map->filled[block]) return FillFineBlock(q, red, green, blue);
     int slot = FineSlotOf(block, red, green, blue);
     if (!((map->shared[block] >> (slot & 63)) & 1)) return map->index[slot];
     return NearestOfList(map, map->listAt[slot], red, green, blue);
 }
 // Index of the nearest entry of a refined map.
-inline int FineLookup(int red, int green, int blue) {
-    return FineIndex(Q().fineMap, red, green, blue);
+inline int FineLookup(State& q, int red, int green, int blue) {
+    return FineIndex(q, red, green, blue);
 }
 
 // Forgets the mapped indices of the source palette (the map or the cache changed).
-void ForgetSourceIndices();
+void ForgetSourceIndices(State& q);
 // Fills the 4x4x4-cell block that holds the given cell; returns the cell's value.
-int FillInverseBlock(int cell);
+int FillInverseBlock(State& q, int cell);
 // Inverse-map value (index + 1) of a cell, filling its block on first use.
-inline int LookupCell(int cell) {
-    int v = Q().cells[cell];
-    return v ? v : FillInverseBlock(cell);
+inline int LookupCell(State& q, int cell) {
+    int v = q.cells[cell];
+    return v ? v : FillInverseBlock(q, cell);
 }
 
 } // namespace quantizer_detail

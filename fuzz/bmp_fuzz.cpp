@@ -2,7 +2,6 @@
 // the last byte picks, a quiet preview, and for pictures that read, a write in both
 // layouts and a second read that must give the same pixels back.
 #include "codecs/bmp_codec.h"
-#include "color/quantizer.h"
 #include "fuzz_support.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
@@ -19,8 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzsupport::Init();
         // Small blocks keep the runs fast; the refusal of larger ones is what is tested.
         SetAllocationCeiling(uint64_t(16) << 20);
-        InitQuantizer();
-        BuildClampTable();
         ready = true;
     }
     const uint8_t mode = size > 0 ? data[size - 1] : 0;

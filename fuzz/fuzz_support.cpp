@@ -2,7 +2,6 @@
 
 #include "codecs/codec_table.h"
 #include "codecs/pcx_pnm_tga_io.h"
-#include "color/quantizer.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
 #include "settings/settings.h"
@@ -146,7 +145,6 @@ int RunStreamCodecInput(const Codec& codec, const uint8_t* data, size_t size) {
         // Pictures of a few megabytes reach every path; larger headers meet the ceiling
         // instead of zero-filling hundreds of megabytes on every run.
         SetAllocationCeiling(uint64_t(16) << 20);
-        InitQuantizer();
         ready = true;
     }
     // The last byte also picks the load mode: none, the fixed palette or a built one.
@@ -170,7 +168,6 @@ int RunFileCodecInput(const Codec& codec, const uint8_t* data, size_t size) {
     if (!ready) {
         Init();
         SetAllocationCeiling(uint64_t(16) << 20);
-        InitQuantizer();
         ready = true;
     }
     const uint8_t mode = size > 0 ? data[size - 1] : 0;

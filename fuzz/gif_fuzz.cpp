@@ -2,7 +2,6 @@
 // quiet preview from a memory stream, and for pictures that read, a write and a second
 // read that must give the same pixels back.
 #include "codecs/gif_codec.h"
-#include "color/quantizer.h"
 #include "fuzz_support.h"
 #include "platform/steering.h"
 #include "settings/settings.h"
@@ -11,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = false;
     if (!ready) {
         fuzzsupport::Init();
-        InitQuantizer();
         ready = true;
     }
     // The last byte also picks the load mode, so that the fixed-palette path is fuzzed.

@@ -2,7 +2,6 @@
 // picked by the last byte), a quiet preview, and for pictures that read, an LZW write
 // and a second read that must give the same pixels back.
 #include "codecs/tiff_codec.h"
-#include "color/quantizer.h"
 #include "fuzz_support.h"
 #include "platform/kernel.h"
 #include "platform/steering.h"
@@ -15,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // As for the other decoders: pictures of a few megabytes reach every path, larger
         // headers meet the ceiling instead of filling hundreds of megabytes each run.
         SetAllocationCeiling(uint64_t(16) << 20);
-        InitQuantizer();
         ready = true;
     }
     const uint8_t mode = size > 0 ? data[size - 1] : 0;

@@ -174,6 +174,24 @@ void AbandonReplacement(FileReplacement& r) {
     r.temporary.clear();
 }
 
+bool FillReplacement(int fd, const FileReplacement& r, const void* bytes, size_t size) {
+    const char* p = static_cast<const char*>(bytes);
+    bool ok = true;
+    while (ok && size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+        } else {
+            p += n;
+            size -= size_t(n);
+        }
+    }
+    if (ok && steering::ReplacementWriteFails(r.target)) ok = false;
+    if (close(fd) != 0) ok = false;
+    return ok;
+}
+
 bool CanReplace(const std::string& path) {
     const std::string target = ResolveTarget(path);
     if (target.empty()) return false;

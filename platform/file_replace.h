@@ -13,6 +13,7 @@
 // The halves may run on different threads: the temporary file made and filled on one,
 // the rename on another.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <sys/stat.h>
 
@@ -37,6 +38,12 @@ int BeginReplacement(const std::string& path, FileReplacement& replacement);
 bool FinishReplacement(FileReplacement& replacement);
 // Removes a temporary file that will not be renamed.
 void AbandonReplacement(FileReplacement& replacement);
+
+// Writes `size` bytes into the temporary file through the descriptor BeginReplacement
+// gave and closes that descriptor; false when a write or the close failed, or when test
+// steering makes writes to this target fail as on a full disk (the caller then abandons
+// the replacement).
+bool FillReplacement(int fd, const FileReplacement& replacement, const void* bytes, size_t size);
 
 // Whether a replacement of `path` can be made: an existing target must be a writable
 // regular file in a writable folder, a new one needs a writable folder.

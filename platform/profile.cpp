@@ -3,6 +3,7 @@
 // an optional UTF-8 byte-order mark, the first of duplicate keys winning, and writes
 // that keep every other line in place. A parsed copy of each file is cached; the call
 // with every argument null drops the cache.
+#include "platform/file_replace.h"
 #include "platform/kernel.h"
 #include "platform/text.h"
 
@@ -134,39 +135,28 @@ ProfileFile& Get(const std::string& path) {
     return pf;
 }
 
-// A file kept as a link (dotfile managers do that) is rewritten at its target, so
-// the link survives.
-std::string WriteTarget(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) return resolved;
-    return path;
-}
-
 bool Store(const std::string& path, ProfileFile& pf) {
     pf.indexed = false; // the lines changed
-    // Write to a temporary file beside the target and rename it over, so that a
-    // failed write never leaves a half-written settings file.
     if (!pf.writable) {
         cache.erase(path);
         return false;
     }
-    std::string target = WriteTarget(path);
-    std::string tmp = target + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        cache.erase(path);
-        return false;
-    }
-    struct stat old{};
-    if (stat(target.c_str(), &old) == 0) fchmod(fileno(f), old.st_mode & 07777);
-    bool ok = true;
+    // The whole file replaces the old one or nothing happens: a full disk or a crash
+    // never leaves half a settings file, and a file kept as a link (dotfile managers do
+    // that) is replaced at its target, so the link survives.
+    std::string text;
     for (const std::string& l : pf.lines) {
-        if (std::fwrite(l.data(), 1, l.size(), f) != l.size() || std::fputc('\n', f) == EOF)
-            ok = false;
+        text += l;
+        text += '\n';
     }
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    FileReplacement replacement;
+    const int fd = BeginReplacement(path, replacement);
+    bool ok = fd >= 0;
+    if (ok && !FillReplacement(fd, replacement, text.data(), text.size())) {
+        AbandonReplacement(replacement);
+        ok = false;
+    }
+    if (!ok || !FinishReplacement(replacement)) {
         cache.erase(path);
         return false;
     }

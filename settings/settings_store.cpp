@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "settings/settings_output.h"
 #include "platform/busy_host.h"
+#include "platform/file_replace.h"
 #include "platform/interface_scale.h"
 #include "platform/program_hosts.h"
 #include "platform/kernel.h"
@@ -278,45 +279,10 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// A settings file kept as a link (dotfile managers do that) is replaced at its target.
-std::string WriteTarget(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) return resolved;
-    return path;
-}
-
-void SyncFolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
-// Writes `text` as a complete file that is on the disk before the call returns.
-bool WriteWholeFile(const std::string& path, const std::string& text, const std::string& like) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    struct stat old {};
-    if (stat(like.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += size_t(n);
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    return ok;
-}
-
-// The whole file, built in memory, written beside the target and renamed over it. A
-// foreign file is kept as ".bak" first. Nothing is touched when the write fails.
+// The whole file, built in memory, replaces the old one complete or not at all (a full
+// disk or a crash never leaves half of it); a file kept as a link (dotfile managers do
+// that) is replaced at its target. A foreign file is kept as ".bak" first. Nothing is
+// touched when the write fails.
 bool RewriteSettingsFile(const std::string& path, bool keepForeignCopy) {
     ProfileBatch batch;
     SettingsOutput out{nullptr, &batch};
@@ -327,22 +293,18 @@ bool RewriteSettingsFile(const std::string& path, bool keepForeignCopy) {
     WriteFilters(out);
     WriteMacroSets(out);
 
-    std::string target = WriteTarget(path);
+    const std::string& text = batch.Text();
+    FileReplacement replacement;
     // Only a regular file is ever replaced: never a FIFO or a device the name leads to.
-    struct stat st {};
-    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        Flush(path);
-        return false;
-    }
-    std::string fresh = target + ".new";
-    bool ok = CreateFolderOf(target) && WriteWholeFile(fresh, batch.Text(), target);
+    const int fd = CreateFolderOf(path) ? BeginReplacement(path, replacement) : -1;
+    bool ok = fd >= 0 && FillReplacement(fd, replacement, text.data(), text.size());
+    const std::string& target = replacement.target;
     if (ok && keepForeignCopy && Exists(target))
         ok = std::rename(target.c_str(), (target + ".bak").c_str()) == 0;
-    if (ok) ok = std::rename(fresh.c_str(), target.c_str()) == 0;
     if (ok)
-        SyncFolderOf(target);
+        ok = FinishReplacement(replacement);
     else
-        std::remove(fresh.c_str());
+        AbandonReplacement(replacement);
     Flush(path);
     return ok;
 }

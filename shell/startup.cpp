@@ -72,7 +72,6 @@ bool Exiting() {
 namespace {
 bool shutdownDone = false;
 bool exitDeferred = false;
-bool quantizerReady = false;
 bool classesRegistered = false;
 
 constexpr const char* kMainClass = "TAMSO";
@@ -201,10 +200,8 @@ bool StartUp(HINSTANCE instance, HINSTANCE previous, const std::vector<std::stri
     std::string cwd;
     if (CurrentDirectory(cwd)) SetFileDirectory(cwd);
 
-    // 6. Working memory of the modules.
-    if (!InitQuantizer()) return Fail("Not enough memory !");
-    quantizerReady = true;
-    BuildClampTable();
+    // 6. Working memory of the modules: none held for the session, each colour
+    // conversion makes its own quantizer.
 
     // 7. The main window; its WM_CREATE keeps the menu.
     HWND main = CreateWindow(kMainClass, kProductCaption, WS_OVERLAPPEDWINDOW, 10, 10, 300, 300,
@@ -395,9 +392,6 @@ void ReleaseShellState() {
         UnregisterClass(kFullClass, hInstance);
         classesRegistered = false;
     }
-    // The modules' working memory.
-    if (quantizerReady) FreeQuantizer();
-    quantizerReady = false;
     FreePrinter();
     if (iconImage) {
         iconImage->Clear();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,14 @@ std::string TempDir(const std::string& tag) {
     std::string dir = Root().path + "/" + tag + "-" + std::to_string(++counter);
     fs::create_directories(dir);
     return dir;
+}
+
+std::vector<std::string> FolderNames(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 int Run(const std::string& command, std::string* output) {

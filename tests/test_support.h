@@ -8,6 +8,8 @@
 namespace testsupport {
 // A fresh folder under the build's temporary area, removed at exit.
 std::string TempDir(const std::string& tag);
+// The names in a folder, sorted (links are listed, not followed).
+std::vector<std::string> FolderNames(const std::string& dir);
 // Runs a shell command; returns its exit status. Output goes to `output` when given.
 int Run(const std::string& command, std::string* output = nullptr);
 // ImageMagick's convert; when it is not installed, the calling test fails and "" is

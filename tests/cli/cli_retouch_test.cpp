@@ -65,11 +65,10 @@ class CliRetouch : public ::testing::Test {
         ASSERT_EQ(testsupport::Run(im + " " + dir + "/photo.ppm -colors 12 -type palette bmp3:" + dir +
                                    "/pal.bmp"),
                   0);
-        ASSERT_EQ(testsupport::Run(im + " " + dir + "/photo.ppm -colors 40 -type palette -compress none bmp3:" + dir +
-                                   "/pal40.bmp"),
+        ASSERT_EQ(testsupport::Run(im + " " + dir +
+                                   "/photo.ppm -colors 40 -type palette -compress none bmp3:" +
+                                   dir + "/pal40.bmp"),
                   0);
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
         displayClass = 2;
         // A settings file of our own with a custom filter 12 and a set that uses it.
         SetWindowsDirectoryOverride(dir);
@@ -96,10 +95,7 @@ class CliRetouch : public ::testing::Test {
         settings.NeedQuantizeRead = 0;
         settings.UseSysPalette = 0;
     }
-    void TearDown() override {
-        SetSettingsFile("");
-        FreeQuantizer();
-    }
+    void TearDown() override { SetSettingsFile(""); }
     Result Run(const std::string& args) {
         Result r;
         std::string errFile = dir + "/stderr.txt";

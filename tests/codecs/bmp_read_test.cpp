@@ -28,8 +28,6 @@ using testsupport::WriteFile;
 class BmpRead : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
         saved = settings;
         settings.NeedQuantizeRead = 0;
         settings.UseSysPalette = 0;

@@ -14,8 +14,6 @@ class DetectOrder : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(testsupport::ImConvert().empty());
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
         saved = settings;
         settings.ResizeOnLoad = 101;
         settings.NeedQuantizeRead = 0;

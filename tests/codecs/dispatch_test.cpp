@@ -35,8 +35,6 @@ using testsupport::WriteFile;
 class Dispatch : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
         saved = settings;
         settings.ResizeOnLoad = 101;
         settings.NeedQuantizeRead = 0;

@@ -317,7 +317,6 @@ TEST_F(GifRead, ProbeReportsTypeAndSize) {
 }
 
 TEST_F(GifRead, QuantizeOnLoadToTheFixedPalette) {
-    ASSERT_TRUE(InitQuantizer());
     std::string path = Tool("q.gif", Convert() + " -size 40x20 xc:'#F01010' -fill '#1010F0' "
                                                  "-draw 'rectangle 20,0 39,19' -colors 4 %o");
     settings.NeedQuantizeRead = 1;

@@ -264,7 +264,6 @@ TEST_F(GifWrite, OpaqueOriginSurvivesOtherLoadsAndEndsWithTheNextPicture) {
 }
 
 TEST_F(GifWrite, TrueColourIsReducedToAPaletteCopy) {
-    ASSERT_TRUE(InitQuantizer());
     DIBImage image;
     ASSERT_TRUE(image.Create(120, 80, true));
     image.Lock();
@@ -330,7 +329,6 @@ TEST_F(GifWrite, CancelRemovesTheOutput) {
 // A cancelled save of a true-colour picture (reduced to a palette copy first) is the
 // user's: no message, no file, the picture untouched.
 TEST_F(GifWrite, CancelOfATrueColourSaveSaysNothing) {
-    ASSERT_TRUE(InitQuantizer());
     DIBImage image;
     ASSERT_TRUE(image.Create(300, 200, true));
     image.Lock();

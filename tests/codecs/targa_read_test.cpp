@@ -287,7 +287,6 @@ TEST_F(TargaRead, ProbeChecksTheHeader) {
 // built one. The last packet of the file runs past the last pixel; the second pass must
 // start with a clean packet state.
 TEST_F(TargaRead, QuantizesWhileLoading) {
-    ASSERT_TRUE(InitQuantizer());
     const uint8_t colors[4][3] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 255}};
     std::vector<uint8_t> data, expected;
     const int width = 8, height = 6;

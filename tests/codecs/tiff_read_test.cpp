@@ -6,6 +6,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -294,6 +295,11 @@ TEST_F(TiffRead, ManyChunksDecodeAsOnOneThread) {
     std::string bigPal = dir + "/big-pal.tif";
     Tool(ImConvert() + " rose: -resize 400x300! -colors 100 -type palette -compress none " +
          Q(bigPal));
+    // Rows shorter than the picture's (padded to 4 bytes), and strips of odd heights with a
+    // shorter one last.
+    std::string odd = dir + "/odd-rgb.tif", oddGrey = dir + "/odd-grey-source.tif";
+    Tool(ImConvert() + " rose: -resize 401x299! -compress none " + Q(odd));
+    Tool(ImConvert() + " rose: -resize 401x299! -colorspace gray -compress none " + Q(oddGrey));
     const struct {
         const char* name;
         std::string path;
@@ -306,6 +312,9 @@ TEST_F(TiffRead, ManyChunksDecodeAsOnOneThread) {
         {"YCbCr JPEG strips", Tiffcp("big-jpeg", "-c jpeg -r 16", big), false, 0},
         {"YCbCr JPEG tiles", Tiffcp("big-jpeg-tiles", "-c jpeg -t -w 32 -l 32", big), false, 0},
         {"palette LZW", Tiffcp("big-pal-lzw", "-c lzw -r 2", bigPal), true, 1},
+        {"odd width, Deflate strips of 7 rows", Tiffcp("odd-zip", "-c zip -r 7", odd), false, 0},
+        {"odd width, one-row strips", Tiffcp("odd-lzw", "-c lzw -r 1", odd), false, 0},
+        {"odd width, grey strips of 8 rows", Tiffcp("odd-grey", "-c lzw -r 8", oddGrey), true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -469,6 +478,12 @@ TEST_F(TiffRead, HostileFilesEndInAMessage) {
     badCount.Long(273, 8);
     badCount.Long(279, 0xFFFFFF00u);
 
+    TiffBuilder absurdCount = Grey(64, 64); // PackBits: libtiff keeps the count it is given
+    absurdCount.Short(259, 32773);
+    absurdCount.pixels.assign(64, 9);
+    absurdCount.Long(273, 8);
+    absurdCount.Long(279, 64u << 20);
+
     TiffBuilder zeroTile = Grey(64, 64);
     zeroTile.Long(322, 0);
     zeroTile.Long(323, 16);
@@ -482,6 +497,13 @@ TEST_F(TiffRead, HostileFilesEndInAMessage) {
     giantTile.Long(324, 8);
     giantTile.Long(325, 64);
     giantTile.pixels.assign(64, 0);
+
+    TiffBuilder bigTile = Grey(64, 64);
+    bigTile.Long(322, 16384);
+    bigTile.Long(323, 16384);
+    bigTile.Long(324, 8);
+    bigTile.Long(325, 64);
+    bigTile.pixels.assign(64, 0);
 
     std::vector<uint8_t> cut = ReadFile(rgb);
     cut.resize(cut.size() / 2);
@@ -497,8 +519,12 @@ TEST_F(TiffRead, HostileFilesEndInAMessage) {
         {"30000 x 30000", huge.Build(), "Not enough memory !"},
         {"60000 samples", manySamples.Build(), "Not enough memory !"},
         {"strip byte count beyond the file", badCount.Build(false), nullptr},
+        {"64 MiB for a strip of 4 KiB", absurdCount.Build(false),
+         "TIFF: Strip 0 claims 67108864 bytes for 4096 bytes of pixels"},
         {"tile width 0", zeroTile.Build(false), nullptr},
         {"tile of 2^60 pixels", giantTile.Build(false), nullptr},
+        {"tile of 256 MiB", bigTile.Build(false),
+         "TIFF: Tiles of 16384 x 16384 pixels are too large to read"},
         {"truncated", cut, nullptr},
         {"width 0", noWidth.Build(), nullptr},
     };
@@ -520,6 +546,83 @@ TEST_F(TiffRead, HostileFilesEndInAMessage) {
         int r = TiffCodec::ReadPreview(image, nullptr, 50, 50);
         EXPECT_EQ(r, image.HasBlock() ? 1 : 2);
         EXPECT_TRUE(ShownTexts().empty());
+    }
+}
+
+// 8-bit CMYK is converted as libtiff's RGBA interface converts it, byte for byte, in
+// strips read on one thread or several, in tiles, and with an alpha sample beside the inks.
+TEST_F(TiffRead, CmykAsLibtiffsRgbaInterfaceConvertsIt) {
+    std::string big = dir + "/cmyk-source.tif";
+    Tool(ImConvert() + " rose: -resize 400x300! -colorspace CMYK -compress none " + Q(big));
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"ImageMagick's strips", Convert("cmyk-im", "-colorspace CMYK -compress lzw")},
+        {"many LZW strips", Tiffcp("cmyk-many", "-c lzw -r 5", big)},
+        {"Deflate tiles", Tiffcp("cmyk-tiles", "-c zip -t -w 64 -l 48", big)},
+        {"with alpha", Convert("cmyk-alpha", "-colorspace CMYK -alpha set -compress zip")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIFF* t = TIFFOpen(c.path.c_str(), "r");
+        ASSERT_NE(t, nullptr);
+        uint32_t w = 0, h = 0;
+        TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+        std::vector<uint32_t> raster(size_t(w) * h);
+        ASSERT_TRUE(TIFFReadRGBAImageOriented(t, w, h, raster.data(), ORIENTATION_TOPLEFT, 1));
+        TIFFClose(t);
+        std::vector<uint8_t> expected;
+        for (uint32_t p : raster)
+            expected.insert(expected.end(), {uint8_t(TIFFGetR(p)), uint8_t(TIFFGetG(p)),
+                                             uint8_t(TIFFGetB(p))});
+        ASSERT_TRUE(Read(c.path)) << (ShownTexts().empty() ? "" : ShownTexts()[0]);
+        EXPECT_EQ(ImageRgb(image), expected);
+    }
+}
+
+// libtiff holds a strip's compressed bytes beside the picture, on every handle that reads:
+// the bound on all memory (tamso-cli --max-memory) counts them too, and on several
+// threads only as many handles read as fit.
+TEST_F(TiffRead, TheBoundOnAllMemoryCountsLibtiffsBuffers) {
+    std::string big = dir + "/bound-rgb.tif";
+    Tool(ImConvert() + " rose: -resize 400x300! -compress none " + Q(big));
+    struct Case {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"one strip", Tiffcp("bound-one", "-c lzw -r 300", big)},
+        {"many strips", Tiffcp("bound-many", "-c lzw -r 5", big)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Read(c.path));
+        const std::vector<uint8_t> unbounded = ImageRgb(image);
+        TIFF* t = TIFFOpen(c.path.c_str(), "r");
+        ASSERT_NE(t, nullptr);
+        uint64_t raw = 0;
+        for (uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s)
+            raw = std::max(raw, TIFFGetStrileByteCount(t, s));
+        TIFFClose(t);
+        image.Clear();
+        const uint64_t picture = 40 + uint64_t(400 * 3) * 300;
+        const uint64_t huge = uint64_t(1) << 40;
+        SetHeldMemoryCeiling(huge);
+        const uint64_t held = huge - HeldMemoryLeft();
+
+        SetHeldMemoryCeiling(held + picture + raw / 2);
+        steering::ClearShownMessageBoxes();
+        EXPECT_FALSE(Read(c.path));
+        EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Not enough memory !"});
+        image.Clear();
+
+        // Room for one handle's bytes and its rows: read, as without the bound.
+        SetHeldMemoryCeiling(held + picture + raw + 8 * 1024);
+        steering::ClearShownMessageBoxes();
+        EXPECT_TRUE(Read(c.path)) << (ShownTexts().empty() ? "" : ShownTexts()[0]);
+        EXPECT_EQ(ImageRgb(image), unbounded);
+        SetHeldMemoryCeiling(0);
     }
 }
 

@@ -120,14 +120,10 @@ Rgb Photo(int x, int y) {
 
 class ColorDepth : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(InitQuantizer());
-        saved = settings;
-    }
+    void SetUp() override { saved = settings; }
     void TearDown() override {
         settings = saved;
         steering::ResetAllocationFailures();
-        FreeQuantizer();
     }
     Settings saved;
 };

@@ -15,12 +15,7 @@ namespace {
 
 class ImageFilterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
-        displayClass = 2;
-    }
-    void TearDown() override { FreeQuantizer(); }
+    void SetUp() override { displayClass = 2; }
 };
 
 ImageFilter Filter(std::array<int, 25> matrix, int divisor = 1, int bias = 0, bool r = true,

@@ -36,8 +36,6 @@ MacroSet SetOf(std::initializer_list<MacroStep> steps) {
 class MacroTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
         displayClass = 2;
         settings = Settings{};
         dir = testsupport::TempDir("macro");
@@ -50,7 +48,6 @@ class MacroTest : public ::testing::Test {
         testPicture.Clear();
         steering::ResetAllocationFailures();
         SetSettingsFile("");
-        FreeQuantizer();
     }
     std::string dir;
 };

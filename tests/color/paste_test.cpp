@@ -10,11 +10,7 @@ namespace {
 
 class Paste : public Geometry {
   protected:
-    void SetUp() override {
-        Geometry::SetUp();
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
-    }
+    void SetUp() override { Geometry::SetUp(); }
 };
 
 TEST_F(Paste, FailedAllocationLeavesThePictureAlone) {

@@ -49,31 +49,31 @@ std::vector<uint8_t> RowOf(const std::vector<Rgb>& colours) {
 }
 
 // Maps the row plainly and dithered and checks that every pixel keeps its colour.
-void ExpectEveryPixelKeepsItsColour(const std::vector<uint8_t>& row, const char* what) {
+void ExpectEveryPixelKeepsItsColour(Quantizer& q, const std::vector<uint8_t>& row,
+                                    const char* what) {
     int w = int(row.size() / 3);
     std::vector<uint8_t> plain(w), dithered(w);
-    MapRgbRow(row.data(), plain.data(), w);
-    ResetDither();
+    q.MapRgbRow(row.data(), plain.data(), w);
+    q.ResetDither();
     for (int pass = 0; pass < 3; ++pass) { // both directions
-        DitherRgbRow(row.data(), dithered.data(), w);
+        q.DitherRgbRow(row.data(), dithered.data(), w);
         ASSERT_EQ(dithered, plain) << what << " pass " << pass;
     }
     for (int x = 0; x < w; ++x) {
         Rgb in{row[3 * x + 2], row[3 * x + 1], row[3 * x]};
-        ASSERT_LT(plain[x], ColorCount()) << what;
-        ASSERT_EQ(EntryOf(ColorMap()[plain[x]]), in) << what << " x " << x;
-        ASSERT_EQ(EntryOf(ColorMap()[MapColor(in.r, in.g, in.b)]), in) << what;
+        ASSERT_LT(plain[x], q.ColorCount()) << what;
+        ASSERT_EQ(EntryOf(q.ColorMap()[plain[x]]), in) << what << " x " << x;
+        ASSERT_EQ(EntryOf(q.ColorMap()[q.MapColor(in.r, in.g, in.b)]), in) << what;
     }
 }
 
 class ExactPalette : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
-        ClearHistogram();
+        ASSERT_TRUE(q.Ready());
+        q.ClearHistogram();
     }
-    void TearDown() override { FreeQuantizer(); }
+    Quantizer q;
 };
 
 TEST_F(ExactPalette, LayoutKeepsTheFixedColoursWhereTheColoursFitBesideThem) {
@@ -122,14 +122,14 @@ TEST_F(ExactPalette, LayoutKeepsTheFixedColoursWhereTheColoursFitBesideThem) {
         {"256 greys, 256", 256, greys, greys},
     };
     for (const Case& c : cases) {
-        ClearHistogram();
+        q.ClearHistogram();
         std::vector<uint8_t> row = RowOf(c.colours);
-        AddRgbRow(row.data(), int(row.size() / 3));
-        SelectColors(c.n);
-        ASSERT_EQ(ColorCount(), int(c.expected.size())) << c.what;
+        q.AddRgbRow(row.data(), int(row.size() / 3));
+        q.SelectColors(c.n);
+        ASSERT_EQ(q.ColorCount(), int(c.expected.size())) << c.what;
         for (size_t i = 0; i < c.expected.size(); ++i)
-            ASSERT_EQ(EntryOf(ColorMap()[i]), c.expected[i]) << c.what << " entry " << i;
-        ExpectEveryPixelKeepsItsColour(row, c.what);
+            ASSERT_EQ(EntryOf(q.ColorMap()[i]), c.expected[i]) << c.what << " entry " << i;
+        ExpectEveryPixelKeepsItsColour(q, row, c.what);
     }
 }
 
@@ -138,12 +138,12 @@ TEST_F(ExactPalette, OneColourMoreThanThePaletteHoldsGoesToTheMedianCut) {
     for (int i = 0; i < 41; ++i)
         colours.push_back({i, 2 * i, 100});
     std::vector<uint8_t> row = RowOf(colours);
-    AddRgbRow(row.data(), 123);
-    SelectColors(40);
+    q.AddRgbRow(row.data(), 123);
+    q.SelectColors(40);
     // The median cut gives means of cell centres: neighbours in one cell share an entry.
     int exact = 0;
     for (const Rgb& c : colours)
-        exact += EntryOf(ColorMap()[MapColor(c.r, c.g, c.b)]) == c;
+        exact += EntryOf(q.ColorMap()[q.MapColor(c.r, c.g, c.b)]) == c;
     EXPECT_LT(exact, 41);
 }
 
@@ -154,13 +154,13 @@ TEST_F(ExactPalette, PaletteSourcesAndMixedSourcesAreExact) {
     RGBQUAD second[3] = {Quad({200, 0, 7}), Quad({1, 2, 4}), Quad({201, 0, 7})};
     uint8_t rowA[6] = {0, 1, 2, 3, 2, 0}, rowB[4] = {0, 1, 2, 2};
     std::vector<uint8_t> rgb = RowOf({{33, 33, 33}, {34, 33, 33}});
-    SetSourcePalette(first, 4);
-    AddIndexRow(rowA, 6);
-    SetSourcePalette(second, 3);
-    AddIndexRow(rowB, 4);
-    AddRgbRow(rgb.data(), int(rgb.size() / 3));
-    SelectColors(256);
-    ExpectEveryPixelKeepsItsColour(rgb, "true colour");
+    q.SetSourcePalette(first, 4);
+    q.AddIndexRow(rowA, 6);
+    q.SetSourcePalette(second, 3);
+    q.AddIndexRow(rowB, 4);
+    q.AddRgbRow(rgb.data(), int(rgb.size() / 3));
+    q.SelectColors(256);
+    ExpectEveryPixelKeepsItsColour(q, rgb, "true colour");
     struct Source {
         const RGBQUAD* table;
         int entries;
@@ -171,13 +171,13 @@ TEST_F(ExactPalette, PaletteSourcesAndMixedSourcesAreExact) {
         const RGBQUAD* table = src.table;
         const uint8_t* row = src.row;
         int n = src.n;
-        SetSourcePalette(table, src.entries);
+        q.SetSourcePalette(table, src.entries);
         uint8_t plain[6], dithered[6];
-        MapIndexRow(row, plain, n);
-        ResetDither();
-        DitherIndexRow(row, dithered, n);
+        q.MapIndexRow(row, plain, n);
+        q.ResetDither();
+        q.DitherIndexRow(row, dithered, n);
         for (int x = 0; x < n; ++x) {
-            EXPECT_EQ(EntryOf(ColorMap()[plain[x]]), EntryOf(table[row[x]])) << x;
+            EXPECT_EQ(EntryOf(q.ColorMap()[plain[x]]), EntryOf(table[row[x]])) << x;
             EXPECT_EQ(dithered[x], plain[x]) << x;
         }
     }
@@ -189,33 +189,33 @@ TEST_F(ExactPalette, CountingAgainForgetsTheColoursOfTheLastCount) {
     for (int i = 0; i < 300; ++i)
         many.push_back({i % 256, i / 256, 5});
     std::vector<uint8_t> manyRow = RowOf(many);
-    AddRgbRow(manyRow.data(), int(manyRow.size() / 3));
-    ClearHistogram();
+    q.AddRgbRow(manyRow.data(), int(manyRow.size() / 3));
+    q.ClearHistogram();
     std::vector<uint8_t> two = RowOf({{17, 18, 19}, {18, 18, 19}});
-    AddRgbRow(two.data(), 6);
-    SelectColors(256);
-    ExpectEveryPixelKeepsItsColour(two, "after clearing");
+    q.AddRgbRow(two.data(), 6);
+    q.SelectColors(256);
+    ExpectEveryPixelKeepsItsColour(q, two, "after clearing");
 
     // Counting after a mapping starts afresh too.
     std::vector<uint8_t> other = RowOf({{60, 61, 62}});
-    AddRgbRow(other.data(), 3);
-    SelectColors(256);
-    EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{60, 61, 62}));
-    EXPECT_EQ(EntryOf(ColorMap()[9]), kBlack);
+    q.AddRgbRow(other.data(), 3);
+    q.SelectColors(256);
+    EXPECT_EQ(EntryOf(q.ColorMap()[8]), (Rgb{60, 61, 62}));
+    EXPECT_EQ(EntryOf(q.ColorMap()[9]), kBlack);
 }
 
 TEST_F(ExactPalette, AnInstalledPaletteIsLookedUpThroughTheCellsAgain) {
     std::vector<uint8_t> two = RowOf({{17, 18, 19}, {18, 18, 19}});
-    AddRgbRow(two.data(), 6);
-    SelectColors(256);
+    q.AddRgbRow(two.data(), 6);
+    q.SelectColors(256);
     // Installing the same map again changes nothing.
-    std::vector<RGBQUAD> same(ColorMap(), ColorMap() + 256);
-    InstallColorMap(same.data(), 256);
-    ExpectEveryPixelKeepsItsColour(two, "same map");
+    std::vector<RGBQUAD> same(q.ColorMap(), q.ColorMap() + 256);
+    q.InstallColorMap(same.data(), 256);
+    ExpectEveryPixelKeepsItsColour(q, two, "same map");
     // Another map: both colours share a cell and so an index, as mapping by cells does.
     RGBQUAD other[3] = {Quad({17, 18, 19}), Quad({18, 18, 19}), Quad(kWhite)};
-    InstallColorMap(other, 3);
-    EXPECT_EQ(MapColor(17, 18, 19), MapColor(18, 18, 19));
+    q.InstallColorMap(other, 3);
+    EXPECT_EQ(q.MapColor(17, 18, 19), q.MapColor(18, 18, 19));
 }
 
 TEST_F(ExactPalette, ReductionsOfFewColourPicturesAreExact) {

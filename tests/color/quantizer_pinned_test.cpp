@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -62,15 +64,10 @@ std::string HashOf(DIBImage& image) {
 class PinnedQuantizer : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
         saved = settings;
         MakePhoto(photo, 173, 131);
     }
-    void TearDown() override {
-        settings = saved;
-        FreeQuantizer();
-    }
+    void TearDown() override { settings = saved; }
     Settings saved;
     DIBImage photo;
 };
@@ -128,6 +125,55 @@ TEST_F(PinnedQuantizer, GifReductionAndRequantizingAPaletteKeepTheirBytes) {
     loaded.CopyFrom(photo);
     EXPECT_EQ(loaded.QuantizeForDisplay(false), 2);
     EXPECT_EQ(HashOf(loaded), "421b7619f90761b9");
+}
+
+// Each conversion has a quantizer of its own: conversions on several threads at once give
+// the bytes each gives alone, from true colour and from a palette, with the median cut and
+// with the refinement.
+TEST_F(PinnedQuantizer, ConversionsOnSeveralThreadsAtOnceGiveTheirSoloBytes) {
+    DIBImage palette;
+    ASSERT_TRUE(palette.QuantizeFrom(photo, 256, false, false));
+    settings.NeedQuantizeRead = 1;
+    settings.UseSysPalette = 0;
+    const int counts[] = {256, 200, 40, 17, 16, 9, 3, 2};
+    struct Round {
+        bool dither, refine;
+    } rounds[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(std::string(round.dither ? "dithered" : "plain") +
+                     (round.refine ? ", refined" : ""));
+        settings.UseDithering = round.dither ? 1 : 0;
+        settings.RefinePalette = round.refine ? 1 : 0;
+        // Jobs alternate between the photograph and the palette picture; every job works
+        // on a copy of its own, made beforehand on this thread.
+        const int jobs = 16;
+        auto copies = [&] {
+            std::vector<DIBImage> images(jobs);
+            for (int j = 0; j < jobs; ++j)
+                images[size_t(j)].CopyFrom(j % 2 ? palette : photo);
+            return images;
+        };
+        auto convert = [&](DIBImage& image, int job) {
+            const int n = counts[job % 8];
+            const int done =
+                job % 2 ? image.RequantizePalette(n, false) : image.QuantizeTrueColor(n, false);
+            return done == 2 ? HashOf(image) : std::string("failed");
+        };
+        std::vector<std::string> solo(jobs), together(jobs);
+        std::vector<DIBImage> alone = copies(), atOnce = copies();
+        for (int j = 0; j < jobs; ++j)
+            solo[size_t(j)] = convert(alone[size_t(j)], j);
+        std::vector<std::thread> threads;
+        for (int j = 0; j < jobs; ++j)
+            threads.emplace_back([&, j] { together[size_t(j)] = convert(atOnce[size_t(j)], j); });
+        for (std::thread& t : threads)
+            t.join();
+        for (int j = 0; j < jobs; ++j) {
+            EXPECT_NE(solo[size_t(j)], "failed") << j;
+            EXPECT_EQ(together[size_t(j)], solo[size_t(j)])
+                << "job " << j << ", " << counts[j % 8] << " colours";
+        }
+    }
 }
 
 } // namespace

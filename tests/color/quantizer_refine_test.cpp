@@ -72,15 +72,10 @@ size_t DistinctEntries(DIBImage& image) {
 class RefinedPalette : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
         saved = settings;
         MakePhoto(photo, 150, 110, 99);
     }
-    void TearDown() override {
-        settings = saved;
-        FreeQuantizer();
-    }
+    void TearDown() override { settings = saved; }
     // The picture reduced to n colours, with or without the refinement.
     void Reduce(DIBImage& out, int n, bool dither, bool refine) {
         settings.RefinePalette = refine ? 1 : 0;
@@ -139,12 +134,24 @@ TEST_F(RefinedPalette, EveryPaletteBuildIsRefined) {
 }
 
 TEST_F(RefinedPalette, ColoursMapToTheirNearestEntry) {
-    settings.RefinePalette = 1;
     DIBImage refined;
     Reduce(refined, 256, false, true);
-    // The map is still the refined one: look colours up and compare with every entry.
+    // The same refined map, built by a quantizer of the test's own: look colours up in it
+    // and compare with every entry.
+    settings.RefinePalette = 1;
+    Quantizer quantizer;
+    ASSERT_TRUE(quantizer.Ready());
+    ASSERT_TRUE(photo.Lock());
+    for (int y = 0; y < 110; ++y)
+        quantizer.AddRgbRow(photo.BitsPtr() + uint64_t(y) * photo.RowBytes(), 150);
+    photo.Unlock();
+    quantizer.SelectColors(256);
+    const RGBQUAD* map = quantizer.ColorMap();
+    ASSERT_TRUE(refined.Lock());
+    ASSERT_EQ(refined.NumColors(), quantizer.ColorCount());
+    EXPECT_EQ(std::memcmp(refined.ColorsPtr(), map, size_t(quantizer.ColorCount()) * 4), 0);
+    refined.Unlock();
     std::mt19937 random(5);
-    const RGBQUAD* map = ColorMap();
     for (int t = 0; t < 20000; ++t) {
         int r = int(random() % 256), g = int(random() % 256), b = int(random() % 256);
         // Near the picture's colours most of the time, where entries crowd.
@@ -158,12 +165,12 @@ TEST_F(RefinedPalette, ColoursMapToTheirNearestEntry) {
             return dr * dr + dg * dg + db * db;
         };
         int best = INT_MAX, first = -1;
-        for (int i = 0; i < ColorCount(); ++i)
+        for (int i = 0; i < quantizer.ColorCount(); ++i)
             if (distance(map[i]) < best) {
                 best = distance(map[i]);
                 first = i;
             }
-        ASSERT_EQ(MapColor(r, g, b), first) << r << "," << g << "," << b;
+        ASSERT_EQ(quantizer.MapColor(r, g, b), first) << r << "," << g << "," << b;
     }
 }
 

@@ -24,26 +24,6 @@ RGBQUAD Quad(int r, int g, int b) {
     return RGBQUAD{uint8_t(b), uint8_t(g), uint8_t(r), 0};
 }
 
-// Counts `n` pixels of one colour.
-void AddPixels(Rgb c, int n) {
-    std::vector<uint8_t> row;
-    for (int i = 0; i < n; ++i)
-        row.insert(row.end(), {uint8_t(c.b), uint8_t(c.g), uint8_t(c.r)});
-    AddRgbRow(row.data(), n);
-}
-// Counts `n` pixels in the cell of colour c, spread over the 512 colours of the cell: with
-// a few hundred of them the picture has more colours than any palette, so the palette
-// comes from the median cut of the cells.
-void AddCellPixels(Rgb c, int n) {
-    static unsigned next = 0;
-    std::vector<uint8_t> row;
-    for (int i = 0; i < n; ++i, ++next) {
-        int k = int(next % 512);
-        row.insert(row.end(), {uint8_t((c.b & ~7) | (k & 7)), uint8_t((c.g & ~7) | ((k >> 3) & 7)),
-                               uint8_t((c.r & ~7) | (k >> 6))});
-    }
-    AddRgbRow(row.data(), n);
-}
 // Centre value of cell c (the value a one-cell box gets).
 int Centre(int c) {
     return c * 8 + 4;
@@ -55,10 +35,31 @@ Rgb CellCentre(int r, int g, int b) {
 class Quantizer : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(InitQuantizer());
-        ClearHistogram();
+        ASSERT_TRUE(q.Ready());
+        q.ClearHistogram();
     }
-    void TearDown() override { FreeQuantizer(); }
+    // Counts `n` pixels of one colour.
+    void AddPixels(Rgb c, int n) {
+        std::vector<uint8_t> row;
+        for (int i = 0; i < n; ++i)
+            row.insert(row.end(), {uint8_t(c.b), uint8_t(c.g), uint8_t(c.r)});
+        q.AddRgbRow(row.data(), n);
+    }
+    // Counts `n` pixels in the cell of colour c, spread over the 512 colours of the cell: with
+    // a few hundred of them the picture has more colours than any palette, so the palette
+    // comes from the median cut of the cells.
+    void AddCellPixels(Rgb c, int n) {
+        static unsigned next = 0;
+        std::vector<uint8_t> row;
+        for (int i = 0; i < n; ++i, ++next) {
+            int k = int(next % 512);
+            row.insert(row.end(),
+                       {uint8_t((c.b & ~7) | (k & 7)), uint8_t((c.g & ~7) | ((k >> 3) & 7)),
+                        uint8_t((c.r & ~7) | (k >> 6))});
+        }
+        q.AddRgbRow(row.data(), n);
+    }
+    ::Quantizer q;
 };
 
 TEST_F(Quantizer, FixedPaletteIsTheSixteenColoursInOrder) {
@@ -66,69 +67,69 @@ TEST_F(Quantizer, FixedPaletteIsTheSixteenColoursInOrder) {
                               {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {128, 128, 128},
                               {192, 192, 192}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
                               {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-    EXPECT_EQ(UseVga16Palette(), 16);
-    EXPECT_EQ(ColorCount(), 16);
+    EXPECT_EQ(q.UseVga16Palette(), 16);
+    EXPECT_EQ(q.ColorCount(), 16);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(EntryOf(Vga16Palette()[i]), expected[i]) << i;
         EXPECT_EQ(Vga16Palette()[i].rgbReserved, 0);
-        EXPECT_EQ(EntryOf(ColorMap()[i]), expected[i]) << i;
+        EXPECT_EQ(EntryOf(q.ColorMap()[i]), expected[i]) << i;
     }
-    // SelectColors(16) ignores the histogram of a picture with more colours.
+    // q.SelectColors(16) ignores the histogram of a picture with more colours.
     AddCellPixels({10, 200, 30}, 300);
-    SelectColors(16);
-    EXPECT_EQ(ColorCount(), 16);
+    q.SelectColors(16);
+    EXPECT_EQ(q.ColorCount(), 16);
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(EntryOf(ColorMap()[i]), expected[i]) << i;
+        EXPECT_EQ(EntryOf(q.ColorMap()[i]), expected[i]) << i;
 }
 
 TEST_F(Quantizer, SmallCountsHaveBlackAndWhiteAtTheEnds) {
     for (int n : {-3, 0, 1, 2}) {
-        ClearHistogram();
+        q.ClearHistogram();
         AddCellPixels({100, 50, 20}, 300);
-        SelectColors(n);
-        ASSERT_EQ(ColorCount(), 2) << n;
-        EXPECT_EQ(EntryOf(ColorMap()[0]), (Rgb{0, 0, 0}));
-        EXPECT_EQ(EntryOf(ColorMap()[1]), (Rgb{255, 255, 255}));
+        q.SelectColors(n);
+        ASSERT_EQ(q.ColorCount(), 2) << n;
+        EXPECT_EQ(EntryOf(q.ColorMap()[0]), (Rgb{0, 0, 0}));
+        EXPECT_EQ(EntryOf(q.ColorMap()[1]), (Rgb{255, 255, 255}));
     }
-    ClearHistogram();
+    q.ClearHistogram();
     AddCellPixels({100, 50, 20}, 300);
-    SelectColors(3);
-    ASSERT_EQ(ColorCount(), 3);
-    EXPECT_EQ(EntryOf(ColorMap()[0]), (Rgb{0, 0, 0}));
-    EXPECT_EQ(EntryOf(ColorMap()[1]), (Rgb{100, 52, 20})); // the cell centres
-    EXPECT_EQ(EntryOf(ColorMap()[2]), (Rgb{255, 255, 255}));
+    q.SelectColors(3);
+    ASSERT_EQ(q.ColorCount(), 3);
+    EXPECT_EQ(EntryOf(q.ColorMap()[0]), (Rgb{0, 0, 0}));
+    EXPECT_EQ(EntryOf(q.ColorMap()[1]), (Rgb{100, 52, 20})); // the cell centres
+    EXPECT_EQ(EntryOf(q.ColorMap()[2]), (Rgb{255, 255, 255}));
 }
 
 TEST_F(Quantizer, SeventeenColoursPutOneBoxBetweenTheFixedHalves) {
     AddCellPixels({60, 70, 80}, 300);
-    SelectColors(17);
-    ASSERT_EQ(ColorCount(), 17);
+    q.SelectColors(17);
+    ASSERT_EQ(q.ColorCount(), 17);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(EntryOf(ColorMap()[i]), EntryOf(Vga16Palette()[i]));
-    EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{60, 68, 84}));
+        EXPECT_EQ(EntryOf(q.ColorMap()[i]), EntryOf(Vga16Palette()[i]));
+    EXPECT_EQ(EntryOf(q.ColorMap()[8]), (Rgb{60, 68, 84}));
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(EntryOf(ColorMap()[9 + i]), EntryOf(Vga16Palette()[8 + i]));
+        EXPECT_EQ(EntryOf(q.ColorMap()[9 + i]), EntryOf(Vga16Palette()[8 + i]));
 }
 
 TEST_F(Quantizer, OneCellImageStopsAfterTheFirstBoxAndLeavesTheRestBlack) {
     AddCellPixels({200, 100, 50}, 1000);
-    SelectColors(256);
-    ASSERT_EQ(ColorCount(), 256);
-    EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{204, 100, 52}));
+    q.SelectColors(256);
+    ASSERT_EQ(q.ColorCount(), 256);
+    EXPECT_EQ(EntryOf(q.ColorMap()[8]), (Rgb{204, 100, 52}));
     for (int i = 9; i < 248; ++i)
-        EXPECT_EQ(EntryOf(ColorMap()[i]), (Rgb{0, 0, 0})) << i;
+        EXPECT_EQ(EntryOf(q.ColorMap()[i]), (Rgb{0, 0, 0})) << i;
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(EntryOf(ColorMap()[248 + i]), EntryOf(Vga16Palette()[8 + i]));
+        EXPECT_EQ(EntryOf(q.ColorMap()[248 + i]), EntryOf(Vga16Palette()[8 + i]));
 }
 
 TEST_F(Quantizer, EmptyHistogramGivesDefinedColours) {
-    SelectColors(256); // no pixels at all: no box colour can be averaged
-    ASSERT_EQ(ColorCount(), 256);
+    q.SelectColors(256); // no pixels at all: no box colour can be averaged
+    ASSERT_EQ(q.ColorCount(), 256);
     for (int i = 8; i < 248; ++i)
-        EXPECT_EQ(EntryOf(ColorMap()[i]), (Rgb{0, 0, 0})) << i;
-    SelectColors(5);
-    EXPECT_EQ(EntryOf(ColorMap()[1]), (Rgb{0, 0, 0}));
-    EXPECT_EQ(MapColor(255, 255, 255), 4);
+        EXPECT_EQ(EntryOf(q.ColorMap()[i]), (Rgb{0, 0, 0})) << i;
+    q.SelectColors(5);
+    EXPECT_EQ(EntryOf(q.ColorMap()[1]), (Rgb{0, 0, 0}));
+    EXPECT_EQ(q.MapColor(255, 255, 255), 4);
 }
 
 TEST_F(Quantizer, FewerDistinctColoursThanRequestedAreKeptExactly) {
@@ -142,14 +143,14 @@ TEST_F(Quantizer, FewerDistinctColoursThanRequestedAreKeptExactly) {
             row.insert(row.end(), {uint8_t(c.b), uint8_t(c.g), uint8_t(c.r)});
     int width = int(row.size() / 3);
     for (int n : {256, 40, 12}) {
-        ClearHistogram();
-        AddRgbRow(row.data(), width);
-        SelectColors(n);
+        q.ClearHistogram();
+        q.AddRgbRow(row.data(), width);
+        q.SelectColors(n);
         std::vector<uint8_t> out(width);
-        MapRgbRow(row.data(), out.data(), width);
+        q.MapRgbRow(row.data(), out.data(), width);
         for (int x = 0; x < width; ++x) {
-            ASSERT_LT(out[x], ColorCount());
-            EXPECT_EQ(EntryOf(ColorMap()[out[x]]), colours[x % 7]) << "n " << n << " x " << x;
+            ASSERT_LT(out[x], q.ColorCount());
+            EXPECT_EQ(EntryOf(q.ColorMap()[out[x]]), colours[x % 7]) << "n " << n << " x " << x;
         }
     }
 }
@@ -160,15 +161,15 @@ TEST_F(Quantizer, CountsSaturateAt65535) {
     AddCellPixels({4, 4, 4}, 40000);
     AddCellPixels({4, 4, 4}, 30000);
     AddCellPixels({252, 4, 4}, 65535);
-    SelectColors(17);
-    EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{128, 4, 4}));
+    q.SelectColors(17);
+    EXPECT_EQ(EntryOf(q.ColorMap()[8]), (Rgb{128, 4, 4}));
     // Far beyond the limit, in one long row and in many short ones.
-    ClearHistogram();
+    q.ClearHistogram();
     AddCellPixels({4, 4, 4}, 300000);
     for (int i = 0; i < 70000; ++i)
         AddCellPixels({252, 4, 4}, 1);
-    SelectColors(17);
-    EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{128, 4, 4}));
+    q.SelectColors(17);
+    EXPECT_EQ(EntryOf(q.ColorMap()[8]), (Rgb{128, 4, 4}));
 }
 
 TEST_F(Quantizer, SplitAxisTiesGoToRedThenGreen) {
@@ -186,19 +187,19 @@ TEST_F(Quantizer, SplitAxisTiesGoToRedThenGreen) {
         {{0, 9, 0}, {8, 0, 0}, CellCentre(8, 0, 0)},
     };
     for (const Case& c : cases) {
-        ClearHistogram();
+        q.ClearHistogram();
         AddCellPixels(CellCentre(c.first.r, c.first.g, c.first.b), 300);
         AddCellPixels(CellCentre(c.second.r, c.second.g, c.second.b), 300);
-        SelectColors(18);
-        EXPECT_EQ(EntryOf(ColorMap()[8]), c.expectedEntry8) << c.first << c.second;
+        q.SelectColors(18);
+        EXPECT_EQ(EntryOf(q.ColorMap()[8]), c.expectedEntry8) << c.first << c.second;
     }
 }
 
 TEST_F(Quantizer, BoxSelectionByPopulationThenByVolumeFirstBoxWinsTies) {
     // Left group: three cells close together (population 3, volume 4); right group: two
     // cells further apart (population 2, volume 16). The first cut separates them.
-    auto fill = [] {
-        ClearHistogram();
+    auto fill = [this] {
+        q.ClearHistogram();
         for (int b : {0, 1, 2})
             AddCellPixels(CellCentre(0, 0, b), 300);
         for (int b : {0, 4})
@@ -206,21 +207,21 @@ TEST_F(Quantizer, BoxSelectionByPopulationThenByVolumeFirstBoxWinsTies) {
     };
     // 19 colours: 3 boxes; the second cut already goes by volume: the right group.
     fill();
-    SelectColors(19);
-    EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{4, 4, 12}));
-    EXPECT_EQ(EntryOf(ColorMap()[9]), CellCentre(31, 0, 0));
-    EXPECT_EQ(EntryOf(ColorMap()[10]), CellCentre(31, 0, 4));
+    q.SelectColors(19);
+    EXPECT_EQ(EntryOf(q.ColorMap()[8]), (Rgb{4, 4, 12}));
+    EXPECT_EQ(EntryOf(q.ColorMap()[9]), CellCentre(31, 0, 0));
+    EXPECT_EQ(EntryOf(q.ColorMap()[10]), CellCentre(31, 0, 4));
     // 20 colours: the second cut goes by population: the left group.
     fill();
-    SelectColors(20);
-    EXPECT_EQ(EntryOf(ColorMap()[8]), (Rgb{4, 4, 8}));
-    EXPECT_EQ(EntryOf(ColorMap()[9]), CellCentre(31, 0, 0));
-    EXPECT_EQ(EntryOf(ColorMap()[10]), CellCentre(0, 0, 2));
-    EXPECT_EQ(EntryOf(ColorMap()[11]), CellCentre(31, 0, 4));
+    q.SelectColors(20);
+    EXPECT_EQ(EntryOf(q.ColorMap()[8]), (Rgb{4, 4, 8}));
+    EXPECT_EQ(EntryOf(q.ColorMap()[9]), CellCentre(31, 0, 0));
+    EXPECT_EQ(EntryOf(q.ColorMap()[10]), CellCentre(0, 0, 2));
+    EXPECT_EQ(EntryOf(q.ColorMap()[11]), CellCentre(31, 0, 4));
 
     // Equal groups: the earlier box is cut, for either rule.
-    auto fillEqual = [] {
-        ClearHistogram();
+    auto fillEqual = [this] {
+        q.ClearHistogram();
         for (int b : {0, 2})
             AddCellPixels(CellCentre(0, 0, b), 300);
         for (int b : {0, 2})
@@ -228,25 +229,25 @@ TEST_F(Quantizer, BoxSelectionByPopulationThenByVolumeFirstBoxWinsTies) {
     };
     for (int n : {19, 20}) {
         fillEqual();
-        SelectColors(n);
-        EXPECT_EQ(EntryOf(ColorMap()[8]), CellCentre(0, 0, 0)) << n;
-        EXPECT_EQ(EntryOf(ColorMap()[10]), CellCentre(0, 0, 2)) << n;
+        q.SelectColors(n);
+        EXPECT_EQ(EntryOf(q.ColorMap()[8]), CellCentre(0, 0, 0)) << n;
+        EXPECT_EQ(EntryOf(q.ColorMap()[10]), CellCentre(0, 0, 2)) << n;
     }
 }
 
 TEST_F(Quantizer, PaletteSourcesAreCountedAndMappedThroughTheSourcePalette) {
     RGBQUAD source[4] = {Quad(Centre(2), Centre(3), Centre(4)), Quad(Centre(30), 4, 4),
                          Quad(4, Centre(28), 4), Quad(4, 4, Centre(29))};
-    SetSourcePalette(source, 4);
+    q.SetSourcePalette(source, 4);
     uint8_t row[8] = {0, 1, 2, 3, 3, 2, 1, 0};
-    AddIndexRow(row, 8);
-    SelectColors(256);
+    q.AddIndexRow(row, 8);
+    q.SelectColors(256);
     uint8_t out[8];
-    MapIndexRow(row, out, 8);
+    q.MapIndexRow(row, out, 8);
     for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(EntryOf(ColorMap()[out[x]]), EntryOf(source[row[x]]));
+        EXPECT_EQ(EntryOf(q.ColorMap()[out[x]]), EntryOf(source[row[x]]));
     // In place gives the same.
-    MapIndexRow(row, row, 8);
+    q.MapIndexRow(row, row, 8);
     for (int x = 0; x < 8; ++x)
         EXPECT_EQ(row[x], out[x]);
 }
@@ -254,27 +255,27 @@ TEST_F(Quantizer, PaletteSourcesAreCountedAndMappedThroughTheSourcePalette) {
 TEST_F(Quantizer, ChangedColourMapClearsTheCacheSameMapKeepsAnswers) {
     RGBQUAD blackWhite[2] = {Quad(0, 0, 0), Quad(255, 255, 255)};
     RGBQUAD whiteBlack[2] = {Quad(255, 255, 255), Quad(0, 0, 0)};
-    InstallColorMap(blackWhite, 2);
-    EXPECT_EQ(MapColor(10, 10, 10), 0);
-    InstallColorMap(blackWhite, 2);
-    EXPECT_EQ(MapColor(10, 10, 10), 0);
-    EXPECT_EQ(MapColor(250, 250, 250), 1);
-    InstallColorMap(whiteBlack, 2);
-    EXPECT_EQ(MapColor(10, 10, 10), 1);
-    EXPECT_EQ(MapColor(250, 250, 250), 0);
+    q.InstallColorMap(blackWhite, 2);
+    EXPECT_EQ(q.MapColor(10, 10, 10), 0);
+    q.InstallColorMap(blackWhite, 2);
+    EXPECT_EQ(q.MapColor(10, 10, 10), 0);
+    EXPECT_EQ(q.MapColor(250, 250, 250), 1);
+    q.InstallColorMap(whiteBlack, 2);
+    EXPECT_EQ(q.MapColor(10, 10, 10), 1);
+    EXPECT_EQ(q.MapColor(250, 250, 250), 0);
 }
 
 TEST_F(Quantizer, CountsLeftByAnInterruptedPassAreNotReadAsIndices) {
-    UseVga16Palette();
-    EXPECT_EQ(MapColor(250, 250, 250), 15);
+    q.UseVga16Palette();
+    EXPECT_EQ(q.MapColor(250, 250, 250), 15);
     // A first pass that stops after some rows, then the same map installed again.
-    ClearHistogram();
+    q.ClearHistogram();
     AddPixels({250, 250, 250}, 300);
-    UseVga16Palette();
-    EXPECT_EQ(MapColor(250, 250, 250), 15);
+    q.UseVga16Palette();
+    EXPECT_EQ(q.MapColor(250, 250, 250), 15);
     AddPixels({250, 250, 250}, 300);
     uint8_t pixel[3] = {250, 250, 250}, out = 99;
-    MapRgbRow(pixel, &out, 1); // mapping without a new map never reads the counts
+    q.MapRgbRow(pixel, &out, 1); // mapping without a new map never reads the counts
     EXPECT_EQ(out, 15);
 }
 
@@ -282,9 +283,9 @@ TEST_F(Quantizer, RemapRowUsesTheTable) {
     uint8_t table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = uint8_t(255 - i);
-    SetRemapTable(table);
+    q.SetRemapTable(table);
     uint8_t src[4] = {0, 1, 200, 255}, dst[4];
-    RemapRow(src, dst, 4);
+    q.RemapRow(src, dst, 4);
     EXPECT_EQ(dst[0], 255);
     EXPECT_EQ(dst[1], 254);
     EXPECT_EQ(dst[2], 55);
@@ -316,17 +317,17 @@ TEST_F(Quantizer, DitheringRunsSerpentineAndCarriesErrorsDown) {
     // (-455 + 8) >> 4 = -28 -> 72 -> black; pixel 0 gets (7*72 + 167 + 8) >> 4 = 42 ->
     // 142 -> white. Left to right again it would start with 100 + 10 -> black.
     RGBQUAD blackWhite[2] = {Quad(0, 0, 0), Quad(255, 255, 255)};
-    InstallColorMap(blackWhite, 2);
-    ResetDither();
+    q.InstallColorMap(blackWhite, 2);
+    q.ResetDither();
     uint8_t row[6] = {100, 100, 100, 100, 100, 100}, out[2];
-    DitherRgbRow(row, out, 2);
+    q.DitherRgbRow(row, out, 2);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 1);
-    DitherRgbRow(row, out, 2);
+    q.DitherRgbRow(row, out, 2);
     EXPECT_EQ(out[0], 1);
     EXPECT_EQ(out[1], 0);
-    ResetDither(); // forgets the errors and the direction
-    DitherRgbRow(row, out, 2);
+    q.ResetDither(); // forgets the errors and the direction
+    q.DitherRgbRow(row, out, 2);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 1);
 }
@@ -397,8 +398,8 @@ TEST_F(Quantizer, DitheringAndMappingMatchAPlainReadingOfTheRules) {
             table[i] = Quad(int(random() % 256), int(random() % 256), int(random() % 256));
             ref.map.push_back(EntryOf(table[i]));
         }
-        InstallColorMap(table.data(), c.colours);
-        ResetDither();
+        q.InstallColorMap(table.data(), c.colours);
+        q.ResetDither();
         for (int y = 0; y < c.height; ++y) {
             std::vector<Rgb> pixels(c.width);
             std::vector<uint8_t> bgr;
@@ -408,9 +409,9 @@ TEST_F(Quantizer, DitheringAndMappingMatchAPlainReadingOfTheRules) {
             }
             std::vector<uint8_t> expected(c.width), got(c.width), plain(c.width);
             ref.Row(pixels, expected);
-            DitherRgbRow(bgr.data(), got.data(), c.width);
+            q.DitherRgbRow(bgr.data(), got.data(), c.width);
             ASSERT_EQ(got, expected) << c.colours << " colours, width " << c.width << ", row " << y;
-            MapRgbRow(bgr.data(), plain.data(), c.width);
+            q.MapRgbRow(bgr.data(), plain.data(), c.width);
             for (int x = 0; x < c.width; ++x)
                 ASSERT_EQ(plain[x], ref.Nearest(pixels[x].r, pixels[x].g, pixels[x].b));
         }
@@ -420,10 +421,10 @@ TEST_F(Quantizer, DitheringAndMappingMatchAPlainReadingOfTheRules) {
 TEST_F(Quantizer, IndexDitheringWorksInPlaceLikeTheRgbVariant) {
     std::mt19937 random(11);
     RGBQUAD source[256];
-    for (RGBQUAD& q : source)
-        q = Quad(int(random() % 256), int(random() % 256), int(random() % 256));
-    SetSourcePalette(source, 256);
-    UseVga16Palette();
+    for (RGBQUAD& entry : source)
+        entry = Quad(int(random() % 256), int(random() % 256), int(random() % 256));
+    q.SetSourcePalette(source, 256);
+    q.UseVga16Palette();
     const int w = 50;
     std::vector<uint8_t> indices(w), bgr(w * 3);
     for (int x = 0; x < w; ++x) {
@@ -432,14 +433,14 @@ TEST_F(Quantizer, IndexDitheringWorksInPlaceLikeTheRgbVariant) {
         bgr[3 * x + 1] = source[indices[x]].rgbGreen;
         bgr[3 * x + 2] = source[indices[x]].rgbRed;
     }
-    ResetDither();
+    q.ResetDither();
     std::vector<uint8_t> first(w), second(w);
-    DitherRgbRow(bgr.data(), first.data(), w);
-    DitherRgbRow(bgr.data(), second.data(), w);
-    ResetDither();
+    q.DitherRgbRow(bgr.data(), first.data(), w);
+    q.DitherRgbRow(bgr.data(), second.data(), w);
+    q.ResetDither();
     for (const std::vector<uint8_t>* expected : {&first, &second}) {
         std::vector<uint8_t> row = indices;
-        DitherIndexRow(row.data(), row.data(), w);
+        q.DitherIndexRow(row.data(), row.data(), w);
         EXPECT_EQ(row, *expected);
     }
 }

@@ -35,8 +35,6 @@ class ColorDepthDialogTest : public DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
         RegisterColorDepthDialogResource();
         changedCalls = 0;
         undoBlocks.clear();
@@ -49,7 +47,6 @@ class ColorDepthDialogTest : public DialogTest {
         for (HGLOBAL b : undoBlocks)
             if (b) GlobalFree(b);
         testPicture.Clear();
-        FreeQuantizer();
         DialogTest::TearDown();
     }
     // A true-colour picture with a few dozen colours.

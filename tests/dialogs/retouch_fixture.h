@@ -98,8 +98,6 @@ class RetouchDialogTest : public dlgtest::DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        ASSERT_TRUE(InitQuantizer());
-        BuildClampTable();
         ASSERT_TRUE(BuildYccTables());
         RegisterRetouchDialogResources();
         displayClass = 2;
@@ -119,7 +117,6 @@ class RetouchDialogTest : public dlgtest::DialogTest {
         testPicture.Clear();
         SetSettingsFile("");
         SetWindowsDirectoryOverride("");
-        FreeQuantizer();
         DialogTest::TearDown();
     }
     // A 40 x 30 photograph-like picture (ppm) and a 12-colour palette one (bmp).

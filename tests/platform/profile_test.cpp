@@ -1,5 +1,6 @@
 // The private-profile functions read and write settings files as the old platform did.
 #include "platform/kernel.h"
+#include "platform/steering.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using testsupport::ReadFile;
 using testsupport::TempDir;
@@ -145,6 +147,28 @@ TEST(Profile, WritesKeepEveryOtherLine) {
                           "K=v\n");
     struct stat st {};
     EXPECT_NE(stat((file + ".tmp").c_str(), &st), 0) << "temporary file left behind";
+}
+
+// A write replaces the whole file or leaves it as it was, through a new file no one could
+// have planted a link at.
+TEST(Profile, WritesAreWholeOrNothingAndFollowNoPlantedLink) {
+    std::string dir = TempDir("profile");
+    std::string file = dir + "/whole.ini", victim = dir + "/victim";
+    ASSERT_TRUE(WriteFile(file, "[S]\nK=1\n"));
+    ASSERT_TRUE(WriteFile(victim, "mine"));
+    ASSERT_EQ(symlink(victim.c_str(), (file + ".tmp").c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "2", file.c_str()));
+    EXPECT_EQ(Text(file), "[S]\nK=2\n");
+    EXPECT_EQ(Text(victim), "mine");
+
+    // The disk fills in the middle: the old file stays, nothing is left beside it.
+    steering::FailReplacementWrites("/whole.ini");
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "3", file.c_str()));
+    steering::ResetReplacementWriteFailures();
+    EXPECT_EQ(Text(file), "[S]\nK=2\n");
+    EXPECT_EQ(GetInt("S", "K", file), 2);
+    EXPECT_EQ(testsupport::FolderNames(dir),
+              (std::vector<std::string>{"victim", "whole.ini", "whole.ini.tmp"}));
 }
 
 TEST(Profile, LineBreaksInValuesNeverStartNewLines) {

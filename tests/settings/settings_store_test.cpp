@@ -1,6 +1,7 @@
 // The settings file as a whole: first start, foreign files, Save all, the exit keys,
 // the defaults and where the file lives.
 #include "fake_hosts.h"
+#include "platform/steering.h"
 #include "settings_fixture.h"
 
 #include <algorithm>
@@ -342,13 +343,31 @@ TEST_F(SettingsTest, FailedSaveAllLeavesTheFileWhole) {
     settings.filters[3].name = "Mine";
     ASSERT_TRUE(SaveFilters());
     std::string before = Text(ini);
-    // The new content cannot be put together beside the file.
-    ASSERT_EQ(mkdir((ini + ".new").c_str(), 0700), 0);
-    ASSERT_TRUE(testsupport::WriteFile(ini + ".new/block", "x"));
+    // The disk fills while the new content is written beside the file.
+    steering::FailReplacementWrites("/tamso.ini");
     settings.JpegQuality = 12;
     EXPECT_FALSE(SaveAllSettings());
+    steering::ResetReplacementWriteFailures();
     EXPECT_EQ(Text(ini), before);
     EXPECT_EQ(settings.JpegQuality, 12); // nothing else in memory is lost either
+    EXPECT_EQ(testsupport::FolderNames(dir), std::vector<std::string>{"tamso.ini"});
+}
+
+// The new file is made under a name nobody can plant a link at beforehand: a link at
+// the names a writer might pick leads nowhere it could write.
+TEST_F(SettingsTest, SaveAllFollowsNoLinkPlantedBesideTheFile) {
+    LoadAllSettings();
+    std::string victim = dir + "/victim";
+    ASSERT_TRUE(testsupport::WriteFile(victim, "mine"));
+    for (const char* tail : {".new", ".tmp", ".bak~"})
+        ASSERT_EQ(symlink(victim.c_str(), (ini + tail).c_str()), 0);
+    settings.JpegQuality = 13;
+    ASSERT_TRUE(SaveAllSettings());
+    EXPECT_EQ(Text(victim), "mine");
+    EXPECT_EQ(GetInt("Options", "JpegQuality"), 13);
+    EXPECT_EQ(testsupport::FolderNames(dir),
+              (std::vector<std::string>{"tamso.ini", "tamso.ini.bak~", "tamso.ini.new",
+                                        "tamso.ini.tmp", "victim"}));
 }
 
 TEST_F(SettingsTest, ExitKeysGoIntoTheExistingFile) {
