@@ -8,16 +8,19 @@
 #include "settings/settings.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
+#include "shell/view_internal.h"
 
 namespace {
 DIBImage managedCopy;           // the converted picture, or empty
 HGLOBAL madeFrom = nullptr;     // the picture's block the copy was made from
+uint32_t madeFromColors = 0;    // and its colour table's fingerprint
 bool conversionFailed = false;  // tried for this picture and failed: shown as it is
 } // namespace
 
 void DropViewSource() {
     managedCopy.Clear();
     madeFrom = nullptr;
+    madeFromColors = 0;
     conversionFailed = false;
 }
 
@@ -26,10 +29,17 @@ DIBImage& ViewSource() {
     if (!settings.ColorManageView || displayClass == 1 || !currentImage.HasImage() ||
         currentImage.Metadata().iccProfile.empty())
         return currentImage;
-    if (madeFrom != currentImage.DibHandle()) DropViewSource();
+    // An undo exchanges blocks, or only the colour table of a palette picture.
+    uint32_t colors = 0;
+    if (!currentImage.IsTrueColor() && currentImage.Lock()) {
+        colors = view::ColorsFingerprint(currentImage);
+        currentImage.Unlock();
+    }
+    if (madeFrom != currentImage.DibHandle() || madeFromColors != colors) DropViewSource();
     if (managedCopy.HasImage()) return managedCopy;
     if (conversionFailed) return currentImage;
     madeFrom = currentImage.DibHandle();
+    madeFromColors = colors;
     managedCopy.EnableUndo(false);
     if (ConvertToSrgb(currentImage, currentImage.Metadata().iccProfile, managedCopy) !=
         SrgbStatus::Converted) {

@@ -25,6 +25,11 @@ struct DibInfo {
 };
 DibInfo DescribeForScreen(const DIBImage& image);
 
+// A fingerprint of a palette picture's colour table (0 for true colour), so that copies
+// made for the screen notice an undo that exchanged the colours but kept the block.
+// The picture is locked.
+uint32_t ColorsFingerprint(const DIBImage& locked);
+
 // Draws the part of `image` (locked) that falls into `clip` with its top-left at
 // (left, top) on the device, scrolled by (sx, sy): the visible band only. Returns the
 // band drawn (empty when nothing fell into clip); `failed` when the device refused.

@@ -55,17 +55,9 @@ struct ZoomAnchor {
 };
 ZoomAnchor anchor;
 
-uint32_t HashColors(const DIBImage& locked) {
-    if (locked.IsTrueColor()) return 0;
-    uint32_t h = 2166136261u;
-    const auto* p = reinterpret_cast<const uint8_t*>(locked.ColorsPtr());
-    for (int i = 0; i < 1024; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
-
 CopyKey KeyOf(const DIBImage& locked) {
     return CopyKey{locked.DibHandle(), locked.Width(), locked.Height(), locked.BitCount(),
-                   HashColors(locked)};
+                   view::ColorsFingerprint(locked)};
 }
 
 RECT Client() {
@@ -244,3 +236,13 @@ void ZoomForNewPicture() {
         zoom = FitScale(currentImage.Width(), currentImage.Height(), box.right, box.bottom);
     }
 }
+
+namespace view {
+uint32_t ColorsFingerprint(const DIBImage& locked) {
+    if (locked.IsTrueColor()) return 0;
+    uint32_t h = 2166136261u;
+    const auto* p = reinterpret_cast<const uint8_t*>(locked.ColorsPtr());
+    for (int i = 0; i < 1024; ++i) h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+} // namespace view

@@ -89,4 +89,32 @@ TEST_F(ViewColours, FullScreenShowsTheConvertedPicture) {
     settings.ColorManageView = 0;
 }
 
+// An undo may exchange only a palette picture's colours, keeping its block and leaving
+// the document's mark alone: the converted copy still follows.
+TEST_F(ViewColours, APalettePictureWhoseColoursChangeInPlaceIsConvertedAgain) {
+    StartOn(Screen640());
+    RGBQUAD colors[256] = {};
+    colors[0] = RGBQUAD{40, 160, 200, 0};
+    ASSERT_TRUE(currentImage.Create(120, 90, false, colors, 256, 0));
+    PictureMetadata tagged;
+    tagged.iccProfile = testsupport::ReadFile("/usr/share/color/icc/ghostscript/a98.icc");
+    ASSERT_FALSE(tagged.iccProfile.empty());
+    currentImage.SetMetadata(tagged);
+    FitWindow();
+    settings.ColorManageView = 1;
+    InvalidateRect(hMainWnd, nullptr, FALSE);
+    const uint32_t before = Shot().at(30, 30);
+
+    ASSERT_TRUE(currentImage.Lock());
+    currentImage.ColorsPtr()[0] = RGBQUAD{200, 60, 30, 0};
+    currentImage.Unlock();
+    InvalidateRect(hMainWnd, nullptr, FALSE);
+    const uint32_t after = Shot().at(30, 30);
+    EXPECT_NE(after, before);
+    DropViewSource();
+    InvalidateRect(hMainWnd, nullptr, FALSE);
+    EXPECT_EQ(Shot().at(30, 30), after) << "the same as a copy made afresh";
+    settings.ColorManageView = 0;
+}
+
 } // namespace
