@@ -86,6 +86,28 @@ def check(ok, what):
     return ok
 
 
+def finish(work, status):
+    """Keeps the work folder of a run whose checks failed, and says where; removes it
+    otherwise. Returns the run's status."""
+    if status and status != SKIP:
+        print(f"{len(failures)} check(s) failed; the files are kept in {work}")
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    return status
+
+
+def case_main(run, name, cases=("plain", "wm")):
+    """The command line of a smoke test run as `CASE --tamso PROGRAM`: runs
+    run(opts, work) in a fresh work folder and returns its status."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=list(cases))
+    parser.add_argument("--tamso", required=True)
+    opts = parser.parse_args()
+    opts.tamso = os.path.abspath(opts.tamso)
+    work = tempfile.mkdtemp(prefix=f"tamso-{name}-smoke-")
+    return finish(work, run(opts, work))
+
+
 # --- The settings file ---------------------------------------------------------------
 
 def read_ini(path):

@@ -11,12 +11,10 @@ back to img1, and further presses of Space walk img2, img3, ... in natural order
 over the other files; a folder change (a picture added) shows up at the next step.
 """
 
-import argparse
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -118,17 +116,7 @@ def run(opts, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["plain", "wm"])
-    parser.add_argument("--tamso", required=True)
-    opts = parser.parse_args()
-    work = tempfile.mkdtemp(prefix="tamso-folder-smoke-")
-    status = run(opts, work)
-    if status:
-        print(f"{len(failures)} check(s) failed; the files are kept in {work}")
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return status
+    return ds.case_main(run, "folder")
 
 
 if __name__ == "__main__":

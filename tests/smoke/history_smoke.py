@@ -10,12 +10,10 @@ back to where the step left, and Ctrl+Y then still reaches the newest picture. T
 quarter shown at the picture's lower left tells each state apart.
 """
 
-import argparse
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -100,17 +98,7 @@ def run(opts, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["plain", "wm"])
-    parser.add_argument("--tamso", required=True)
-    opts = parser.parse_args()
-    work = tempfile.mkdtemp(prefix="tamso-history-smoke-")
-    status = run(opts, work)
-    if status and status != ds.SKIP:
-        print(f"{len(failures)} check(s) failed; the files are kept in {work}")
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return status
+    return ds.case_main(run, "history")
 
 
 if __name__ == "__main__":

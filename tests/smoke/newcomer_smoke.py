@@ -18,12 +18,10 @@ slide still loaded; --help names several files, --bogus is a usage error and a f
 called so opens after "--"; scripts/run --help answers without a display.
 """
 
-import argparse
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -433,18 +431,7 @@ def run(opts, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["plain", "wm", "dark"])
-    parser.add_argument("--tamso", required=True)
-    opts = parser.parse_args()
-    opts.tamso = os.path.abspath(opts.tamso)
-    work = tempfile.mkdtemp(prefix="tamso-newcomer-smoke-")
-    status = run(opts, work)
-    if status and status != ds.SKIP:
-        print(f"{len(failures)} check(s) failed; the files are kept in {work}")
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return status
+    return ds.case_main(run, "newcomer", ("plain", "wm", "dark"))
 
 
 if __name__ == "__main__":

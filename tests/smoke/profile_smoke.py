@@ -115,11 +115,7 @@ def main():
         for name in ("view-0.png", "view-1.png"):
             if os.path.isfile(os.path.join(work, name)):
                 shutil.copy(os.path.join(work, name), opts.keep)
-    if status:
-        print(f"{len(failures)} check(s) failed; the files are kept in {work}")
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return status
+    return ds.finish(work, status)
 
 
 if __name__ == "__main__":

@@ -12,12 +12,10 @@ and Esc leaves it; with the window manager, a resize by the user is fitted back 
 picture; File > Exit ends the program with status 0.
 """
 
-import argparse
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -267,17 +265,7 @@ def run(opts, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["plain", "wm"])
-    parser.add_argument("--tamso", required=True)
-    opts = parser.parse_args()
-    work = tempfile.mkdtemp(prefix="tamso-view-smoke-")
-    status = run(opts, work)
-    if status:
-        print(f"{len(failures)} check(s) failed; the files are kept in {work}")
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return status
+    return ds.case_main(run, "view")
 
 
 if __name__ == "__main__":

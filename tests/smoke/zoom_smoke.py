@@ -12,13 +12,11 @@ size and far from nearest-neighbour sampling; an area drawn with the mouse at 50
 exactly the picture pixels under it.
 """
 
-import argparse
 import math
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -245,17 +243,7 @@ def run(opts, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["plain", "wm"])
-    parser.add_argument("--tamso", required=True)
-    opts = parser.parse_args()
-    work = tempfile.mkdtemp(prefix="tamso-zoom-smoke-")
-    status = run(opts, work)
-    if status:
-        print(f"{len(failures)} check(s) failed; the files are kept in {work}")
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return status
+    return ds.case_main(run, "zoom")
 
 
 if __name__ == "__main__":
