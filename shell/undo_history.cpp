@@ -1,24 +1,12 @@
 #include "shell/undo_history.h"
 
+#include "base/global_blocks.h"
 #include "document/dib_image.h"
 #include "platform/kernel.h"
 
 #include <cstring>
 
 namespace {
-HGLOBAL CopyBlock(HGLOBAL block) {
-    const uint64_t n = GlobalSize(block);
-    HGLOBAL copy = GlobalAlloc(GHND, n);
-    if (!copy) return nullptr;
-    void* dst = GlobalLock(copy);
-    const void* src = GlobalLock(block);
-    if (dst && src) std::memcpy(dst, src, size_t(n));
-    GlobalUnlock(block);
-    GlobalUnlock(copy);
-    if (dst && src) return copy;
-    GlobalFree(copy);
-    return nullptr;
-}
 bool SameBlock(HGLOBAL a, HGLOBAL b) {
     const uint64_t n = GlobalSize(a);
     if (n != GlobalSize(b)) return false;
@@ -55,7 +43,7 @@ bool UndoHistory::Record(const DIBImage& shown_, uint64_t bound) {
         held = true;
         return true;
     }
-    HGLOBAL copy = CopyBlock(block);
+    HGLOBAL copy = DuplicateBlock(block);
     if (!copy) {
         Restart();
         return false;
@@ -85,7 +73,7 @@ bool UndoHistory::CanStep(int direction) const {
 bool UndoHistory::Step(DIBImage& picture, int direction) {
     if (!held || !CanStep(direction)) return false;
     const size_t target = direction < 0 ? shown - 1 : shown + 1;
-    HGLOBAL copy = CopyBlock(states[target]);
+    HGLOBAL copy = DuplicateBlock(states[target]);
     if (!copy) return false;
     HGLOBAL left = picture.Detach();
     picture.Attach(copy);
