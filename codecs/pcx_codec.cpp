@@ -506,31 +506,36 @@ void PcxWriter::Encode() {
     if (!out.Finish()) WriteError("File write error");
 }
 
+enum class HeaderRead { Whole, Short, CannotOpen };
+
+// The file's 128-byte header, for the probe and the description.
+HeaderRead ReadHeaderOf(const char* path, Header& h) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return HeaderRead::CannotOpen;
+    uint8_t bytes[kHeaderBytes];
+    const size_t got = std::fread(bytes, 1, kHeaderBytes, f);
+    std::fclose(f);
+    if (got < size_t(kHeaderBytes)) return HeaderRead::Short;
+    h = ParseHeader(bytes);
+    return HeaderRead::Whole;
+}
+
 } // namespace
 
 // --- Entry points ----------------------------------------------------------------------
 
 int Probe(CodecRun& run) {
-    FILE* f = std::fopen(run.Path(), "rb");
-    if (!f) return kTypeCannotOpen;
-    uint8_t bytes[kHeaderBytes];
-    size_t got = std::fread(bytes, 1, kHeaderBytes, f);
-    std::fclose(f);
-    if (got < size_t(kHeaderBytes)) return kTypeUnknown;
-    Header h = ParseHeader(bytes);
-    if (!HeaderPlausible(h)) return kTypeUnknown;
+    Header h;
+    const HeaderRead got = ReadHeaderOf(run.Path(), h);
+    if (got == HeaderRead::CannotOpen) return kTypeCannotOpen;
+    if (got == HeaderRead::Short || !HeaderPlausible(h)) return kTypeUnknown;
     run.Image().SetFileSize(std::max(0, h.xmax - h.xmin + 1), std::max(0, h.ymax - h.ymin + 1));
     return kTypePcx;
 }
 
 bool Describe(CodecRun& run, HeaderFacts& facts) {
-    FILE* f = std::fopen(run.Path(), "rb");
-    if (!f) return false;
-    uint8_t bytes[kHeaderBytes];
-    const size_t got = std::fread(bytes, 1, kHeaderBytes, f);
-    std::fclose(f);
-    if (got < size_t(kHeaderBytes)) return false;
-    const Header h = ParseHeader(bytes);
+    Header h;
+    if (ReadHeaderOf(run.Path(), h) != HeaderRead::Whole) return false;
     const int width = h.xmax - h.xmin + 1, height = h.ymax - h.ymin + 1;
     // The checks the read makes before decoding; the run-length rows are not walked.
     if (!HeaderPlausible(h) || width < 1 || height < 1 ||
